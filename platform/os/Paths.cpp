@@ -1,0 +1,102 @@
+#include "platform/os/Paths.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform::os {
+
+namespace {
+
+std::string& rootStorage() {
+    static std::string root = ".";
+    return root;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The directory entry that matches name without regard to case, or name itself.
+std::string matchComponent(const std::string& dir, const std::string& name) {
+    if (name == "." || name == ".." || exists(dir + "/" + name)) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return name;
+    std::string found = name;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+void setSimulatorRoot(const std::string& dir) {
+    std::string root = dir.empty() ? std::string(".") : dir;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    rootStorage() = root;
+}
+
+const std::string& simulatorRoot() { return rootStorage(); }
+
+std::string executablePath() { return "C:\\fs9.exe"; }
+
+void splitDriveAndFolder(const std::string& path, std::string& drive, std::string& folder) {
+    size_t start = 0;
+    drive.clear();
+    if (path.size() >= 2 && path[1] == ':') {
+        drive = path.substr(0, 2);
+        start = 2;
+    }
+    size_t lastSep = path.find_last_of("\\/");
+    if (lastSep == std::string::npos || lastSep < start)
+        folder.clear();
+    else
+        folder = path.substr(start, lastSep - start + 1);
+}
+
+std::string executableDriveAndFolder() {
+    std::string drive, folder;
+    splitDriveAndFolder(executablePath(), drive, folder);
+    return drive + folder;
+}
+
+std::string toHostPath(const std::string& windowsPath) {
+    std::string rest = windowsPath;
+    if (rest.size() >= 2 && rest[1] == ':') rest = rest.substr(2);
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    std::string path = simulatorRoot();
+    for (const std::string& part : parts) path += "/" + matchComponent(path, part);
+    return path;
+}
+
+bool fileExists(const std::string& windowsPath) {
+    struct stat st;
+    return ::stat(toHostPath(windowsPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool deleteFile(const std::string& windowsPath) { return ::unlink(toHostPath(windowsPath).c_str()) == 0; }
+
+std::FILE* openFile(const std::string& windowsPath, const char* mode) {
+    return std::fopen(toHostPath(windowsPath).c_str(), mode);
+}
+
+}  // namespace platform::os

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The simulator's gauge-module interface as the module sees it: the records it
+// exports, the tables the simulator fills in and the layouts both sides share.
+
+// Module ids of the import table.
+enum : std::uint32_t {
+    PANELS_MODULE = 0x0F,
+    SIM_CORE_MODULE = 0x01,
+    SIM_STATE_MODULE = 0x02,
+    FLIGHT_FILE_MODULE = 0x2C,
+    AIRCRAFT_DATA_MODULE = 0x19,
+    JOYSTICK_GATE_MODULE = 0x10,
+    MODULE_ID = 0xAF01,
+    MODULE_VERSION = 0x900,
+};
+
+class IAircraft;
+
+// The exported module record: id, init, deinit, flags, status, version and the
+// function that returns the root object, in this order.
+struct ModuleLinkage {
+    std::uint32_t moduleId;
+    void (*moduleInit)();
+    void (*moduleDeinit)();
+    std::uint32_t flags;
+    std::uint32_t status;
+    std::uint32_t version;
+    IAircraft* (*getAircraft)();
+};
+
+// One entry of the exported import table; the simulator fills in the pointer.
+struct ImportEntry {
+    std::uint32_t moduleId;
+    void* table;
+};
+
+enum : int { IMPORT_TABLE_SIZE = 15 };  // 14 requests and the closing {0, 0}
+
+// Value types a token lookup reports.
+enum TokenValueType : std::int32_t {
+    TOKEN_TYPE_NONE = 0,
+    TOKEN_TYPE_INT = 1,   // 32-bit integer in the first four bytes of the value
+    TOKEN_TYPE_FLAG = 2,  // likewise, 0 or 1
+    TOKEN_TYPE_REAL = 3,  // double
+};
+
+#pragma pack(push, 1)
+// One token variable in the simulator's layout (packed; the pointer has the
+// native width).
+struct TokenVar {
+    std::int32_t id;
+    void* var;
+    std::int32_t type;
+    union {
+        double real;
+        std::int32_t integer;
+    } value;
+    union {
+        double real;
+        std::int32_t integer;
+    } previous;
+
+    double realValue() const { return type == TOKEN_TYPE_REAL ? value.real : double(value.integer); }
+    std::int32_t intValue() const { return type == TOKEN_TYPE_REAL ? std::int32_t(value.real) : value.integer; }
+};
+#pragma pack(pop)
+static_assert(sizeof(TokenVar) == 20 + sizeof(void*), "token record layout");
+static_assert(offsetof(TokenVar, type) == 4 + sizeof(void*), "token record layout");
+
+enum : std::int32_t {
+    SIM_TICK_TOKEN = 1,
+    SIM_TIME_TOKEN = 604,
+    NAMED_VAR_TYPE_POINTER = 0x26,
+    NOTIFY_SIM_STARTED = 2,
+    NOTIFY_FLIGHT_FILE = 0x10,
+    FLIGHT_FILE_LOADED = 0x25,
+    FLIGHT_FILE_SAVING = 0x26,
+    QUERY_MODULE_FILE = 21,
+    PANEL_WINDOW_CDU = 10000,
+};
+
+using KeyEventHandler = void (*)(std::int32_t event, std::uint32_t value, void* userData);
+using NotificationCallback = void (*)(std::uint32_t event, void* data);
+
+// Table 0x0F: the panel services.
+struct PanelServices {
+    int (*isWindowOpen)(std::uint32_t windowId);
+    void (*registerNamedVariable)(void* value, std::int32_t typeCode, const char* name);
+    void (*unregisterNamedVariables)();
+    void (*findNamedVariable)(TokenVar* record, const char* name);
+    void (*lookupToken)(TokenVar* record);
+    std::int32_t (*getNamedVariableId)(const char* name);
+    double (*getNamedVariableValue)(std::int32_t id);
+    void (*setNamedVariableValue)(std::int32_t id, double value);
+    bool (*executeCalculatorCode)(const char* code, double* realResult, std::int32_t* intResult,
+                                  const char** textResult);
+    std::int32_t (*getUnitId)(const char* unitName);
+    double (*readAircraftVariable)(std::int32_t variable, std::int32_t unit, std::int32_t index);
+    void* (*getSimInterface)(const char* name);
+    void (*triggerKeyEvent)(std::uint32_t event, std::uint32_t value);
+    void (*registerKeyEventHandler)(KeyEventHandler handler, void* userData);
+    void (*unregisterKeyEventHandler)(KeyEventHandler handler, void* userData);
+};
+
+// Table 0x01: notifications and module queries.
+struct SimCoreServices {
+    void (*registerNotification)(std::uint32_t code, NotificationCallback callback);
+    void (*unregisterNotification)(std::uint32_t code, NotificationCallback callback);
+    void (*queryModuleFile)(std::uint32_t* result, const char* modulePath, std::int32_t code);
+};
+
+// The simulator's saved-flight context: opaque to the module.
+struct FlightFileContext {
+    std::uint8_t bytes[2592];
+};
+static_assert(sizeof(FlightFileContext) == 2592, "flight-file context size");
+
+enum FlightFileKeyType : std::uint32_t {
+    FLIGHT_KEY_TEXT = 2,
+    FLIGHT_KEY_INT32 = 5,
+    FLIGHT_KEY_BOOL = 6,
+    FLIGHT_KEY_DOUBLE = 19,
+    FLIGHT_KEY_RAW = 24,
+};
+
+// Descriptor of one key; an array of them ends with an all-zero record.
+struct FlightFileKey {
+    const char* name;
+    void* value;
+    std::uint32_t count;
+    std::uint32_t type;
+    std::uint32_t size;
+    std::uint32_t reserved;
+};
+
+// Table 0x2C: sections of saved flights.
+struct FlightFileServices {
+    void (*readSection)(const char* section, FlightFileKey* keys, std::uint32_t zero, FlightFileContext* context);
+    void (*writeSection)(const char* section, FlightFileKey* keys, std::uint32_t zero, FlightFileContext* context);
+    void (*readKey)(const char* section, FlightFileKey* key, std::uint32_t zero, FlightFileContext* context);
+    void (*writeKey)(const char* section, FlightFileKey* key, std::uint32_t zero, FlightFileContext* context);
+};
+
+// Table 0x02: the simulator's state block, read in place.
+struct SimStateBlock {
+    std::uint8_t reserved0[616];
+    std::uint8_t paused;
+    std::uint8_t reserved1[2848 - 617];
+    std::uint8_t soundOn;
+    std::uint8_t reserved2[3];
+};
+static_assert(offsetof(SimStateBlock, paused) == 616, "paused byte");
+static_assert(offsetof(SimStateBlock, soundOn) == 2848, "sound-on byte");
+
+// The simulator's internal data of the user's aircraft, as a typed record:
+// the systems that read or write it add their fields here.
+struct SimAircraftData {
+    double reserved;
+};
+
+// Table 0x19: the aircraft data and one further service.
+struct AircraftDataServices {
+    SimAircraftData* (*userAircraft)();
+    void (*radioService)();
+};
+
+// Table 0x10: the joystick gate.
+struct JoystickGate {
+    int (*inputEnabled)();
+};
+
+// Tables 0x14 and 0x1C: one service each.
+struct SimQueryService {
+    void* (*query)();
+};

@@ -1,0 +1,3 @@
+#include "variant/Variant.h"
+
+const Variant& currentVariant() { return kVariant734; }

@@ -1,0 +1,16 @@
+#pragma once
+
+// The values that differ between the three builds. Each build links exactly one
+// selection file, so the module's code compiles once.
+struct Variant {
+    int number;                  // IAircraft::variant
+    const char* moduleFileName;  // the module's own file name
+    const char* iniFileName;     // preferences file
+    const char* logFileName;     // log file
+};
+
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log"};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log"};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log"};
+
+const Variant& currentVariant();
