@@ -1,1 +1,104 @@
-int main() { return 0; }
+// simhost: the stand-in simulator. Loads a module build, runs a scenario on it.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "host/Module.h"
+#include "host/Scenario.h"
+#include "host/Simulator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
+                 "SCENARIO\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int variant = 734;
+    std::string modulePathArg, root, out = "out", scenarioPath;
+    bool realtime = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--variant") {
+            if (!value(v) || (v != "733" && v != "734" && v != "735")) return usage();
+            variant = std::stoi(v);
+        } else if (a == "--module") {
+            if (!value(modulePathArg)) return usage();
+        } else if (a == "--root") {
+            if (!value(root)) return usage();
+        } else if (a == "--out") {
+            if (!value(out)) return usage();
+        } else if (a == "--realtime") {
+            realtime = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage();
+        } else if (scenarioPath.empty()) {
+            scenarioPath = a;
+        } else {
+            return usage();
+        }
+    }
+    if (scenarioPath.empty()) return usage();
+
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (root.empty()) {
+        // A fresh simulator folder for every run, so runs do not share state.
+        root = (fs::path(out) / "simroot").string();
+        fs::remove_all(root, ec);
+    }
+    fs::create_directories(root, ec);
+    host::prepareSimulatorFolder(root);
+    if (ec) {
+        std::cerr << "simhost: cannot create " << root << ": " << ec.message() << "\n";
+        return 2;
+    }
+
+    std::ifstream scenario(scenarioPath);
+    if (!scenario) {
+        std::cerr << "simhost: cannot open scenario " << scenarioPath << "\n";
+        return 2;
+    }
+
+    std::string error;
+    std::string path = modulePathArg.empty() ? host::modulePath(variant) : modulePathArg;
+    host::ModuleHandle module = host::loadModule(path, error);
+    if (!module.linkage) {
+        std::cerr << "simhost: " << error << "\n";
+        return 2;
+    }
+
+    int status = 0;
+    {
+        host::Simulator sim(root);
+        sim.attach(module);
+        host::Scenario runner(sim, std::cout);
+        runner.realtime = realtime;
+        runner.fileDir = out;
+        if (!runner.run(scenario, error)) {
+            std::cerr << "simhost: " << scenarioPath << ": " << error << "\n";
+            status = 2;
+        } else if (runner.failures() > 0) {
+            std::cerr << "simhost: " << runner.failures() << " expectation(s) failed\n";
+            status = 1;
+        }
+        sim.detach();
+    }
+    host::unloadModule(module);
+    std::cout << "simhost: output in " << fs::absolute(out).string() << " (simulator folder " << root << ")\n";
+    return status;
+}

@@ -1,1 +1,53 @@
-// placeholder
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+#include "module/SimAccess.h"
+
+platform::os::Heap* g_privateHeap = nullptr;
+std::int32_t g_moduleInitCount = 0;
+Aircraft* g_aircraft = nullptr;
+
+namespace {
+
+void moduleInit() {
+    try {
+        if (g_moduleInitCount <= 0) {
+            g_moduleInitCount = 0;
+            g_privateHeap = platform::os::heapCreate(16 * 1024 * 1024, 0);
+            g_aircraft = new Aircraft;
+        }
+        ++g_moduleInitCount;
+    } catch (...) {
+        // Nothing may escape into the simulator.
+    }
+}
+
+void moduleDeinit() {
+    try {
+        // An extra shutdown must not drive the count negative, or the next
+        // start would share an Aircraft that no longer exists.
+        if (g_moduleInitCount > 0) --g_moduleInitCount;
+        if (g_moduleInitCount > 0) return;
+        if (g_aircraft) delete static_cast<IAircraft*>(g_aircraft);
+        g_aircraft = nullptr;
+        if (g_privateHeap) platform::os::heapDestroy(g_privateHeap);
+        g_privateHeap = nullptr;
+    } catch (...) {
+    }
+}
+
+IAircraft* getAircraft() { return g_aircraft; }
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) ModuleLinkage Linkage = {
+    MODULE_ID, &moduleInit, &moduleDeinit, 0, 0, MODULE_VERSION, &getAircraft,
+};
+
+__attribute__((visibility("default"))) ImportEntry ImportTable[IMPORT_TABLE_SIZE] = {
+    {0x0F, nullptr}, {0x1C, nullptr}, {0x17, nullptr}, {0x2C, nullptr}, {0x0D, nullptr},
+    {0x01, nullptr}, {0x03, nullptr}, {0x27, nullptr}, {0x0A, nullptr}, {0x19, nullptr},
+    {0x10, nullptr}, {0x14, nullptr}, {0x23, nullptr}, {0x02, nullptr}, {0, nullptr},
+};
+}

@@ -1,1 +1,112 @@
-// placeholder
+#include "tests/support/TestBed.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "module/SimAccess.h"
+#include "platform/os/Ini.h"
+#include "variant/Variant.h"
+
+namespace fs = std::filesystem;
+
+host::ModuleHandle linkedModule() {
+    host::ModuleHandle m;
+    m.linkage = &Linkage;
+    m.imports = ImportTable;
+    m.path = "linked";
+    return m;
+}
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/logic73x-test-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) throw std::runtime_error("cannot make a temporary folder");
+    path_ = made;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempFolder::write(const std::string& relative, const std::string& content) const {
+    fs::path p = fs::path(path_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+std::string TempFolder::read(const std::string& relative) const {
+    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TestBed::TestBed(const host::ModuleHandle& module) {
+    host::prepareSimulatorFolder(folder_.path());
+    sim_ = std::make_unique<host::Simulator>(folder_.path());
+    sim_->attach(module);
+    attached_ = true;
+}
+
+TestBed::~TestBed() { detach(); }
+
+void TestBed::detach() {
+    if (!attached_) return;
+    sim_->detach();
+    attached_ = false;
+}
+
+Aircraft* TestBed::aircraft() const {
+    if (sim_->module().path != "linked") return nullptr;
+    return static_cast<Aircraft*>(sim_->aircraft());
+}
+
+TestBed& TestBed::preference(const std::string& section, const std::string& key, const std::string& value) {
+    std::string path = std::string("C:\\Kovrant\\B737\\") + currentVariant().iniFileName;
+    platform::os::writePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), path);
+    return *this;
+}
+
+TestBed& TestBed::start() {
+    sim_->start();
+    return *this;
+}
+
+TestBed& TestBed::runFor(double seconds) {
+    sim_->runFor(seconds);
+    return *this;
+}
+
+TestBed& TestBed::runUneven(double seconds, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> length(0.020, 0.200);
+    for (double done = 0; done < seconds;) {
+        double dt = length(rng);
+        sim_->frame(dt);
+        done += dt;
+    }
+    return *this;
+}
+
+TestBed& TestBed::frame(double seconds) {
+    sim_->frame(seconds);
+    return *this;
+}
+
+TestBed& TestBed::pause(bool on) {
+    sim_->setPaused(on);
+    return *this;
+}
+
+std::vector<std::string> TestBed::logLines() const {
+    std::string text = folder_.read(std::string("Kovrant/B737/") + currentVariant().logFileName);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sim/SimTypes.h"
+#include "systems/ElectricalLoads.h"
+
+class Aircraft;
+namespace platform::gfx {
+class DeviceContext;
+}
+
+// Interface of every display element, in its fixed slot order; each concrete
+// display adds its deleting destructor after these.
+class IPanelElement {
+public:
+    virtual void update(Aircraft* aircraft) = 0;
+    virtual void loadSettings(Aircraft* aircraft) = 0;
+    virtual void draw(platform::gfx::DeviceContext* context, int unused1, int unused2, bool inhibit) = 0;
+    virtual void markImageOpaque() = 0;
+    virtual int getBrightness() = 0;
+    virtual void setBrightness(int brightness) = 0;
+    virtual void adjustBrightness(int delta) = 0;
+    virtual bool isUnpowered() = 0;
+    virtual bool isFrameDue() = 0;
+    virtual void addElectricalLoad(Aircraft* aircraft, ElectricalLoads& loads) = 0;
+    virtual void updatePower(Aircraft* aircraft) = 0;
+    virtual void saveState(FlightFileContext* context) = 0;
+    virtual void loadState(FlightFileContext* context) = 0;
+    virtual void clear() = 0;
+    virtual void dimOverlay() = 0;
+    virtual ~IPanelElement() = default;
+};

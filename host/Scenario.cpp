@@ -1,0 +1,177 @@
+#include "host/Scenario.h"
+
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace host {
+
+namespace {
+
+void needArgs(const Scenario::Args& a, size_t min, size_t max, const char* usage) {
+    if (a.size() < min || a.size() > max) throw std::invalid_argument(std::string("usage: ") + usage);
+}
+
+double tolerance(const Scenario::Args& a, size_t at) { return a.size() > at ? Scenario::number(a[at]) : 1e-9; }
+
+}  // namespace
+
+double Scenario::number(const std::string& text) {
+    size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (...) {
+        throw std::invalid_argument("not a number: '" + text + "'");
+    }
+    if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument("not a number: '" + text + "'");
+    return v;
+}
+
+int Scenario::integer(const std::string& text) {
+    size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(text, &used, 0);
+    } catch (...) {
+        throw std::invalid_argument("not a whole number: '" + text + "'");
+    }
+    if (used != text.size()) throw std::invalid_argument("not a whole number: '" + text + "'");
+    return int(v);
+}
+
+std::string Scenario::filePath(const std::string& name) const {
+    if (!name.empty() && name[0] == '/') return name;
+    return fileDir + "/" + name;
+}
+
+void Scenario::expectValue(const std::string& what, double seen, double expected, double tol) {
+    if (std::fabs(seen - expected) <= tol) {
+        out_ << "ok: " << what << " = " << seen << "\n";
+        return;
+    }
+    ++failures_;
+    out_ << "FAILED: " << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
+}
+
+void Scenario::runSeconds(double seconds) {
+    if (seconds < 0) throw std::invalid_argument("run takes a time of 0 s or more");
+    if (!realtime) {
+        sim_.runFor(seconds);
+        return;
+    }
+    auto startWall = std::chrono::steady_clock::now();
+    for (double done = 0; done < seconds; done += 0.05) {
+        sim_.runFor(std::min(0.05, seconds - done));
+        std::this_thread::sleep_until(startWall + std::chrono::duration<double>(done + 0.05));
+    }
+}
+
+Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
+    addCommand("start", [](Simulator& s, const Args& a) {
+        needArgs(a, 0, 0, "start");
+        s.start();
+    });
+    addCommand("run", [this](Simulator&, const Args& a) {
+        needArgs(a, 1, 1, "run SECONDS");
+        runSeconds(number(a[0]));
+    });
+    addCommand("pause", [](Simulator& s, const Args& a) {
+        needArgs(a, 1, 1, "pause on|off");
+        if (a[0] != "on" && a[0] != "off") throw std::invalid_argument("usage: pause on|off");
+        s.setPaused(a[0] == "on");
+    });
+    addCommand("sound", [](Simulator& s, const Args& a) {
+        needArgs(a, 1, 1, "sound on|off");
+        if (a[0] != "on" && a[0] != "off") throw std::invalid_argument("usage: sound on|off");
+        s.setSoundOn(a[0] == "on");
+    });
+    addCommand("set", [](Simulator& s, const Args& a) {
+        if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick ...");
+        if (a[0] == "token") {
+            needArgs(a, 3, 3, "set token ID VALUE");
+            s.setToken(integer(a[1]), number(a[2]));
+        } else if (a[0] == "avar") {
+            needArgs(a, 4, 4, "set avar ID INDEX VALUE");
+            s.setAircraftVar(integer(a[1]), integer(a[2]), number(a[3]));
+        } else if (a[0] == "named") {
+            needArgs(a, 3, 3, "set named NAME VALUE");
+            s.setNamed(a[1], number(a[2]));
+        } else if (a[0] == "joystick") {
+            needArgs(a, 4, 4, "set joystick N X Y");
+            int n = integer(a[1]);
+            if (n < 0 || n >= int(platform::os::JOYSTICK_COUNT)) throw std::invalid_argument("joystick 0 to 15");
+            s.setJoystick(std::uint32_t(n), std::uint32_t(integer(a[2])), std::uint32_t(integer(a[3])));
+        } else {
+            throw std::invalid_argument("set what? '" + a[0] + "'");
+        }
+    });
+    addCommand("joystick", [](Simulator& s, const Args& a) {
+        needArgs(a, 2, 2, "joystick N absent");
+        int n = integer(a[0]);
+        if (n < 0 || n >= int(platform::os::JOYSTICK_COUNT) || a[1] != "absent")
+            throw std::invalid_argument("usage: joystick N absent (N 0 to 15)");
+        s.setJoystickAbsent(std::uint32_t(n));
+    });
+    addCommand("print", [this](Simulator& s, const Args& a) {
+        if (a.size() == 2 && a[0] == "token")
+            out_ << "token " << a[1] << " = " << s.token(integer(a[1])) << "\n";
+        else if (a.size() == 3 && a[0] == "avar")
+            out_ << "avar " << a[1] << " " << a[2] << " = " << s.aircraftVar(integer(a[1]), integer(a[2])) << "\n";
+        else if (a.size() == 2 && a[0] == "named")
+            out_ << "named " << a[1] << " = " << s.named(a[1]) << "\n";
+        else
+            throw std::invalid_argument("usage: print token ID | print avar ID INDEX | print named NAME");
+    });
+    addCommand("expect", [this](Simulator& s, const Args& a) {
+        if (a.size() >= 3 && a.size() <= 4 && a[0] == "named")
+            expectValue("named " + a[1], s.named(a[1]), number(a[2]), tolerance(a, 3));
+        else if (a.size() >= 3 && a.size() <= 4 && a[0] == "token")
+            expectValue("token " + a[1], s.token(integer(a[1])), number(a[2]), tolerance(a, 3));
+        else
+            throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE] | expect token ID VALUE [TOLERANCE]");
+    });
+    addCommand("save", [this](Simulator& s, const Args& a) {
+        if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: save flight FILE");
+        std::string error;
+        if (!s.saveFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
+    });
+    addCommand("load", [this](Simulator& s, const Args& a) {
+        if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: load flight FILE");
+        std::string error;
+        if (!s.loadFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
+    });
+}
+
+void Scenario::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+
+bool Scenario::run(std::istream& in, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string name;
+        if (!(words >> name)) continue;
+        Args args;
+        for (std::string w; words >> w;) args.push_back(w);
+        auto it = commands_.find(name);
+        if (it == commands_.end()) {
+            error = "line " + std::to_string(number) + ": unknown command '" + name + "'";
+            return false;
+        }
+        try {
+            it->second(sim_, args);
+        } catch (const std::exception& e) {
+            error = "line " + std::to_string(number) + ": " + e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace host

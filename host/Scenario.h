@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/Simulator.h"
+
+namespace host {
+
+// Runs a scenario: one command a line, '#' starts a comment. A failed expect
+// is counted and the run goes on; an unknown command or a bad argument stops
+// the run with an error that names the line.
+class Scenario {
+public:
+    using Args = std::vector<std::string>;
+    // A command handler reports a bad argument by throwing std::invalid_argument.
+    using Command = std::function<void(Simulator&, const Args&)>;
+
+    Scenario(Simulator& sim, std::ostream& out);
+
+    void addCommand(const std::string& name, Command command);
+
+    // False when the scenario has an error (error says which line); failed
+    // expects are counted in failures().
+    bool run(std::istream& in, std::string& error);
+    int failures() const { return failures_; }
+
+    bool realtime = false;
+    // Directory that relative file names in the scenario resolve against.
+    std::string fileDir = ".";
+
+    // Helpers for command handlers.
+    static double number(const std::string& text);
+    static int integer(const std::string& text);
+    void expectValue(const std::string& what, double seen, double expected, double tolerance);
+    std::string filePath(const std::string& name) const;
+
+private:
+    void runSeconds(double seconds);
+
+    Simulator& sim_;
+    std::ostream& out_;
+    std::map<std::string, Command> commands_;
+    int failures_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "module/Aircraft.h"
+#include "platform/os/Ini.h"
+
+namespace {
+
+// The C library's text-to-integer conversion, but clamped where the value
+// does not fit instead of undefined.
+int textToInt(const char* text) {
+    errno = 0;
+    long long v = std::strtoll(text, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return int(v);
+}
+
+}  // namespace
+
+int Aircraft::readInt(const char* section, const char* key, int defaultValue) {
+    char def[32];
+    std::snprintf(def, sizeof def, "%d", defaultValue);
+    char buffer[64];
+    platform::os::getPrivateProfileString(section, key, def, buffer, sizeof buffer, preferencesPath);
+    return textToInt(buffer);
+}
+
+double Aircraft::readDouble(const char* section, const char* key, double defaultValue) {
+    char def[64];
+    std::snprintf(def, sizeof def, "%lf", defaultValue);
+    char buffer[64];
+    platform::os::getPrivateProfileString(section, key, def, buffer, sizeof buffer, preferencesPath);
+    return std::strtod(buffer, nullptr);
+}
+
+bool Aircraft::readBool(const char* section, const char* key, bool defaultValue) {
+    return readInt(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+std::string Aircraft::readString(const char* section, const char* key, const char* defaultValue) {
+    char buffer[64];
+    platform::os::getPrivateProfileString(section, key, defaultValue ? defaultValue : "", buffer, sizeof buffer,
+                                          preferencesPath);
+    return buffer;
+}
+
+void Aircraft::writeInt(const char* section, const char* key, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    platform::os::writePrivateProfileString(section, key, text, preferencesPath);
+}

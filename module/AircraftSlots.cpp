@@ -1,0 +1,84 @@
+#include "displays/IPanelElement.h"
+#include "module/Aircraft.h"
+#include "module/System.h"
+
+// Each accessor hands out the object of its slot; a slot whose class is not
+// built in yet stays empty, and its neighbours read it as absent.
+
+JetEngine* Aircraft::engine1() const { return nullptr; }
+JetEngine* Aircraft::engine2() const { return nullptr; }
+Hydraulic* Aircraft::hydraulic1() const { return nullptr; }
+Hydraulic* Aircraft::hydraulic2() const { return nullptr; }
+Electric* Aircraft::electric() const { return nullptr; }
+Mechanisation* Aircraft::mechanisation() const { return nullptr; }
+Baro* Aircraft::baro() const { return nullptr; }
+Adc* Aircraft::adc() const { return nullptr; }
+Gps* Aircraft::gps() const { return nullptr; }
+Irs* Aircraft::irs1() const { return nullptr; }
+Irs* Aircraft::irs2() const { return nullptr; }
+RadAlt* Aircraft::radAlt() const { return nullptr; }
+FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
+EicasDau* Aircraft::eicasDau() const { return nullptr; }
+Radio* Aircraft::radio() const { return nullptr; }
+Fms* Aircraft::fms() const { return nullptr; }
+Autopilot* Aircraft::autopilot() const { return nullptr; }
+Pneumatic* Aircraft::pneumatic() const { return nullptr; }
+Pressure* Aircraft::pressure() const { return nullptr; }
+Tcas* Aircraft::tcas() const { return nullptr; }
+Aws* Aircraft::aws() const { return nullptr; }
+Lights* Aircraft::lights() const { return nullptr; }
+Wxr* Aircraft::wxr() const { return nullptr; }
+
+IPfd* Aircraft::getPfd1() { return nullptr; }
+IPfd* Aircraft::getPfd2() { return nullptr; }
+IEhsi* Aircraft::getEhsi1() { return nullptr; }
+IEhsi* Aircraft::getEhsi2() { return nullptr; }
+IIrsDisplay* Aircraft::getIrsDisplay() { return nullptr; }
+IJetEngine* Aircraft::getEngine1() { return nullptr; }
+IJetEngine* Aircraft::getEngine2() { return nullptr; }
+IJetEngine* Aircraft::getEngine3() { return nullptr; }
+IJetEngine* Aircraft::getEngine4() { return nullptr; }
+IHydraulic* Aircraft::getHydraulic1() { return nullptr; }
+IHydraulic* Aircraft::getHydraulic2() { return nullptr; }
+IHydraulic* Aircraft::getHydraulic3() { return nullptr; }
+IHydraulic* Aircraft::getHydraulic4() { return nullptr; }
+IAdc* Aircraft::getAdc() { return nullptr; }
+IGps* Aircraft::getGps() { return nullptr; }
+IIrs* Aircraft::getIrs1() { return nullptr; }
+IIrs* Aircraft::getIrs2() { return nullptr; }
+IGpws* Aircraft::getGpws() { return nullptr; }
+IBaro* Aircraft::getBaro() { return nullptr; }
+IRadAlt* Aircraft::getRadAlt() { return nullptr; }
+IFuelSystem* Aircraft::getFuelSystem() { return nullptr; }
+IMechanisation* Aircraft::getMechanisation() { return nullptr; }
+IPressure* Aircraft::getPressure() { return nullptr; }
+IAutopilot* Aircraft::getAutopilot() { return nullptr; }
+IRadio* Aircraft::getRadio() { return nullptr; }
+IPneumatic* Aircraft::getPneumatic() { return nullptr; }
+IElectric* Aircraft::getElectric() { return nullptr; }
+IEicasDau* Aircraft::getEicasDau() { return nullptr; }
+ITcas* Aircraft::getTcas() { return nullptr; }
+IAws* Aircraft::getAws() { return nullptr; }
+IFms* Aircraft::getFms() { return nullptr; }
+ILights* Aircraft::getLights() { return nullptr; }
+IClock* Aircraft::getClock() { return nullptr; }
+IWxr* Aircraft::getWxr() { return nullptr; }
+ICallouts* Aircraft::getCallouts() { return nullptr; }
+
+void Aircraft::createEnginesAndHydraulics() {
+    // Engines (slots 1, 2) and hydraulic systems (5, 6) join here with their classes.
+}
+
+System* Aircraft::createSystem(int id) {
+    switch (id) {
+        default:
+            return nullptr;
+    }
+}
+
+IPanelElement* Aircraft::createDisplay(int id) {
+    switch (id) {
+        default:
+            return nullptr;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "module/PrivateHeap.h"
+#include "platform/sim/SimTypes.h"
+
+// The simulator module tables that the import table received, copied at
+// construction (the panel services are reached through their own global).
+class Fs9Reader : public PrivateHeapObject {
+public:
+    Fs9Reader();
+    virtual ~Fs9Reader();
+
+    bool isPaused() const;
+    bool isSoundOn() const;
+
+    FlightFileServices* flightFiles() const { return static_cast<FlightFileServices*>(table2C); }
+    SimCoreServices* simCore() const { return static_cast<SimCoreServices*>(table01); }
+    SimStateBlock* simState() const { return static_cast<SimStateBlock*>(table02); }
+    AircraftDataServices* aircraftData() const { return static_cast<AircraftDataServices*>(table19); }
+    JoystickGate* joystickGate() const { return static_cast<JoystickGate*>(table10); }
+
+    // In the order the simulator's tables are kept.
+    void* table1C;
+    void* table17;
+    void* table0D;
+    void* table2C;
+    void* table01;
+    void* table03;
+    void* table27;
+    void* table0A;
+    void* table19;
+    void* table10;
+    void* table14;
+    void* table23;
+    void* table02;
+};

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "module/Aircraft.h"
+#include "module/System.h"
+#include "tests/support/TestBed.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records the calls the main loop makes; overrides what its flags ask for.
+class RecordingSystem : public System {
+public:
+    RecordingSystem(std::string name, bool keyEvents, bool takesKeys)
+        : name_(std::move(name)), keyEvents_(keyEvents), takesKeys_(takesKeys) {}
+    void update(Aircraft*) override { g_calls.push_back(name_ + ".update"); }
+    void updatePower(Aircraft*) override { g_calls.push_back(name_ + ".updatePower"); }
+    void onNotify(Aircraft*) override { g_calls.push_back(name_ + ".onNotify"); }
+    bool wantsKeyEvents() override { return keyEvents_; }
+    void onKeyEvent(std::int32_t event, std::uint32_t value) override {
+        g_calls.push_back(name_ + ".key " + std::to_string(event) + " " + std::to_string(value));
+    }
+    bool onKeyDown(Aircraft*, int, bool, bool) override { return takesKeys_; }
+
+private:
+    std::string name_;
+    bool keyEvents_;
+    bool takesKeys_;
+};
+
+// Overrides nothing but update.
+class PlainSystem : public System {
+public:
+    void update(Aircraft*) override { g_calls.push_back("plain.update"); }
+};
+
+}  // namespace
+
+TEST(SystemBase, DefaultsDoNothing) {
+    TestBed bed;
+    PlainSystem* s = new PlainSystem;
+    ASSERT_NE(s, nullptr);
+    ElectricalLoads loads{};
+    EXPECT_FALSE(s->onKeyDown(bed.aircraft(), 'A', false, false));
+    EXPECT_FALSE(s->wantsKeyEvents());
+    s->addElectricalLoad(bed.aircraft(), loads);
+    for (float amps : loads.bus) EXPECT_EQ(amps, 0.0f);
+    delete s;
+}
+
+TEST(SystemBase, SlotsAreSteppedInOrderWithUpdatePowerRightAfterUpdate) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    a->systems[20] = new RecordingSystem("radio", false, false);
+    a->systems[9] = new RecordingSystem("electric", true, false);
+    a->systems[22] = new PlainSystem;
+    g_calls.clear();
+    bed.frame(0.05);
+    std::vector<std::string> expected = {"electric.update", "electric.updatePower", "radio.update",
+                                         "radio.updatePower", "plain.update"};
+    EXPECT_EQ(g_calls, expected);
+}
+
+TEST(SystemBase, KeyEventsReachOnlySystemsThatAskForThem) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    a->systems[10] = new RecordingSystem("mech", true, false);
+    a->systems[20] = new RecordingSystem("radio", false, false);
+    a->systems[22] = new RecordingSystem("ap", true, false);
+    g_calls.clear();
+    bed.sim().sendKeyEvent(65580, 7);
+    std::vector<std::string> expected = {"mech.key 65580 7", "ap.key 65580 7"};
+    EXPECT_EQ(g_calls, expected);
+}
+
+TEST(SystemBase, NotifySystemsReachesEverySystemOnceTheyExist) {
+    TestBed bed;
+    bed.root()->notifySystems();  // before the first tick: nothing exists, nothing happens
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    a->systems[29] = new RecordingSystem("wxr", false, false);
+    a->systems[12] = new RecordingSystem("adc", false, false);
+    g_calls.clear();
+    bed.root()->notifySystems();
+    std::vector<std::string> expected = {"adc.onNotify", "wxr.onNotify"};
+    EXPECT_EQ(g_calls, expected);
+}
