@@ -4,19 +4,11 @@
 #include <filesystem>
 #include <stdlib.h>
 
-#include "host/Module.h"
+#include "host/LinkedModule.h"
 #include "host/Simulator.h"
 #include "module/SimAccess.h"
 
 namespace {
-
-host::ModuleHandle linked() {
-    host::ModuleHandle m;
-    m.linkage = &Linkage;
-    m.imports = ImportTable;
-    m.path = "linked";
-    return m;
-}
 
 void BM_ProcessedTickEmptySlots(benchmark::State& state) {
     char pattern[] = "/tmp/logic73x-bench-XXXXXX";
@@ -24,7 +16,7 @@ void BM_ProcessedTickEmptySlots(benchmark::State& state) {
     host::prepareSimulatorFolder(root);
     {
         host::Simulator sim(root);
-        sim.attach(linked());
+        sim.attach(host::linkedModule());
         sim.start();
         sim.runFor(1.0);
         for (auto _ : state) sim.frame(1.0 / 18.0);

@@ -13,14 +13,6 @@
 
 namespace fs = std::filesystem;
 
-host::ModuleHandle linkedModule() {
-    host::ModuleHandle m;
-    m.linkage = &Linkage;
-    m.imports = ImportTable;
-    m.path = "linked";
-    return m;
-}
-
 TempFolder::TempFolder() {
     char pattern[] = "/tmp/logic73x-test-XXXXXX";
     const char* made = ::mkdtemp(pattern);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "host/LinkedModule.h"
 #include "host/Module.h"
 #include "host/Simulator.h"
 #include "module/Aircraft.h"
 
-// The module's code linked into the test program, as the simulator would see it.
-host::ModuleHandle linkedModule();
+using host::linkedModule;
 
 // A fresh simulator folder under /tmp, removed again at the end.
 class TempFolder {
