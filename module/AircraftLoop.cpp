@@ -4,6 +4,7 @@
 
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "module/Fonts.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
@@ -198,5 +199,9 @@ void Aircraft::shutdown() {
         delete s;
         s = nullptr;
     }
-    if (!keepGdiplus && readInt("GDI+", "unload", 1) != 0) platform::gfx::gdiplusShutdown(gdiplusToken);
+    if (!keepGdiplus && readInt("GDI+", "unload", 1) != 0) {
+        platform::gfx::gdiplusShutdown(gdiplusToken);
+        // The next drawing session builds its fonts afresh.
+        releasePrivateFonts();
+    }
 }

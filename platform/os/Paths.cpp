@@ -84,7 +84,11 @@ std::string toHostPath(const std::string& windowsPath) {
     }
     if (!cur.empty()) parts.push_back(cur);
     std::string path = simulatorRoot();
-    for (const std::string& part : parts) path += "/" + matchComponent(path, part);
+    for (const std::string& part : parts) {
+        std::string component = matchComponent(path, part);
+        path += '/';
+        path += component;
+    }
     return path;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// Clamps, angle normalisation and the signed heading difference shared by the
+// systems, the guidance and the navigation geometry.
+
+// The value limited to the range between a and b, given in either order. A NaN
+// value gives the lower bound.
+double clampBetween(double a, double b, double v);
+int clampInt(int a, int b, int v);
+float clampFloat(float a, float b, float v);
+
+// Angle in [0, 360). Infinite or NaN angles give 0.
+double normalize360(double angle);
+// Angle in (-180, 180]. Infinite or NaN angles give 0.
+double normalize180(double angle);
+
+// Signed turn from heading a to heading b in (-180, 180], positive to the
+// right; opposite headings give 180.
+float headingDelta(float a, float b);
+
+// Sets both values to x * first + (1 - x) * second.
+void convergeValues(float& first, float& second, float x);
