@@ -68,7 +68,7 @@ struct TokenVar {
     std::int32_t intValue() const { return type == TOKEN_TYPE_REAL ? std::int32_t(value.real) : value.integer; }
 };
 #pragma pack(pop)
-static_assert(sizeof(TokenVar) == 20 + sizeof(void*), "token record layout");
+static_assert(sizeof(TokenVar) == 24 + sizeof(void*), "token record layout");
 static_assert(offsetof(TokenVar, type) == 4 + sizeof(void*), "token record layout");
 
 enum : std::int32_t {
