@@ -9,6 +9,7 @@
 #include "cdu/FmsParser.h"
 #include "cdu/TacanChannelTable.h"
 #include "cdu/TransitionAltitude.h"
+#include "nav/Navaid.h"
 
 namespace {
 
@@ -349,4 +350,26 @@ const std::string& FmsParser::monthName(std::int32_t month) const
     static const std::string names[13] = {"",    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     return names[month >= 1 && month <= 12 ? month : 0];
+}
+
+// ---- Navaids from the database ------------------------------------------
+
+void FmsParser::setNavaidTypeStrings(Navaid& navaid) const
+{
+    std::string u = navaid.usage;
+    for (char& c : u)
+        if (c == 'B') c = 'U';
+    switch (navaid.navaidClass) {
+    case NAVAID_VOR: navaid.strType = "VOR"; navaid.typeCode = "V " + u; break;
+    case NAVAID_VORTAC: navaid.strType = "VORTAC"; navaid.typeCode = "VT" + u; break;
+    case NAVAID_TACAN: navaid.strType = "TACAN"; navaid.typeCode = " T" + u; break;
+    case NAVAID_VORDME: navaid.strType = "VORDME"; navaid.typeCode = "VD" + u; break;
+    case NAVAID_NDB: navaid.strType = "NDB"; break;
+    case NAVAID_NDBDME: navaid.strType = "NDBDME"; navaid.typeCode = " D" + u; break;
+    case NAVAID_DME: navaid.strType = "DME"; navaid.typeCode = " D" + u; break;
+    default: return;
+    }
+    // These classes carry only a channel in the database; their frequency is its pairing.
+    if (navaid.navaidClass == NAVAID_TACAN || navaid.navaidClass == NAVAID_NDBDME || navaid.navaidClass == NAVAID_DME)
+        navaid.frequency = frequencyFromTacanChannel(navaid.channel);
 }
