@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cdu/TacanChannelTable.h"
+#include "nav/VnavRecord.h"
 #include "variant/Variant.h"
 
 namespace {
@@ -423,6 +424,22 @@ bool FmsParser::parseAltitudeConstraint(const std::string& text, std::int32_t& f
         return true;
     }
     return false;
+}
+
+bool FmsParser::parseAtAltitudeEntry(const std::string& text, VnavRecord& vnav) const
+{
+    const auto cut = text.find('A');
+    if (cut == std::string::npos) return false;
+    std::int32_t above = 0, aboveKind = 0, below = 0, belowKind = 0;
+    if (!parseAltitudeConstraint(text.substr(0, cut + 1), above, aboveKind) || aboveKind != ALTITUDE_AT_OR_ABOVE)
+        return false;
+    if (!parseAltitudeConstraint(text.substr(cut + 1), below, belowKind) || belowKind != ALTITUDE_AT_OR_BELOW)
+        return false;
+    vnav.altitudeType = ALTITUDE_WINDOW;
+    vnav.altitude = std::min(above, below);
+    vnav.secondAltitude = std::max(above, below);
+    vnav.altitudeValid = 1;
+    return true;
 }
 
 // ---- Speeds and Mach ----------------------------------------------------

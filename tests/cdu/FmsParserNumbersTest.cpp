@@ -2,6 +2,7 @@
 // turn direction, flaps.
 
 #include "tests/cdu/ParserTables.h"
+#include "nav/VnavRecord.h"
 #include "variant/Variant.h"
 
 using I = std::int32_t;
@@ -174,6 +175,46 @@ TEST(FmsParserAltitudes, ConstraintSuffixGivesTheKind)
         if (row.ok) {
             EXPECT_EQ(feet, row.feet) << row.text;
             EXPECT_EQ(kind, row.kind) << row.text;
+        }
+    }
+}
+
+TEST(FmsParserAltitudes, DatabaseWindowConstraint)
+{
+    const FmsParser p;
+    struct Row {
+        const char* text;
+        bool ok;
+        I lower;
+        I upper;
+    };
+    const Row rows[] = {
+        {"5000A10000B", true, 5000, 10000},
+        {"10000A5000B", true, 5000, 10000},  // ordered whichever comes first
+        {"FL100AFL150B", true, 10000, 15000},
+        {"5000A10000A", false, 0, 0},
+        {"5000B10000B", false, 0, 0},
+        {"5000A", false, 0, 0},
+        {"5000A10000", false, 0, 0},
+        {"10000B", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        VnavRecord vnav;
+        vnav.altitude = 1234;
+        vnav.secondAltitude = 5678;
+        vnav.altitudeType = ALTITUDE_AT;
+        EXPECT_EQ(p.parseAtAltitudeEntry(row.text, vnav), row.ok) << row.text;
+        if (row.ok) {
+            EXPECT_EQ(vnav.altitudeType, ALTITUDE_WINDOW) << row.text;
+            EXPECT_EQ(vnav.altitude, row.lower) << row.text;
+            EXPECT_EQ(vnav.secondAltitude, row.upper) << row.text;
+            EXPECT_EQ(vnav.altitudeValid, 1) << row.text;
+        } else {
+            EXPECT_EQ(vnav.altitude, 1234) << row.text << ": a rejected window leaves the record";
+            EXPECT_EQ(vnav.secondAltitude, 5678) << row.text;
+            EXPECT_EQ(vnav.altitudeType, ALTITUDE_AT) << row.text;
+            EXPECT_EQ(vnav.altitudeValid, 0) << row.text;
         }
     }
 }
