@@ -370,10 +370,11 @@ bool FmsParser::parseDecimal1to25(const std::string& text, double& value) const
 bool FmsParser::parseUpDown(const std::string& text, double& percent) const
 {
     if (text == "U" || text == "D") return false;
-    std::string signed_ = text;
-    if (!signed_.empty() && signed_[0] == 'U') signed_[0] = '+';
-    if (!signed_.empty() && signed_[0] == 'D') signed_[0] = '-';
-    return parseNumberInRange(signed_, percent, -2.0, 2.0);
+    // U(p) and D(own) stand for the sign.
+    std::string number = text;
+    if (!number.empty() && number[0] == 'U') number[0] = '+';
+    if (!number.empty() && number[0] == 'D') number[0] = '-';
+    return parseNumberInRange(number, percent, -2.0, 2.0);
 }
 
 // ---- Altitudes ----------------------------------------------------------
