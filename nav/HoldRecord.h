@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Hold data of a hold leg: inputs first, then the racetrack the hold geometry
+// computes. Saved whole ("%s.holding").
+struct HoldRecord {
+    double radius = 0.0;     // turn radius, NM
+    double legTime = 1.0;    // minutes
+    double legLength = 0.0;  // NM; from time and speed when timed
+    double speed = 0.0;      // kt
+    double secondSpeed = 230.0;
+    double inboundCourseMag = 0.0;  // degrees, for display
+    double inboundCourse = 0.0;     // degrees true
+    std::uint8_t rightTurns = 1;
+    std::uint8_t pageFlags1[2] = {};  // kept for the HOLD page
+    std::uint8_t timed = 1;
+    std::uint8_t pageFlags2[6] = {};  // kept for the HOLD page
+    std::uint8_t padding66[2] = {};
+    std::int32_t entry = 0;  // 0 direct, 1 teardrop, 2 parallel
+    // Racetrack corners: 0 start of the inbound leg, 1 the fix, 2 abeam the fix,
+    // 3 abeam the inbound start.
+    double cornerLatitude[4] = {};
+    double cornerLongitude[4] = {};
+    double entryPointALatitude = 0.0;
+    double entryPointBLatitude = 0.0;
+    double entryPointALongitude = 0.0;
+    double entryPointBLongitude = 0.0;
+    double centre1Latitude = 0.0;  // turn after the fix
+    double centre1Longitude = 0.0;
+    double centre2Latitude = 0.0;  // turn after the outbound leg
+    double centre2Longitude = 0.0;
+    std::int32_t spare200 = 0;
+    std::int32_t directToTime = 0;  // module time (ms) of the direct-to that made this leg
+    std::int32_t spare208 = 0;
+    std::uint8_t padding212[4] = {};
+
+    void init() { *this = HoldRecord{}; }
+};
+static_assert(sizeof(HoldRecord) == 216, "hold block size");
+static_assert(offsetof(HoldRecord, legTime) == 8, "hold block layout");
+static_assert(offsetof(HoldRecord, legLength) == 16, "hold block layout");
+static_assert(offsetof(HoldRecord, speed) == 24, "hold block layout");
+static_assert(offsetof(HoldRecord, secondSpeed) == 32, "hold block layout");
+static_assert(offsetof(HoldRecord, inboundCourseMag) == 40, "hold block layout");
+static_assert(offsetof(HoldRecord, inboundCourse) == 48, "hold block layout");
+static_assert(offsetof(HoldRecord, rightTurns) == 56, "hold block layout");
+static_assert(offsetof(HoldRecord, pageFlags1) == 57, "hold block layout");
+static_assert(offsetof(HoldRecord, timed) == 59, "hold block layout");
+static_assert(offsetof(HoldRecord, pageFlags2) == 60, "hold block layout");
+static_assert(offsetof(HoldRecord, entry) == 68, "hold block layout");
+static_assert(offsetof(HoldRecord, cornerLatitude) == 72, "hold block layout");
+static_assert(offsetof(HoldRecord, cornerLongitude) == 104, "hold block layout");
+static_assert(offsetof(HoldRecord, entryPointALatitude) == 136, "hold block layout");
+static_assert(offsetof(HoldRecord, entryPointBLatitude) == 144, "hold block layout");
+static_assert(offsetof(HoldRecord, entryPointALongitude) == 152, "hold block layout");
+static_assert(offsetof(HoldRecord, entryPointBLongitude) == 160, "hold block layout");
+static_assert(offsetof(HoldRecord, centre1Latitude) == 168, "hold block layout");
+static_assert(offsetof(HoldRecord, centre1Longitude) == 176, "hold block layout");
+static_assert(offsetof(HoldRecord, centre2Latitude) == 184, "hold block layout");
+static_assert(offsetof(HoldRecord, centre2Longitude) == 192, "hold block layout");
+static_assert(offsetof(HoldRecord, spare200) == 200, "hold block layout");
+static_assert(offsetof(HoldRecord, directToTime) == 204, "hold block layout");
+static_assert(offsetof(HoldRecord, spare208) == 208, "hold block layout");

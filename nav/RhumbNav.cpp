@@ -1,0 +1,76 @@
+#include "nav/RhumbNav.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double clampUnit(double x) { return std::clamp(x, -1.0, 1.0); }
+
+double normalize180(double angle) {
+    while (angle > 180.0) angle -= 360.0;
+    while (angle <= -180.0) angle += 360.0;
+    return angle;
+}
+
+double mercatorDifference(double lat1, double lat2) {
+    return std::log(std::tan(lat2 / 2 + NAV_QUARTER_PI) / std::tan(lat1 / 2 + NAV_QUARTER_PI));
+}
+
+// Longitude difference the short way: 170 E to 170 W is 20 degrees, not 340.
+double shortLongitudeDifference(double lon1, double lon2) {
+    double d = std::fmod(lon2 - lon1, NAV_TWO_PI);
+    if (d > NAV_PI) d -= NAV_TWO_PI;
+    else if (d < -NAV_PI) d += NAV_TWO_PI;
+    return d;
+}
+
+}  // namespace
+
+double RhumbNav::distanceTo(double latitude, double longitude) const {
+    double lat2 = latToRad(latitude);
+    double dLat = lat2 - lat;
+    double dLon = shortLongitudeDifference(lon, lonToRad(longitude));
+    double q = std::fabs(dLat) < NAV_EPSILON_ROOT ? std::cos(lat) : dLat / mercatorDifference(lat, lat2);
+    return std::sqrt(q * q * dLon * dLon + dLat * dLat) * NAV_NM_PER_RADIAN;
+}
+
+double RhumbNav::courseTo(double latitude, double longitude) const {
+    double lat2 = latToRad(latitude);
+    double dLon = shortLongitudeDifference(lon, lonToRad(longitude));
+    return std::fmod(std::atan2(-dLon, mercatorDifference(lat, lat2)), NAV_TWO_PI) * NAV_RAD_TO_DEG;
+}
+
+void RhumbNav::project(double course, double distance, double& latitude, double& longitude) const {
+    double d = distance * NAV_RAD_PER_NM;
+    double c = course * NAV_DEG_TO_RAD;
+    double lat2 = lat + d * std::cos(c);
+    double q = std::fabs(lat2 - lat) < NAV_EPSILON_ROOT ? std::cos(lat) : (lat2 - lat) / mercatorDifference(lat, lat2);
+    double lon2 = std::fmod(lon - d * std::sin(c) / q + NAV_PI, NAV_TWO_PI) - NAV_PI;
+    latitude = latToDeg(lat2);
+    longitude = lonToDeg(lon2);
+}
+
+void RhumbNav::crossTrack(double latitudeB, double longitudeB, double latitudeD, double longitudeD,
+                          double& crossTrack, double& alongTrack) const {
+    double courseAB = courseTo(latitudeB, longitudeB);
+    double courseAD = courseTo(latitudeD, longitudeD);
+    double dAD = distanceTo(latitudeD, longitudeD) * NAV_RAD_PER_NM;
+    double sinD = std::sin(dAD);
+    double x = std::asin(clampUnit(sinD * std::sin((courseAD - courseAB) * NAV_DEG_TO_RAD)));
+    double sinX = std::sin(x);
+    double cosX = std::cos(x);
+    double a = cosX > NAV_EPSILON ? std::asin(clampUnit(std::sqrt(std::max(0.0, sinD * sinD - sinX * sinX)) / cosX))
+                                  : 0.0;
+    crossTrack = x * NAV_NM_PER_RADIAN;
+    alongTrack = a * NAV_NM_PER_RADIAN;
+    if (std::fabs(normalize180(courseAB - courseAD)) > 90.0) alongTrack = -alongTrack;
+}
+
+double rhumbDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
+    return RhumbNav(latitude1, longitude1).distanceTo(latitude2, longitude2);
+}
+
+double rhumbCourse(double latitude1, double longitude1, double latitude2, double longitude2) {
+    return RhumbNav(latitude1, longitude1).courseTo(latitude2, longitude2);
+}
