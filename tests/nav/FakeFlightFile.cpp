@@ -1,5 +1,7 @@
 #include "tests/nav/FakeFlightFile.h"
 
+#include "module/SimAccess.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -67,4 +69,10 @@ bool FakeFlightFile::has(const std::string& section, const std::string& key) con
 std::string FakeFlightFile::text(const std::string& section, const std::string& key) const {
     const Value* value = find(section, key);
     return value ? std::string(value->bytes.begin(), value->bytes.end()) : std::string();
+}
+
+// The test plays the simulator: it fills the module's import-table entry.
+void setFlightFileServicesForTest(FlightFileServices* table) {
+    for (ImportEntry& entry : ImportTable)
+        if (entry.moduleId == FLIGHT_FILE_MODULE) entry.table = table;
 }
