@@ -1,0 +1,363 @@
+#include "nav/FlightPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "module/FlightFile.h"
+#include "nav/GcNav.h"
+
+namespace {
+
+// The leg's fix is the waypoint: same non-zero kind, ident and database ID.
+bool endsAt(const FlightPlanLeg& leg, const Waypoint& waypoint) { return leg.wpt == waypoint; }
+
+// Whole feet of an altitude, towards zero; nothing for a value that is not a number.
+bool truncateToFeet(double altitude, std::int32_t& feet) {
+    if (!std::isfinite(altitude)) return false;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    feet = static_cast<std::int32_t>(std::clamp(std::trunc(altitude), lo, hi));
+    return true;
+}
+
+// Nearest multiple of 100; a remainder of 50 or more goes up.
+std::int32_t nearestHundred(std::int32_t feet) {
+    std::int64_t shifted = std::int64_t(feet) + 50;
+    std::int64_t hundreds = shifted >= 0 ? shifted / 100 : -((-shifted + 99) / 100);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(hundreds * 100, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+bool FlightPlan::lastLeg(FlightPlanLeg& leg) const {
+    if (legs.empty()) return false;
+    leg = legs.back();
+    return true;
+}
+
+Waypoint FlightPlan::legStartFix(int n) const {
+    int count = legCount();
+    if (count == 0 && n == 0) return org.kind != WAYPOINT_NONE ? org : Waypoint();
+    if (n < 0 || n >= count) return Waypoint();
+    if (legs[n].src.kind != WAYPOINT_NONE) return legs[n].src;
+    if (n == 0) return org;
+    if (n > 1 && !legs[n - 1].isRegularLeg()) {
+        for (int k = n - 2; k >= 0; --k)
+            if (legs[k].isRegularLeg()) return legs[k].wpt;
+    }
+    return legs[n - 1].wpt;
+}
+
+int FlightPlan::findNextActiveLeg(int offset) {
+    nextActiveOffset = -1;
+    if (offset < 0) return -1;
+    int count = legCount();
+    int start = firstActive();
+    if (start + offset > count - 1) offset = 0;
+    for (int i = start + offset; i < count; ++i) {
+        if (legs[i].isRegularLeg()) {
+            nextActiveOffset = i - start;
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool FlightPlan::containsFixAhead(const Waypoint& waypoint) const {
+    for (int i = firstActive(); i < legCount(); ++i)
+        if (endsAt(legs[i], waypoint)) return true;
+    return false;
+}
+
+bool FlightPlan::usesPilotPointName(const std::string& ident) const {
+    auto isPilotPoint = [&](const Waypoint& w) { return w.kind == WAYPOINT_PILOT && w.ident == ident; };
+    if (isPilotPoint(org) || isPilotPoint(dest)) return true;
+    return std::any_of(legs.begin(), legs.end(), [&](const FlightPlanLeg& leg) { return isPilotPoint(leg.wpt); });
+}
+
+void FlightPlan::findDestinationIndex() {
+    totalDistance = 0.0;
+    destinationFound = false;
+    if (legs.empty()) {
+        destinationLegIndex = 0;
+        return;
+    }
+    // Without a destination there is nothing to reach and no distance to add.
+    bool haveDestination = dest.kind != WAYPOINT_NONE;
+    for (int i = 0; i < legCount(); ++i) {
+        const FlightPlanLeg& leg = legs[i];
+        totalDistance += leg.distance;
+        if (haveDestination &&
+            (endsAt(leg, dest) || (leg.wpt.kind == WAYPOINT_RUNWAY && leg.wpt.aptIdent == dest.aptIdent))) {
+            destinationLegIndex = i;
+            destinationFound = true;
+            return;
+        }
+    }
+    destinationLegIndex = legCount() - 1;
+    if (haveDestination) {
+        const Waypoint& last = legs.back().wpt;
+        totalDistance += gcDistance(last.latitude, last.longitude, dest.latitude, dest.longitude);
+    }
+}
+
+void FlightPlan::recomputeTotals() {
+    findDestinationIndex();
+    findDescentStartLeg();
+    if (!legs.empty() && activeLegIndex <= destinationLegIndex) {
+        timeToGo = 0.0;
+        int last = std::min(destinationLegIndex, legCount() - 1);
+        for (int i = firstActive(); i <= last; ++i) timeToGo += legs[i].time;
+    }
+}
+
+void FlightPlan::sequenceLeg(bool inFlight, double baroAltitude) {
+    if (activeLegIndex < 0 || activeLegIndex >= legCount()) return;
+    FlightPlanLeg& passed = legs[activeLegIndex];
+    flownDistance += passed.distance;
+    fuelBurned += passed.fuelBurned;
+    std::int32_t feet;
+    if (inFlight && truncateToFeet(baroAltitude, feet)) {
+        // The fix keeps the altitude at which it was passed; constraints of the
+        // descent keep their whole feet, others are shown to the hundred.
+        passed.vnav.altitude = feet;
+        if (!passed.vnav.altitudeValid || passed.vnav.altitudePhase == ALTITUDE_PHASE_OTHER ||
+            passed.vnav.altitudePhase == ALTITUDE_PHASE_CLIMB) {
+            passed.vnav.altitude = nearestHundred(feet);
+            passed.vnav.altitudeValid = 1;
+        }
+    }
+    ++activeLegIndex;
+    if (activeLegIndex < legCount()) {
+        FlightPlanLeg& next = legs[activeLegIndex];
+        next.carriedValue = legs[activeLegIndex - 1].merged ? legs[activeLegIndex - 1].carriedValue : 0;
+    }
+    propagateAltitudeConstraints();
+    recomputeTotals();
+}
+
+void FlightPlan::buildRouteRows() {
+    routeRows.clear();
+    bool open = false;
+    for (int i = firstActive(); i < legCount(); ++i) {
+        const FlightPlanLeg& leg = legs[i];
+        if (open) {
+            RouteRow& row = routeRows.back();
+            if (!leg.isDiscontinuity() && !leg.viaText.empty() && leg.viaText == row.via) {
+                row.lastLegIndex = i;
+                row.to = leg.wpt.ident;
+                continue;
+            }
+            open = false;
+        }
+        RouteRow row;
+        row.firstLegIndex = row.lastLegIndex = i;
+        if (!leg.isDiscontinuity()) {
+            row.to = leg.wpt.ident;
+            bool afterEmptyRow = !routeRows.empty() && routeRows.back().isEmpty();
+            if (afterEmptyRow) {
+                row.via.clear();
+            } else if (!leg.viaText.empty()) {
+                row.via = leg.viaText;
+                open = true;
+            } else {
+                row.via = "DIRECT";
+            }
+        }
+        routeRows.push_back(row);
+    }
+    if (!routeRows.empty()) routeRows.back().lastLegIndex = legCount() - 1;
+}
+
+void FlightPlan::propagateAltitudeConstraints() {
+    for (int i = firstActive(); i < legCount(); ++i)
+        if (!legs[i].vnav.angleEntered) legs[i].vnav.pathAngle = defaultPathAngle;
+
+    // A climb constraint caps the altitudes of every leg before it, up to the
+    // next climb constraint further back.
+    std::int32_t ceiling = NO_ALTITUDE_CONSTRAINT;
+    bool capping = false;
+    for (int i = legCount() - 1; i >= 0; --i) {
+        VnavRecord& vnav = legs[i].vnav;
+        if (vnav.altitudeValid && vnav.altitudePhase == ALTITUDE_PHASE_CLIMB) {
+            ceiling = vnav.altitudeType == ALTITUDE_WINDOW ? vnav.secondAltitude : vnav.altitude;
+            capping = true;
+        } else if (capping) {
+            vnav.altitude = std::min(vnav.altitude, ceiling);
+        }
+    }
+}
+
+std::int32_t FlightPlan::nextAltitudeConstraint(int index) const {
+    for (int i = std::max(index + 1, 0); i < legCount(); ++i) {
+        const VnavRecord& vnav = legs[i].vnav;
+        if (vnav.altitudeValid && vnav.altitudePhase == ALTITUDE_PHASE_CLIMB) return vnav.altitude;
+    }
+    return NO_ALTITUDE_CONSTRAINT;
+}
+
+std::int32_t FlightPlan::previousAltitudeConstraint(int index) const {
+    if (index <= 0) return NO_ALTITUDE_CONSTRAINT;
+    // Leg 0 is never examined. Ahead of the aircraft a constraint of phase 0
+    // counts too; behind it such a leg only records the altitude it was passed at.
+    for (int i = std::min(index, legCount()) - 1; i >= 1; --i) {
+        const VnavRecord& vnav = legs[i].vnav;
+        if (!vnav.altitudeValid) continue;
+        if (vnav.altitudePhase == ALTITUDE_PHASE_DESCENT ||
+            (vnav.altitudePhase == ALTITUDE_PHASE_OTHER && i >= activeLegIndex))
+            return vnav.altitude;
+    }
+    return NO_ALTITUDE_CONSTRAINT;
+}
+
+int FlightPlan::nextAtConstraintLeg() const {
+    for (int i = firstActive(); i < legCount(); ++i)
+        if (legs[i].vnav.altitudeValid && legs[i].vnav.altitudeType == ALTITUDE_AT) return i;
+    return activeLegIndex;
+}
+
+int FlightPlan::nextRelevantConstraintLeg(double baroAltitude) const {
+    for (int i = firstActive(); i < legCount(); ++i) {
+        const VnavRecord& vnav = legs[i].vnav;
+        if (!vnav.altitudeValid) continue;
+        if (vnav.altitudeType != ALTITUDE_AT_OR_BELOW || vnav.altitude < baroAltitude) return i;
+    }
+    return activeLegIndex;
+}
+
+bool FlightPlan::findLegAtDistance(double from, double to, double& distance, int& index, int phase) const {
+    distance = 0.0;
+    index = 0;
+    double end = 0.0;        // cumulative distance from the first leg
+    double fromActive = 0.0;  // from the active leg
+    for (int i = 0; i < legCount(); ++i) {
+        const FlightPlanLeg& leg = legs[i];
+        end += leg.distance;
+        if (i >= activeLegIndex) fromActive += leg.distance;
+        if (!(end > from)) continue;
+        distance = fromActive;
+        if (end > to) return false;
+        if (i < activeLegIndex) continue;
+        const VnavRecord& vnav = leg.vnav;
+        if (!vnav.altitudeValid) continue;
+        bool counts = phase == ALTITUDE_PHASE_CLIMB
+                          ? vnav.altitudeType != ALTITUDE_AT_OR_ABOVE
+                          : vnav.altitudeType != ALTITUDE_AT_OR_BELOW || vnav.predictedAltitude < 1 ||
+                                vnav.predictedAltitude + 200 >= vnav.altitude;
+        if (counts) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FlightPlan::findDescentStartLeg() {
+    descentStartFound = false;
+    descentStartIndex = 0;
+    for (int i = std::min(destinationLegIndex, legCount() - 1); i >= 0; --i) {
+        const FlightPlanLeg& leg = legs[i];
+        if (leg.isDiscontinuity()) {
+            descentStartFound = false;
+            descentStartIndex = 0;
+            continue;
+        }
+        if (leg.cruiseFlag || i < activeLegIndex) break;
+        bool descentAt = leg.vnav.altitudeValid && leg.vnav.altitudeType == ALTITUDE_AT &&
+                         leg.vnav.altitudePhase == ALTITUDE_PHASE_DESCENT;
+        if ((descentAt || leg.wpt.kind == WAYPOINT_RUNWAY) && !descentStartFound) {
+            descentStartIndex = i;
+            descentStartFound = true;
+        }
+    }
+}
+
+void FlightPlan::clearLegMarks() {
+    for (FlightPlanLeg& leg : legs) leg.merged = false;
+}
+
+int FlightPlan::endOfSidIndex() const {
+    for (int i = legCount() - 1; i >= firstActive(); --i)
+        if (legs[i].trmLeg.procKind == PROC_SID) return i + 1;
+    return activeLegIndex;
+}
+
+FlightPlanBlock FlightPlan::toBlock() const {
+    FlightPlanBlock block;
+    block.defaultSpeed = defaultSpeed;
+    block.activeLegIndex = activeLegIndex;
+    block.destinationLegIndex = destinationLegIndex;
+    block.descentStartIndex = descentStartIndex;
+    block.totalDistance = totalDistance;
+    block.flownDistance = flownDistance;
+    block.timeToGo = timeToGo;
+    block.spare48 = spare48;
+    block.spare52 = spare52;
+    block.fuelBurned = fuelBurned;
+    block.defaultPathAngle = defaultPathAngle;
+    block.changed = changed;
+    block.destinationFound = destinationFound;
+    block.descentStartFound = descentStartFound;
+    block.recomputationSuspended = recomputationSuspended;
+    block.nextActiveOffset = nextActiveOffset;
+    return block;
+}
+
+void FlightPlan::fromBlock(const FlightPlanBlock& block) {
+    defaultSpeed = block.defaultSpeed;
+    activeLegIndex = block.activeLegIndex;
+    destinationLegIndex = block.destinationLegIndex;
+    descentStartIndex = block.descentStartIndex;
+    totalDistance = block.totalDistance;
+    flownDistance = block.flownDistance;
+    timeToGo = block.timeToGo;
+    spare48 = block.spare48;
+    spare52 = block.spare52;
+    fuelBurned = block.fuelBurned;
+    defaultPathAngle = block.defaultPathAngle;
+    changed = block.changed != 0;
+    destinationFound = block.destinationFound != 0;
+    descentStartFound = block.descentStartFound != 0;
+    recomputationSuspended = block.recomputationSuspended != 0;
+    nextActiveOffset = block.nextActiveOffset;
+}
+
+void FlightPlan::save(FlightFileContext* context, const char* section, const std::string& prefix) const {
+    FlightPlanBlock block = toBlock();
+    writeFlightFileKey(context, section, (prefix + ".data").c_str(), FLIGHT_KEY_RAW, &block, sizeof block);
+    org.save(context, section, prefix + ".org");
+    dest.save(context, section, prefix + ".dest");
+    orgRwy.save(context, section, prefix + ".orgRwy");
+    destRwy.save(context, section, prefix + ".destRwy");
+    destIls.save(context, section, prefix + ".destIls");
+    saveFlightFileString(context, section, (prefix + ".name").c_str(), name);
+    std::int32_t count = legCount();
+    writeFlightFileKey(context, section, (prefix + ".legs.count").c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
+    for (std::int32_t n = 0; n < count; ++n) legs[n].save(context, section, prefix + ".legs." + std::to_string(n));
+}
+
+void FlightPlan::load(FlightFileContext* context, const char* section, const std::string& prefix) {
+    FlightPlanBlock block = toBlock();
+    readFlightFileKey(context, section, (prefix + ".data").c_str(), FLIGHT_KEY_RAW, &block, sizeof block);
+    fromBlock(block);
+    org.load(context, section, prefix + ".org");
+    dest.load(context, section, prefix + ".dest");
+    orgRwy.load(context, section, prefix + ".orgRwy");
+    destRwy.load(context, section, prefix + ".destRwy");
+    destIls.load(context, section, prefix + ".destIls");
+    name = loadFlightFileString(context, section, (prefix + ".name").c_str());
+    std::int32_t count = 0;
+    readFlightFileKey(context, section, (prefix + ".legs.count").c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
+    count = std::clamp(count, 0, MAX_SAVED_LEGS);
+    legs.clear();
+    // The geometry list indexed the legs just erased; the next recomputation rebuilds it.
+    geometryList.clear();
+    legs.reserve(count);
+    for (std::int32_t n = 0; n < count; ++n) {
+        FlightPlanLeg leg;
+        leg.load(context, section, prefix + ".legs." + std::to_string(n));
+        legs.push_back(std::move(leg));
+    }
+}
