@@ -4,15 +4,6 @@
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 
-// Temporary: the saved-flight helpers are not part of the build yet. These weak
-// stand-ins give way to the module's own definitions once they exist.
-__attribute__((weak)) void writeFlightFileKey(FlightFileContext*, const char*, const char*, FlightFileKeyType, void*,
-                                              std::uint32_t) {}
-__attribute__((weak)) void readFlightFileKey(FlightFileContext*, const char*, const char*, FlightFileKeyType, void*,
-                                             std::uint32_t) {}
-__attribute__((weak)) void saveFlightFileString(FlightFileContext*, const char*, const char*, const std::string&) {}
-__attribute__((weak)) std::string loadFlightFileString(FlightFileContext*, const char*, const char*) { return {}; }
-
 namespace {
 
 void BM_GcDistance(benchmark::State& state) {

@@ -163,6 +163,9 @@ Simulator::Simulator(const std::string& root) {
 Simulator::~Simulator() {
     // The module's library belongs to whoever loaded it.
     while (attachCount_ > 0) detach();
+    // The tables die with the simulator: leave the module no pointers to them.
+    if (module_.imports)
+        for (ImportEntry* e = module_.imports; e->moduleId != 0; ++e) e->table = nullptr;
     if (g_current == this) {
         g_current = nullptr;
         platform::os::setHost(nullptr);

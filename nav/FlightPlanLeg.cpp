@@ -2,17 +2,9 @@
 
 #include <cmath>
 
+#include "module/MathUtil.h"
+
 #include "module/FlightFile.h"
-
-namespace {
-
-double normalize360(double angle) {
-    if (!std::isfinite(angle)) return angle;
-    while (angle < 0) angle += 360.0;
-    return std::fmod(angle, 360.0);
-}
-
-}  // namespace
 
 FlightPlanLeg::FlightPlanLeg() {
     vnav.init();

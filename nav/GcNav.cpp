@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "module/MathUtil.h"
+
 namespace {
 
 // Rounding can carry a sine or cosine a hair beyond 1; the inverse functions
 // must not turn that into NaN.
 double clampUnit(double x) { return std::clamp(x, -1.0, 1.0); }
 
-double normalize180(double angle) {
-    while (angle > 180.0) angle -= 360.0;
-    while (angle <= -180.0) angle += 360.0;
-    return angle;
-}
 
 }  // namespace
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "module/MathUtil.h"
+
 namespace {
 
 double clampUnit(double x) { return std::clamp(x, -1.0, 1.0); }
 
-double normalize180(double angle) {
-    while (angle > 180.0) angle -= 360.0;
-    while (angle <= -180.0) angle += 360.0;
-    return angle;
-}
 
 double mercatorDifference(double lat1, double lat2) {
     return std::log(std::tan(lat2 / 2 + NAV_QUARTER_PI) / std::tan(lat1 / 2 + NAV_QUARTER_PI));

@@ -5,7 +5,9 @@
 
 #include "nav/Airport.h"
 #include "nav/FlightPlan.h"
+#include "host/FlightDocument.h"
 #include "tests/nav/FakeFlightFile.h"
+#include "tests/support/TestBed.h"
 
 namespace {
 
@@ -235,8 +237,8 @@ TEST(SavedBlocks, UnusedBytesAreWrittenAsZeros) {
     expectZero(raw(file, "p.data"), 48, 56, "plan spares");
 }
 
-TEST(SavedPlan, RoundTripThroughASavedFlight) {
-    FakeFlightFile file;
+// A plan with a direct-to leg, a final-approach leg and a hold.
+FlightPlan samplePlan() {
     FlightPlan plan;
     Airport origin;
     origin.ident = origin.aptIdent = "EDDF";
@@ -274,21 +276,10 @@ TEST(SavedPlan, RoundTripThroughASavedFlight) {
     hold.holding.rightTurns = 0;
     hold.holding.legTime = 1.5;
     plan.legs = {direct, approach, hold};
-    plan.save(&file.context, "FMC", "act");
+    return plan;
+}
 
-    ASSERT_TRUE(file.has("FMC", "act.legs.count"));
-    EXPECT_EQ(file.find("FMC", "act.legs.count")->type, FLIGHT_KEY_INT32);
-    EXPECT_EQ(at<std::int32_t>(file.find("FMC", "act.legs.count")->bytes, 0), 3);
-    for (const char* key : {"act.data", "act.org.data", "act.dest.ident", "act.orgRwy.rwData", "act.destRwy.rwData",
-                            "act.destIls.crs", "act.name", "act.legs.0.data", "act.legs.1.trmLeg.alt",
-                            "act.legs.2.tfd", "act.legs.2.src.strType"})
-        EXPECT_TRUE(file.has("FMC", key)) << key;
-    EXPECT_FALSE(file.has("FMC", "act.legs.3.data"));
-
-    // Loaded into a plan that held other legs: those are gone.
-    FlightPlan back;
-    back.legs.resize(5);
-    back.load(&file.context, "FMC", "act");
+void expectSamePlan(const FlightPlan& plan, const FlightPlan& back) {
     EXPECT_EQ(back.name, "EDDFEDDM01");
     EXPECT_EQ(back.activeLegIndex, 1);
     EXPECT_EQ(back.totalDistance, 170.5);
@@ -328,6 +319,48 @@ TEST(SavedPlan, RoundTripThroughASavedFlight) {
     EXPECT_EQ(back.legs[1].src.kind, WAYPOINT_NONE);
     EXPECT_TRUE(back.legs[2].isHold());
     EXPECT_EQ(back.legs[2].holding.legTime, 1.5);
+}
+
+TEST(SavedPlan, RoundTripThroughASavedFlight) {
+    FakeFlightFile file;
+    FlightPlan plan = samplePlan();
+    plan.save(&file.context, "FMC", "act");
+
+    ASSERT_TRUE(file.has("FMC", "act.legs.count"));
+    EXPECT_EQ(file.find("FMC", "act.legs.count")->type, FLIGHT_KEY_INT32);
+    EXPECT_EQ(at<std::int32_t>(file.find("FMC", "act.legs.count")->bytes, 0), 3);
+    for (const char* key : {"act.data", "act.org.data", "act.dest.ident", "act.orgRwy.rwData", "act.destRwy.rwData",
+                            "act.destIls.crs", "act.name", "act.legs.0.data", "act.legs.1.trmLeg.alt",
+                            "act.legs.2.tfd", "act.legs.2.src.strType"})
+        EXPECT_TRUE(file.has("FMC", key)) << key;
+    EXPECT_FALSE(file.has("FMC", "act.legs.3.data"));
+
+    // Loaded into a plan that held other legs: those are gone.
+    FlightPlan back;
+    back.legs.resize(5);
+    back.load(&file.context, "FMC", "act");
+    expectSamePlan(plan, back);
+}
+
+TEST(SavedPlan, RoundTripThroughTheSimulatorsFlightFile) {
+    TestBed bed;
+    FlightPlan plan = samplePlan();
+    std::string path = bed.folder().path() + "/plan.flt", error;
+    {
+        host::FlightDocument doc;
+        FlightFileContext context;
+        doc.bind(context);
+        plan.save(&context, "FMC", "act");
+        ASSERT_TRUE(doc.save(path, error)) << error;
+    }
+    host::FlightDocument doc;
+    ASSERT_TRUE(doc.load(path, error)) << error;
+    FlightFileContext context;
+    doc.bind(context);
+    FlightPlan back;
+    back.legs.resize(5);
+    back.load(&context, "FMC", "act");
+    expectSamePlan(plan, back);
 }
 
 TEST(SavedPlan, SectionWithoutThePlan) {
