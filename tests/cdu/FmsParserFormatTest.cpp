@@ -118,6 +118,8 @@ TEST(FmsParserFormat, PositionsInDegreesMinutesAndTenths)
         ROW("N90°00.0", formatLatitude(90.0)),
         ROW("N00°00.0", formatLatitude(0.0)),
         ROW("N47°30.0", formatLatitude(47.4999999)),
+        // A hair below a whole minute (0.4° = 24') must not lose that minute.
+        ROW("N00°24.0", formatLatitude(std::nextafter(0.4, 0.0))),
         ROW("E012°30.2", formatLongitude(12.503333333)),
         ROW("W012°30.0", formatLongitude(-12.5)),
         ROW("E180°00.0", formatLongitude(180.99999)),
