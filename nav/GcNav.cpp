@@ -141,7 +141,8 @@ bool gcIntersection(double latitude1, double longitude1, double course1, double 
     double lat1 = p1.lat;
     double lat3 = std::asin(clampUnit(std::sin(lat1) * std::cos(d13) + std::cos(lat1) * std::sin(d13) * std::cos(c13)));
     double dLon = std::atan2(std::sin(c13) * std::sin(d13) * std::cos(lat1), std::cos(d13) - std::sin(lat1) * std::sin(lat3));
-    double lon3 = normalizeRadians(p1.lon - dLon);
+    // As in project: met east of 180, the longitude runs on beyond 180 east.
+    double lon3 = std::fmod(p1.lon - dLon + NAV_PI, NAV_TWO_PI) - NAV_PI;
     latitude = p1.latToDeg(lat3);
     longitude = p1.lonToDeg(lon3);
     return true;

@@ -147,6 +147,11 @@ TEST(GcNav, IntersectionOfTwoCourses) {
     EXPECT_NEAR(gcCourse(0, 0, lat, lon), 80, 1e-9);
     EXPECT_NEAR(gcCourse(0, -160, lat, lon), -80, 1e-9);
 
+    // Met east of 180: the longitude runs on beyond 180 east, as a projection's does.
+    ASSERT_TRUE(gcIntersection(0, 170, 45, 0, -150, 315, lat, lon));
+    EXPECT_NEAR(lat, deg(std::atan(std::sin(rad(20)))), kTol);
+    EXPECT_NEAR(lon, 190, kTol);
+
     // Two northbound meridians from one latitude meet at the pole.
     ASSERT_TRUE(gcIntersection(40, 0, 0, 40, 10, 0, lat, lon));
     EXPECT_NEAR(lat, 90, 1e-6);
