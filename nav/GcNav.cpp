@@ -5,15 +5,6 @@
 
 #include "module/MathUtil.h"
 
-namespace {
-
-// Rounding can carry a sine or cosine a hair beyond 1; the inverse functions
-// must not turn that into NaN.
-double clampUnit(double x) { return std::clamp(x, -1.0, 1.0); }
-
-
-}  // namespace
-
 double GcNav::courseTo(double latitude, double longitude) const {
     if (std::cos(lat) < NAV_EPSILON) return (lat > 0 ? NAV_PI : NAV_TWO_PI) * NAV_RAD_TO_DEG;
     double lat2 = latToRad(latitude);
@@ -51,16 +42,7 @@ void GcNav::crossTrack(double latitudeB, double longitudeB, double latitudeD, do
     double courseAB = courseTo(latitudeB, longitudeB);
     double courseAD = courseTo(latitudeD, longitudeD);
     double dAD = angularDistanceTo(latitudeD, longitudeD);
-    double sinD = std::sin(dAD);
-    double x = std::asin(clampUnit(sinD * std::sin((courseAD - courseAB) * NAV_DEG_TO_RAD)));
-    double sinX = std::sin(x);
-    double cosX = std::cos(x);
-    // A point exactly abeam leaves the root's argument a rounding error below 0.
-    double a = cosX > NAV_EPSILON ? std::asin(clampUnit(std::sqrt(std::max(0.0, sinD * sinD - sinX * sinX)) / cosX))
-                                  : 0.0;
-    crossTrack = x * NAV_NM_PER_RADIAN;
-    alongTrack = a * NAV_NM_PER_RADIAN;
-    if (std::fabs(normalize180(courseAB - courseAD)) > 90.0) alongTrack = -alongTrack;
+    crossAndAlongTrack(courseAB, courseAD, dAD, crossTrack, alongTrack);
 }
 
 void GcNav::intermediatePoint(double latitudeB, double longitudeB, double fraction, double& latitude,

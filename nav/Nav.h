@@ -15,6 +15,15 @@ inline constexpr double NAV_EPSILON_ROOT = 3.1622776601683794e-08;  // sqrt(1e-1
 // fmod(x + 3 pi, 2 pi) - pi: an angle in radians brought near [-pi, pi).
 double normalizeRadians(double x);
 
+// Rounding can carry a sine or cosine a hair beyond 1; the inverse functions
+// must not turn that into NaN.
+double clampUnit(double x);
+
+// Cross-track and along-track distances (nm) of a point D from the line A-B,
+// given the courses A-B and A-D (degrees) and the angular distance A-D.
+void crossAndAlongTrack(double courseAB, double courseAD, double angularDistanceAD, double& crossTrack,
+                        double& alongTrack);
+
 // A point on the sphere. Stored in radians with the longitude WEST positive;
 // every interface takes and gives degrees with east-positive longitudes.
 class Nav {

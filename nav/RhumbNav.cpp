@@ -7,9 +7,6 @@
 
 namespace {
 
-double clampUnit(double x) { return std::clamp(x, -1.0, 1.0); }
-
-
 double mercatorDifference(double lat1, double lat2) {
     return std::log(std::tan(lat2 / 2 + NAV_QUARTER_PI) / std::tan(lat1 / 2 + NAV_QUARTER_PI));
 }
@@ -53,15 +50,7 @@ void RhumbNav::crossTrack(double latitudeB, double longitudeB, double latitudeD,
     double courseAB = courseTo(latitudeB, longitudeB);
     double courseAD = courseTo(latitudeD, longitudeD);
     double dAD = distanceTo(latitudeD, longitudeD) * NAV_RAD_PER_NM;
-    double sinD = std::sin(dAD);
-    double x = std::asin(clampUnit(sinD * std::sin((courseAD - courseAB) * NAV_DEG_TO_RAD)));
-    double sinX = std::sin(x);
-    double cosX = std::cos(x);
-    double a = cosX > NAV_EPSILON ? std::asin(clampUnit(std::sqrt(std::max(0.0, sinD * sinD - sinX * sinX)) / cosX))
-                                  : 0.0;
-    crossTrack = x * NAV_NM_PER_RADIAN;
-    alongTrack = a * NAV_NM_PER_RADIAN;
-    if (std::fabs(normalize180(courseAB - courseAD)) > 90.0) alongTrack = -alongTrack;
+    crossAndAlongTrack(courseAB, courseAD, dAD, crossTrack, alongTrack);
 }
 
 double rhumbDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
