@@ -13,6 +13,7 @@
 #include "platform/fsuipc/FsuipcClient.h"
 #include "platform/gfx/Gdiplus.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Random.h"
 #include "variant/Variant.h"
 
 void Aircraft::timerProc(platform::os::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
@@ -108,7 +109,7 @@ void Aircraft::pollJoysticks() {
 
 void Aircraft::initialize() {
     platform::gfx::gdiplusStartup(&gdiplusToken);
-    std::srand(platform::os::tickCount());
+    platform::os::seedRandom(platform::os::tickCount());
 
     const Variant& v = currentVariant();
     std::string base = platform::os::executableDriveAndFolder();
