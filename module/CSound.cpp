@@ -1,9 +1,9 @@
 #include "module/CSound.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "module/WaveFile.h"
+#include "platform/os/Random.h"
 
 using namespace platform::sound;
 
@@ -90,7 +90,7 @@ DirectSoundBuffer* CSound::freeBuffer() {
         if (buffers[i] && succeeded(buffers[i]->getStatus(&status)) && !(status & DSBSTATUS_PLAYING))
             return buffers[i];
     }
-    return buffers[std::uint32_t(std::rand()) % bufferCount];
+    return buffers[std::uint32_t(platform::os::random()) % bufferCount];
 }
 
 Result CSound::play(std::uint32_t priority, std::uint32_t flags) {
