@@ -110,35 +110,75 @@ void Clock::updateDateAndTime(Aircraft*, std::int32_t now) {
     dateText = text;
 }
 
-std::int32_t Clock::press(std::int32_t& chronoState, std::int32_t& time, std::int32_t& changed, std::int32_t step) {
-    if (chronoState == 2) return chronoState;
-    chronoState += step;
-    changed = now();
-    if (chronoState == 2) time = 0;
-    return chronoState;
+Clock::Chrono Clock::chrono(int n) const {
+    return n == 1 ? Chrono{state.chrono1State, state.chrono1Time, state.chrono1Changed}
+                  : Chrono{state.chrono2State, state.chrono2Time, state.chrono2Changed};
 }
 
-std::int32_t Clock::reset(std::int32_t& chronoState, std::int32_t& time, std::int32_t& changed, std::int32_t step) {
-    if (chronoState == 0) return chronoState;
-    chronoState -= step;
-    changed = now();
-    if (chronoState == 2) time = 0;
-    return chronoState;
+void Clock::setChrono(int n, const Chrono& c) {
+    if (n == 1) {
+        state.chrono1State = c.state;
+        state.chrono1Time = c.time;
+        state.chrono1Changed = c.changed;
+    } else {
+        state.chrono2State = c.state;
+        state.chrono2Time = c.time;
+        state.chrono2Changed = c.changed;
+    }
 }
 
-void Clock::cycle(std::int32_t& elapsedState, std::int32_t& time, std::uint8_t& inUse) {
-    switch (elapsedState) {
+Clock::Elapsed Clock::elapsed(int n) const {
+    return n == 1 ? Elapsed{state.elapsed1State, state.elapsed1Time, state.elapsed1InUse}
+                  : Elapsed{state.elapsed2State, state.elapsed2Time, state.elapsed2InUse};
+}
+
+void Clock::setElapsed(int n, const Elapsed& e) {
+    if (n == 1) {
+        state.elapsed1State = e.state;
+        state.elapsed1Time = e.time;
+        state.elapsed1InUse = e.inUse;
+    } else {
+        state.elapsed2State = e.state;
+        state.elapsed2Time = e.time;
+        state.elapsed2InUse = e.inUse;
+    }
+}
+
+std::int32_t Clock::press(int n, std::int32_t step) {
+    Chrono c = chrono(n);
+    if (c.state == 2) return c.state;
+    c.state += step;
+    c.changed = now();
+    if (c.state == 2) c.time = 0;
+    setChrono(n, c);
+    return c.state;
+}
+
+std::int32_t Clock::reset(int n, std::int32_t step) {
+    Chrono c = chrono(n);
+    if (c.state == 0) return c.state;
+    c.state -= step;
+    c.changed = now();
+    if (c.state == 2) c.time = 0;
+    setChrono(n, c);
+    return c.state;
+}
+
+void Clock::cycle(int n) {
+    Elapsed e = elapsed(n);
+    switch (e.state) {
         case 0:
-            elapsedState = 1;
-            inUse = 1;
+            e.state = 1;
+            e.inUse = 1;
             break;
-        case 1: elapsedState = 2; break;
+        case 1: e.state = 2; break;
         default:
-            elapsedState = 0;
-            time = 0;
-            inUse = 0;
+            e.state = 0;
+            e.time = 0;
+            e.inUse = 0;
             break;
     }
+    setElapsed(n, e);
 }
 
 void Clock::saveState(FlightFileContext* context) {
@@ -156,11 +196,11 @@ void Clock::toggleMode1() { state.mode1 = !state.mode1; }
 bool Clock::getMode2() { return state.mode2 != 0; }
 void Clock::toggleMode2() { state.mode2 = !state.mode2; }
 std::int32_t Clock::getChrono1State() { return state.chrono1State; }
-std::int32_t Clock::pressChrono1() { return press(state.chrono1State, state.chrono1Time, state.chrono1Changed, 1); }
-std::int32_t Clock::resetChrono1() { return reset(state.chrono1State, state.chrono1Time, state.chrono1Changed, 1); }
+std::int32_t Clock::pressChrono1() { return press(1, 1); }
+std::int32_t Clock::resetChrono1() { return reset(1, 1); }
 std::int32_t Clock::getChrono2State() { return state.chrono2State; }
-std::int32_t Clock::pressChrono2() { return press(state.chrono2State, state.chrono2Time, state.chrono2Changed, 2); }
-std::int32_t Clock::resetChrono2() { return reset(state.chrono2State, state.chrono2Time, state.chrono2Changed, 2); }
+std::int32_t Clock::pressChrono2() { return press(2, 2); }
+std::int32_t Clock::resetChrono2() { return reset(2, 2); }
 const char* Clock::getDisplayText1() { return utcText.c_str(); }
 const char* Clock::getDisplayText2() { return dateText.c_str(); }
 const char* Clock::getDisplayText3() { return chrono1Text.c_str(); }
@@ -170,11 +210,11 @@ const char* Clock::getDisplayText6() { return elapsed2Text.c_str(); }
 bool Clock::isElapsed1Active() { return state.elapsed1InUse != 0; }
 bool Clock::isElapsed2Active() { return state.elapsed2InUse != 0; }
 std::int32_t Clock::cycleElapsed1() {
-    cycle(state.elapsed1State, state.elapsed1Time, state.elapsed1InUse);
+    cycle(1);
     return 0;
 }
 std::int32_t Clock::cycleElapsed2() {
-    cycle(state.elapsed2State, state.elapsed2Time, state.elapsed2InUse);
+    cycle(2);
     return 0;
 }
 std::int32_t Clock::getElapsed1() { return state.elapsed1Time; }

@@ -89,9 +89,21 @@ public:
 
 private:
     std::int32_t now() const;
+    // One chronograph or elapsed counter, copied out of the packed record and back.
+    struct Chrono {
+        std::int32_t state, time, changed;
+    };
+    struct Elapsed {
+        std::int32_t state, time;
+        std::uint8_t inUse;
+    };
+    Chrono chrono(int n) const;
+    void setChrono(int n, const Chrono& c);
+    Elapsed elapsed(int n) const;
+    void setElapsed(int n, const Elapsed& e);
     // Chronograph 1 steps its state by 1, chronograph 2 by 2.
-    std::int32_t press(std::int32_t& chronoState, std::int32_t& time, std::int32_t& changed, std::int32_t step);
-    std::int32_t reset(std::int32_t& chronoState, std::int32_t& time, std::int32_t& changed, std::int32_t step);
-    static void cycle(std::int32_t& elapsedState, std::int32_t& time, std::uint8_t& inUse);
+    std::int32_t press(int n, std::int32_t step);
+    std::int32_t reset(int n, std::int32_t step);
+    void cycle(int n);
     void updateDateAndTime(Aircraft* aircraft, std::int32_t now);
 };
