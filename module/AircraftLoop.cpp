@@ -5,13 +5,16 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "module/Fonts.h"
+#include "module/KeyCommand.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
+#include "module/SoundManager.h"
 #include "module/System.h"
 #include "platform/fsuipc/FsuipcClient.h"
 #include "platform/gfx/Gdiplus.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Random.h"
 #include "variant/Variant.h"
 
 void Aircraft::timerProc(platform::os::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
@@ -107,7 +110,7 @@ void Aircraft::pollJoysticks() {
 
 void Aircraft::initialize() {
     platform::gfx::gdiplusStartup(&gdiplusToken);
-    std::srand(platform::os::tickCount());
+    platform::os::seedRandom(platform::os::tickCount());
 
     const Variant& v = currentVariant();
     std::string base = platform::os::executableDriveAndFolder();
@@ -115,6 +118,8 @@ void Aircraft::initialize() {
     std::snprintf(logPath, PATH_LENGTH, "%sKovrant\\B737\\%s", base.c_str(), v.logFileName);
     std::snprintf(otherModulePath, PATH_LENGTH, "%sModules\\PMDGOptions.dll", base.c_str());
     std::snprintf(keyBindingPath, PATH_LENGTH, "%sKovrant\\B737\\kbd.ini", base.c_str());
+
+    for (KeyCommand& command : keyCommands) readKeyBinding(command);
 
     useFsuipc = readInt("FSUIPC", "useFsuipc", 0) != 0;
 
@@ -144,6 +149,7 @@ void Aircraft::initialize() {
         log(line);
     }
 
+    if (!soundManager) soundManager = new SoundManager;
     log("Sound manager initialised");
 
     PanelServices* panels = panelServices();
@@ -151,6 +157,7 @@ void Aircraft::initialize() {
 }
 
 void Aircraft::lateInitialize() {
+    startSound();
     for (System* s : systems) {
         if (!s) continue;
         if (savedStatePresent) s->loadState(&flightFileContext);
@@ -180,6 +187,11 @@ void Aircraft::update() {
         d->update(this);
         d->updatePower(this);
     }
+    if (soundManager) {
+        soundManager->setMuted(!simTables.isSoundOn());
+        soundManager->setPaused(simTables.isPaused());
+        soundManager->update();
+    }
 }
 
 void Aircraft::shutdown() {
@@ -199,6 +211,8 @@ void Aircraft::shutdown() {
         delete s;
         s = nullptr;
     }
+    delete soundManager;
+    soundManager = nullptr;
     if (!keepGdiplus && readInt("GDI+", "unload", 1) != 0) {
         platform::gfx::gdiplusShutdown(gdiplusToken);
         // The next drawing session builds its fonts afresh.

@@ -1,6 +1,10 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "module/System.h"
+#include "systems/Aws.h"
+#include "systems/Clock.h"
+#include "systems/EicasDau.h"
+#include "systems/Electric.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -9,7 +13,7 @@ JetEngine* Aircraft::engine1() const { return nullptr; }
 JetEngine* Aircraft::engine2() const { return nullptr; }
 Hydraulic* Aircraft::hydraulic1() const { return nullptr; }
 Hydraulic* Aircraft::hydraulic2() const { return nullptr; }
-Electric* Aircraft::electric() const { return nullptr; }
+Electric* Aircraft::electric() const { return static_cast<Electric*>(systems[9]); }
 Mechanisation* Aircraft::mechanisation() const { return nullptr; }
 Baro* Aircraft::baro() const { return nullptr; }
 Adc* Aircraft::adc() const { return nullptr; }
@@ -18,14 +22,14 @@ Irs* Aircraft::irs1() const { return nullptr; }
 Irs* Aircraft::irs2() const { return nullptr; }
 RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
-EicasDau* Aircraft::eicasDau() const { return nullptr; }
+EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[19]); }
 Radio* Aircraft::radio() const { return nullptr; }
 Fms* Aircraft::fms() const { return nullptr; }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
 Tcas* Aircraft::tcas() const { return nullptr; }
-Aws* Aircraft::aws() const { return nullptr; }
+Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[26]); }
 Lights* Aircraft::lights() const { return nullptr; }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
@@ -55,13 +59,13 @@ IPressure* Aircraft::getPressure() { return nullptr; }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
 IRadio* Aircraft::getRadio() { return nullptr; }
 IPneumatic* Aircraft::getPneumatic() { return nullptr; }
-IElectric* Aircraft::getElectric() { return nullptr; }
-IEicasDau* Aircraft::getEicasDau() { return nullptr; }
+IElectric* Aircraft::getElectric() { return electric(); }
+IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
-IAws* Aircraft::getAws() { return nullptr; }
+IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return nullptr; }
 ILights* Aircraft::getLights() { return nullptr; }
-IClock* Aircraft::getClock() { return nullptr; }
+IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[28]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
 
@@ -71,6 +75,10 @@ void Aircraft::createEnginesAndHydraulics() {
 
 System* Aircraft::createSystem(int id) {
     switch (id) {
+        case 9: return new Electric(this);
+        case 19: return new EicasDau(this);
+        case 26: return new Aws(this);
+        case 28: return new Clock(this);
         default:
             return nullptr;
     }

@@ -159,7 +159,11 @@ static_assert(offsetof(SimStateBlock, soundOn) == 2848, "sound-on byte");
 // The simulator's internal data of the user's aircraft, as a typed record:
 // the systems that read or write it add their fields here.
 struct SimAircraftData {
-    double reserved;
+    // Fuel tank quantities in the simulator's own unit (kept at 0x854, 0x878
+    // and 0x92C of the simulator's record); the APU burns from them.
+    double tank1Quantity;
+    double tank2Quantity;
+    double centreTankQuantity;
 };
 
 // Table 0x19: the aircraft data and one further service.

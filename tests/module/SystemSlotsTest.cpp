@@ -37,6 +37,15 @@ public:
     void update(Aircraft*) override { g_calls.push_back("plain.update"); }
 };
 
+// Takes out the systems the module built, so that the recording ones below
+// are the only ones stepped.
+void emptySlots(Aircraft* a) {
+    for (System*& s : a->systems) {
+        delete s;
+        s = nullptr;
+    }
+}
+
 }  // namespace
 
 TEST(SystemBase, DefaultsDoNothing) {
@@ -55,6 +64,7 @@ TEST(SystemBase, SlotsAreSteppedInOrderWithUpdatePowerRightAfterUpdate) {
     TestBed bed;
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
+    emptySlots(a);
     a->systems[20] = new RecordingSystem("radio", false, false);
     a->systems[9] = new RecordingSystem("electric", true, false);
     a->systems[22] = new PlainSystem;
@@ -69,6 +79,7 @@ TEST(SystemBase, KeyEventsReachOnlySystemsThatAskForThem) {
     TestBed bed;
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
+    emptySlots(a);
     a->systems[10] = new RecordingSystem("mech", true, false);
     a->systems[20] = new RecordingSystem("radio", false, false);
     a->systems[22] = new RecordingSystem("ap", true, false);
@@ -83,6 +94,7 @@ TEST(SystemBase, NotifySystemsReachesEverySystemOnceTheyExist) {
     bed.root()->notifySystems();  // before the first tick: nothing exists, nothing happens
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
+    emptySlots(a);
     a->systems[29] = new RecordingSystem("wxr", false, false);
     a->systems[12] = new RecordingSystem("adc", false, false);
     g_calls.clear();

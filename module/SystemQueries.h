@@ -1,0 +1,50 @@
+#pragma once
+
+// What one system reads of another, through the Aircraft's accessors. An empty
+// slot counts as an absent system: its engine is not running, the aircraft is
+// on the ground and stands still, no bleed air is taken, every value reads 0,
+// every bus is unpowered and every sound stays silent. That rule lives here
+// once, so callers never test a slot for null themselves.
+
+class Aircraft;
+
+// Engines (slots 1 and 2; engine 1 or 2).
+bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
+bool isEngineRunning(const Aircraft* aircraft, int engine);
+void sendEngineEvent(Aircraft* aircraft, int engine);
+
+// Mechanisation (slot 10).
+bool isOnGround(const Aircraft* aircraft);
+float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
+
+// Air data (slot 12).
+float staticAirTemperature(const Aircraft* aircraft);  // °C
+
+// GPS (slot 13).
+double gpsGroundSpeed(const Aircraft* aircraft);  // kt
+
+// Fuel system (slot 18).
+int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
+float tank1Lb(const Aircraft* aircraft);
+float tank2Lb(const Aircraft* aircraft);
+float centreTankLb(const Aircraft* aircraft);
+
+// Autopilot (slot 22).
+int autopilotPitchMode(const Aircraft* aircraft);
+
+// Pneumatics (slot 23): the APU's bleed air is in use.
+bool isApuBleedInUse(const Aircraft* aircraft);
+
+// Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
+// power for the annunciators.
+bool isBusPowered(const Aircraft* aircraft, int bus);
+bool isDcPowerAvailable(const Aircraft* aircraft);
+
+// Aural warning unit (slot 26), the one gate for every sound.
+bool playSound(Aircraft* aircraft, int sound, bool force);
+bool loopSound(Aircraft* aircraft, int sound, bool force);
+bool stopSound(Aircraft* aircraft, int sound);
+bool isSoundPlaying(const Aircraft* aircraft, int sound);
+int soundVolume(const Aircraft* aircraft, int sound);
+void setSoundVolume(Aircraft* aircraft, int sound, int volume);
+int masterSoundVolume(const Aircraft* aircraft);
