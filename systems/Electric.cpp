@@ -103,7 +103,9 @@ void Electric::readNeighbours(Aircraft* a) {
 void Electric::step(Aircraft* a) {
     const std::int32_t now = a->getTime();
 
-    const bool wasSupplying = battery.isSupplying();
+    // Whether the battery supplied at the last stamp, so that a switch-off
+    // between ticks is caught as well as a battery running flat.
+    const bool wasSupplying = elapsedMs(now, batteryOnTime) < elapsedMs(now, batteryOffTime);
     battery.update(a);
     const bool supplying = battery.isSupplying();
     if (supplying && !wasSupplying) batteryOnTime = now;
