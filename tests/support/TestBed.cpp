@@ -77,7 +77,8 @@ TestBed& TestBed::preference(const std::string& section, const std::string& key,
 
 TestBed& TestBed::start() {
     sim_->start();
-    if (setup_.empty()) return *this;
+    if (!stateAsked_) return *this;
+    stateAsked_ = false;
     // Two timer calls: the first tick and the systems exist.
     sim_->runFor(0.1);
     auto actions = std::move(setup_);
@@ -87,6 +88,7 @@ TestBed& TestBed::start() {
 }
 
 TestBed& TestBed::afterFirstTick(std::function<void(TestBed&)> action) {
+    stateAsked_ = true;
     setup_.push_back(std::move(action));
     return *this;
 }
@@ -101,7 +103,10 @@ IElectric& electricOf(TestBed& bed) {
 
 }  // namespace
 
-TestBed& TestBed::coldAndDark() { return preference("Startup", "startupMode", "0"); }
+TestBed& TestBed::coldAndDark() {
+    stateAsked_ = true;
+    return preference("Startup", "startupMode", "0");
+}
 
 TestBed& TestBed::batteryOn() {
     coldAndDark();
@@ -122,9 +127,13 @@ TestBed& TestBed::groundPowerConnected() {
     });
 }
 
-TestBed& TestBed::apuRunning() { return preference("Startup", "startupMode", "1"); }
+TestBed& TestBed::apuRunning() {
+    stateAsked_ = true;
+    return preference("Startup", "startupMode", "1");
+}
 
 TestBed& TestBed::enginesRunning() {
+    stateAsked_ = true;
     preference("Startup", "startupMode", "2");
     for (int engine = 1; engine <= 2; ++engine) {
         sim_->setAircraftVar(264, engine, 1);   // combustion
@@ -136,6 +145,7 @@ TestBed& TestBed::enginesRunning() {
 }
 
 TestBed& TestBed::onGround() {
+    stateAsked_ = true;
     sim_->setTokenInt(60, 1);
     sim_->setAircraftVar(23, 0, 0);  // ground speed
     sim_->setAircraftVar(24, 0, 0);  // true airspeed
@@ -144,6 +154,7 @@ TestBed& TestBed::onGround() {
 }
 
 TestBed& TestBed::inAir(double knots, double feet) {
+    stateAsked_ = true;
     sim_->setTokenInt(60, 0);
     sim_->setAircraftVar(23, 0, knots);
     sim_->setAircraftVar(24, 0, knots);

@@ -76,6 +76,7 @@ public:
 private:
     TestBed& afterFirstTick(std::function<void(TestBed&)> action);
 
+    bool stateAsked_ = false;  // a starting state was asked for: start() runs the first tick
     std::vector<std::function<void(TestBed&)>> setup_;
     TempFolder folder_;
     std::unique_ptr<host::Simulator> sim_;
