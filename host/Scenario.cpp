@@ -152,6 +152,23 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         expectValue(probe.what, probe.value, number(rest[probe.used]), tolerance(rest, probe.used + 1));
     });
     addInterfaceCalls(*this);
+    addCommand("key", [](Simulator& s, const Args& a) {
+        needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
+        int vk = integer(a[0]);
+        if (vk < 1 || vk > 254) throw std::invalid_argument("virtual key 1 to 254");
+        bool shift = false, ctrl = false, alt = false;
+        for (size_t i = 1; i < a.size(); ++i) {
+            if (a[i] == "shift")
+                shift = true;
+            else if (a[i] == "ctrl")
+                ctrl = true;
+            else if (a[i] == "alt")
+                alt = true;
+            else
+                throw std::invalid_argument("usage: key VK [shift] [ctrl] [alt]");
+        }
+        s.pressKey(std::uint32_t(vk), shift, ctrl, alt);
+    });
     addCommand("save", [this](Simulator& s, const Args& a) {
         if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: save flight FILE");
         std::string error;

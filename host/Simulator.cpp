@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "host/SimSwitches.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
+#include "platform/sound/Mixer.h"
 
 namespace host {
 
@@ -18,7 +20,17 @@ Simulator& sim() {
     if (!g_current) throw std::runtime_error("no simulator");
     return *g_current;
 }
-constexpr platform::os::WindowHandle kMainWindow = 1;
+constexpr platform::os::WindowHandle kMainWindow = Simulator::MAIN_WINDOW;
+constexpr std::uint32_t KEY_ALT = 1u << 29;
+constexpr std::uint32_t KEY_WAS_DOWN = 1u << 30;
+constexpr std::uint32_t KEY_UP = 1u << 31;
+constexpr std::uint32_t VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18;
+
+std::string upper(const std::string& s) {
+    std::string u;
+    for (char c : s) u += char(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
 }  // namespace
 
 // The simulator's tables hold plain function pointers; these reach the
@@ -156,6 +168,9 @@ Simulator::Simulator(const std::string& root) {
     platform::os::setJoystickSource(this);
     platform::fsuipc::setServer(this);
     state_.soundOn = 1;
+    platform::sound::Mixer::instance().reset();
+    guiInfo.active = kMainWindow;
+    guiInfo.focus = kMainWindow;
     nextFrameAt_ = 1.0 / frameRate;
     tokens_[SIM_TICK_TOKEN].type = TOKEN_TYPE_REAL;
     tokens_[SIM_TIME_TOKEN].type = TOKEN_TYPE_REAL;
@@ -259,10 +274,16 @@ void Simulator::fireTimer() {
     for (const Timer& t : copy) t.proc(0, 0x113, t.id, wallClockMs);
 }
 
+void Simulator::setWallTime(double seconds) {
+    // Sound plays in the host's time, which goes on while the simulator is paused.
+    if (seconds > wallTime_) platform::sound::Mixer::instance().advance(seconds - wallTime_);
+    wallTime_ = seconds;
+    wallClockMs = std::uint32_t(std::llround(wallTime_ * 1000.0));
+}
+
 void Simulator::frame(double seconds) {
     advanceFrame(seconds);
-    wallTime_ += seconds;
-    wallClockMs = std::uint32_t(std::llround(wallTime_ * 1000.0));
+    setWallTime(wallTime_ + seconds);
     fireTimer();
 }
 
@@ -274,8 +295,7 @@ void Simulator::runFor(double seconds) {
     while (true) {
         double next = std::min(nextFrameAt_, nextTimerAt_);
         if (next > end + 1e-9) break;
-        wallTime_ = next;
-        wallClockMs = std::uint32_t(std::llround(wallTime_ * 1000.0));
+        setWallTime(next);
         if (nextFrameAt_ <= next) {
             advanceFrame(framePeriod);
             nextFrameAt_ += framePeriod;
@@ -285,8 +305,7 @@ void Simulator::runFor(double seconds) {
             nextTimerAt_ += 0.05;
         }
     }
-    wallTime_ = end;
-    wallClockMs = std::uint32_t(std::llround(wallTime_ * 1000.0));
+    setWallTime(end);
 }
 
 void Simulator::setToken(int id, double value) {
@@ -473,6 +492,75 @@ bool Simulator::guiThreadInfo(platform::os::ThreadId, platform::os::GuiThreadInf
     return true;
 }
 
-platform::os::WindowHandle Simulator::lastActivePopup(platform::os::WindowHandle window) { return window; }
+platform::os::WindowHandle Simulator::lastActivePopup(platform::os::WindowHandle window) {
+    return window == kMainWindow && dialogOpen ? DIALOG_WINDOW : window;
+}
+
+std::uint32_t Simulator::windowClassName(platform::os::WindowHandle window, char* buffer, std::uint32_t size) {
+    const char* name = "";
+    switch (window) {
+        case MAIN_WINDOW: name = mainWindowExists ? "FS98MAIN" : ""; break;
+        case FLOAT_WINDOW: name = "FS98FLOAT"; break;
+        case CHILD_WINDOW: name = "FS98CHILD"; break;
+        case DIALOG_WINDOW: name = dialogOpen ? "#32770" : ""; break;
+        case OTHER_WINDOW: name = "Notepad"; break;
+        default: break;
+    }
+    if (!buffer || size == 0) return 0;
+    std::uint32_t n = std::uint32_t(std::min<std::size_t>(std::strlen(name), size - 1));
+    std::memcpy(buffer, name, n);
+    buffer[n] = 0;
+    return n;
+}
+
+void Simulator::openDialog() {
+    dialogOpen = true;
+    guiInfo.active = DIALOG_WINDOW;
+    guiInfo.focus = DIALOG_WINDOW;
+}
+
+void Simulator::closeDialog() {
+    dialogOpen = false;
+    guiInfo.active = kMainWindow;
+    guiInfo.focus = kMainWindow;
+}
+
+void Simulator::addResource(const std::string& name, const std::string& type, std::vector<std::uint8_t> data) {
+    resources_[{upper(name), upper(type)}] = std::move(data);
+}
+
+bool Simulator::executableResource(const char* name, const char* type, std::vector<std::uint8_t>& data) {
+    auto it = resources_.find({upper(name), upper(type)});
+    if (it == resources_.end()) return false;
+    data = it->second;
+    return true;
+}
+
+std::intptr_t Simulator::keyMessage(std::uint32_t virtualKey, std::uint32_t flags) {
+    std::intptr_t kept = 0;
+    if (hookProc) kept = hookProc(0, virtualKey, std::intptr_t(flags));
+    if (kept == 0) keysReceived.emplace_back(virtualKey, (flags & KEY_UP) == 0);
+    return kept;
+}
+
+bool Simulator::pressKey(std::uint32_t virtualKey, bool shift, bool ctrl, bool alt) {
+    const std::uint32_t down = 1, up = 1 | KEY_WAS_DOWN | KEY_UP;
+    const std::uint32_t altFlag = alt ? KEY_ALT : 0;
+    if (shift) keyMessage(VK_SHIFT, down | altFlag);
+    if (ctrl) keyMessage(VK_CONTROL, down | altFlag);
+    if (alt) keyMessage(VK_MENU, down | KEY_ALT);
+    bool kept = keyMessage(virtualKey, down | altFlag) != 0;
+    keyMessage(virtualKey, up | altFlag);
+    if (alt) keyMessage(VK_MENU, up);
+    if (ctrl) keyMessage(VK_CONTROL, up);
+    if (shift) keyMessage(VK_SHIFT, up);
+    return kept;
+}
+
+void Simulator::recordAudio() { platform::sound::Mixer::instance().startRecording(); }
+
+bool Simulator::writeAudio(const std::string& path, std::string& error) const {
+    return platform::sound::Mixer::instance().writeRecording(path, error);
+}
 
 }  // namespace host

@@ -58,6 +58,10 @@ public:
     void setPaused(bool paused) { state_.paused = paused ? 1 : 0; }
     bool paused() const { return state_.paused != 0; }
     void setSoundOn(bool on) { state_.soundOn = on ? 1 : 0; }
+    bool soundOn() const { return state_.soundOn != 0; }
+    // What the module's sounds play, from now on, mixed in simulated time.
+    void recordAudio();
+    bool writeAudio(const std::string& path, std::string& error) const;
 
     // Token variables.
     void setToken(int id, double value);
@@ -119,7 +123,31 @@ public:
     std::map<std::uint32_t, std::uint8_t> fsuipcOffsets;
     std::uint64_t fsuipcWrites = 0;
 
-    // Windows.
+    // Windows: the main window, a floating and a docked panel window, a
+    // dialog and a window of another program. The GUI-thread information
+    // tells which has the focus.
+    static constexpr platform::os::WindowHandle MAIN_WINDOW = 1;
+    static constexpr platform::os::WindowHandle FLOAT_WINDOW = 2;
+    static constexpr platform::os::WindowHandle CHILD_WINDOW = 3;
+    static constexpr platform::os::WindowHandle DIALOG_WINDOW = 4;
+    static constexpr platform::os::WindowHandle OTHER_WINDOW = 5;
+    // A modal dialog opens over the main window and takes the focus.
+    void openDialog();
+    void closeDialog();
+    bool dialogOpen = false;
+    // Resources of the simulator's executable, by name and type.
+    void addResource(const std::string& name, const std::string& type, std::vector<std::uint8_t> data);
+
+    // The keyboard: each key message goes through the module's hook, when
+    // one is installed, and reaches the simulator unless the hook keeps it.
+    // flags in the Windows layout (bit 29 Alt held, bit 31 key up).
+    std::intptr_t keyMessage(std::uint32_t virtualKey, std::uint32_t flags);
+    // Presses and releases a key with its modifiers held; true when the hook
+    // kept the key-down from the simulator.
+    bool pressKey(std::uint32_t virtualKey, bool shift = false, bool ctrl = false, bool alt = false);
+    // Key messages that reached the simulator: virtual key, down.
+    std::vector<std::pair<std::uint32_t, bool>> keysReceived;
+
     bool mainWindowExists = true;
     platform::os::ThreadId uiThread = 4242;
     platform::os::KeyboardHookProc hookProc = nullptr;
@@ -142,6 +170,8 @@ public:
     bool guiThreadInfo(platform::os::ThreadId thread, platform::os::GuiThreadInfo& info) override;
     platform::os::WindowHandle lastActivePopup(platform::os::WindowHandle window) override;
     std::uint32_t tickCount() override { return wallClockMs; }
+    std::uint32_t windowClassName(platform::os::WindowHandle window, char* buffer, std::uint32_t size) override;
+    bool executableResource(const char* name, const char* type, std::vector<std::uint8_t>& data) override;
 
     // platform::os::JoystickSource
     bool read(std::uint32_t id, platform::os::JoyInfoEx& info) override;
@@ -180,6 +210,7 @@ private:
     void fillTables();
     void notify(std::uint32_t code, std::uint32_t event, void* data);
     void advanceFrame(double seconds);
+    void setWallTime(double seconds);
 
     ModuleHandle module_;
     int attachCount_ = 0;
@@ -202,6 +233,7 @@ private:
     std::uint32_t nextTimerId_ = 1;
     std::string calcText_;
     std::vector<std::unique_ptr<FlightDocument>> flights_;
+    std::map<std::pair<std::string, std::string>, std::vector<std::uint8_t>> resources_;
     platform::os::JoyInfoEx joysticks_[platform::os::JOYSTICK_COUNT]{};
     bool joystickPresent_[platform::os::JOYSTICK_COUNT]{};
 

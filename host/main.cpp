@@ -15,7 +15,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
-                 "SCENARIO\n";
+                 "[--audio FILE] SCENARIO\n";
     return 2;
 }
 
@@ -23,7 +23,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int variant = 734;
-    std::string modulePathArg, root, out = "out", scenarioPath;
+    std::string modulePathArg, root, out = "out", scenarioPath, audioPath;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
             if (!value(root)) return usage();
         } else if (a == "--out") {
             if (!value(out)) return usage();
+        } else if (a == "--audio") {
+            if (!value(audioPath)) return usage();
         } else if (a == "--realtime") {
             realtime = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         host::Simulator sim(root);
+        if (!audioPath.empty()) sim.recordAudio();
         sim.attach(module);
         host::Scenario runner(sim, std::cout);
         runner.realtime = realtime;
@@ -95,6 +98,10 @@ int main(int argc, char** argv) {
         } else if (runner.failures() > 0) {
             std::cerr << "simhost: " << runner.failures() << " expectation(s) failed\n";
             status = 1;
+        }
+        if (!audioPath.empty() && !sim.writeAudio(audioPath, error)) {
+            std::cerr << "simhost: " << error << "\n";
+            if (status == 0) status = 2;
         }
         sim.detach();
     }

@@ -14,6 +14,7 @@
 
 class System;
 class SoundManager;
+struct KeyCommand;
 class JetEngine;
 class Hydraulic;
 class Electric;
@@ -138,6 +139,10 @@ public:
     void update();
     void shutdown();
     void pollJoysticks();
+    // Reads the command's key and modifiers from the key-binding file.
+    void readKeyBinding(KeyCommand& command);
+    // Sound device, sound table and master volume, at the first tick.
+    void startSound();
 
     // Preferences and log.
     int readInt(const char* section, const char* key, int defaultValue);

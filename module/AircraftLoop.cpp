@@ -4,9 +4,11 @@
 
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "module/KeyCommand.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
+#include "module/SoundManager.h"
 #include "module/System.h"
 #include "platform/fsuipc/FsuipcClient.h"
 #include "platform/gfx/Gdiplus.h"
@@ -116,6 +118,8 @@ void Aircraft::initialize() {
     std::snprintf(otherModulePath, PATH_LENGTH, "%sModules\\PMDGOptions.dll", base.c_str());
     std::snprintf(keyBindingPath, PATH_LENGTH, "%sKovrant\\B737\\kbd.ini", base.c_str());
 
+    for (KeyCommand& command : keyCommands) readKeyBinding(command);
+
     useFsuipc = readInt("FSUIPC", "useFsuipc", 0) != 0;
 
     if (std::FILE* f = platform::os::openFile(logPath, "w")) std::fclose(f);
@@ -144,6 +148,7 @@ void Aircraft::initialize() {
         log(line);
     }
 
+    if (!soundManager) soundManager = new SoundManager;
     log("Sound manager initialised");
 
     PanelServices* panels = panelServices();
@@ -151,6 +156,7 @@ void Aircraft::initialize() {
 }
 
 void Aircraft::lateInitialize() {
+    startSound();
     for (System* s : systems) {
         if (!s) continue;
         if (savedStatePresent) s->loadState(&flightFileContext);
@@ -180,6 +186,11 @@ void Aircraft::update() {
         d->update(this);
         d->updatePower(this);
     }
+    if (soundManager) {
+        soundManager->setMuted(!simTables.isSoundOn());
+        soundManager->setPaused(simTables.isPaused());
+        soundManager->update();
+    }
 }
 
 void Aircraft::shutdown() {
@@ -199,5 +210,7 @@ void Aircraft::shutdown() {
         delete s;
         s = nullptr;
     }
+    delete soundManager;
+    soundManager = nullptr;
     if (!keepGdiplus && readInt("GDI+", "unload", 1) != 0) platform::gfx::gdiplusShutdown(gdiplusToken);
 }

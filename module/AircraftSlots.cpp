@@ -1,6 +1,8 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "module/System.h"
+#include "systems/Aws.h"
+#include "systems/Clock.h"
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"
 
@@ -27,7 +29,7 @@ Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
 Tcas* Aircraft::tcas() const { return nullptr; }
-Aws* Aircraft::aws() const { return nullptr; }
+Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[26]); }
 Lights* Aircraft::lights() const { return nullptr; }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
@@ -60,10 +62,10 @@ IPneumatic* Aircraft::getPneumatic() { return nullptr; }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
-IAws* Aircraft::getAws() { return nullptr; }
+IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return nullptr; }
 ILights* Aircraft::getLights() { return nullptr; }
-IClock* Aircraft::getClock() { return nullptr; }
+IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[28]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
 
@@ -75,6 +77,8 @@ System* Aircraft::createSystem(int id) {
     switch (id) {
         case 9: return new Electric(this);
         case 19: return new EicasDau(this);
+        case 26: return new Aws(this);
+        case 28: return new Clock(this);
         default:
             return nullptr;
     }

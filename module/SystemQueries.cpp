@@ -1,6 +1,7 @@
 #include "module/SystemQueries.h"
 
 #include "module/Aircraft.h"
+#include "systems/Aws.h"
 #include "systems/Electric.h"
 
 // Each neighbour below reads its slot once its class is built into the
@@ -36,10 +37,30 @@ bool isDcPowerAvailable(const Aircraft* aircraft) {
     return e && e->dcPowerAvailable;
 }
 
-bool playSound(Aircraft*, int, bool) { return false; }
-bool loopSound(Aircraft*, int, bool) { return false; }
-bool stopSound(Aircraft*, int) { return false; }
-bool isSoundPlaying(const Aircraft*, int) { return false; }
-int soundVolume(const Aircraft*, int) { return 0; }
-void setSoundVolume(Aircraft*, int, int) {}
-int masterSoundVolume(const Aircraft*) { return 0; }
+bool playSound(Aircraft* aircraft, int sound, bool force) {
+    Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws && aws->play(sound, force);
+}
+bool loopSound(Aircraft* aircraft, int sound, bool force) {
+    Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws && aws->playLoop(sound, force);
+}
+bool stopSound(Aircraft* aircraft, int sound) {
+    Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws && aws->stop(sound);
+}
+bool isSoundPlaying(const Aircraft* aircraft, int sound) {
+    const Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws && aws->isPlaying(sound);
+}
+int soundVolume(const Aircraft* aircraft, int sound) {
+    const Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws ? aws->getVolume(sound) : 0;
+}
+void setSoundVolume(Aircraft* aircraft, int sound, int volume) {
+    if (Aws* aws = aircraft ? aircraft->aws() : nullptr) aws->setVolume(sound, volume);
+}
+int masterSoundVolume(const Aircraft* aircraft) {
+    const Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws ? aws->getMasterVolume() : 0;
+}

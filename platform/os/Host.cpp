@@ -28,5 +28,13 @@ bool guiThreadInfo(ThreadId thread, GuiThreadInfo& info) {
 }
 WindowHandle lastActivePopup(WindowHandle window) { return g_host ? g_host->lastActivePopup(window) : window; }
 std::uint32_t tickCount() { return g_host ? g_host->tickCount() : 0; }
+std::uint32_t windowClassName(WindowHandle window, char* buffer, std::uint32_t size) {
+    if (buffer && size) buffer[0] = 0;
+    return g_host && buffer && size ? g_host->windowClassName(window, buffer, size) : 0;
+}
+bool executableResource(const char* name, const char* type, std::vector<std::uint8_t>& data) {
+    data.clear();
+    return g_host && name && type ? g_host->executableResource(name, type, data) : false;
+}
 
 }  // namespace platform::os

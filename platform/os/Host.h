@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Window, timer, keyboard-hook and thread services. On Windows these are the
 // operating system's; here the stand-in simulator owns that state and installs
@@ -21,6 +22,7 @@ struct GuiThreadInfo {
     bool inMenuMode = false;
     bool inMoveSize = false;
     bool popupMenuMode = false;
+    bool systemMenuMode = false;
 };
 
 class HostServices {
@@ -36,6 +38,10 @@ public:
     virtual bool guiThreadInfo(ThreadId thread, GuiThreadInfo& info) = 0;
     virtual WindowHandle lastActivePopup(WindowHandle window) = 0;
     virtual std::uint32_t tickCount() = 0;
+    // The window's class name into buffer (cut to fit); its length, 0 for no window.
+    virtual std::uint32_t windowClassName(WindowHandle window, char* buffer, std::uint32_t size) = 0;
+    // A resource of the simulator's executable by name and type.
+    virtual bool executableResource(const char* name, const char* type, std::vector<std::uint8_t>& data) = 0;
 };
 
 void setHost(HostServices* host);
@@ -51,5 +57,7 @@ std::intptr_t callNextHook(HookHandle hook, int code, std::uintptr_t wParam, std
 bool guiThreadInfo(ThreadId thread, GuiThreadInfo& info);
 WindowHandle lastActivePopup(WindowHandle window);
 std::uint32_t tickCount();
+std::uint32_t windowClassName(WindowHandle window, char* buffer, std::uint32_t size);
+bool executableResource(const char* name, const char* type, std::vector<std::uint8_t>& data);
 
 }  // namespace platform::os

@@ -8,8 +8,11 @@
 
 namespace {
 
-// Slot 3 stays empty in the aircraft: a place for a stand-in load.
-void addLoad(ElectricRig& rig, ElectricalLoads draw) { rig.aircraft->systems[3] = new LoadStub(draw); }
+// The stand-in load is the only one: the other systems are taken out.
+void addLoad(ElectricRig& rig, ElectricalLoads draw) {
+    rig.keepOnlyTheNetwork();
+    rig.aircraft->systems[3] = new LoadStub(draw);
+}
 
 ElectricalLoads amps(std::initializer_list<std::pair<int, float>> entries) {
     ElectricalLoads l{};
@@ -134,8 +137,7 @@ TEST(ElectricNetwork, DeadDcBusCarriesNoLoad) {
     EXPECT_FALSE(e.buses[DC_BUS_1].powered);
     EXPECT_FLOAT_EQ(e.buses[DC_BUS_1].load, 0);
     EXPECT_FLOAT_EQ(e.buses[DC_BUS_2].load, 0);
-    // The battery carries the hot bus, the battery bus and the switched hot bus (the master caution's 3 A).
-    EXPECT_NEAR(e.battery.load, 4 + 3, 1e-4);
+    EXPECT_NEAR(e.battery.load, 4, 1e-4) << "the battery carries the hot battery bus";
 }
 
 TEST(ElectricNetwork, StandbyBusesOnBatteryDrawThroughTheInverter) {
@@ -147,9 +149,9 @@ TEST(ElectricNetwork, StandbyBusesOnBatteryDrawThroughTheInverter) {
     ASSERT_TRUE(e.standbyOnBattery);
     const float batteryBus = 2.0f * 115.0f / 28.0f * 1.1f + 1.0f;
     EXPECT_NEAR(e.buses[BATTERY_BUS].load, batteryBus, 1e-4);
-    EXPECT_NEAR(e.battery.load, batteryBus + 3.0f, 1e-4);
+    EXPECT_NEAR(e.battery.load, batteryBus, 1e-4);
     e.dcMeterSelector = 2;
-    EXPECT_NEAR(e.getDcAmps(), -(batteryBus + 3.0f), 1e-4) << "the BAT position shows the discharge";
+    EXPECT_NEAR(e.getDcAmps(), -batteryBus, 1e-4) << "the BAT position shows the discharge";
     e.acMeterSelector = 0;
     EXPECT_FLOAT_EQ(e.getAcFrequency(), e.inverterFrequency);
     EXPECT_FLOAT_EQ(e.getAcVolts(), e.inverterVoltage);

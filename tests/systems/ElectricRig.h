@@ -2,22 +2,25 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
 #include "module/System.h"
 #include "systems/Electric.h"
 #include "tests/support/TestBed.h"
+#include "tests/support/WaveFixture.h"
 
-// Steps the electrical network alone on a clock of its own, with what the
-// neighbouring systems show set by the test: engines, the ground, the fuel
-// system and the autopilot do not exist in the module yet, so the network's
-// readings of them are the test's to choose. The module's other systems are
-// not stepped.
+// Steps the aircraft on a clock of its own, like the main loop, except that
+// what the neighbouring systems show the electrical network is set by the
+// test: engines, the ground, the fuel system and the autopilot do not exist in
+// the module yet, so the network's readings of them are the test's to choose.
 class ElectricRig {
 public:
-    // A startup mode outside 0 to 2 leaves every switch as constructed.
-    explicit ElectricRig(int startupMode = -1) {
+    // A startup mode outside 0 to 2 leaves every switch as constructed; the
+    // sound ids get a tone of that length in the sound folder.
+    explicit ElectricRig(int startupMode = -1, std::vector<int> sounds = {}, double soundSeconds = 0.1) {
+        for (int id : sounds) wave::writeSound(id, wave::tone(8000, soundSeconds));
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
         delete aircraft->systems[9];
@@ -30,11 +33,28 @@ public:
 
     PowerNeighbours& world() { return electric->neighbours; }
 
-    // One tick of the given length (0: a paused frame).
+    // Takes every other system out, so that only the test's loads draw.
+    void keepOnlyTheNetwork() {
+        for (System*& s : aircraft->systems) {
+            if (s == electric) continue;
+            delete s;
+            s = nullptr;
+        }
+    }
+
+    // One tick of the given length (0: a paused frame): every system in slot
+    // order, the network on the test's readings.
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
-        electric->step(aircraft);
+        for (System* s : aircraft->systems) {
+            if (!s) continue;
+            if (s == electric)
+                electric->step(aircraft);
+            else
+                s->update(aircraft);
+            s->updatePower(aircraft);
+        }
     }
     void runFor(double seconds, int frameMs = 50) {
         for (double done = 0; done < seconds - 1e-9; done += frameMs * 0.001) tick(frameMs);

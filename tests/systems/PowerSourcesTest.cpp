@@ -7,10 +7,12 @@
 
 namespace {
 
+// The stand-in load is the only one: the other systems are taken out.
 void addLoad(ElectricRig& rig, int bus, float amps) {
     ElectricalLoads l{};
     l.bus[bus] = amps;
-    rig.aircraft->systems[3] = new LoadStub(l);  // slot 3 stays empty in the aircraft
+    rig.keepOnlyTheNetwork();
+    rig.aircraft->systems[3] = new LoadStub(l);
 }
 
 // The APU at speed with its generator on line, as startup mode 1 leaves it.
@@ -35,7 +37,7 @@ TEST(Battery, VoltageFollowsTheCharge) {
 
 TEST(Battery, DrainsWithTheLoadItCarries) {
     ElectricRig rig;
-    addLoad(rig, HOT_BATTERY_BUS, 7);  // with the master caution's 3 A: 10 A
+    addLoad(rig, HOT_BATTERY_BUS, 10);
     rig.runFor(360);
     // The charge is a float: 7200 small steps leave a little rounding.
     EXPECT_NEAR(rig.electric->battery.charge, 99.0, 0.02) << "10 A for a tenth of an hour";
