@@ -61,6 +61,8 @@ Electric::Electric(Aircraft* aircraft)
       dcPowerOnTime(LONG_AGO),
       bus6OnTime(LONG_AGO),
       batteryOnTime(LONG_AGO) {
+    // Until the first update reads them, the neighbours count as absent.
+    neighbours.onGround = true;
     using platform::os::randomUpTo;
     inverterFrequency = 398.0f + 0.1f * float(randomUpTo(40));
     inverterVoltage = 110.0f + 0.1f * float(randomUpTo(100));
