@@ -1,10 +1,13 @@
 #include "host/Scenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "host/InterfaceCalls.h"
 
 namespace host {
 
@@ -125,14 +128,30 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         else
             throw std::invalid_argument("usage: print token ID | print avar ID INDEX | print named NAME");
     });
-    addCommand("expect", [this](Simulator& s, const Args& a) {
-        if (a.size() >= 3 && a.size() <= 4 && a[0] == "named")
-            expectValue("named " + a[1], s.named(a[1]), number(a[2]), tolerance(a, 3));
-        else if (a.size() >= 3 && a.size() <= 4 && a[0] == "token")
-            expectValue("token " + a[1], s.token(integer(a[1])), number(a[2]), tolerance(a, 3));
-        else
-            throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE] | expect token ID VALUE [TOLERANCE]");
+    addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
+        if (a.empty()) throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE]");
+        return Probe{s.named(a[0]), "named " + a[0], 1};
     });
+    addExpectSource("token", "token ID", [](Simulator& s, const Args& a) {
+        if (a.empty()) throw std::invalid_argument("usage: expect token ID VALUE [TOLERANCE]");
+        return Probe{s.token(integer(a[0])), "token " + a[0], 1};
+    });
+    addCommand("expect", [this](Simulator& s, const Args& a) {
+        auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
+        if (kind == expectKinds_.end()) {
+            std::string usage = "usage:";
+            for (const auto& [name, k] : expectKinds_)
+                usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
+            throw std::invalid_argument(usage);
+        }
+        Args rest(a.begin() + 1, a.end());
+        Probe probe = kind->second.source(s, rest);
+        size_t left = rest.size() - std::min(probe.used, rest.size());
+        if (left < 1 || left > 2)
+            throw std::invalid_argument("usage: expect " + kind->second.usage + " VALUE [TOLERANCE]");
+        expectValue(probe.what, probe.value, number(rest[probe.used]), tolerance(rest, probe.used + 1));
+    });
+    addInterfaceCalls(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         int vk = integer(a[0]);
@@ -163,6 +182,10 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
 }
 
 void Scenario::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+
+void Scenario::addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source) {
+    expectKinds_[kind] = ExpectKind{usage, std::move(source)};
+}
 
 bool Scenario::run(std::istream& in, std::string& error) {
     std::string line;

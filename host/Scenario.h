@@ -24,6 +24,17 @@ public:
 
     void addCommand(const std::string& name, Command command);
 
+    // What "expect KIND ..." reads: a source takes its own arguments from the
+    // front of args and reports the value it sees; VALUE and TOLERANCE follow.
+    struct Probe {
+        double value;
+        std::string what;  // for the report, as "token 604"
+        size_t used;       // arguments taken
+    };
+    using ExpectSource = std::function<Probe(Simulator&, const Args&)>;
+    // usage: the arguments as the error message shows them, "token ID".
+    void addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source);
+
     // False when the scenario has an error (error says which line); failed
     // expects are counted in failures().
     bool run(std::istream& in, std::string& error);
@@ -38,6 +49,7 @@ public:
     static int integer(const std::string& text);
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
     std::string filePath(const std::string& name) const;
+    std::ostream& output() { return out_; }
 
 private:
     void runSeconds(double seconds);
@@ -45,6 +57,11 @@ private:
     Simulator& sim_;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
+    struct ExpectKind {
+        std::string usage;
+        ExpectSource source;
+    };
+    std::map<std::string, ExpectKind> expectKinds_;
     int failures_ = 0;
 };
 

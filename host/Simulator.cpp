@@ -7,7 +7,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/SimSwitches.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Random.h"
 #include "platform/sound/Mixer.h"
 
 namespace host {
@@ -173,6 +175,8 @@ Simulator::Simulator(const std::string& root) {
     tokens_[SIM_TICK_TOKEN].type = TOKEN_TYPE_REAL;
     tokens_[SIM_TIME_TOKEN].type = TOKEN_TYPE_REAL;
     fillTables();
+    platform::os::unpinRandomSeed();
+    addSimulatorSwitches(*this);
 }
 
 Simulator::~Simulator() {
@@ -186,6 +190,7 @@ Simulator::~Simulator() {
         platform::os::setHost(nullptr);
         platform::os::setJoystickSource(nullptr);
         platform::fsuipc::setServer(nullptr);
+        platform::os::unpinRandomSeed();
     }
 }
 
@@ -357,8 +362,16 @@ void* Simulator::namedPointer(const std::string& name) const {
     return it == named_.end() ? nullptr : it->second.pointer;
 }
 
+void Simulator::addKeyReaction(std::uint32_t event, std::function<void(Simulator&, std::uint32_t)> reaction) {
+    keyReactions_.emplace(event, std::move(reaction));
+}
+
+void Simulator::setRandomSeed(std::uint32_t seed) { platform::os::pinRandomSeed(seed); }
+
 void Simulator::sendKeyEvent(std::uint32_t event, std::uint32_t value) {
     keyEvents.emplace_back(event, value);
+    auto reactions = keyReactions_.equal_range(event);
+    for (auto it = reactions.first; it != reactions.second; ++it) it->second(*this, value);
     if (onKeyEvent) onKeyEvent(event, value);
     auto copy = keyHandlers_;
     for (const auto& h : copy) h.first(std::int32_t(event), value, h.second);

@@ -89,6 +89,13 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyEvents;
     // How the simulator itself reacts to an event (set by the systems' owners).
     std::function<void(std::uint32_t, std::uint32_t)> onKeyEvent;
+    // The simulator's own handling of one event (its switches, host/SimSwitches);
+    // runs before onKeyEvent and the module's handlers.
+    void addKeyReaction(std::uint32_t event, std::function<void(Simulator&, std::uint32_t value)> reaction);
+
+    // Makes the module's random generator repeatable: every seeding uses this
+    // seed from now on, whatever the module seeds it with.
+    void setRandomSeed(std::uint32_t seed);
 
     // Calculator code: results from a settable table.
     void setCalculatorResult(const std::string& code, double real, std::int32_t integer = 0,
@@ -218,6 +225,7 @@ private:
     std::vector<std::string> namedIds_;    // looked up by id
     std::map<std::string, NamedEntry> named_;
     std::vector<std::pair<KeyEventHandler, void*>> keyHandlers_;
+    std::multimap<std::uint32_t, std::function<void(Simulator&, std::uint32_t)>> keyReactions_;
     std::map<std::string, CalcResult> calc_;
     std::map<std::string, void*> interfaces_;
     std::vector<std::pair<std::uint32_t, NotificationCallback>> notifications_;

@@ -61,6 +61,8 @@ Electric::Electric(Aircraft* aircraft)
       dcPowerOnTime(LONG_AGO),
       bus6OnTime(LONG_AGO),
       batteryOnTime(LONG_AGO) {
+    // Until the first update reads them, the neighbours count as absent.
+    neighbours.onGround = true;
     using platform::os::randomUpTo;
     inverterFrequency = 398.0f + 0.1f * float(randomUpTo(40));
     inverterVoltage = 110.0f + 0.1f * float(randomUpTo(100));
@@ -103,7 +105,9 @@ void Electric::readNeighbours(Aircraft* a) {
 void Electric::step(Aircraft* a) {
     const std::int32_t now = a->getTime();
 
-    const bool wasSupplying = battery.isSupplying();
+    // Whether the battery supplied at the last stamp, so that a switch-off
+    // between ticks is caught as well as a battery running flat.
+    const bool wasSupplying = elapsedMs(now, batteryOnTime) < elapsedMs(now, batteryOffTime);
     battery.update(a);
     const bool supplying = battery.isSupplying();
     if (supplying && !wasSupplying) batteryOnTime = now;

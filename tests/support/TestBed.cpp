@@ -8,6 +8,9 @@
 #include <stdexcept>
 
 #include "module/SimAccess.h"
+#include "systems/IBattery.h"
+#include "systems/IElectric.h"
+#include "systems/IGpu.h"
 #include "platform/os/Ini.h"
 #include "variant/Variant.h"
 
@@ -66,6 +69,95 @@ TestBed& TestBed::preference(const std::string& section, const std::string& key,
 
 TestBed& TestBed::start() {
     sim_->start();
+    if (!stateAsked_) return *this;
+    stateAsked_ = false;
+    // Two timer calls: the first tick and the systems exist.
+    sim_->runFor(0.1);
+    auto actions = std::move(setup_);
+    setup_.clear();
+    for (auto& action : actions) action(*this);
+    return *this;
+}
+
+TestBed& TestBed::afterFirstTick(std::function<void(TestBed&)> action) {
+    stateAsked_ = true;
+    setup_.push_back(std::move(action));
+    return *this;
+}
+
+namespace {
+
+IElectric& electricOf(TestBed& bed) {
+    IElectric* e = bed.root() ? bed.root()->getElectric() : nullptr;
+    if (!e) throw std::runtime_error("the module has no electrical system");
+    return *e;
+}
+
+}  // namespace
+
+TestBed& TestBed::coldAndDark() {
+    stateAsked_ = true;
+    return preference("Startup", "startupMode", "0");
+}
+
+TestBed& TestBed::batteryOn() {
+    coldAndDark();
+    return afterFirstTick([](TestBed& bed) {
+        IBattery* battery = electricOf(bed).getBattery();
+        if (battery->isGuardOpen()) battery->toggleGuard();
+        battery->setConnected(true);
+    });
+}
+
+TestBed& TestBed::groundPowerConnected() {
+    batteryOn().onGround();
+    sim_->setTokenInt(323, 32767);  // parking brake set
+    return afterFirstTick([](TestBed& bed) {
+        electricOf(bed).getGpu()->setAvailable();
+        bed.runFor(61);
+        electricOf(bed).setGroundPowerSwitch(2);
+    });
+}
+
+TestBed& TestBed::apuRunning() {
+    stateAsked_ = true;
+    return preference("Startup", "startupMode", "1");
+}
+
+TestBed& TestBed::enginesRunning() {
+    stateAsked_ = true;
+    preference("Startup", "startupMode", "2");
+    for (int engine = 1; engine <= 2; ++engine) {
+        sim_->setAircraftVar(264, engine, 1);   // combustion
+        sim_->setAircraftVar(283, engine, 1);   // running
+        sim_->setAircraftVar(311, engine, 21);  // N1 %
+        sim_->setAircraftVar(312, engine, 61);  // N2 %
+    }
+    return *this;
+}
+
+TestBed& TestBed::onGround() {
+    stateAsked_ = true;
+    sim_->setTokenInt(60, 1);
+    sim_->setAircraftVar(23, 0, 0);  // ground speed
+    sim_->setAircraftVar(24, 0, 0);  // true airspeed
+    sim_->setAircraftVar(25, 0, 0);  // indicated airspeed
+    return *this;
+}
+
+TestBed& TestBed::inAir(double knots, double feet) {
+    stateAsked_ = true;
+    sim_->setTokenInt(60, 0);
+    sim_->setAircraftVar(23, 0, knots);
+    sim_->setAircraftVar(24, 0, knots);
+    sim_->setAircraftVar(25, 0, knots);
+    sim_->setToken(73, feet / 3.28084);             // altitude, metres
+    sim_->setAircraftVar(583, 0, feet / 3.28084);   // GPS altitude, metres
+    return *this;
+}
+
+TestBed& TestBed::randomSeed(std::uint32_t seed) {
+    sim_->setRandomSeed(seed);
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,6 +46,23 @@ public:
     // Writes a preference into the module's preferences file before the first tick.
     TestBed& preference(const std::string& section, const std::string& key, const std::string& value);
 
+    // Starting states, called before start(). Each sets what the simulator
+    // and the preferences provide; start() then runs the first tick and sets
+    // the switches a crew would, in the order asked. A state that needs a
+    // system the module does not have yet is set all the same and comes to
+    // life when that system arrives (see each line).
+    TestBed& coldAndDark();  // startup mode 0: battery off, nothing powered
+    TestBed& batteryOn();    // cold and dark, then the battery guard closed and the battery on line
+    // Battery on and parked; ground power asked for, a minute for the ground
+    // crew, then its switch ON. Needs the parking brake (Mechanisation).
+    TestBed& groundPowerConnected();
+    TestBed& apuRunning();      // startup mode 1; keeps running once the fuel system feeds it
+    TestBed& enginesRunning();  // startup mode 2 with both engines burning at idle in the simulator
+    TestBed& onGround();        // standing still on the ground
+    TestBed& inAir(double knots, double feet);
+    // Makes the module's random draws repeatable with this seed.
+    TestBed& randomSeed(std::uint32_t seed);
+
     TestBed& start();
     TestBed& runFor(double seconds);
     // Frames of random length (20 to 200 ms), each followed by a timer call.
@@ -56,6 +74,10 @@ public:
     void detach();
 
 private:
+    TestBed& afterFirstTick(std::function<void(TestBed&)> action);
+
+    bool stateAsked_ = false;  // a starting state was asked for: start() runs the first tick
+    std::vector<std::function<void(TestBed&)>> setup_;
     TempFolder folder_;
     std::unique_ptr<host::Simulator> sim_;
     bool attached_ = false;

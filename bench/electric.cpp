@@ -1,0 +1,126 @@
+// The electrical network's update with every load contributor present: 30
+// system slots and 8 displays adding their draw. Compare with the empty-tick
+// floor of bench_tick.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdlib.h>
+
+#include "displays/IPanelElement.h"
+#include "host/Module.h"
+#include "host/Simulator.h"
+#include "module/Aircraft.h"
+#include "module/SimAccess.h"
+#include "module/System.h"
+#include "systems/Electric.h"
+
+namespace {
+
+host::ModuleHandle linked() {
+    host::ModuleHandle m;
+    m.linkage = &Linkage;
+    m.imports = ImportTable;
+    m.path = "linked";
+    return m;
+}
+
+// A system that draws a little on a few buses, as the real ones do.
+class DrawingSystem : public System {
+public:
+    explicit DrawingSystem(int slot) : slot_(slot) {}
+    void addElectricalLoad(Aircraft* aircraft, ElectricalLoads& loads) override {
+        if (aircraft->electric()->isBusPowered(slot_ % 13)) loads.bus[slot_ % 13] += 2.0f;
+        loads.bus[(slot_ + 5) % 13] += 1.0f;
+    }
+
+private:
+    int slot_;
+};
+
+class DrawingDisplay : public IPanelElement {
+public:
+    explicit DrawingDisplay(int slot) : bus_(slot % 2 ? 7 : 8) {}
+    void update(Aircraft*) override {}
+    void loadSettings(Aircraft*) override {}
+    void draw(platform::gfx::DeviceContext*, int, int, bool) override {}
+    void markImageOpaque() override {}
+    int getBrightness() override { return 0; }
+    void setBrightness(int) override {}
+    void adjustBrightness(int) override {}
+    bool isUnpowered() override { return false; }
+    bool isFrameDue() override { return false; }
+    void addElectricalLoad(Aircraft*, ElectricalLoads& loads) override { loads.bus[bus_] += 3.0f; }
+    void updatePower(Aircraft*) override {}
+    void saveState(FlightFileContext*) override {}
+    void loadState(FlightFileContext*) override {}
+    void clear() override {}
+    void dimOverlay() override {}
+
+private:
+    int bus_;
+};
+
+template <class Body>
+void withFullAircraft(benchmark::State& state, Body body) {
+    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
+    std::string root = ::mkdtemp(pattern);
+    host::prepareSimulatorFolder(root);
+    {
+        host::Simulator sim(root);
+        sim.attach(linked());
+        sim.start();
+        sim.runFor(1.0);
+        auto* aircraft = static_cast<Aircraft*>(sim.aircraft());
+        for (int slot = 1; slot < SYSTEM_SLOTS; ++slot)
+            if (!aircraft->systems[slot]) aircraft->systems[slot] = new DrawingSystem(slot);
+        for (int slot = 1; slot < DISPLAY_SLOTS; ++slot)
+            if (!aircraft->displays[slot]) aircraft->displays[slot] = new DrawingDisplay(slot);
+        body(state, *aircraft);
+        for (int slot = 1; slot < DISPLAY_SLOTS; ++slot) {
+            delete static_cast<DrawingDisplay*>(aircraft->displays[slot]);
+            aircraft->displays[slot] = nullptr;
+        }
+        sim.detach();
+    }
+    std::filesystem::remove_all(root);
+}
+
+// As the main loop calls it: on the battery, the neighbours read as absent.
+void BM_ElectricUpdateOnBattery(benchmark::State& state) {
+    withFullAircraft(state, [](benchmark::State& st, Aircraft& a) {
+        Electric* e = a.electric();
+        e->battery.setConnected(true);
+        for (auto _ : st) {
+            a.elapsedSinceStart += 55;
+            e->update(&a);
+        }
+    });
+}
+BENCHMARK(BM_ElectricUpdateOnBattery);
+
+// The whole network busy: both generators on line, every bus powered.
+void BM_ElectricStepGeneratorsOnLine(benchmark::State& state) {
+    withFullAircraft(state, [](benchmark::State& st, Aircraft& a) {
+        Electric* e = a.electric();
+        e->battery.setConnected(true);
+        e->neighbours.engineBurning[0] = e->neighbours.engineBurning[1] = true;
+        e->sideSource[0] = e->sideSource[1] = SIDE_GENERATOR;
+        for (auto _ : st) {
+            a.elapsedSinceStart += 55;
+            e->step(&a);
+        }
+        if (!e->buses[AC_GENERATOR_BUS_1].powered) st.SkipWithError("the generators did not come on line");
+    });
+}
+BENCHMARK(BM_ElectricStepGeneratorsOnLine);
+
+// A whole processed tick with every slot filled.
+void BM_ProcessedTickFullAircraft(benchmark::State& state) {
+    withFullAircraft(state, [](benchmark::State& st, Aircraft&) {
+        host::Simulator* sim = host::Simulator::current();
+        for (auto _ : st) sim->frame(1.0 / 18.0);
+    });
+}
+BENCHMARK(BM_ProcessedTickFullAircraft);
+
+}  // namespace

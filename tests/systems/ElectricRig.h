@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "module/Aircraft.h"
+#include "module/Elapsed.h"
+#include "module/System.h"
+#include "systems/Electric.h"
+#include "tests/support/TestBed.h"
+#include "tests/support/WaveFixture.h"
+
+// Steps the aircraft on a clock of its own, like the main loop, except that
+// what the neighbouring systems show the electrical network is set by the
+// test: engines, the ground, the fuel system and the autopilot do not exist in
+// the module yet, so the network's readings of them are the test's to choose.
+class ElectricRig {
+public:
+    // A startup mode outside 0 to 2 leaves every switch as constructed; the
+    // sound ids get a tone of that length in the sound folder.
+    explicit ElectricRig(int startupMode = -1, std::vector<int> sounds = {}, double soundSeconds = 0.1) {
+        for (int id : sounds) wave::writeSound(id, wave::tone(8000, soundSeconds));
+        bed.start().runFor(0.1);
+        aircraft = bed.aircraft();
+        delete aircraft->systems[9];
+        electric = new Electric(aircraft);
+        aircraft->systems[9] = electric;
+        electric->startupMode = startupMode;
+        world().onGround = true;
+        world().staticAirTemperature = 15;
+    }
+
+    PowerNeighbours& world() { return electric->neighbours; }
+
+    // Takes every other system out, so that only the test's loads draw.
+    void keepOnlyTheNetwork() {
+        for (System*& s : aircraft->systems) {
+            if (s == electric) continue;
+            delete s;
+            s = nullptr;
+        }
+    }
+
+    // One tick of the given length (0: a paused frame): every system in slot
+    // order, the network on the test's readings.
+    void tick(int ms = 50) {
+        aircraft->frameTime = ms;
+        aircraft->elapsedSinceStart += ms;
+        for (System* s : aircraft->systems) {
+            if (!s) continue;
+            if (s == electric)
+                electric->step(aircraft);
+            else
+                s->update(aircraft);
+            s->updatePower(aircraft);
+        }
+    }
+    void runFor(double seconds, int frameMs = 50) {
+        for (double done = 0; done < seconds - 1e-9; done += frameMs * 0.001) tick(frameMs);
+    }
+    // Frames of random length, 20 to 200 ms.
+    void runUneven(double seconds, unsigned seed = 7) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> length(20, 200);
+        for (int done = 0; done < int(seconds * 1000);) {
+            int ms = length(rng);
+            tick(ms);
+            done += ms;
+        }
+    }
+    std::int32_t now() const { return aircraft->getTime(); }
+
+    // Both generators on line, as with the engines running.
+    void generatorsOnLine() {
+        world().engineBurning[0] = world().engineBurning[1] = true;
+        electric->generator1.setConnected(true);
+        electric->generator2.setConnected(true);
+        electric->sideSource[0] = electric->sideSource[1] = SIDE_GENERATOR;
+        tick();
+    }
+    // Fuel in tank 1 for the APU, as the fuel system would report it.
+    void fuelForApu(float pounds = 5000) {
+        world().fuelTankSelector = 2;
+        world().tank1Lb = pounds;
+    }
+
+    TestBed bed;
+    Aircraft* aircraft = nullptr;
+    Electric* electric = nullptr;
+};
+
+// A stand-in system that draws fixed currents, for the load accounting.
+class LoadStub : public System {
+public:
+    explicit LoadStub(ElectricalLoads draw) : draw_(draw) {}
+    void addElectricalLoad(Aircraft*, ElectricalLoads& loads) override {
+        for (int i = 0; i < 13; ++i) loads.bus[i] += draw_.bus[i];
+    }
+
+private:
+    ElectricalLoads draw_;
+};
