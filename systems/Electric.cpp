@@ -105,13 +105,14 @@ void Electric::readNeighbours(Aircraft* a) {
 void Electric::step(Aircraft* a) {
     const std::int32_t now = a->getTime();
 
-    // Whether the battery supplied at the last stamp, so that a switch-off
-    // between ticks is caught as well as a battery running flat.
-    const bool wasSupplying = elapsedMs(now, batteryOnTime) < elapsedMs(now, batteryOffTime);
+    // Compared with the end of the last tick, so that a switch moved between
+    // ticks is caught as well as a battery running flat.
+    const bool wasSupplying = batterySupplied;
     battery.update(a);
     const bool supplying = battery.isSupplying();
     if (supplying && !wasSupplying) batteryOnTime = now;
     if (!supplying && wasSupplying) batteryOffTime = now;
+    batterySupplied = supplying;
     gpu.update(a);
     apu.update(a);
     generator1.update(a);
@@ -495,6 +496,8 @@ void Electric::restoreMain(const ElectricRecord& r) {
     bus6OffTime = r.bus6OffTime;
     batteryOnTime = r.batteryOnTime;
     batteryOffTime = r.batteryOffTime;
+    // The later of the two stamps says whether the battery was supplying.
+    batterySupplied = std::int32_t(std::uint32_t(batteryOnTime) - std::uint32_t(batteryOffTime)) > 0;
 }
 
 void Electric::saveState(FlightFileContext* context) {

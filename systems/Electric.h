@@ -240,6 +240,7 @@ public:
     std::int32_t bus6OffTime = 0;
     std::int32_t batteryOnTime;
     std::int32_t batteryOffTime = 0;
+    bool batterySupplied = false;  // at the end of the last tick; not saved
 
 private:
     void syncSimulator(Aircraft* aircraft);

@@ -170,6 +170,8 @@ TEST(ElectricBed, SavedFlightInTheMiddleOfAnApuStartRoundTrips) {
     EXPECT_FLOAT_EQ(e.inverterFrequency, savedMain.inverterFrequency);
     EXPECT_FLOAT_EQ(e.tr1.nominalVoltage, savedTr1.nominalVoltage);
     EXPECT_TRUE(e.battery.connected);
+    EXPECT_EQ(e.batteryOnTime, savedMain.batteryOnTime) << "the battery never went off";
+    EXPECT_EQ(e.batteryOffTime, savedMain.batteryOffTime);
 
     bed.runFor(1.5);
     EXPECT_GT(e.apu.n, savedApu.n + 5) << "and keeps spooling up after the reload";

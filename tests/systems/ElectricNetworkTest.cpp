@@ -393,3 +393,27 @@ TEST(ElectricNetwork, PowerTimesAreStampedOnChange) {
     EXPECT_EQ(e.getBus6PowerOffTime(), rig.now());
     EXPECT_LT(e.getDcPowerOnTime(), e.getDcPowerOffTime());
 }
+
+// Battery power stamps hold when two of them fall on the same module time: a
+// first tick at time 0, or a paused frame in which the battery goes off again.
+TEST(ElectricNetwork, BatteryPowerTimesHoldOnTheSameMillisecond) {
+    ElectricRig rig;
+    Electric& e = *rig.electric;
+    rig.aircraft->elapsedSinceStart -= rig.now();  // module time 0
+    ASSERT_EQ(rig.now(), 0);
+    rig.tick(0);
+    EXPECT_EQ(e.getBatteryPowerOnTime(), 0) << "the battery supplies from the first tick";
+    rig.runFor(1);
+    EXPECT_EQ(e.getBatteryPowerOnTime(), 0) << "and was never off since";
+
+    const std::int32_t paused = rig.now();
+    e.battery.setConnected(false);
+    rig.tick(0);
+    e.battery.setConnected(true);
+    rig.tick(0);
+    EXPECT_EQ(e.getBatteryPowerOffTime(), paused);
+    EXPECT_EQ(e.getBatteryPowerOnTime(), paused);
+    rig.runFor(1);
+    EXPECT_EQ(e.getBatteryPowerOnTime(), paused) << "back on in the paused frame, on since";
+    EXPECT_EQ(e.getBatteryPowerOffTime(), paused);
+}
