@@ -119,7 +119,10 @@ void Electric::step(Aircraft* a) {
     generator2.update(a);
 
     syncSimulator(a);
-    if (!initialised && !a->savedStatePresent) applyStartup(a);
+    // Once only: the clock may stand at 0 for a few ticks, and what the crew
+    // sets meanwhile stays set.
+    if (!initialised && !startupApplied && !a->savedStatePresent) applyStartup(a);
+    startupApplied = true;
 
     updateNetwork(a, now);
     for (PowerBus& bus : buses) bus.update();

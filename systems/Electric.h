@@ -210,6 +210,7 @@ public:
     PowerBus buses[BUS_COUNT];
 
     bool initialised = false;
+    bool startupApplied = false;  // not saved
     std::int32_t startupMode = 0;
 
     bool dcPowerAvailable = false;

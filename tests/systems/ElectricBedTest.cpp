@@ -74,6 +74,19 @@ TEST(ElectricStartup, ModeTwoPowersTheBusesFromTheGenerators) {
     EXPECT_TRUE(e.generator1.connected && e.generator2.connected);
 }
 
+TEST(ElectricStartup, AppliesOnceWhileTheClockStillStandsAtZero) {
+    ElectricRig rig(0);
+    Electric& e = *rig.electric;
+    rig.aircraft->elapsedSinceStart -= rig.now();  // a paused first tick: module time 0
+    rig.tick(0);
+    ASSERT_FALSE(e.battery.connected) << "cold and dark";
+    e.battery.setConnected(true);
+    rig.tick(0);
+    EXPECT_TRUE(e.battery.connected) << "the crew's battery stays on line";
+    rig.tick();
+    EXPECT_TRUE(e.battery.connected);
+}
+
 TEST(ElectricStartup, SavedStateWinsOverTheStartupMode) {
     TempFolder files;
     const std::string flight = files.path() + "/cold.flt";
