@@ -51,6 +51,64 @@ bool parseLong(const std::string& text, long long& out) {
     return errno == 0 && end && *end == 0;
 }
 
+// A value that the line format would change (blanks at either end, a line
+// break, a leading quote) is written in quotes with C-style escapes, so that
+// every text reads back as it was written.
+bool needsQuotes(const std::string& v) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (v.empty()) return false;
+    if (v.front() == '"' || blank(v.front()) || blank(v.back())) return true;
+    for (unsigned char c : v)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+std::string encodeValue(const std::string& v) {
+    if (!needsQuotes(v)) return v;
+    std::string out = "\"";
+    for (unsigned char c : v) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char esc[5];
+                    std::snprintf(esc, sizeof esc, "\\x%02x", c);
+                    out += esc;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string decodeValue(const std::string& v) {
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return v;
+    std::string out;
+    const std::size_t end = v.size() - 1;
+    for (std::size_t i = 1; i < end; ++i) {
+        char c = v[i];
+        if (c != '\\' || i + 1 >= end) {
+            out += c;
+            continue;
+        }
+        char e = v[++i];
+        if (e == 'n') out += '\n';
+        else if (e == 'r') out += '\r';
+        else if (e == 't') out += '\t';
+        else if (e == 'x' && i + 2 < end && hexDigit(v[i + 1]) >= 0 && hexDigit(v[i + 2]) >= 0) {
+            out += char(hexDigit(v[i + 1]) * 16 + hexDigit(v[i + 2]));
+            i += 2;
+        } else {
+            out += e;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void FlightDocument::bind(FlightFileContext& context) {
@@ -203,7 +261,7 @@ bool FlightDocument::load(const std::string& path, std::string& error) {
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos || current.empty()) continue;
-        set(current, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+        set(current, trim(line.substr(0, eq)), decodeValue(trim(line.substr(eq + 1))));
     }
     return true;
 }
@@ -216,7 +274,7 @@ bool FlightDocument::save(const std::string& path, std::string& error) const {
     }
     for (const Section& s : sections_) {
         out << "[" << s.name << "]\n";
-        for (const auto& kv : s.keys) out << kv.first << "=" << kv.second << "\n";
+        for (const auto& kv : s.keys) out << kv.first << "=" << encodeValue(kv.second) << "\n";
         out << "\n";
     }
     return bool(out);

@@ -9,9 +9,10 @@
 namespace host {
 
 // A saved flight in the simulator's flight-file style: one [section] per
-// system, key=value lines; texts as text, numbers in decimal, raw blocks in
-// hexadecimal. Section and key names match without regard to case; several
-// writers of one section merge their keys.
+// system, key=value lines; texts as text (in quotes with escapes where blanks
+// at an end or control characters would not survive the line format), numbers
+// in decimal, raw blocks in hexadecimal. Section and key names match without
+// regard to case; several writers of one section merge their keys.
 class FlightDocument {
 public:
     bool load(const std::string& path, std::string& error);

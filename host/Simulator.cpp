@@ -50,8 +50,10 @@ struct Simulator::Tables {
     }
     static void findNamedVariable(TokenVar* record, const char* name) {
         if (!record || !name) return;
+        // Only a registered variable is found, and the finder obtains the
+        // pointer its owner registered; the gauges' value variables are not.
         auto it = sim().named_.find(name);
-        record->var = it == sim().named_.end() ? nullptr : &it->second.value;
+        record->var = it == sim().named_.end() ? nullptr : it->second.pointer;
     }
     static void lookupToken(TokenVar* record) {
         Simulator& s = sim();
@@ -316,7 +318,7 @@ void Simulator::setToken(int id, double value) {
     if (e.type == TOKEN_TYPE_REAL)
         e.real = value;
     else
-        e.integer = std::int32_t(value);
+        e.integer = TokenVar::tokenInteger(value);
 }
 
 void Simulator::setTokenInt(int id, std::int32_t value) {

@@ -204,6 +204,9 @@ private:
     void buildPath(char* out, const char* tail);
 };
 
+// The C library's text-to-integer conversion, but clamped where the value
+// does not fit instead of undefined: every integer preference reads through it.
+int textToInt(const char* text);
 // Truncation toward zero kept inside the 32-bit range (a NaN gives 0).
 std::int32_t truncateToInt32(double value);
 // Milliseconds from the simulator's seconds, truncated toward zero and kept

@@ -6,10 +6,6 @@
 #include "module/Aircraft.h"
 #include "platform/os/Ini.h"
 
-namespace {
-
-// The C library's text-to-integer conversion, but clamped where the value
-// does not fit instead of undefined.
 int textToInt(const char* text) {
     errno = 0;
     long long v = std::strtoll(text, nullptr, 10);
@@ -17,8 +13,6 @@ int textToInt(const char* text) {
     if (v < INT_MIN) return INT_MIN;
     return int(v);
 }
-
-}  // namespace
 
 int Aircraft::readInt(const char* section, const char* key, int defaultValue) {
     char def[32];

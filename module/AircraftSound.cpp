@@ -11,5 +11,5 @@ void Aircraft::startSound() {
     // Without a device every sound stays silent; nothing else depends on it.
     soundManager->initialize(mainWindow, platform::sound::DSSCL_PRIORITY);
     soundManager->loadAll();
-    soundManager->setMasterVolume(std::atoi(readString("Sound", "volume", "0").c_str()));
+    soundManager->setMasterVolume(textToInt(readString("Sound", "volume", "0").c_str()));
 }

@@ -65,7 +65,16 @@ struct TokenVar {
     } previous;
 
     double realValue() const { return type == TOKEN_TYPE_REAL ? value.real : double(value.integer); }
-    std::int32_t intValue() const { return type == TOKEN_TYPE_REAL ? std::int32_t(value.real) : value.integer; }
+    std::int32_t intValue() const { return type == TOKEN_TYPE_REAL ? tokenInteger(value.real) : value.integer; }
+
+    // A real value as an integer token: truncated toward zero and kept inside
+    // the 32-bit range (a NaN gives 0), never an undefined conversion.
+    static std::int32_t tokenInteger(double v) {
+        if (!(v == v)) return 0;
+        if (v >= 2147483647.0) return 2147483647;
+        if (v <= -2147483648.0) return -2147483647 - 1;
+        return std::int32_t(v);
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(TokenVar) == 24 + sizeof(void*), "token record layout");

@@ -40,6 +40,9 @@ TEST_F(FlightFiles, EveryKeyTypeRoundTripsThroughAFlightFile) {
     writeFlightFileKey(&ctx, "737.Test", "data", FLIGHT_KEY_RAW, &block, sizeof block);
     saveFlightFileString(&ctx, "737.Test", "name", "KLAX/25R");
     saveFlightFileString(&ctx, "737.Test", "empty", "");
+    // Texts that the line format would change.
+    const std::vector<std::string> awkward = {"  padded ", "\"quoted\"", "two\nlines\tand\\", "\"", " "};
+    saveFlightFileStringList(&ctx, "737.Test", "awkward", awkward);
     saveFlightFileStringList(&ctx, "737.Test", "route", {"ONE", "TWO", "THREE"});
     saveFlightFileStringList(&ctx, "737.Test", "none", {});
     // A second writer of the section merges its keys.
@@ -72,6 +75,9 @@ TEST_F(FlightFiles, EveryKeyTypeRoundTripsThroughAFlightFile) {
     std::vector<std::string> list = {"kept"};
     loadFlightFileStringList(&ctx, "737.Test", "route", list);
     EXPECT_EQ(list, (std::vector<std::string>{"kept", "ONE", "TWO", "THREE"})) << "the list is not cleared first";
+    std::vector<std::string> awkwardBack;
+    loadFlightFileStringList(&ctx, "737.Test", "awkward", awkwardBack);
+    EXPECT_EQ(awkwardBack, awkward) << "every text reads back as it was written";
     std::vector<std::string> none;
     loadFlightFileStringList(&ctx, "737.Test", "none", none);
     EXPECT_TRUE(none.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "module/Aircraft.h"
 #include "module/FsTokensReader.h"
@@ -192,6 +193,18 @@ TEST(FirstTick, PublishesTheRootInterfaceAndWithdrawsItAtShutdown) {
     EXPECT_EQ(bed.sim().namedPointer("QvelCalveraInterface"), nullptr);
     bed.start().runFor(0.2);
     EXPECT_EQ(bed.sim().namedPointer("QvelCalveraInterface"), static_cast<IAircraft*>(bed.aircraft()));
+    // A gauge finds it by name and obtains the root interface itself.
+    TokenVar found{};
+    panelServices()->findNamedVariable(&found, "QvelCalveraInterface");
+    void* pointer = found.var;  // the packed record's field, copied out
+    EXPECT_EQ(pointer, static_cast<IAircraft*>(bed.aircraft()));
+    bed.sim().setNamed("B737PL", 1.0);
+    for (const char* other : {"FSWXR_API_control", "B737PL"}) {
+        TokenVar none{};
+        panelServices()->findNamedVariable(&none, other);
+        void* pointer = none.var;
+        EXPECT_EQ(pointer, nullptr) << other << " is no registered variable";
+    }
     bed.detach();
     EXPECT_FALSE(bed.sim().hasNamed("QvelCalveraInterface"));
 }
@@ -246,6 +259,27 @@ TEST(TokenTable, SkippedTokensKeepZeroAndRefreshedOnesFollowTheSimulator) {
     EXPECT_EQ(t.real(300), 7.5);
     EXPECT_EQ(t.integer(546), 3);
     EXPECT_NEAR(t.real(SIM_TIME_TOKEN), bed.sim().simTime(), 1e-9) << "604 lies in a refreshed range too";
+}
+
+TEST(TokenTable, RealTokensReadAsIntegersAreTruncatedAndClamped) {
+    TestBed bed;
+    const struct {
+        int id;
+        double value;
+        std::int32_t expected;
+    } rows[] = {
+        {300, -2.7, -2},                              // toward zero
+        {301, 3e9, INT32_MAX},                        // beyond the range: clamped, not undefined
+        {302, -3e9, INT32_MIN},
+        {303, std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& r : rows) bed.sim().setToken(r.id, r.value);
+    bed.sim().setTokenInt(546, 0);
+    bed.sim().setToken(546, 1e20);  // the simulator's integer token keeps its range too
+    bed.start().runFor(0.2);
+    const FsTokensReader& t = bed.aircraft()->tokens;
+    for (const auto& r : rows) EXPECT_EQ(t.integer(r.id), r.expected) << "token " << r.id;
+    EXPECT_EQ(t.integer(546), INT32_MAX);
 }
 
 TEST(AircraftVars, Variable572IsSampledEachTick) {

@@ -308,10 +308,18 @@ TEST(SoundManagerInAircraft, FirstTickLoadsTheSoundsWithTheMasterVolume) {
 }
 
 TEST(SoundManagerInAircraft, VolumePreferenceThatIsNotANumberIsFullVolume) {
-    for (const char* text : {"loud", "-20000"}) {
+    const struct {
+        const char* text;
+        std::int32_t volume;
+    } rows[] = {
+        {"loud", 0},
+        {"-20000", -10000},
+        {"2147483648", 0},  // out of range: clamped, not wrapped round to silence
+    };
+    for (const auto& r : rows) {
         TestBed bed;
-        bed.preference("Sound", "volume", text).start().runFor(0.2);
-        EXPECT_EQ(bed.aircraft()->soundManager->masterVolume, std::string(text) == "loud" ? 0 : -10000) << text;
+        bed.preference("Sound", "volume", r.text).start().runFor(0.2);
+        EXPECT_EQ(bed.aircraft()->soundManager->masterVolume, r.volume) << r.text;
     }
 }
 
