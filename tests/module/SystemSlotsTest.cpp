@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FlightDocument.h"
 #include "module/Aircraft.h"
 #include "module/System.h"
 #include "tests/support/TestBed.h"
@@ -29,6 +30,23 @@ private:
     std::string name_;
     bool keyEvents_;
     bool takesKeys_;
+};
+
+// Records the first-tick and saved-flight calls, and what the flight held
+// when its turn came.
+class SavingSystem : public System {
+public:
+    explicit SavingSystem(std::string name) : name_(std::move(name)) {}
+    void loadState(FlightFileContext*) override { g_calls.push_back(name_ + ".loadState"); }
+    void readSettings(Aircraft*) override { g_calls.push_back(name_ + ".readSettings"); }
+    void saveState(FlightFileContext* context) override {
+        host::FlightDocument* doc = host::FlightDocument::from(context);
+        bool marked = doc && doc->has("737.test", "737saved") && doc->has("737.test", "elapsedTime");
+        g_calls.push_back(name_ + ".saveState" + (marked ? " after 737.test" : ""));
+    }
+
+private:
+    std::string name_;
 };
 
 // Overrides nothing but update.
@@ -100,5 +118,32 @@ TEST(SystemBase, NotifySystemsReachesEverySystemOnceTheyExist) {
     g_calls.clear();
     bed.root()->notifySystems();
     std::vector<std::string> expected = {"adc.onNotify", "wxr.onNotify"};
+    EXPECT_EQ(g_calls, expected);
+}
+
+TEST(SystemBase, SavedStateThenSettingsAtTheFirstTickAndSavesAfterTheMarkInSlotOrder) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    emptySlots(a);
+    a->systems[27] = new SavingSystem("lights");
+    a->systems[9] = new SavingSystem("electric");
+    g_calls.clear();
+    a->savedStatePresent = true;
+    a->lateInitialize();
+    std::vector<std::string> expected = {"electric.loadState", "electric.readSettings", "lights.loadState",
+                                         "lights.readSettings"};
+    EXPECT_EQ(g_calls, expected) << "each system restores, then reads its settings, in slot order";
+
+    g_calls.clear();
+    a->savedStatePresent = false;
+    a->lateInitialize();
+    expected = {"electric.readSettings", "lights.readSettings"};
+    EXPECT_EQ(g_calls, expected) << "without saved state only the settings are read";
+
+    g_calls.clear();
+    std::string error;
+    ASSERT_TRUE(bed.sim().saveFlight(bed.folder().path() + "/order.flt", error)) << error;
+    expected = {"electric.saveState after 737.test", "lights.saveState after 737.test"};
     EXPECT_EQ(g_calls, expected);
 }
