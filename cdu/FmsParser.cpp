@@ -84,7 +84,7 @@ struct PairResult {
     bool secondGiven = false;
 };
 
-// Cuts the text at its last "/" and hands the pieces to the part parsers,
+// Cuts the text at its last "/" and hands the pieces to the field parsers,
 // which write their own outputs as soon as they accept their piece.
 template <class First, class Second>
 PairResult parsePair(const std::string& text, const PairRules& rules, First first, Second second)

@@ -6,7 +6,7 @@
 
 #include "nav/LegType.h"
 
-// The part of the plan a leg belongs to.
+// The section of the plan a leg belongs to.
 enum ProcedureKind : std::int32_t {
     PROC_ENROUTE = 0,
     PROC_STAR = 1,
@@ -22,7 +22,7 @@ enum TurnDirection : std::int32_t {
     TURN_RIGHT = 2,
 };
 
-// One row of a terminal procedure as the database gives it: the part saved as
+// One row of a terminal procedure as the database gives it: the portion saved as
 // the raw block "%s.trmLeg.data" (its first 92 bytes).
 struct TerminalLegData {
     std::int32_t procKind = PROC_ENROUTE;
