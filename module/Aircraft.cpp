@@ -13,13 +13,8 @@
 #include "platform/os/Paths.h"
 #include "variant/Variant.h"
 
-std::int32_t truncateToInt32(double value) {
-    double t = std::trunc(value);
-    if (!(t == t)) return 0;
-    if (t > 2147483647.0) return 2147483647;
-    if (t < -2147483648.0) return -2147483647 - 1;
-    return std::int32_t(t);
-}
+// The same conversion the simulator's integer tokens get.
+std::int32_t truncateToInt32(double value) { return TokenVar::tokenInteger(value); }
 
 std::int32_t secondsToMs(double seconds) { return truncateToInt32(seconds * 1000.0); }
 
