@@ -40,7 +40,6 @@ private:
     int takes_;
 };
 
-constexpr int FMS = 21;
 constexpr std::uint32_t DOWN = 1;
 constexpr std::uint32_t UP = 1u | 1u << 30 | 1u << 31;
 
@@ -84,24 +83,24 @@ TEST(HookLifetime, WithoutTheAircraftOrItsHookTheKeyPassesOn) {
 }
 
 TEST_F(Hook, KeyDownGoesToTheSystemsInSlotOrderUntilOneTakesIt) {
-    place(27);
-    place(10);
-    place(22, 'A');
+    place(SLOT_LIGHTS);
+    place(SLOT_MECHANISATION);
+    place(SLOT_AUTOPILOT, 'A');
     EXPECT_TRUE(bed.sim().pressKey('A'));
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{10, 'A', false, false, false}, {22, 'A', false, false, false}}));
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_MECHANISATION, 'A', false, false, false}, {SLOT_AUTOPILOT, 'A', false, false, false}}));
     EXPECT_FALSE(received('A', true)) << "a taken key never reaches the simulator";
 
     g_offers.clear();
     EXPECT_FALSE(bed.sim().pressKey('B'));
     EXPECT_EQ(g_offers.size(), 3u);
-    EXPECT_EQ(g_offers.back().slot, 27);
+    EXPECT_EQ(g_offers.back().slot, SLOT_LIGHTS);
     EXPECT_TRUE(received('B', true));
 }
 
 TEST_F(Hook, ModifiersAreStatesThatReachTheSimulatorAndKeyUpsAreNeverOffered) {
-    place(10);
+    place(SLOT_MECHANISATION);
     bed.sim().pressKey('Q', true, true);
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{10, 'Q', true, true, false}}))
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_MECHANISATION, 'Q', true, true, false}}))
         << "only the key-down of Q, with Shift and Ctrl held";
     for (std::uint32_t key : {16u, 17u}) {
         EXPECT_TRUE(received(key, true)) << key;
@@ -120,16 +119,16 @@ TEST_F(Hook, ModifiersAreStatesThatReachTheSimulatorAndKeyUpsAreNeverOffered) {
 }
 
 TEST_F(Hook, AltComesFromTheMessageFlags) {
-    place(10);
+    place(SLOT_MECHANISATION);
     bed.sim().pressKey('T', false, false, true);
     // Alt itself is a key like any other; the key pressed with it carries the flag.
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{10, 18, false, false, true}, {10, 'T', false, false, true}}));
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_MECHANISATION, 18, false, false, true}, {SLOT_MECHANISATION, 'T', false, false, true}}));
     EXPECT_FALSE(bed.aircraft()->altDown) << "the last message came without Alt";
 }
 
 TEST_F(Hook, CtrlEIsSwallowedButNotCtrlShiftE) {
-    place(10);
-    place(22);
+    place(SLOT_MECHANISATION);
+    place(SLOT_AUTOPILOT);
     EXPECT_TRUE(bed.sim().pressKey('E', false, true));
     EXPECT_TRUE(g_offers.empty()) << "no system sees Ctrl+E";
     EXPECT_FALSE(received('E', true));
@@ -144,28 +143,28 @@ TEST_F(Hook, CtrlEIsSwallowedButNotCtrlShiftE) {
 }
 
 TEST_F(Hook, FmsIsAskedFirstAndOnlyWhileTheCduWindowIsOpen) {
-    place(10);
-    place(FMS, 'K');
+    place(SLOT_MECHANISATION);
+    place(SLOT_FMS, 'K');
     bed.sim().pressKey('J');
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{10, 'J', false, false, false}})) << "window closed: the FMS sees nothing";
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_MECHANISATION, 'J', false, false, false}})) << "window closed: the FMS sees nothing";
 
     bed.sim().openWindows.insert(10000);
     g_offers.clear();
     bed.sim().pressKey('J');
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{FMS, 'J', false, false, false}, {10, 'J', false, false, false}}))
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_FMS, 'J', false, false, false}, {SLOT_MECHANISATION, 'J', false, false, false}}))
         << "first the FMS, then the others without it";
 
     g_offers.clear();
     EXPECT_TRUE(bed.sim().pressKey('K'));
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{FMS, 'K', false, false, false}}));
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_FMS, 'K', false, false, false}}));
 
     g_offers.clear();
     EXPECT_TRUE(bed.sim().pressKey('E', false, true));
-    EXPECT_EQ(g_offers, (std::vector<Offer>{{FMS, 'E', false, true, false}})) << "the CDU sees Ctrl+E before it is swallowed";
+    EXPECT_EQ(g_offers, (std::vector<Offer>{{SLOT_FMS, 'E', false, true, false}})) << "the CDU sees Ctrl+E before it is swallowed";
 }
 
 TEST_F(Hook, DialogOfTheSimulatorGetsEveryKeyUntouched) {
-    place(10, 'A');
+    place(SLOT_MECHANISATION, 'A');
     bed.sim().keyMessage(17, DOWN);  // Ctrl goes down in the cockpit
     EXPECT_TRUE(bed.aircraft()->ctrlDown);
     bed.sim().openDialog();
@@ -180,7 +179,7 @@ TEST_F(Hook, DialogOfTheSimulatorGetsEveryKeyUntouched) {
 }
 
 TEST_F(Hook, MenusAndMoveOrSizeOfTheMainWindowPassKeysOn) {
-    place(10, 'A');
+    place(SLOT_MECHANISATION, 'A');
     host::Simulator& sim = bed.sim();
     bool platform::os::GuiThreadInfo::*modes[] = {
         &platform::os::GuiThreadInfo::inMenuMode, &platform::os::GuiThreadInfo::systemMenuMode,
@@ -200,7 +199,7 @@ TEST_F(Hook, MenusAndMoveOrSizeOfTheMainWindowPassKeysOn) {
 }
 
 TEST_F(Hook, PanelWindowsCountAsTheSimulatorsFocusAndOtherWindowsGetKeysToo) {
-    place(10, 'A');
+    place(SLOT_MECHANISATION, 'A');
     host::Simulator& sim = bed.sim();
     sim.openDialog();
     for (platform::os::WindowHandle focus : {host::Simulator::FLOAT_WINDOW, host::Simulator::CHILD_WINDOW}) {

@@ -329,7 +329,7 @@ TEST(SoundManagerInAircraft, FollowsTheSimulatorsSoundAndPauseEveryTick) {
     bed.start().runFor(0.2);
     // The loop reaches the sound manager only once systems exist; slot 3 stays
     // empty in the aircraft, so a stand-in there is safe.
-    bed.aircraft()->systems[3] = new StandIn;
+    bed.aircraft()->systems[SLOT_ENGINE_3] = new StandIn;
     SoundManager* m = bed.aircraft()->soundManager;
     ASSERT_TRUE(m->playLooped(56));
     bed.sim().setSoundOn(false);

@@ -142,9 +142,9 @@ TEST(ElectricBed, SavedFlightInTheMiddleOfAnApuStartRoundTrips) {
         ASSERT_GT(e.apu.n, 5);
         std::string error;
         ASSERT_TRUE(bed.sim().saveFlight(flight, error)) << error;
-        savedMain = e.mainRecord();
-        savedApu = e.apu.apuRecord();
-        savedTr1 = e.tr1.record();
+        savedMain = e;
+        savedApu = e.apu;
+        savedTr1 = e.tr1;
         savedTime = bed.aircraft()->getTime();
     }
 
