@@ -44,9 +44,10 @@ public:
     // Directory that relative file names in the scenario resolve against.
     std::string fileDir = ".";
 
-    // Helpers for command handlers.
-    static double number(const std::string& text);
-    static int integer(const std::string& text);
+    // The longest time one "run" may take: a day of simulated time.
+    static constexpr double MAX_RUN_SECONDS = 24 * 3600;
+
+    // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
     std::string filePath(const std::string& name) const;
     std::ostream& output() { return out_; }

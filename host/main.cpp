@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     }
 
     std::ifstream scenario(scenarioPath);
+    if (fs::is_directory(scenarioPath, ec)) {
+        std::cerr << "simhost: " << scenarioPath << " is a folder, not a scenario\n";
+        return 2;
+    }
     if (!scenario) {
         std::cerr << "simhost: cannot open scenario " << scenarioPath << "\n";
         return 2;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/FlightDocument.h"
-#include "host/InterfaceCalls.h"
+#include "host/calls/InterfaceCalls.h"
 #include "host/Scenario.h"
 #include "systems/EicasDau.h"
 #include "tests/systems/ElectricRig.h"
