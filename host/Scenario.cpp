@@ -27,6 +27,22 @@ double tolerance(const Scenario::Args& a, size_t at) {
 
 int tokenId(const std::string& text) { return parseArgument<int>(text); }
 
+// The words from at on, one unit name ("nautical miles"); "" for none.
+std::string unitWords(const Scenario::Args& a, size_t at) {
+    std::string unit;
+    for (size_t i = at; i < a.size(); ++i) unit += (unit.empty() ? "" : " ") + a[i];
+    return unit;
+}
+
+bool isNumber(const std::string& word) {
+    try {
+        parseReal(word);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
 int joystickNumber(const std::string& text) {
     return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
 }
@@ -84,17 +100,18 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick ...");
         if (a[0] == "token") {
             needArgs(a, 3, 3, "set token ID VALUE");
-            s.setToken(tokenId(a[1]), parseReal(a[2]));
+            s.variables().setToken(tokenId(a[1]), parseReal(a[2]));
         } else if (a[0] == "avar") {
-            needArgs(a, 4, 4, "set avar ID INDEX VALUE");
-            s.setAircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), parseReal(a[3]));
+            needArgs(a, 4, 99, "set avar ID INDEX VALUE [UNIT]");
+            s.variables().setAircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), parseReal(a[3]),
+                                         unitWords(a, 4));
         } else if (a[0] == "named") {
             needArgs(a, 3, 3, "set named NAME VALUE");
-            s.setNamed(a[1], parseReal(a[2]));
+            s.variables().setNamed(a[1], parseReal(a[2]));
         } else if (a[0] == "joystick") {
             needArgs(a, 4, 4, "set joystick N X Y");
-            s.setJoystick(std::uint32_t(joystickNumber(a[1])), parseArgument<std::uint32_t>(a[2]),
-                          parseArgument<std::uint32_t>(a[3]));
+            s.joysticks().set(std::uint32_t(joystickNumber(a[1])), parseArgument<std::uint32_t>(a[2]),
+                              parseArgument<std::uint32_t>(a[3]));
         } else {
             throw std::invalid_argument("set what? '" + a[0] + "'");
         }
@@ -102,25 +119,38 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addCommand("joystick", [](Simulator& s, const Args& a) {
         needArgs(a, 2, 2, "joystick N absent");
         if (a[1] != "absent") throw std::invalid_argument("usage: joystick N absent (N 0 to 15)");
-        s.setJoystickAbsent(std::uint32_t(joystickNumber(a[0])));
+        s.joysticks().setAbsent(std::uint32_t(joystickNumber(a[0])));
     });
     addCommand("print", [this](Simulator& s, const Args& a) {
-        if (a.size() == 2 && a[0] == "token")
-            out_ << "token " << a[1] << " = " << s.token(tokenId(a[1])) << "\n";
-        else if (a.size() == 3 && a[0] == "avar")
-            out_ << "avar " << a[1] << " " << a[2] << " = " << s.aircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2])) << "\n";
-        else if (a.size() == 2 && a[0] == "named")
-            out_ << "named " << a[1] << " = " << s.named(a[1]) << "\n";
-        else
-            throw std::invalid_argument("usage: print token ID | print avar ID INDEX | print named NAME");
+        if (a.size() == 2 && a[0] == "token") {
+            out_ << "token " << a[1] << " = " << s.variables().token(tokenId(a[1])) << "\n";
+        } else if (a.size() >= 3 && a[0] == "avar") {
+            const std::string unit = unitWords(a, 3);
+            out_ << "avar " << a[1] << " " << a[2] << " = "
+                 << s.variables().aircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), unit)
+                 << (unit.empty() ? "" : " " + unit) << "\n";
+        } else if (a.size() == 2 && a[0] == "named") {
+            out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
+        } else {
+            throw std::invalid_argument("usage: print token ID | print avar ID INDEX [UNIT] | print named NAME");
+        }
     });
     addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
         if (a.empty()) throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE]");
-        return Probe{s.named(a[0]), "named " + a[0], 1};
+        return Probe{s.variables().named(a[0]), "named " + a[0], 1};
     });
     addExpectSource("token", "token ID", [](Simulator& s, const Args& a) {
         if (a.empty()) throw std::invalid_argument("usage: expect token ID VALUE [TOLERANCE]");
-        return Probe{s.token(tokenId(a[0])), "token " + a[0], 1};
+        return Probe{s.variables().token(tokenId(a[0])), "token " + a[0], 1};
+    });
+    // The unit, when there is one, follows VALUE and TOLERANCE.
+    addExpectSource("avar", "avar ID INDEX", [](Simulator& s, const Args& a) {
+        if (a.size() < 3) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
+        size_t end = a.size();
+        while (end > 3 && !isNumber(a[end - 1])) --end;
+        const std::string unit = unitWords(a, end);
+        const double value = s.variables().aircraftVar(parseArgument<int>(a[0]), parseArgument<int>(a[1]), unit);
+        return Probe{value, "avar " + a[0] + " " + a[1] + (unit.empty() ? "" : " (" + unit + ")"), 2, a.size() - end};
     });
     addCommand("expect", [this](Simulator& s, const Args& a) {
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
@@ -132,6 +162,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         }
         Args rest(a.begin() + 1, a.end());
         Probe probe = kind->second.source(s, rest);
+        rest.resize(rest.size() - std::min(probe.trailing, rest.size()));
         size_t left = rest.size() - std::min(probe.used, rest.size());
         if (left < 1 || left > 2)
             throw std::invalid_argument("usage: expect " + kind->second.usage + " VALUE [TOLERANCE]");
@@ -152,7 +183,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             else
                 throw std::invalid_argument("usage: key VK [shift] [ctrl] [alt]");
         }
-        s.pressKey(std::uint32_t(vk), shift, ctrl, alt);
+        s.desktop().pressKey(std::uint32_t(vk), shift, ctrl, alt);
     });
     addCommand("save", [this](Simulator& s, const Args& a) {
         if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: save flight FILE");

@@ -30,6 +30,7 @@ public:
         double value;
         std::string what;  // for the report, as "token 604"
         size_t used;       // arguments taken
+        size_t trailing = 0;  // words taken from the end, after VALUE and TOLERANCE
     };
     using ExpectSource = std::function<Probe(Simulator&, const Args&)>;
     // usage: the arguments as the error message shows them, "token ID".

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         host::Simulator sim(root);
+        sim.log().echo = &std::cerr;
         if (!audioPath.empty()) sim.recordAudio();
         sim.attach(module);
         host::Scenario runner(sim, std::cout);

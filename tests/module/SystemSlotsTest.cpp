@@ -102,7 +102,7 @@ TEST(SystemBase, KeyEventsReachOnlySystemsThatAskForThem) {
     a->systems[SLOT_RADIO] = new RecordingSystem("radio", false, false);
     a->systems[SLOT_AUTOPILOT] = new RecordingSystem("ap", true, false);
     g_calls.clear();
-    bed.sim().sendKeyEvent(65580, 7);
+    bed.sim().keyEvents().send(65580, 7);
     std::vector<std::string> expected = {"mech.key 65580 7", "ap.key 65580 7"};
     EXPECT_EQ(g_calls, expected);
 }

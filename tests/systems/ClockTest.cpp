@@ -142,10 +142,10 @@ TEST_F(Clocks, ElapsedCounterRunsHoldsAndResets) {
 
 TEST_F(Clocks, UtcTimeAndDateComeFromTheSimulator) {
     host::Simulator& sim = bed.sim();
-    sim.setCalculatorResult("(P:ZULU TIME, seconds)", 3723.9);
-    sim.setCalculatorResult("(P:ZULU YEAR, number)", 2024);
-    sim.setCalculatorResult("(P:ZULU MONTH OF YEAR, number)", 3);
-    sim.setCalculatorResult("(P:ZULU DAY OF MONTH, number)", 7);
+    sim.variables().setCalculatorResult("(P:ZULU TIME, seconds)", 3723.9);
+    sim.variables().setCalculatorResult("(P:ZULU YEAR, number)", 2024);
+    sim.variables().setCalculatorResult("(P:ZULU MONTH OF YEAR, number)", 3);
+    sim.variables().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", 7);
     at(12000);
     EXPECT_STREQ(clock->getDisplayText1(), "01:02");
     EXPECT_STREQ(clock->getDisplayText2(), " 2024") << "the year for two seconds";
@@ -153,7 +153,7 @@ TEST_F(Clocks, UtcTimeAndDateComeFromTheSimulator) {
     EXPECT_STREQ(clock->getDisplayText1(), "01 02") << "the colon blinks once a second";
     at(14000);
     EXPECT_STREQ(clock->getDisplayText2(), "07 03") << "then day and month for two seconds";
-    sim.setCalculatorResult("(P:ZULU TIME, seconds)", 86399);
+    sim.variables().setCalculatorResult("(P:ZULU TIME, seconds)", 86399);
     at(16000);
     EXPECT_STREQ(clock->getDisplayText1(), "23:59");
 }
