@@ -94,7 +94,9 @@ void Simulator::start() { notify(NOTIFY_SIM_STARTED, 0, nullptr); }
 void Simulator::setRandomSeed(std::uint32_t seed) { platform::os::pinRandomSeed(seed); }
 
 void Simulator::advanceFrame(double seconds) {
-    if (!paused()) simTime_ += seconds;
+    // The simulator's clock and tick go on while it is paused; the module
+    // tells a paused frame by the pause flag.
+    simTime_ += seconds;
     // The simulator's own physics (host/world/) steps here, once a frame,
     // before the tokens that show its time.
     variables_.setToken(SIM_TIME_TOKEN, simTime_);

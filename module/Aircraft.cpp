@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "displays/IPanelElement.h"
+#include "module/Elapsed.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
 #include "platform/fsuipc/FsuipcClient.h"
@@ -16,7 +17,6 @@
 // The same conversion the simulator's integer tokens get.
 std::int32_t truncateToInt32(double value) { return TokenVar::tokenInteger(value); }
 
-std::int32_t secondsToMs(double seconds) { return truncateToInt32(seconds * 1000.0); }
 
 bool Aircraft::systemsExist() const {
     for (System* s : systems)
@@ -32,6 +32,7 @@ Aircraft::Aircraft()
       elapsedSinceStart(0),
       restoredElapsed(0),
       frameTime(0),
+      clockMs(0),
       simVar572Set(false),
       ctrlDown(false),
       shiftDown(false),
@@ -108,7 +109,7 @@ int Aircraft::variant() { return currentVariant().number; }
 
 IPanelElement* Aircraft::getDisplay(int index) { return display(index); }
 
-std::int32_t Aircraft::getTime() { return std::int32_t(std::uint32_t(restoredElapsed) + std::uint32_t(elapsedSinceStart)); }
+std::int32_t Aircraft::getTime() { return addMs(restoredElapsed, elapsedSinceStart); }
 std::int32_t Aircraft::getFrameTime() { return frameTime; }
 bool Aircraft::isInitialised() { return initialised; }
 
