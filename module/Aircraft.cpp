@@ -84,15 +84,20 @@ Aircraft::Aircraft()
 }
 
 Aircraft::~Aircraft() {
-    PanelServices* panels = panelServices();
-    if (panels && panels->unregisterNamedVariables) panels->unregisterNamedVariables();
-    if (fsuipcLinkOpen) platform::fsuipc::fsuipcClose();
-    if (SimCoreServices* core = simTables.simCore()) {
-        core->unregisterNotification(NOTIFY_FLIGHT_FILE, &Aircraft::onFlightFileEvent);
-        core->unregisterNotification(NOTIFY_SIM_STARTED, &Aircraft::onSimStarted);
+    // The simulator deletes the root object through its interface: nothing may
+    // escape into it.
+    try {
+        PanelServices* panels = panelServices();
+        if (panels && panels->unregisterNamedVariables) panels->unregisterNamedVariables();
+        if (fsuipcLinkOpen) platform::fsuipc::fsuipcClose();
+        if (SimCoreServices* core = simTables.simCore()) {
+            core->unregisterNotification(NOTIFY_FLIGHT_FILE, &Aircraft::onFlightFileEvent);
+            core->unregisterNotification(NOTIFY_SIM_STARTED, &Aircraft::onSimStarted);
+        }
+        platform::os::killTimer(timerId);
+        shutdown();
+    } catch (...) {
     }
-    platform::os::killTimer(timerId);
-    shutdown();
 }
 
 void Aircraft::buildPath(char* out, const char* tail) {
@@ -101,8 +106,12 @@ void Aircraft::buildPath(char* out, const char* tail) {
 
 void Aircraft::notifySystems() {
     if (!systemsExist()) return;
-    for (System* s : systems)
-        if (s) s->onNotify(this);
+    // The outside gauges call this: nothing may escape into the simulator.
+    try {
+        for (System* s : systems)
+            if (s) s->onNotify(this);
+    } catch (...) {
+    }
 }
 
 int Aircraft::variant() { return currentVariant().number; }
@@ -120,7 +129,7 @@ void Aircraft::log(const std::string& line) {
     std::fclose(f);
 }
 
-void Aircraft::onSimStarted(std::uint32_t, void*) {
+void Aircraft::onSimStarted(std::uint32_t, void*) noexcept {
     if (g_aircraft) g_aircraft->started = true;
 }
 

@@ -152,7 +152,7 @@ public:
     void log(const std::string& line);
 
     // Simulator callbacks.
-    static void onSimStarted(std::uint32_t, void*);
+    static void onSimStarted(std::uint32_t, void*) noexcept;
     static void onFlightFileEvent(std::uint32_t event, void* context);
     static void onSimKeyEvent(std::int32_t event, std::uint32_t value, void* userData);
     static void timerProc(platform::os::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t);
