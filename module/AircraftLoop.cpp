@@ -205,11 +205,8 @@ void Aircraft::shutdown() {
     }
     PanelServices* panels = panelServices();
     if (panels && panels->unregisterKeyEventHandler) panels->unregisterKeyEventHandler(&Aircraft::onSimKeyEvent, this);
-    for (int i = FIRST_DISPLAY_SLOT; i < DISPLAY_SLOTS; ++i) {
-        delete displays[i];
-        displays[i] = nullptr;
-    }
-    displays[0] = nullptr;
+    for (int i = FIRST_DISPLAY_SLOT; i < DISPLAY_SLOTS; ++i) delete displays[i];
+    for (IPanelElement*& d : displays) d = nullptr;
     for (System*& s : systems) {
         delete s;
         s = nullptr;
