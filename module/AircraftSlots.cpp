@@ -1,4 +1,5 @@
 #include "displays/IPanelElement.h"
+#include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/System.h"
 #include "systems/Aws.h"
@@ -25,7 +26,7 @@ FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return nullptr; }
 Fms* Aircraft::fms() const { return nullptr; }
-Autopilot* Aircraft::autopilot() const { return nullptr; }
+Autopilot* Aircraft::autopilot() const { return static_cast<Autopilot*>(systems[SLOT_AUTOPILOT]); }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
 Tcas* Aircraft::tcas() const { return nullptr; }
@@ -56,7 +57,7 @@ IRadAlt* Aircraft::getRadAlt() { return nullptr; }
 IFuelSystem* Aircraft::getFuelSystem() { return nullptr; }
 IMechanisation* Aircraft::getMechanisation() { return nullptr; }
 IPressure* Aircraft::getPressure() { return nullptr; }
-IAutopilot* Aircraft::getAutopilot() { return nullptr; }
+IAutopilot* Aircraft::getAutopilot() { return autopilot(); }
 IRadio* Aircraft::getRadio() { return nullptr; }
 IPneumatic* Aircraft::getPneumatic() { return nullptr; }
 IElectric* Aircraft::getElectric() { return electric(); }
@@ -78,6 +79,7 @@ System* Aircraft::createSystem(int id) {
     switch (id) {
         case SLOT_ELECTRIC: return new Electric(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_AUTOPILOT: return new Autopilot(this);
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);
         default:

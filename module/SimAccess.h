@@ -17,3 +17,7 @@ void* importedTable(std::uint32_t moduleId);
 PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
+
+// The simulator's key event (65536 plus its number) with a value; nothing
+// happens while the simulator offers no panel services.
+void sendKeyEvent(std::uint32_t event, std::uint32_t value = 0);

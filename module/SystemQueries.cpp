@@ -1,6 +1,8 @@
 #include "module/SystemQueries.h"
 
 #include "module/Aircraft.h"
+#include "guidance/Autopilot.h"
+#include "module/Elapsed.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
 
@@ -10,20 +12,76 @@
 bool isEngineBurning(const Aircraft*, int) { return false; }
 bool isEngineRunning(const Aircraft*, int) { return false; }
 void sendEngineEvent(Aircraft*, int) {}
+float engineN1(const Aircraft*, int) { return 0; }
+float thrustLever(const Aircraft*, int) { return 0; }
 
 bool isOnGround(const Aircraft*) { return true; }
 float parkingBrake(const Aircraft*) { return 0; }
+float flapAngle(const Aircraft*) { return 0; }
+bool isGearDown(const Aircraft*) { return false; }
+int elevatorPosition(const Aircraft*) { return 0; }
+int aileronPosition(const Aircraft*) { return 0; }
+int stabiliserTrim(const Aircraft*) { return 0; }
+int fltControlBSwitch(const Aircraft*) { return 0; }
 
 float staticAirTemperature(const Aircraft*) { return 0; }
+float indicatedAirspeed(const Aircraft*) { return 0; }
+float smoothedAirspeed(const Aircraft*) { return 0; }
+float trueAirspeed(const Aircraft*) { return 0; }
+float machNumber(const Aircraft*) { return 0; }
+double baroAltitude(const Aircraft*) { return 0; }
+double adcMachFromCas(const Aircraft*, double) { return 0; }
+double adcCasFromMach(const Aircraft*, double) { return 0; }
+float currentMaxSpeed(const Aircraft*) { return 0; }
+float minManoeuvreSpeed(const Aircraft*) { return 0; }
+float angleOfAttackMargin(const Aircraft*) { return 0; }
+std::int32_t liftOffTime(const Aircraft*) { return LONG_AGO; }
+
+float baroSensedAltitude(const Aircraft*) { return 0; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
+float gpsTrueTrack(const Aircraft*) { return 0; }
+
+float irsPitch(const Aircraft*, int) { return 0; }
+float irsRoll(const Aircraft*, int) { return 0; }
+float irsReferenceHeading(const Aircraft*, int) { return 0; }
+int irsState(const Aircraft*, int) { return 0; }
+bool isIrsNavInvalid(const Aircraft*, int) { return true; }
+double irs1VerticalSpeed(const Aircraft*) { return 0; }
+float irs1GroundSpeed(const Aircraft*) { return 0; }
+float irs1TurnRate(const Aircraft*) { return 0; }
+
+float radioAltitude(const Aircraft*) { return 0; }
+int displayedRadioAltitude(const Aircraft*) { return 0; }
+
+bool isLocalizerValid(const Aircraft*, int) { return false; }
 
 int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
-int autopilotPitchMode(const Aircraft*) { return 0; }
+// The FMS does not keep these records yet: every read answers as absent.
+bool fmsLnavValid(const Aircraft*) { return false; }
+bool fmsVnavAvailable(const Aircraft*) { return false; }
+int fmsVnavTargetAltitude(const Aircraft*) { return 0; }
+int fmsVnavPhase(const Aircraft*) { return 0; }
+void setFmsVnavPhase(Aircraft*, int) {}
+TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft*) { return {}; }
+SpeedRestriction fmsSpeedRestriction(const Aircraft*) { return {}; }
+const FlightPlan* fmsActivePlan(const Aircraft*) { return nullptr; }
+int fmsThrustMode(const Aircraft*) { return 0; }
+void setFmsThrustMode(Aircraft*, int) {}
+float fmsN1Limit(const Aircraft*) { return 95.0f; }
+void clearFmsReducedGoAroundThrust(Aircraft*) {}
+void fmsAlignPositionToRunway(Aircraft*) {}
+void fmsPushScratchpadNumber(Aircraft*, int) {}
+void postFmsMessage(Aircraft*, const char*, int) {}
+
+int autopilotPitchMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getPitchMode() : 0;
+}
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
 
@@ -48,6 +106,10 @@ bool loopSound(Aircraft* aircraft, int sound, bool force) {
 bool stopSound(Aircraft* aircraft, int sound) {
     Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws && aws->stop(sound);
+}
+bool enqueueSound(Aircraft* aircraft, int sound, bool force) {
+    Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws && aws->enqueue(sound, force);
 }
 bool isSoundPlaying(const Aircraft* aircraft, int sound) {
     const Aws* aws = aircraft ? aircraft->aws() : nullptr;

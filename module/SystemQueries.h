@@ -6,28 +6,102 @@
 // every bus is unpowered and every sound stays silent. That rule lives here
 // once, so callers never test a slot for null themselves.
 
+#include <cstdint>
+
 class Aircraft;
+class FlightPlan;
 
 // Engines (slots 1 and 2; engine 1 or 2).
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
+float engineN1(const Aircraft* aircraft, int engine);     // %
+float thrustLever(const Aircraft* aircraft, int engine);  // below 0 in reverse
 
 // Mechanisation (slot 10).
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
+float flapAngle(const Aircraft* aircraft);     // degrees
+bool isGearDown(const Aircraft* aircraft);
+// The control positions the autopilot compares its commands with, and the
+// stabiliser trim, in the simulator's -16383..16383.
+int elevatorPosition(const Aircraft* aircraft);
+int aileronPosition(const Aircraft* aircraft);
+int stabiliserTrim(const Aircraft* aircraft);
+int fltControlBSwitch(const Aircraft* aircraft);  // the FLT CONTROL B switch; 2 ON
 
-// Air data (slot 12).
+// Air data (slot 12). Speeds in knots, altitudes in feet.
 float staticAirTemperature(const Aircraft* aircraft);  // °C
+float indicatedAirspeed(const Aircraft* aircraft);
+float smoothedAirspeed(const Aircraft* aircraft);
+float trueAirspeed(const Aircraft* aircraft);
+float machNumber(const Aircraft* aircraft);
+double baroAltitude(const Aircraft* aircraft);
+// Mach of a calibrated airspeed and the reverse, at the present altitude.
+double adcMachFromCas(const Aircraft* aircraft, double cas);
+double adcCasFromMach(const Aircraft* aircraft, double mach);
+float currentMaxSpeed(const Aircraft* aircraft);     // for the present flaps and gear
+float minManoeuvreSpeed(const Aircraft* aircraft);
+float angleOfAttackMargin(const Aircraft* aircraft);  // degrees, >= 0
+std::int32_t liftOffTime(const Aircraft* aircraft);   // module time; long ago while absent
+
+// Altimeters (slot 11): the altitude the simulator gives them (variable 57).
+float baroSensedAltitude(const Aircraft* aircraft);
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
+float gpsTrueTrack(const Aircraft* aircraft);     // degrees
+
+// The inertial reference units (slots 14 and 15; side 1 or 2). Attitude in the
+// simulator's signs: pitch nose down and bank left wing down positive.
+float irsPitch(const Aircraft* aircraft, int side);
+float irsRoll(const Aircraft* aircraft, int side);
+float irsReferenceHeading(const Aircraft* aircraft, int side);  // the heading it shows
+int irsState(const Aircraft* aircraft, int side);               // 7 navigating
+bool isIrsNavInvalid(const Aircraft* aircraft, int side);       // true while absent
+double irs1VerticalSpeed(const Aircraft* aircraft);             // ft/min
+float irs1GroundSpeed(const Aircraft* aircraft);                // kt
+float irs1TurnRate(const Aircraft* aircraft);                   // degrees per second, right positive
+
+// Radio altimeter (slot 16), feet.
+float radioAltitude(const Aircraft* aircraft);
+int displayedRadioAltitude(const Aircraft* aircraft);
+
+// Radio receivers (slot 20; NAV receiver 1 or 2).
+bool isLocalizerValid(const Aircraft* aircraft, int receiver);
 
 // Fuel system (slot 18).
 int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
 float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
+
+// Flight management (slot 21): every read of its records and every call the
+// guidance makes. Until the FMS keeps these records it answers as absent:
+// LNAV and VNAV unavailable, no V-speeds, no speed restriction, no active
+// plan, thrust mode 0, an N1 limit of 95 %, and the calls do nothing.
+bool fmsLnavValid(const Aircraft* aircraft);  // either LNAV validity flag
+bool fmsVnavAvailable(const Aircraft* aircraft);
+int fmsVnavTargetAltitude(const Aircraft* aircraft);  // ft
+int fmsVnavPhase(const Aircraft* aircraft);           // 1 climb .. 6 path descent; 0 none
+void setFmsVnavPhase(Aircraft* aircraft, int phase);
+struct TakeoffSpeeds {
+    int v1 = 0, vr = 0, v2 = 0;  // kt, 0 while not set
+};
+TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft* aircraft);
+struct SpeedRestriction {
+    int altitude = 0;  // ft
+    int speed = 0;     // kt, 0 none
+};
+SpeedRestriction fmsSpeedRestriction(const Aircraft* aircraft);
+const FlightPlan* fmsActivePlan(const Aircraft* aircraft);  // null while there is none
+int fmsThrustMode(const Aircraft* aircraft);                // 0 none, 1 TO, 2 CLB, 3 CRZ, 4 G/A, 5 CON
+void setFmsThrustMode(Aircraft* aircraft, int mode);
+float fmsN1Limit(const Aircraft* aircraft);  // % for the present thrust mode
+void clearFmsReducedGoAroundThrust(Aircraft* aircraft);
+void fmsAlignPositionToRunway(Aircraft* aircraft);
+void fmsPushScratchpadNumber(Aircraft* aircraft, int number);
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
@@ -44,6 +118,7 @@ bool isDcPowerAvailable(const Aircraft* aircraft);
 bool playSound(Aircraft* aircraft, int sound, bool force);
 bool loopSound(Aircraft* aircraft, int sound, bool force);
 bool stopSound(Aircraft* aircraft, int sound);
+bool enqueueSound(Aircraft* aircraft, int sound, bool force);
 bool isSoundPlaying(const Aircraft* aircraft, int sound);
 int soundVolume(const Aircraft* aircraft, int sound);
 void setSoundVolume(Aircraft* aircraft, int sound, int volume);

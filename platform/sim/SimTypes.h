@@ -173,6 +173,7 @@ struct SimAircraftData {
     double tank1Quantity;
     double tank2Quantity;
     double centreTankQuantity;
+    double bodyPitchRate;    // rad/s, with the sign of d(pitch)/dt at wings level (nose down positive)
 };
 
 // Table 0x19: the aircraft data and one further service.
