@@ -11,6 +11,7 @@
 
 #include "host/FlightDocument.h"
 #include "host/Module.h"
+#include "host/world/NavaidSource.h"
 #include "platform/fsuipc/FsuipcClient.h"
 #include "platform/os/Host.h"
 #include "platform/os/Joystick.h"
@@ -156,6 +157,9 @@ public:
     std::uint32_t wallClockMs = 0;
 
     SimAircraftData aircraftData{};
+
+    // The radio stations the simulator's receivers find (none when null).
+    std::shared_ptr<NavaidSource> navaids;
 
     // platform::os::HostServices
     platform::os::WindowHandle findWindow(const char* className) override;

@@ -8,6 +8,7 @@
 #include "host/Module.h"
 #include "host/Scenario.h"
 #include "host/Simulator.h"
+#include "host/world/DbNavaidSource.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         host::Simulator sim(root);
+        // The radios find their stations in the folder's navigation database.
+        if (fs::exists(fs::path(root) / "Kovrant" / "Nd" / "nd.mdb"))
+            sim.navaids = std::make_shared<host::DbNavaidSource>();
         if (!audioPath.empty()) sim.recordAudio();
         sim.attach(module);
         host::Scenario runner(sim, std::cout);

@@ -1,5 +1,6 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "fms/Fms.h"
 #include "module/System.h"
 #include "systems/Aws.h"
 #include "systems/Clock.h"
@@ -24,7 +25,7 @@ RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[19]); }
 Radio* Aircraft::radio() const { return nullptr; }
-Fms* Aircraft::fms() const { return nullptr; }
+Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[21]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
@@ -77,6 +78,7 @@ System* Aircraft::createSystem(int id) {
     switch (id) {
         case 9: return new Electric(this);
         case 19: return new EicasDau(this);
+        case 21: return new Fms;
         case 26: return new Aws(this);
         case 28: return new Clock(this);
         default:
