@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "platform/db/ComError.h"
+#include "platform/db/Instance.h"
 #include "platform/os/Paths.h"
 
 namespace platform::db {
@@ -71,6 +72,7 @@ void Connection::open(const std::string& connectionString, const std::string&, c
 
 void Connection::close() {
     if (!session_) throw ComError(HR_OBJECT_CLOSED, "Operation is not allowed when the object is closed.");
+    if (closeFailure() != HR_OK) throw ComError(closeFailure(), "The connection could not be closed.");
     session_.reset();
 }
 

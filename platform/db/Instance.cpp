@@ -9,6 +9,7 @@ namespace {
 
 HResult g_connectionFailure = HR_OK;
 HResult g_commandFailure = HR_OK;
+HResult g_closeFailure = HR_OK;
 
 }  // namespace
 
@@ -27,5 +28,9 @@ HResult createInstance(std::shared_ptr<Command>& command) {
 void failCreation(ObjectClass objectClass, HResult error) {
     (objectClass == ObjectClass::Connection ? g_connectionFailure : g_commandFailure) = error;
 }
+
+void failClose(HResult error) { g_closeFailure = error; }
+
+HResult closeFailure() { return g_closeFailure; }
 
 }  // namespace platform::db

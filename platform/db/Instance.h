@@ -19,5 +19,9 @@ HResult createInstance(std::shared_ptr<Command>& command);
 // For tests: every later creation of that class fails with the HRESULT
 // (HR_OK restores normal creation).
 void failCreation(ObjectClass objectClass, HResult error);
+// For tests: every later close of an open connection fails with the HRESULT
+// and leaves it open (HR_OK restores normal closing).
+void failClose(HResult error);
+HResult closeFailure();
 
 }  // namespace platform::db
