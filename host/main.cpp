@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     }
 
     std::ifstream scenario(scenarioPath);
+    if (fs::is_directory(scenarioPath, ec)) {
+        std::cerr << "simhost: " << scenarioPath << " is a folder, not a scenario\n";
+        return 2;
+    }
     if (!scenario) {
         std::cerr << "simhost: cannot open scenario " << scenarioPath << "\n";
         return 2;
@@ -88,9 +92,13 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         host::Simulator sim(root);
+        sim.log().echo = &std::cerr;
         // The radios find their stations in the folder's navigation database.
-        if (fs::exists(fs::path(root) / "Kovrant" / "Nd" / "nd.mdb"))
-            sim.navaids = std::make_shared<host::DbNavaidSource>();
+        if (fs::exists(fs::path(root) / "Kovrant" / "Nd" / "nd.mdb")) {
+            auto navaids = std::make_shared<host::DbNavaidSource>();
+            if (!navaids->isOpen()) sim.log().add("no radio stations: " + navaids->error());
+            sim.setNavaids(navaids);
+        }
         if (!audioPath.empty()) sim.recordAudio();
         sim.attach(module);
         host::Scenario runner(sim, std::cout);
