@@ -89,6 +89,13 @@ public:
     void readWaypoint(const platform::db::Recordset& rows, Waypoint& waypoint);
     void readIls(const platform::db::Recordset& rows, Ils& ils);
     void readNavaid(const platform::db::Recordset& rows, Navaid& navaid);
+    // Latitude, longitude and database ID, which every row of a place carries.
+    void readPlace(const platform::db::Recordset& rows, Waypoint& waypoint);
+    // A navaid's class, usage, and its frequency and channel unless null.
+    void readNavaidCoding(const platform::db::Recordset& rows, Navaid& navaid);
+    // A row of an identifier search: the ident asked for, the kind, the place
+    // and its magnetic variation.
+    Waypoint searchRow(const platform::db::Recordset& rows, const std::string& ident, std::int32_t kind);
 
     // ---- Searches (navdb/NavSearches.cpp) ------------------------------
     void getClosestWaypoints(double latitude, double longitude, double distance, std::vector<Waypoint>& result);
@@ -145,6 +152,8 @@ public:
     void appendTerminalLegs(NavQuery& query, std::int32_t role, std::vector<TerminalLegRecord>& legs);
 
 private:
+    // The first fields of an ILS or navaid row: ident, place, elevation, kind, variation.
+    void readStation(const platform::db::Recordset& rows, Waypoint& station, std::int32_t kind);
     // The magnetic variation at a position read from the database.
     double variationAt(double latitude, double longitude) const;
     // One box search's query over the longitude ranges of the box.

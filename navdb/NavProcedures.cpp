@@ -279,41 +279,37 @@ void Fms::getStarRunways(const std::string& airportIdent, const std::string& sta
 void Fms::getSidEnrouteTransitions(const std::string& airportIdent, const std::string& sid,
                                    std::vector<std::string>& transitions) {
     transitions.clear();
-    try {
-        NavQuery query = navQuery(TRANSITIONS_FROM
-                                  "WHERE Airports.ICAO = ? AND Terminals.Proc = 2 AND Terminals.Name = ? AND "
-                                  "TerminalLegs.Type IN ('3', '6') ORDER BY 1 ASC");
-        appendTexts(query.text(airportIdent, 4).text(sid, 8).execute(), "Transition", transitions);
-    } catch (const ComError& e) {
-        logNavError("getSidEnrouteTransitions", e);
-    }
+    queryRows(
+        *this, "getSidEnrouteTransitions",
+        TRANSITIONS_FROM
+        "WHERE Airports.ICAO = ? AND Terminals.Proc = 2 AND Terminals.Name = ? AND TerminalLegs.Type IN ('3', '6') "
+        "ORDER BY 1 ASC",
+        [&](NavQuery& q) { q.text(airportIdent, 4).text(sid, 8); },
+        [&](const Recordset& rows) { transitions.push_back(rows.value("Transition").toText()); });
 }
 
 void Fms::getStarEnrouteTransitions(const std::string& airportIdent, const std::string& star,
                                     std::vector<std::string>& transitions) {
     transitions.clear();
-    try {
-        NavQuery query = navQuery(TRANSITIONS_FROM
-                                  "WHERE Airports.ICAO = ? AND Terminals.Proc = 1 AND Terminals.Name = ? AND "
-                                  "TerminalLegs.Type IN ('1', '4', '7') ORDER BY 1 ASC");
-        appendTexts(query.text(airportIdent, 4).text(star, 8).execute(), "Transition", transitions);
-    } catch (const ComError& e) {
-        logNavError("getStarEnrouteTransitions", e);
-    }
+    queryRows(
+        *this, "getStarEnrouteTransitions",
+        TRANSITIONS_FROM
+        "WHERE Airports.ICAO = ? AND Terminals.Proc = 1 AND Terminals.Name = ? AND TerminalLegs.Type IN ('1', '4', "
+        "'7') ORDER BY 1 ASC",
+        [&](NavQuery& q) { q.text(airportIdent, 4).text(star, 8); },
+        [&](const Recordset& rows) { transitions.push_back(rows.value("Transition").toText()); });
 }
 
 void Fms::getIapTransitions(const std::string& airportIdent, const std::string& name, const std::string& fullName,
                             std::vector<std::string>& transitions) {
     transitions.clear();
-    try {
-        NavQuery query = navQuery(TRANSITIONS_FROM
-                                  "WHERE Airports.ICAO = ? AND Terminals.Proc = 3 AND Terminals.Name = ? AND "
-                                  "Terminals.FullName = ? AND TerminalLegs.Transition IS NOT NULL ORDER BY 1 ASC");
-        appendTexts(query.text(airportIdent, 4).text(name, 8).text(fullName, 28).execute(), "Transition",
-                    transitions);
-    } catch (const ComError& e) {
-        logNavError("getIapTransitions", e);
-    }
+    queryRows(
+        *this, "getIapTransitions",
+        TRANSITIONS_FROM
+        "WHERE Airports.ICAO = ? AND Terminals.Proc = 3 AND Terminals.Name = ? AND Terminals.FullName = ? AND "
+        "TerminalLegs.Transition IS NOT NULL ORDER BY 1 ASC",
+        [&](NavQuery& q) { q.text(airportIdent, 4).text(name, 8).text(fullName, 28); },
+        [&](const Recordset& rows) { transitions.push_back(rows.value("Transition").toText()); });
 }
 
 void Fms::getAirportIaps(const std::string& airportIdent, const std::vector<Runway>& usableRunways,

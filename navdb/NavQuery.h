@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/db/ComError.h"
 #include "platform/db/Command.h"
 #include "platform/db/Recordset.h"
 
@@ -29,3 +30,28 @@ private:
     std::shared_ptr<platform::db::Command> command_;
     std::shared_ptr<platform::db::Recordset> rows_;
 };
+
+// The query pattern with its error handling, for the methods that run one
+// query: bind sets the values, row reads each row in turn (firstRow reads the
+// first row only). A database error is logged under the label, the rows read
+// before it stay read, and the result is false.
+template <class Owner, class Bind, class Row>
+bool queryRows(Owner& fms, const char* label, const char* text, Bind bind, Row row, bool firstRowOnly = false) {
+    try {
+        NavQuery query = fms.navQuery(text);
+        bind(query);
+        for (platform::db::Recordset& rows = query.execute(); !rows.eof(); rows.moveNext()) {
+            row(static_cast<const platform::db::Recordset&>(rows));
+            if (firstRowOnly) break;
+        }
+        return true;
+    } catch (const platform::db::ComError& e) {
+        fms.logNavError(label, e);
+        return false;
+    }
+}
+
+template <class Owner, class Bind, class Row>
+bool queryFirstRow(Owner& fms, const char* label, const char* text, Bind bind, Row row) {
+    return queryRows(fms, label, text, bind, row, true);
+}

@@ -12,9 +12,7 @@ using platform::db::Recordset;
 void Fms::readAirport(const Recordset& rows, Airport& airport) {
     airport.ident = rows.value("ICAO").toText();
     airport.aptIdent = rows.value("ICAO").toText();
-    airport.latitude = rows.value("Latitude").toDouble();
-    airport.longitude = rows.value("Longtitude").toDouble();
-    airport.databaseId = rows.value("ID").toInt32();
+    readPlace(rows, airport);
     airport.elevation = rows.value("Elevation").toInt32();
     FieldValue primary = rows.value("PrimaryID");
     airport.primaryId = primary.isInt32() ? primary.toInt32() : 0;
@@ -39,24 +37,30 @@ void Fms::readRunway(const Recordset& rows, Runway& runway, const std::string* a
     runway.kind = WAYPOINT_RUNWAY;
 }
 
-void Fms::readWaypoint(const Recordset& rows, Waypoint& waypoint) {
-    waypoint.ident = rows.value("Ident").toText();
+void Fms::readPlace(const Recordset& rows, Waypoint& waypoint) {
     waypoint.latitude = rows.value("Latitude").toDouble();
     waypoint.longitude = rows.value("Longtitude").toDouble();
     waypoint.databaseId = rows.value("ID").toInt32();
+}
+
+void Fms::readWaypoint(const Recordset& rows, Waypoint& waypoint) {
+    waypoint.ident = rows.value("Ident").toText();
+    readPlace(rows, waypoint);
     waypoint.kind = WAYPOINT_FIX;
     waypoint.magneticVariation = variationAt(waypoint.latitude, waypoint.longitude);
     waypoint.strType = "WPT";
 }
 
+void Fms::readStation(const Recordset& rows, Waypoint& station, std::int32_t kind) {
+    station.ident = rows.value("IDENT").toText();
+    readPlace(rows, station);
+    station.elevation = rows.value("Elevation").toInt32();
+    station.kind = kind;
+    station.magneticVariation = variationAt(station.latitude, station.longitude);
+}
+
 void Fms::readIls(const Recordset& rows, Ils& ils) {
-    ils.ident = rows.value("IDENT").toText();
-    ils.latitude = rows.value("Latitude").toDouble();
-    ils.longitude = rows.value("Longtitude").toDouble();
-    ils.databaseId = rows.value("ID").toInt32();
-    ils.elevation = rows.value("Elevation").toInt32();
-    ils.kind = WAYPOINT_ILS;
-    ils.magneticVariation = variationAt(ils.latitude, ils.longitude);
+    readStation(rows, ils, WAYPOINT_ILS);
     ils.category = rows.value("Category").toInt32();
     ils.crs = rows.value("LocCourse").toDouble();
     ils.hasDme = rows.value("HasDme").toBool();
@@ -64,14 +68,17 @@ void Fms::readIls(const Recordset& rows, Ils& ils) {
     ils.strType = ils.hasDme ? "ILSDME" : "ILS";
 }
 
+void Fms::readNavaidCoding(const Recordset& rows, Navaid& navaid) {
+    navaid.navaidClass = rows.value("Type").toInt32();
+    navaid.usage = rows.value("Usage").toText();
+    FieldValue frequency = rows.value("Freq");
+    if (!frequency.isNull()) navaid.frequency = frequency.toInt32();
+    FieldValue channel = rows.value("Channel");
+    if (!channel.isNull()) navaid.channel = channel.toText();
+}
+
 void Fms::readNavaid(const Recordset& rows, Navaid& navaid) {
-    navaid.ident = rows.value("IDENT").toText();
-    navaid.latitude = rows.value("Latitude").toDouble();
-    navaid.longitude = rows.value("Longtitude").toDouble();
-    navaid.databaseId = rows.value("ID").toInt32();
-    navaid.elevation = rows.value("Elevation").toInt32();
-    navaid.kind = WAYPOINT_NAVAID;
-    navaid.magneticVariation = variationAt(navaid.latitude, navaid.longitude);
+    readStation(rows, navaid, WAYPOINT_NAVAID);
     FieldValue frequency = rows.value("Freq");
     navaid.frequency = frequency.isNull() ? 0 : frequency.toInt32();
     FieldValue channel = rows.value("Channel");

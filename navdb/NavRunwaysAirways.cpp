@@ -13,18 +13,16 @@ using platform::db::Recordset;
 
 void Fms::getAirportRunways(const std::string& icao, std::vector<Runway>& result) {
     result.clear();
-    try {
-        NavQuery query = navQuery(
-            "SELECT Runways.* FROM Runways INNER JOIN Airports ON Airports.ID = Runways.AirportID WHERE ICAO = ? ORDER "
-            "BY Ident");
-        for (Recordset& rows = query.text(icao, 4).execute(); !rows.eof(); rows.moveNext()) {
+    queryRows(
+        *this, "getAirportRunways",
+        "SELECT Runways.* FROM Runways INNER JOIN Airports ON Airports.ID = Runways.AirportID WHERE ICAO = ? ORDER BY "
+        "Ident",
+        [&](NavQuery& q) { q.text(icao, 4); },
+        [&](const Recordset& rows) {
             Runway runway;
             readRunway(rows, runway, &icao);
             result.push_back(runway);
-        }
-    } catch (const ComError& e) {
-        logNavError("getAirportRunways", e);
-    }
+        });
 }
 
 bool Fms::walkAirway(const Waypoint& entry, const std::string& airwayIdent, const std::string& exitIdent, bool reverse,

@@ -97,9 +97,7 @@ void Fms::getClosestWaypoints(double latitude, double longitude, double distance
                 "getClosestWaypoints", latitude, longitude, distance, [&](const Recordset& rows) {
                     Waypoint w;
                     w.ident = rows.value("Ident").toText();
-                    w.latitude = rows.value("Latitude").toDouble();
-                    w.longitude = rows.value("Longtitude").toDouble();
-                    w.databaseId = rows.value("ID").toInt32();
+                    readPlace(rows, w);
                     w.kind = WAYPOINT_FIX;
                     w.strType = "WPT";
                     result.push_back(w);
@@ -115,9 +113,7 @@ void Fms::getClosestAirports(double latitude, double longitude, double distance,
                 "getClosestAirports", latitude, longitude, distance, [&](const Recordset& rows) {
                     Airport a;
                     a.ident = rows.value("ICAO").toText();
-                    a.latitude = rows.value("Latitude").toDouble();
-                    a.longitude = rows.value("Longtitude").toDouble();
-                    a.databaseId = rows.value("ID").toInt32();
+                    readPlace(rows, a);
                     FieldValue primary = rows.value("PrimaryID");
                     a.primaryId = primary.isInt32() ? primary.toInt32() : 0;
                     a.kind = WAYPOINT_AIRPORT;
@@ -135,16 +131,9 @@ void Fms::getClosestNavaids(double latitude, double longitude, double distance, 
                 "getClosestNavaids", latitude, longitude, distance, [&](const Recordset& rows) {
                     Navaid n;
                     n.ident = rows.value("Ident").toText();
-                    n.latitude = rows.value("Latitude").toDouble();
-                    n.longitude = rows.value("Longtitude").toDouble();
-                    n.databaseId = rows.value("ID").toInt32();
+                    readPlace(rows, n);
                     n.kind = WAYPOINT_NAVAID;
-                    n.navaidClass = rows.value("Type").toInt32();
-                    n.usage = rows.value("Usage").toText();
-                    FieldValue frequency = rows.value("Freq");
-                    if (!frequency.isNull()) n.frequency = frequency.toInt32();
-                    FieldValue channel = rows.value("Channel");
-                    if (!channel.isNull()) n.channel = channel.toText();
+                    readNavaidCoding(rows, n);
                     if (!n.channel.empty() && n.frequency == 0) n.frequency = parser.frequencyFromTacanChannel(n.channel);
                     parser.setNavaidTypeStrings(n);
                     result.push_back(n);
@@ -155,9 +144,7 @@ void Fms::getClosestNavaids(double latitude, double longitude, double distance, 
                 "getClosestNavaids", latitude, longitude, distance, [&](const Recordset& rows) {
                     Navaid n;
                     n.ident = rows.value("Ident").toText();
-                    n.latitude = rows.value("Latitude").toDouble();
-                    n.longitude = rows.value("Longtitude").toDouble();
-                    n.databaseId = rows.value("ID").toInt32();
+                    readPlace(rows, n);
                     n.kind = WAYPOINT_ILS;
                     n.navaidClass = NAVAID_DME;
                     n.usage = "T";
@@ -169,95 +156,66 @@ void Fms::getClosestNavaids(double latitude, double longitude, double distance, 
                 });
 }
 
+Waypoint Fms::searchRow(const Recordset& rows, const std::string& ident, std::int32_t kind) {
+    Waypoint w;
+    w.ident = ident;
+    w.kind = kind;
+    readPlace(rows, w);
+    w.magneticVariation = variationAt(w.latitude, w.longitude);
+    return w;
+}
+
 void Fms::searchAirports(const std::string& icao, std::vector<Waypoint>& result) {
-    try {
-        NavQuery query = navQuery("SELECT ID, Latitude, Longtitude, Elevation FROM Airports WHERE ICAO = ?");
-        for (Recordset& rows = query.text(icao, 4).execute(); !rows.eof(); rows.moveNext()) {
-            Waypoint w;
-            w.ident = icao;
+    queryRows(
+        *this, "searchAirports", "SELECT ID, Latitude, Longtitude, Elevation FROM Airports WHERE ICAO = ?",
+        [&](NavQuery& q) { q.text(icao, 4); },
+        [&](const Recordset& rows) {
+            Waypoint w = searchRow(rows, icao, WAYPOINT_AIRPORT);
             w.aptIdent = icao;
-            w.kind = WAYPOINT_AIRPORT;
             w.strType = "ARPT";
-            w.latitude = rows.value("Latitude").toDouble();
-            w.longitude = rows.value("Longtitude").toDouble();
             w.elevation = rows.value("Elevation").toInt32();
-            w.databaseId = rows.value("ID").toInt32();
-            w.magneticVariation = variationAt(w.latitude, w.longitude);
             result.push_back(w);
-        }
-    } catch (const ComError& e) {
-        logNavError("searchAirports", e);
-    }
+        });
 }
 
 void Fms::searchIlses(const std::string& ident, std::vector<Waypoint>& result) {
-    try {
-        NavQuery query = navQuery("SELECT ID, Latitude, Longtitude, Freq, HasDme FROM ILSes WHERE Ident = ?");
-        for (Recordset& rows = query.text(ident, 5).execute(); !rows.eof(); rows.moveNext()) {
-            Waypoint w;
-            w.ident = ident;
-            w.kind = WAYPOINT_ILS;
+    queryRows(
+        *this, "searchIlses", "SELECT ID, Latitude, Longtitude, Freq, HasDme FROM ILSes WHERE Ident = ?",
+        [&](NavQuery& q) { q.text(ident, 5); },
+        [&](const Recordset& rows) {
+            Waypoint w = searchRow(rows, ident, WAYPOINT_ILS);
             w.strType = rows.value("HasDme").toBool() ? "ILSDME" : "ILS";
-            w.latitude = rows.value("Latitude").toDouble();
-            w.longitude = rows.value("Longtitude").toDouble();
-            w.databaseId = rows.value("ID").toInt32();
             w.frequency = rows.value("Freq").toInt32();
-            w.magneticVariation = variationAt(w.latitude, w.longitude);
             result.push_back(w);
-        }
-    } catch (const ComError& e) {
-        logNavError("searchIlses", e);
-    }
+        });
 }
 
 void Fms::searchVors(const std::string& ident, std::vector<Waypoint>& result) {
-    try {
-        NavQuery query =
-            navQuery("SELECT ID, Latitude, Longtitude, Usage, Type, Freq, Channel FROM Navaids WHERE Ident = ?");
-        for (Recordset& rows = query.text(ident, 5).execute(); !rows.eof(); rows.moveNext()) {
+    queryRows(
+        *this, "searchVors", "SELECT ID, Latitude, Longtitude, Usage, Type, Freq, Channel FROM Navaids WHERE Ident = ?",
+        [&](NavQuery& q) { q.text(ident, 5); },
+        [&](const Recordset& rows) {
             // The navaid's own rules give its type name and, for some classes,
             // its frequency from the channel; only those two are kept.
             Navaid navaid;
-            navaid.navaidClass = rows.value("Type").toInt32();
-            navaid.usage = rows.value("Usage").toText();
-            FieldValue frequency = rows.value("Freq");
-            if (!frequency.isNull()) navaid.frequency = frequency.toInt32();
-            FieldValue channel = rows.value("Channel");
-            if (!channel.isNull()) navaid.channel = channel.toText();
+            readNavaidCoding(rows, navaid);
             parser.setNavaidTypeStrings(navaid);
-            Waypoint w;
-            w.ident = ident;
-            w.kind = WAYPOINT_NAVAID;
+            Waypoint w = searchRow(rows, ident, WAYPOINT_NAVAID);
             w.strType = navaid.strType;
-            w.latitude = rows.value("Latitude").toDouble();
-            w.longitude = rows.value("Longtitude").toDouble();
-            w.databaseId = rows.value("ID").toInt32();
-            w.magneticVariation = variationAt(w.latitude, w.longitude);
             w.frequency = navaid.frequency;
             result.push_back(w);
-        }
-    } catch (const ComError& e) {
-        logNavError("searchVors", e);
-    }
+        });
 }
 
 void Fms::searchWpts(const std::string& ident, std::vector<Waypoint>& result) {
-    try {
-        NavQuery query = navQuery("SELECT ID, Latitude, Longtitude FROM Waypoints WHERE Ident = ? ");
-        for (Recordset& rows = query.text(ident, 5).execute(); !rows.eof(); rows.moveNext()) {
-            Waypoint w;
-            w.ident = ident;
-            w.kind = WAYPOINT_FIX;
+    queryRows(
+        *this, "searchWpts", "SELECT ID, Latitude, Longtitude FROM Waypoints WHERE Ident = ? ",
+        [&](NavQuery& q) { q.text(ident, 5); },
+        [&](const Recordset& rows) {
+            Waypoint w = searchRow(rows, ident, WAYPOINT_FIX);
             w.strType = "WPT";
-            w.latitude = rows.value("Latitude").toDouble();
-            w.longitude = rows.value("Longtitude").toDouble();
-            w.databaseId = rows.value("ID").toInt32();
-            w.magneticVariation = variationAt(w.latitude, w.longitude);
             result.push_back(w);
-        }
-    } catch (const ComError& e) {
-        logNavError("searchWpts", e);
-    }
+        });
 }
 
 void Fms::findWaypoints(const std::string& ident, std::vector<Waypoint>& result, bool searchRouteFirst) {

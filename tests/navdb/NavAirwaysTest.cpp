@@ -16,11 +16,7 @@ double movedBy(double v, double d) {
 
 TEST_F(NavDb, AirwayWalksForwardAndBack) {
     Fms& fms = f();
-    Navaid kor, alp;
-    fms.getNavaidInfo(3, kor);
-    fms.getNavaidInfo(1, alp);
-    Airport airport;
-    fms.getAirportInfo(1, airport);
+    Navaid kor = navaid(3), alp = navaid(1);
     struct Row {
         Waypoint entry;
         const char* airway;
@@ -35,7 +31,7 @@ TEST_F(NavDb, AirwayWalksForwardAndBack) {
         {kor, "UZ100", "GAMUR", {"FIROM", "GAMUR"}, "from a navaid, through its fix"},
         {kor, "UZ100", "ELVAS", {"ELVAS"}, "from a navaid, backwards"},
         {alp, "UZ100", "BEREK", {}, "a navaid without a fix"},
-        {airport, "UZ100", "BEREK", {}, "an airport"},
+        {airport(1), "UZ100", "BEREK", {}, "an airport"},
         {fix(8), "UZ200", "HOLDA", {"HOLDA"}, "a run of one leg"},
         {fix(11), "UZ200", "GAMUR", {"GAMUR"}, "the same, backwards"},
         {fix(9), "UZ100", "DOBAX", {}, "the entry is matched by ID, not ident"},
@@ -57,8 +53,7 @@ TEST_F(NavDb, AirwayWalksForwardAndBack) {
 
 TEST_F(NavDb, UnpairedStartLegIsSkipped) {
     useVariant("UPDATE AirwayLegs SET IsEnd = 0 WHERE ID = 106;");
-    Navaid kor;
-    f().getNavaidInfo(3, kor);
+    Navaid kor = navaid(3);
     std::vector<Waypoint> result;
     f().getAirwayPoints(kor, "UZ100", "GAMUR", result);
     EXPECT_TRUE(result.empty()) << "the second run has no end";
@@ -80,10 +75,6 @@ TEST_F(NavDb, RefreshingStoredWaypoints) {
     Fms& fms = f();
     Ils ils;
     fms.getIlsInfo(1, ils);
-    Navaid kor;
-    fms.getNavaidInfo(3, kor);
-    Airport airport;
-    fms.getAirportInfo(1, airport);
     auto stored = [](Waypoint w, double dLatitude, double dLongitude) {
         w.latitude = movedBy(w.latitude, dLatitude);
         w.longitude = movedBy(w.longitude, dLongitude);
@@ -98,11 +89,11 @@ TEST_F(NavDb, RefreshingStoredWaypoints) {
         double latitude;  // as the database has it
         const char* why;
     } rows[] = {
-        {stored(airport, 1.0, 1.0), true, 1, 47.0, "an airport by its ident alone"},
+        {stored(airport(1), 1.0, 1.0), true, 1, 47.0, "an airport by its ident alone"},
         {stored(ils, 0.09, 0.0), true, 1, 46.9955, "an ILS 0.09 degree off"},
         {stored(ils, 0.1, 0.0), false, 0, 0.0, "an ILS 0.1 degree off"},
         {stored(ils, 0.0, 0.1), false, 0, 0.0, "0.1 degree off in longitude"},
-        {stored(kor, 0.05, -0.05), true, 3, 47.5, "a navaid"},
+        {stored(navaid(3), 0.05, -0.05), true, 3, 47.5, "a navaid"},
         {stored(fix(9), 0.0, 0.0), true, 9, 35.2, "a fix: the one of the ident near the point"},
         {stored(fix(2), 0.5, 0.0), false, 0, 0.0, "a fix away from every one of its ident"},
     };
@@ -114,7 +105,7 @@ TEST_F(NavDb, RefreshingStoredWaypoints) {
         EXPECT_EQ(point.latitude, r.refreshed ? r.latitude : r.point.latitude);
         EXPECT_EQ(point.ident, r.point.ident);
     }
-    Waypoint gone = airport;
+    Waypoint gone = airport(1);
     gone.ident = "XXXX";
     EXPECT_FALSE(fms.refreshWaypoint(gone));
     EXPECT_TRUE(newLogLines().empty());
@@ -122,24 +113,19 @@ TEST_F(NavDb, RefreshingStoredWaypoints) {
 
 TEST_F(NavDb, RefreshingRunwaysAtTheDestination) {
     Fms& fms = f();
-    Runway rw27l;
-    fms.getRunwayInfo(14, rw27l);
-    rw27l.rwData.length = 1234;
-    Runway stored = rw27l;
+    Runway stored = runway(14);
+    stored.rwData.length = 1234;
     stored.latitude = 0;
     stored.databaseId = 0;
-    Airport xalp, xbrv;
-    fms.getAirportInfo(1, xalp);
-    fms.getAirportInfo(2, xbrv);
 
-    fms.modFpl.dest = xalp;
+    fms.modFpl.dest = airport(1);
     Runway point = stored;
     EXPECT_TRUE(fms.refreshWaypoint(point));
     EXPECT_EQ(point.databaseId, 14);
     EXPECT_EQ(point.latitude, 46.994);
     EXPECT_EQ(point.rwData.length, 1234) << "only the waypoint part is taken";
 
-    fms.modFpl.dest = xbrv;
+    fms.modFpl.dest = airport(2);
     point = stored;
     EXPECT_FALSE(fms.refreshWaypoint(point)) << "a runway of the origin while the destination is another airport";
     fms.modFpl.dest.aptIdent = "XXXX";

@@ -43,11 +43,17 @@ protected:
         for (const T& w : list) idents.insert(w.ident);
         return idents;
     }
-    Waypoint fix(std::int32_t id) {
-        Waypoint w;
-        f().getWaypointInfo(id, w);
-        return w;
+    // Things of the database by their IDs.
+    template <class T>
+    T lookUp(void (Fms::*get)(std::int32_t, T&), std::int32_t id) {
+        T thing;
+        (f().*get)(id, thing);
+        return thing;
     }
+    Waypoint fix(std::int32_t id) { return lookUp(&Fms::getWaypointInfo, id); }
+    Navaid navaid(std::int32_t id) { return lookUp(&Fms::getNavaidInfo, id); }
+    Airport airport(std::int32_t id) { return lookUp(&Fms::getAirportInfo, id); }
+    Runway runway(std::int32_t id) { return lookUp(&Fms::getRunwayInfo, id); }
 
     TestBed bed;
     Fms* fms = nullptr;

@@ -225,13 +225,6 @@ TEST(NavDbDuplicates, OnlyNeighboursOfOneIdentPlaceAndKindAreDropped) {
 
 TEST_F(NavDb, PointsOnAnAirway) {
     Fms& fms = f();
-    Navaid kor, alp;
-    fms.getNavaidInfo(3, kor);
-    fms.getNavaidInfo(1, alp);
-    Airport airport;
-    fms.getAirportInfo(1, airport);
-    Runway runway;
-    fms.getRunwayInfo(14, runway);
     PilotPoint pilot;
     pilot.ident = "BEREK";
     pilot.databaseId = 2;
@@ -245,10 +238,10 @@ TEST_F(NavDb, PointsOnAnAirway) {
         {fix(4), "UZ100", true, "its last fix"},
         {fix(2), "UZ200", false, "another airway"},
         {fix(9), "UZ100", false, "the same ident elsewhere"},
-        {kor, "UZ100", true, "a navaid through its fix"},
-        {alp, "UZ100", false, "a navaid without a fix"},
-        {airport, "UZ100", false, "an airport"},
-        {runway, "UZ100", false, "a runway"},
+        {navaid(3), "UZ100", true, "a navaid through its fix"},
+        {navaid(1), "UZ100", false, "a navaid without a fix"},
+        {airport(1), "UZ100", false, "an airport"},
+        {runway(14), "UZ100", false, "a runway"},
         {pilot, "UZ100", false, "a pilot-defined point"},
     };
     for (const Row& r : rows) EXPECT_EQ(fms.isPointOnAirway(r.point, r.airway), r.on) << r.why;
