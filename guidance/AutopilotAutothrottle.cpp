@@ -63,6 +63,6 @@ void Autopilot::setAtMode(int mode) {
 // and the N1 and SPEED buttons.
 void Autopilot::updateAutothrottle() {}
 
-void Autopilot::pressN1() {}
+void Autopilot::pressN1() { const auto lock = locked(); }
 
-void Autopilot::pressSpeed() {}
+void Autopilot::pressSpeed() { const auto lock = locked(); }

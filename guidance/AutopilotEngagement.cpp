@@ -280,6 +280,7 @@ void Autopilot::pressToga() {
 
 // The lamps and the altitude alert, once a tick.
 void Autopilot::updateWarnings() {
+    const auto lock = locked();
     const std::int32_t t = now();
 
     // A/P lamp: both channels in CMD during the first 15 s of a go-around.

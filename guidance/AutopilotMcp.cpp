@@ -172,6 +172,7 @@ void Autopilot::onKeyEvent(std::int32_t event, std::uint32_t) {
 }
 
 void Autopilot::syncMcpFromSimulator() {
+    const auto lock = locked();
     const FsTokensReader& tokens = aircraft->tokens;
     if (!machSelected)
         mcpIas = float(clampBetween(MIN_IAS, MAX_IAS, tokens.real(TOKEN_AP_IAS)));
@@ -200,6 +201,7 @@ void Autopilot::syncMcpFromSimulator() {
 }
 
 void Autopilot::syncIasMach() {
+    const auto lock = locked();
     if (!machSelected) {
         const double mach = adcMachFromCas(aircraft, mcpIas);
         if (std::fabs(mach - mcpMach) >= 0.01) setMcpMach(float(mach));

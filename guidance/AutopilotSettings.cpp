@@ -239,6 +239,7 @@ void Autopilot::readSettings(Aircraft* aircraft) {
 }
 
 void Autopilot::scheduleGains() {
+    const auto lock = locked();
     const double h = altitude;
     pitchController.kp = schedule(h, pitchGainLoAltitude, pitchGainHiAltitude, pitchLoAltKp, pitchHiAltKp);
     // The bank gain grows with the pitch command, up to twice at 60 degrees.

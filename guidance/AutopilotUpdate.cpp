@@ -84,6 +84,7 @@ void Autopilot::update(Aircraft* aircraft) {
 }
 
 void Autopilot::updateInputsAndInterlocks() {
+    const auto lock = locked();
     const std::int32_t t = now();
 
     // Touchdown with the A/T armed: the autothrottle disarms 2 s later.
@@ -167,6 +168,7 @@ void Autopilot::updateInputsAndInterlocks() {
 }
 
 void Autopilot::detectAirspeedJump() {
+    const auto lock = locked();
     previousTrueAirspeed = trueAirspeed;
     trueAirspeed = ::trueAirspeed(aircraft);
     if (std::fabs(trueAirspeed - previousTrueAirspeed) >= 1 && !onGround && firstUpdateDone) {
@@ -178,6 +180,7 @@ void Autopilot::detectAirspeedJump() {
 }
 
 void Autopilot::runGuidance() {
+    const auto lock = locked();
     // No MCP power or no engine burning: everything drops.
     if (mcpDark || (!isEngineBurning(aircraft, 1) && !isEngineBurning(aircraft, 2))) {
         setPitchCommandLimited(pitch);
@@ -232,6 +235,7 @@ void Autopilot::runGuidance() {
 }
 
 void Autopilot::updateTakeoffCallouts() {
+    const auto lock = locked();
     const float ra = radioAltitude(aircraft);
     if (ra > 100) calloutThrustSet = false;
     if (onGround) calloutPositiveRate = false;
