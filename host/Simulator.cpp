@@ -158,7 +158,7 @@ struct Simulator::Tables {
         if (doc && key) doc->writeKey(section, *key);
     }
     static SimAircraftData* userAircraft() { return &sim().aircraftData; }
-    static void radioService() {}
+    static SimValueSetter* valueSetter() { return nullptr; }
     static int joystickInputEnabled() { return 1; }
     static void* query() { return nullptr; }
 };
@@ -222,7 +222,7 @@ void Simulator::fillTables() {
     flightFiles_.readKey = &Tables::readKey;
     flightFiles_.writeKey = &Tables::writeKey;
     aircraftDataServices_.userAircraft = &Tables::userAircraft;
-    aircraftDataServices_.radioService = &Tables::radioService;
+    aircraftDataServices_.valueSetter = &Tables::valueSetter;
     joystickGate_.inputEnabled = &Tables::joystickInputEnabled;
     query14_.query = &Tables::query;
     query1C_.query = &Tables::query;
