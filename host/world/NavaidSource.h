@@ -36,19 +36,30 @@ public:
     // Appends every station on a frequency word within rangeNm of a point.
     virtual void stationsOn(std::uint32_t frequency, const GeoPoint& near, double rangeNm,
                             std::vector<Navaid>& out) const = 0;
+    // Changes whenever the stations change, so that callers may keep what
+    // they found.
+    virtual std::uint64_t revision() const { return 0; }
 };
 
 // Stations a scenario or a test defines.
 class InMemoryNavaids : public NavaidSource {
 public:
-    void add(const Navaid& navaid) { navaids_.push_back(navaid); }
-    void clear() { navaids_.clear(); }
+    void add(const Navaid& navaid) {
+        navaids_.push_back(navaid);
+        ++revision_;
+    }
+    void clear() {
+        navaids_.clear();
+        ++revision_;
+    }
+    std::uint64_t revision() const override { return revision_; }
     const std::vector<Navaid>& all() const { return navaids_; }
     void stationsOn(std::uint32_t frequency, const GeoPoint& near, double rangeNm,
                     std::vector<Navaid>& out) const override;
 
 private:
     std::vector<Navaid> navaids_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace host

@@ -23,19 +23,29 @@ double scaled(double degrees, double fullScale) { return std::clamp(127 * degree
 
 }  // namespace
 
-bool Reception::nearest(std::uint32_t word, bool adf, const ReceiverPosition& aircraft, Navaid& found) const {
-    if (failed || !source || silenced.count(word)) return false;
-    candidates_.clear();
-    source->stationsOn(word, aircraft.position, kVorRange, candidates_);
+const Navaid* Reception::nearest(std::uint32_t word, bool adf, const ReceiverPosition& aircraft,
+                                 Candidates& cache) {
+    if (failed || !source || silenced.count(word)) return nullptr;
+    if (!cache.valid || cache.word != word || cache.source != source || cache.revision != source->revision() ||
+        distanceNm(cache.around, aircraft.position) > kLookupMargin) {
+        cache.stations.clear();
+        source->stationsOn(word, aircraft.position, kVorRange + kLookupMargin, cache.stations);
+        cache.word = word;
+        cache.source = source;
+        cache.revision = source->revision();
+        cache.around = aircraft.position;
+        cache.valid = true;
+    }
+    const Navaid* found = nullptr;
     double best = 1e9;
-    for (const Navaid& n : candidates_) {
+    for (const Navaid& n : cache.stations) {
         if ((n.kind == Navaid::NDB) != adf) continue;
         const double d = distanceNm(aircraft.position, n.position);
         if (d > rangeOf(n.kind) || d >= best) continue;
         best = d;
-        found = n;
+        found = &n;
     }
-    return best < 1e9;
+    return found;
 }
 
 void Reception::receiveNav(const Navaid& station, const ReceiverPosition& aircraft, const RadioSide& radio,
@@ -96,11 +106,11 @@ void Reception::update(const ReceiverPosition& aircraft, const RadioStack& radio
         NavReceiver& out = side[i];
         out = NavReceiver{};
         const RadioSide& radio = radios.side[i];
-        Navaid station;
-        if (nearest(radio.navActive, false, aircraft, station)) receiveNav(station, aircraft, radio, out);
-        if (nearest(radio.adf, true, aircraft, station)) {
-            out.adfSignal = signalAt(distanceNm(aircraft.position, station.position), kNdbRange);
-            out.adfBearing = wrap360(courseDeg(aircraft.position, station.position) - aircraft.heading);
+        if (const Navaid* station = nearest(radio.navActive, false, aircraft, nav_[i]))
+            receiveNav(*station, aircraft, radio, out);
+        if (const Navaid* ndb = nearest(radio.adf, true, aircraft, adf_[i])) {
+            out.adfSignal = signalAt(distanceNm(aircraft.position, ndb->position), kNdbRange);
+            out.adfBearing = wrap360(courseDeg(aircraft.position, ndb->position) - aircraft.heading);
         }
     }
 }

@@ -66,11 +66,24 @@ public:
     void update(const ReceiverPosition& aircraft, const RadioStack& radios);
 
 private:
-    bool nearest(std::uint32_t word, bool adf, const ReceiverPosition& aircraft, Navaid& found) const;
+    // The stations on one tuned word around where they were last looked up;
+    // looked up again when the word, the stations or the neighbourhood change.
+    struct Candidates {
+        std::uint32_t word = 0;
+        const NavaidSource* source = nullptr;
+        std::uint64_t revision = 0;
+        GeoPoint around;
+        bool valid = false;
+        std::vector<Navaid> stations;
+    };
+    static constexpr double kLookupMargin = 10;  // nm
+
+    const Navaid* nearest(std::uint32_t word, bool adf, const ReceiverPosition& aircraft, Candidates& cache);
     static void receiveNav(const Navaid& station, const ReceiverPosition& aircraft, const RadioSide& radio,
                            NavReceiver& out);
 
-    mutable std::vector<Navaid> candidates_;
+    Candidates nav_[2];
+    Candidates adf_[2];
 };
 
 }  // namespace host
