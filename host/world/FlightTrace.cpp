@@ -27,8 +27,8 @@ void FlightTrace::row(double time, const World& w) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "%.3f,%.6f,%.6f,%.1f,%.1f,%.2f,%.2f,%.4f,%.0f,%.2f,%.2f,%.3f,%.3f,%.3f,%.2f,%.2f,%.1f,%.2f,%d\n",
-                  time, s.position.latitude, s.position.longitude, s.altitude, s.height(), w.indicatedAirspeed(),
-                  s.trueAirspeed, w.mach(), s.verticalSpeed, w.magneticHeading(), w.magneticTrack(), s.pitch, s.bank,
+                  time, s.position.latitude, s.position.longitude, s.altitude, w.wheelHeight(), w.indicatedAirspeed(),
+                  s.trueAirspeed, w.mach(), s.verticalSpeed, s.heading, s.track, s.pitch, s.bank,
                   s.alpha, w.engines.engine[0].n1, w.engines.engine[1].n1, w.controls.state.flapAngle,
                   w.controls.gearExtension(), s.onGround ? 1 : 0);
     out_ << line;

@@ -8,8 +8,9 @@ namespace host {
 class World;
 
 // A CSV file with one row per simulator frame, for a person to look at a
-// flight (scripts/plot draws it). Pitch is nose up positive and bank right
-// wing down positive here, as a person reads them.
+// flight (scripts/plot draws it). Headings and tracks are true; pitch is nose
+// up positive and bank right wing down positive here, as a person reads them;
+// height is the wheels' above the ground.
 class FlightTrace {
 public:
     bool open(const std::string& path, std::string& error);

@@ -63,6 +63,8 @@ public:
     double mach() const { return flight.mach(atmosphere); }
     double magneticHeading() const { return wrap360(flight.state.heading - variation); }
     double magneticTrack() const { return wrap360(flight.state.track - variation); }
+    // Height of the wheels above the ground (0 on the runway).
+    double wheelHeight() const { return flight.state.height() - flight.airframe.gearHeight; }
     double lastDetentAngle() const;  // degrees, from the flap record
     double idleN1() const;
     std::uint64_t steps() const { return steps_; }
