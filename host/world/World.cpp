@@ -60,7 +60,7 @@ void World::advance(double seconds) {
     }
     for (double& s : data_.spoilers) s = controls.spoilerFraction();
     data_.bodyPitchRate = -flight.state.bodyPitchRate * kDegToRad;
-    updateReception();
+    receive();
 }
 
 void World::step() {
@@ -74,7 +74,7 @@ void World::step() {
     flight.step(kStep, inputs(), atmosphere);
 }
 
-void World::updateReception() {
+void World::receive() {
     const FlightState& s = flight.state;
     reception.update(ReceiverPosition{s.position, s.altitude, s.heading, s.track, s.groundSpeed}, radios);
 }

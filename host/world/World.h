@@ -46,6 +46,8 @@ public:
 
     // One frame of simulated time: the whole steps it completes.
     void advance(double seconds);
+    // What the receivers get where the aircraft is now (each frame does it).
+    void receive();
     // Carries out one of the world's key events; false when it is not one.
     bool keyEvent(std::uint32_t event, std::uint32_t value);
 
@@ -73,7 +75,6 @@ private:
     void step();
     FlightInputs inputs() const;
     EngineAir engineAir() const;
-    void updateReception();
 
     SimAircraftData data_{};
     SimFlapRecord flapRecord_{};

@@ -118,6 +118,11 @@ void WorldBinding::frame(double seconds, bool paused, double simTime) {
     trace.row(simTime, world_);
 }
 
+void WorldBinding::refresh() {
+    world_.receive();
+    publish();
+}
+
 void WorldBinding::publish() {
     const World& w = world_;
     const FlightState& s = w.flight.state;

@@ -31,6 +31,9 @@ public:
     void frame(double seconds, bool paused, double simTime);
     // The world's state into the tokens and aircraft variables.
     void publish();
+    // After the world was changed between frames: what the receivers get
+    // there, then publish.
+    void refresh();
 
     // The object table 0x19's further function returns: it fails the
     // simulator's radios (values 335 and 331, shown in tokens 277 and 273).

@@ -66,7 +66,7 @@ TEST(Scenario, ErrorsNameTheLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"start\n\nfly high\n", "line 3: unknown command 'fly'"},
+        {"start\n\nwarp high\n", "line 3: unknown command 'warp'"},
         {"run ten\n", "line 1: not a number: 'ten'"},
         {"start\nrun\n", "line 2: usage: run SECONDS"},
         {"pause maybe\n", "line 1: usage: pause on|off"},
