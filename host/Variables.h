@@ -85,7 +85,7 @@ public:
                 integer = TokenVar::tokenInteger(value);
         }
     };
-    TokenEntry* tokenEntry(int id) { return &tokens_[id]; }
+    TokenEntry* tokenEntry(int id) { return &entry(id); }
     // An aircraft variable's value in its base unit, likewise.
     double* aircraftVarSlot(int id, int index) { return &aircraftVars_[{id, index}]; }
 
@@ -101,7 +101,13 @@ private:
     };
 
     HostLog& log_;
-    std::map<int, TokenEntry> tokens_;
+    // The module's token ids index an array: it looks up 429 of them every
+    // tick. Others (a scenario may set any id) are kept aside.
+    static constexpr int DIRECT_TOKENS = 1024;
+    TokenEntry& entry(int id);
+    const TokenEntry* find(int id) const;
+    std::vector<TokenEntry> directTokens_ = std::vector<TokenEntry>(DIRECT_TOKENS);
+    std::map<int, TokenEntry> otherTokens_;
     std::map<std::pair<int, int>, double> aircraftVars_;  // base units
     std::set<std::pair<std::int32_t, std::int32_t>> reportedUnits_;  // (variable, unit) logged once
     std::vector<std::string> namedNames_;  // registered by the module

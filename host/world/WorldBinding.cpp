@@ -132,9 +132,10 @@ void WorldBinding::publish() {
 
     // Air data and attitude (pitch nose down and bank left wing down positive).
     out.var(23, 0, s.groundSpeed);
+    const double mach = s.trueAirspeed / air.speedOfSound;
     out.var(24, 0, s.trueAirspeed);
-    out.var(25, 0, w.indicatedAirspeed());
-    out.var(29, 0, w.mach());
+    out.var(25, 0, Atmosphere::casFromMach(mach, air.pressureRatio));
+    out.var(29, 0, mach);
     for (int i = 0; i <= 2; ++i) {
         out.var(52, i, -s.pitch);
         out.var(53, i, -s.bank);

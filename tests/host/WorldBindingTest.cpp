@@ -380,3 +380,31 @@ TEST(Simhost, BundledFlightWritesItsTrace) {
     EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2);
     EXPECT_NE(out.read("bad.txt").find("cannot write the trace file"), std::string::npos) << out.read("bad.txt");
 }
+
+TEST(WorldBinding, TestBedStartingStatesSetTheWorld) {
+    {
+        TestBed bed;
+        bed.parked().fuel(1000, 2000, 300).start();
+        const host::Variables& v = bed.sim().variables();
+        EXPECT_EQ(v.token(323), 32767) << "parking brake";
+        EXPECT_EQ(v.token(60), 1);
+        EXPECT_EQ(readVar(264, "BOOL", 1), 0);
+        EXPECT_NEAR(v.token(304), 1000 / 6.7, 1e-9);
+        EXPECT_NEAR(v.token(303), 2000 / 6.7, 1e-9);
+        EXPECT_NEAR(v.token(305), 300 / 6.7, 1e-9);
+        bed.runFor(10);
+        EXPECT_EQ(bed.sim().world().flight.state.groundSpeed, 0);
+    }
+    {
+        TestBed bed;
+        bed.inAir(200, 8000, 270).start();
+        EXPECT_EQ(bed.sim().variables().token(60), 0);
+        EXPECT_NEAR(readVar(25, "knots"), 200, 0.5);
+        EXPECT_NEAR(bed.sim().variables().token(86), 270, 0.1);
+        EXPECT_EQ(readVar(264, "BOOL", 2), 1) << "engines burning";
+        // The body pitch rate the autopilot reads: nose going up is negative.
+        bed.sim().world().controls.state.elevator = host::Controls::kAxisMax / 2;
+        bed.runFor(1);
+        EXPECT_LT(bed.sim().aircraftData().bodyPitchRate, -0.01);
+    }
+}

@@ -253,3 +253,26 @@ TEST(WorldControls, SpoilerGroupsTheAircraftHoldsDownDoNotDeploy) {
     };
     EXPECT_LT(energyHeight(w), energyHeight(held) - 100) << "deployed spoilers add drag";
 }
+
+TEST(WorldAircraftData, RecordsTheAircraftReachesMayBeAbsent) {
+    World w;
+    w.controls.setFlapDetent(8);
+    w.data().flapRecord->angleB = 30 * kDegToRad;  // flap load relief
+    fly(w, 20);
+    EXPECT_NEAR(w.controls.state.flapAngle, 30, 1e-9) << "detent 8 takes angle B";
+    w.data().flapRecord = nullptr;
+    w.data().recordZ = nullptr;
+    w.data().steeringLimit = nullptr;
+    fly(w, 5);
+    EXPECT_NEAR(w.controls.state.flapAngle, 40, 1e-9) << "without the record, 40°";
+}
+
+TEST(WorldAircraftData, ThrustFollowsTheStaticThrustTheAircraftWrites) {
+    World w;
+    w.placeInAir(10000, 250, 0);
+    fly(w, 0.1);
+    const double thrust = w.engines.totalThrust();
+    w.data().staticThrust *= 0.8;
+    fly(w, 0.1);
+    EXPECT_NEAR(w.engines.totalThrust(), 0.8 * thrust, thrust * 0.01);
+}
