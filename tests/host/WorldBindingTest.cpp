@@ -14,30 +14,12 @@
 #include "host/world/SimEvents.h"
 #include "module/AircraftVar.h"
 #include "module/SimAccess.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
 using host::World;
 
 namespace {
-
-struct Outcome {
-    bool ok;
-    std::string error;
-    int failures;
-    std::string out;
-};
-
-Outcome runScenario(TestBed& bed, const std::string& text) {
-    std::ostringstream out;
-    host::Scenario scenario(bed.sim(), out);
-    scenario.fileDir = bed.folder().path();
-    std::istringstream in(text);
-    Outcome o;
-    o.ok = scenario.run(in, o.error);
-    o.failures = scenario.failures();
-    o.out = out.str();
-    return o;
-}
 
 double readVar(int id, const char* unit, int index = 0) {
     AircraftVar v{};
@@ -245,7 +227,7 @@ TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
         "mark\n"
         "run 30\n"
         "expect flight height 0\n";
-    Outcome o = runScenario(bed, text);
+    ScenarioOutcome o = runScenario(bed, text);
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     while (bed.sim().world().indicatedAirspeed() < 145) bed.runFor(0.5);
@@ -277,34 +259,34 @@ TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
 TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
     TestBed bed;
     bed.start();
-    Outcome o = runScenario(bed,
-                            "navaid vor KLO 114.85 47.5 8.5 2 1400\n"
-                            "navaid ils IKL 109.90 47.0 8.0 90 1400 3\n"
-                            "navaid ndb KL 345.5 47.1 8.1\n"
-                            "fly 10000 250 90 47.3 7.5\n"
-                            "expect flight altitude 10000 0.01\n"
-                            "expect flight ias 250 0.1\n"
-                            "expect avar 25 0 250 0.1\n"
-                            "event 66447 0x1485\n"
-                            "event 66448\n"
-                            "wind 270 30\n"
-                            "mark\n"
-                            "throttle 0.9\n"
-                            "run 60\n"
-                            "expect flight max altitude 11500 1000\n"
-                            "expect flight min altitude 10000 1\n"
-                            "expect flight max vs 3000 1000\n"
-                            "expect avar 497 1 1\n"
-                            "print token 47\n"
-                            "set fuel centre 5000\n"
-                            "expect token 305 746.27 0.01\n"
-                            "event 65708 0x0990\n"
-                            "run 1\n"
-                            "expect avar 496 1 1\n"
-                            "navaid off 109.90\n"
-                            "expect avar 496 1 0\n"
-                            "navaid on 109.90\n"
-                            "expect avar 496 1 1\n");
+    ScenarioOutcome o = runScenario(bed,
+                                    "navaid vor KLO 114.85 47.5 8.5 2 1400\n"
+                                    "navaid ils IKL 109.90 47.0 8.0 90 1400 3\n"
+                                    "navaid ndb KL 345.5 47.1 8.1\n"
+                                    "fly 10000 250 90 47.3 7.5\n"
+                                    "expect flight altitude 10000 0.01\n"
+                                    "expect flight ias 250 0.1\n"
+                                    "expect avar 25 0 250 0.1\n"
+                                    "event 66447 0x1485\n"
+                                    "event 66448\n"
+                                    "wind 270 30\n"
+                                    "mark\n"
+                                    "throttle 0.9\n"
+                                    "run 60\n"
+                                    "expect flight max altitude 11500 1000\n"
+                                    "expect flight min altitude 10000 1\n"
+                                    "expect flight max vs 3000 1000\n"
+                                    "expect avar 497 1 1\n"
+                                    "print token 47\n"
+                                    "set fuel centre 5000\n"
+                                    "expect token 305 746.27 0.01\n"
+                                    "event 65708 0x0990\n"
+                                    "run 1\n"
+                                    "expect avar 496 1 1\n"
+                                    "navaid off 109.90\n"
+                                    "expect avar 496 1 0\n"
+                                    "navaid on 109.90\n"
+                                    "expect avar 496 1 1\n");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     EXPECT_NE(o.out.find("token 47 = \"KLO\""), std::string::npos) << o.out;
@@ -332,7 +314,7 @@ TEST(WorldBinding, BadWorldCommandsNameTheirLine) {
     };
     for (const auto& [text, message] : cases) {
         TestBed bed;
-        Outcome o = runScenario(bed, text);
+        ScenarioOutcome o = runScenario(bed, text);
         EXPECT_FALSE(o.ok) << text;
         EXPECT_NE(o.error.find("line 1: "), std::string::npos) << o.error;
         EXPECT_NE(o.error.find(message), std::string::npos) << text << " gave " << o.error;
@@ -345,14 +327,14 @@ TEST(WorldBinding, OneScenarioGivesOneTraceBitForBit) {
         const std::string path = bed.folder().path() + "/trace" + std::to_string(run) + ".csv";
         std::string error;
         EXPECT_TRUE(bed.sim().worldBinding().trace.open(path, error)) << error;
-        Outcome o = runScenario(bed,
-                                "start\n"
-                                "fly 6000 210 45 47 8\n"
-                                "set aircraft aileron 0.2\n"
-                                "run 3\n"
-                                "set aircraft aileron 0\n"
-                                "throttle 0.3\n"
-                                "run 40\n");
+        ScenarioOutcome o = runScenario(bed,
+                                        "start\n"
+                                        "fly 6000 210 45 47 8\n"
+                                        "set aircraft aileron 0.2\n"
+                                        "run 3\n"
+                                        "set aircraft aileron 0\n"
+                                        "throttle 0.3\n"
+                                        "run 40\n");
         EXPECT_TRUE(o.ok) << o.error;
         bed.sim().worldBinding().trace.close();
         std::ifstream in(path);
