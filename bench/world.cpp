@@ -10,36 +10,40 @@ namespace {
 // In flight with both NAV receivers on an ILS and a VOR and an NDB tuned.
 void prepare(host::World& w) {
     const host::GeoPoint threshold{47.0, 8.0};
-    host::Navaid loc;
-    loc.kind = host::Navaid::LOCALIZER;
+    const std::uint32_t ilsWord = host::navComWord(109.9), vorWord = host::navComWord(114.85);
+    const std::uint32_t ndbWord = host::adfWord(345.5);
+    host::NavStation loc;
+    loc.kind = host::StationKind::Localizer;
     loc.ident = "IKL";
-    loc.frequency = host::navComWord(109.9);
-    loc.position = host::travel(threshold, 90, 1.6);
+    const host::GeoPoint antenna = host::travel(threshold, 90, 1.6);
+    loc.latitude = antenna.latitude;
+    loc.longitude = antenna.longitude;
     loc.localizerCourse = 90;
-    loc.hasGlideslope = loc.hasDme = true;
-    loc.glideslopePosition = loc.dmePosition = host::travel(threshold, 90, 0.16);
-    w.navaids.add(loc);
-    host::Navaid vor;
+    loc.glideslopeAngle = 3;
+    loc.dme = true;
+    w.navaids.add(ilsWord, loc);
+    host::NavStation vor;
     vor.ident = "KLO";
-    vor.frequency = host::navComWord(114.85);
-    vor.position = host::travel(threshold, 200, 20);
-    vor.hasDme = true;
-    vor.dmePosition = vor.position;
-    w.navaids.add(vor);
-    host::Navaid ndb;
-    ndb.kind = host::Navaid::NDB;
-    ndb.frequency = host::adfWord(345.5);
-    ndb.position = threshold;
-    w.navaids.add(ndb);
+    const host::GeoPoint vorAt = host::travel(threshold, 200, 20);
+    vor.latitude = vorAt.latitude;
+    vor.longitude = vorAt.longitude;
+    vor.dme = true;
+    w.navaids.add(vorWord, vor);
+    host::NavStation ndb;
+    ndb.kind = host::StationKind::Ndb;
+    ndb.latitude = threshold.latitude;
+    ndb.longitude = threshold.longitude;
+    w.navaids.add(ndbWord, ndb);
     for (int i = 0; i < 200; ++i) {  // other stations to look through
-        host::Navaid n = vor;
-        n.frequency = host::navComWord(108.0 + 0.05 * (i % 180));
-        n.position = host::travel(threshold, i * 7.0, 5 + i);
-        w.navaids.add(n);
+        host::NavStation n = vor;
+        const host::GeoPoint at = host::travel(threshold, i * 7.0, 5 + i);
+        n.latitude = at.latitude;
+        n.longitude = at.longitude;
+        w.navaids.add(host::navComWord(108.0 + 0.05 * (i % 180)), n);
     }
-    w.radios.side[0].navActive = loc.frequency;
-    w.radios.side[1].navActive = vor.frequency;
-    w.radios.side[0].adf = ndb.frequency;
+    w.radios.side[0].navActive = ilsWord;
+    w.radios.side[1].navActive = vorWord;
+    w.radios.side[0].adf = ndbWord;
     w.flight.state.position = host::travel(threshold, 270, 8);
     w.placeInAir(3000, 160, 90);
 }

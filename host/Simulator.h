@@ -13,6 +13,7 @@
 #include "host/KeyEvents.h"
 #include "host/Module.h"
 #include "host/Variables.h"
+#include "host/world/NavaidSource.h"
 #include "host/world/World.h"
 #include "host/world/WorldBinding.h"
 #include "platform/sim/SimTypes.h"
@@ -37,7 +38,7 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    static Simulator* current();
+    static Simulator* current() { return current_; }
 
     // Fills every import-table entry, then calls the module's initialisation.
     void attach(const ModuleHandle& module);
@@ -91,12 +92,22 @@ public:
     // reads and writes in place (the world's).
     SimAircraftData& aircraftData() { return world_.data(); }
 
+    // The radio stations the simulator's receivers find besides those a
+    // scenario defines (the navigation database's; none until set).
+    void setNavaids(std::shared_ptr<const NavaidSource> source) {
+        navaids_ = std::move(source);
+        world_.reception.database = navaids_.get();
+    }
+    const NavaidSource* navaids() const { return navaids_.get(); }
+
     // The simulator's tables hold plain function pointers; these reach the
     // current simulator (SimulatorTables.cpp).
     struct Tables;
 
 private:
     friend struct Tables;
+
+    static inline Simulator* current_ = nullptr;
 
     void fillTables();
     void notify(std::uint32_t code, std::uint32_t event, void* data);
@@ -130,6 +141,7 @@ private:
     SimQueryService query14_{};
     SimQueryService query1C_{};
     std::uint8_t unusedTables_[6][64]{};
+    std::shared_ptr<const NavaidSource> navaids_;
 };
 
 }  // namespace host

@@ -4,61 +4,72 @@
 #include <string>
 #include <vector>
 
-#include "host/world/Earth.h"
-
 namespace host {
 
-// A radio station as the simulator's receivers see it.
-struct Navaid {
-    enum Kind { VOR, NDB, LOCALIZER, DME };
-    Kind kind = VOR;
-    std::string ident;
-    // The radio's word: a NAV word ("Frequency BCD32") for a VOR, a localizer
-    // or a DME, an ADF word ("Frequency ADF BCD32") for an NDB.
-    std::uint32_t frequency = 0;
-    GeoPoint position;      // the station; for a localizer its antenna
-    double elevation = 0;   // ft
-    double variation = 0;   // the station's magnetic variation, degrees, east positive
-    bool hasDme = false;    // a DME on the same frequency, at dmePosition
-    GeoPoint dmePosition;
-    double dmeElevation = 0;
-    double localizerCourse = 0;  // degrees true, the course flown inbound
-    bool hasGlideslope = false;
-    double glideslopeAngle = 3;  // degrees
-    GeoPoint glideslopePosition;
-    double glideslopeElevation = 0;  // ft, the runway's at the antenna
+enum class StationKind {
+    Vor,        // VOR, with a DME when dme is set (VORDME, VORTAC)
+    Dme,        // DME or TACAN alone
+    Ndb,        // with a DME when dme is set (NDBDME)
+    Localizer,  // an ILS: localizer and glideslope
 };
 
-// Where the receivers find their stations.
+// A radio station as the simulator's receivers see it.
+struct NavStation {
+    StationKind kind = StationKind::Vor;
+    std::string ident;
+    double latitude = 0.0;         // degrees north; a localizer's antenna, beyond the runway's far end
+    double longitude = 0.0;        // degrees east
+    double elevation = 0.0;        // feet
+    double variation = 0.0;        // the station's variation, degrees east (magnetic = true - variation)
+    double localizerCourse = 0.0;  // degrees true, localizers only
+    double glideslopeAngle = 0.0;  // degrees; 0 without a glideslope
+    bool dme = false;              // a DME answers on the same frequency (an ILS's from its glideslope antenna)
+    // Where an ILS's glideslope antenna stands, abeam the touchdown zone; when
+    // not placed, kDefaultGlideslopeBack feet before the localizer along its course.
+    bool glideslopePlaced = false;
+    double glideslopeLatitude = 0.0;
+    double glideslopeLongitude = 0.0;
+    double glideslopeElevation = 0.0;  // feet, the runway's there
+
+    static constexpr double kDefaultGlideslopeBack = 9000;
+};
+
+// Where the simulator's radios find their stations.
 class NavaidSource {
 public:
     virtual ~NavaidSource() = default;
-    // Appends every station on a frequency word within rangeNm of a point.
-    virtual void stationsOn(std::uint32_t frequency, const GeoPoint& near, double rangeNm,
-                            std::vector<Navaid>& out) const = 0;
-    // Changes whenever the stations change, so that callers may keep what
-    // they found.
+    // The stations on a frequency within rangeNm of a point, nearest first.
+    // word is the receiver's frequency word: an ADF word (NDBs) when adf is
+    // set, else a NAV word (VORs, DMEs, localizers).
+    virtual std::vector<NavStation> stationsOn(std::uint32_t word, bool adf, double latitude, double longitude,
+                                               double rangeNm) const = 0;
+    // Changes whenever the stations change, so that a receiver may keep what
+    // it found near a place.
     virtual std::uint64_t revision() const { return 0; }
 };
 
-// Stations a scenario or a test defines.
+// The stations a scenario or a test defines, each on its frequency word.
 class InMemoryNavaids : public NavaidSource {
 public:
-    void add(const Navaid& navaid) {
-        navaids_.push_back(navaid);
+    void add(std::uint32_t word, const NavStation& station) {
+        stations_.push_back({word, station});
         ++revision_;
     }
     void clear() {
-        navaids_.clear();
+        stations_.clear();
         ++revision_;
     }
+    std::size_t size() const { return stations_.size(); }
+    std::vector<NavStation> stationsOn(std::uint32_t word, bool adf, double latitude, double longitude,
+                                       double rangeNm) const override;
     std::uint64_t revision() const override { return revision_; }
-    const std::vector<Navaid>& all() const { return navaids_; }
-    void stationsOn(std::uint32_t frequency, const GeoPoint& near, double rangeNm,
-                    std::vector<Navaid>& out) const override;
 
 private:
-    std::vector<Navaid> navaids_;
+    struct Entry {
+        std::uint32_t word;
+        NavStation station;
+    };
+    std::vector<Entry> stations_;
     std::uint64_t revision_ = 0;
 };
 

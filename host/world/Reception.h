@@ -46,7 +46,7 @@ struct ReceiverPosition {
 };
 
 // Each side's receivers, every frame: the nearest station on the tuned word
-// within its range.
+// within its range, from the stations a scenario defined and the database's.
 class Reception {
 public:
     static constexpr double kVorRange = 130;
@@ -58,7 +58,8 @@ public:
     static constexpr double kLocalizerFullScale = 2.5;
     static constexpr double kGlideslopeDot = 0.7;      // degrees for 120
 
-    const NavaidSource* source = nullptr;
+    const NavaidSource* scenario = nullptr;
+    const NavaidSource* database = nullptr;
     std::set<std::uint32_t> silenced;  // frequencies whose stations are off the air
     bool failed = false;               // the simulator's radios failed
     NavReceiver side[2];
@@ -70,16 +71,17 @@ private:
     // looked up again when the word, the stations or the neighbourhood change.
     struct Candidates {
         std::uint32_t word = 0;
-        const NavaidSource* source = nullptr;
-        std::uint64_t revision = 0;
+        const NavaidSource* sources[2] = {};
+        std::uint64_t revisions[2] = {};
         GeoPoint around;
         bool valid = false;
-        std::vector<Navaid> stations;
+        std::vector<NavStation> stations;
     };
     static constexpr double kLookupMargin = 10;  // nm
 
-    const Navaid* nearest(std::uint32_t word, bool adf, const ReceiverPosition& aircraft, Candidates& cache);
-    static void receiveNav(const Navaid& station, const ReceiverPosition& aircraft, const RadioSide& radio,
+    const NavStation* nearest(std::uint32_t word, bool adf, const ReceiverPosition& aircraft, Candidates& cache);
+    bool stale(const Candidates& cache, std::uint32_t word, const ReceiverPosition& aircraft) const;
+    static void receiveNav(const NavStation& station, const ReceiverPosition& aircraft, const RadioSide& radio,
                            NavReceiver& out);
 
     Candidates nav_[2];

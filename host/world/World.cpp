@@ -17,7 +17,7 @@ World::World() {
     data_.steeringLimit = &steeringLimit_;
     data_.tank1Quantity = data_.tank2Quantity = 5000;
     data_.centreTankQuantity = 0;
-    reception.source = &navaids;
+    reception.scenario = &navaids;
     flight.setOnGround(0, 0);
 }
 

@@ -38,7 +38,7 @@ public:
     Controls controls;
     RadioStack radios;
     Reception reception;
-    InMemoryNavaids navaids;  // the receivers' stations unless another source is set
+    InMemoryNavaids navaids;  // the stations a scenario defines; the database's come besides
 
     double weight = 120000;     // lb, constant in flight
     double variation = 0;       // magnetic variation at the aircraft, degrees east positive

@@ -68,48 +68,50 @@ void frequencyWords(const std::string& text, std::uint32_t words[2]) {
 
 void addNavaid(World& w, const Args& a) {
     const std::string& kind = a[0];
-    Navaid n;
+    NavStation n;
+    std::uint32_t word = 0;
     if (kind == "vor" || kind == "dme") {
         needArgs(a, 5, kind == "vor" ? 7 : 6,
                  kind == "vor" ? "navaid vor IDENT FREQ LAT LON [VARIATION [ELEVATION]]"
                                : "navaid dme IDENT FREQ LAT LON [ELEVATION]");
-        n.kind = kind == "vor" ? Navaid::VOR : Navaid::DME;
-        n.frequency = navFrequency(a[2]);
-        n.position = {latitude(a[3]), longitude(a[4])};
+        n.kind = kind == "vor" ? StationKind::Vor : StationKind::Dme;
+        word = navFrequency(a[2]);
+        n.latitude = latitude(a[3]);
+        n.longitude = longitude(a[4]);
         if (kind == "vor" && a.size() > 5) n.variation = within(a[5], -180, 180, "a variation");
         const size_t elevationAt = kind == "vor" ? 6 : 5;
         if (a.size() > elevationAt) n.elevation = elevation(a[elevationAt]);
-        n.hasDme = kind == "vor";
-        n.dmePosition = n.position;
-        n.dmeElevation = n.elevation;
+        n.dme = true;
     } else if (kind == "ndb") {
         needArgs(a, 5, 5, "navaid ndb IDENT FREQ LAT LON");
-        n.kind = Navaid::NDB;
-        n.frequency = adfFrequency(a[2]);
-        n.position = {latitude(a[3]), longitude(a[4])};
+        n.kind = StationKind::Ndb;
+        word = adfFrequency(a[2]);
+        n.latitude = latitude(a[3]);
+        n.longitude = longitude(a[4]);
     } else if (kind == "ils") {
         needArgs(a, 6, 9, "navaid ils IDENT FREQ LAT LON COURSE [ELEVATION [ANGLE [VARIATION]]]");
         // LAT LON is the runway threshold, COURSE the localizer's (true).
         const GeoPoint threshold{latitude(a[3]), longitude(a[4])};
-        n.kind = Navaid::LOCALIZER;
-        n.frequency = navFrequency(a[2]);
+        n.kind = StationKind::Localizer;
+        word = navFrequency(a[2]);
         n.localizerCourse = heading(a[5]);
         n.elevation = a.size() > 6 ? elevation(a[6]) : 0;
-        const double angle = a.size() > 7 ? within(a[7], 0, 10, "a glideslope angle") : 3;
+        n.glideslopeAngle = a.size() > 7 ? within(a[7], 0, 10, "a glideslope angle") : 3;
         if (a.size() > 8) n.variation = within(a[8], -180, 180, "a variation");
-        n.position = travel(threshold, n.localizerCourse, kLocalizerBeyondThreshold / kFeetPerNm);
-        n.hasGlideslope = angle > 0;
-        n.glideslopeAngle = angle;
-        n.glideslopePosition = travel(threshold, n.localizerCourse, kGlideslopeBeyondThreshold / kFeetPerNm);
+        const GeoPoint antenna = travel(threshold, n.localizerCourse, kLocalizerBeyondThreshold / kFeetPerNm);
+        const GeoPoint glideslope = travel(threshold, n.localizerCourse, kGlideslopeBeyondThreshold / kFeetPerNm);
+        n.latitude = antenna.latitude;
+        n.longitude = antenna.longitude;
+        n.glideslopePlaced = true;
+        n.glideslopeLatitude = glideslope.latitude;
+        n.glideslopeLongitude = glideslope.longitude;
         n.glideslopeElevation = n.elevation;
-        n.hasDme = true;
-        n.dmePosition = n.glideslopePosition;
-        n.dmeElevation = n.elevation;
+        n.dme = true;
     } else {
         throw std::invalid_argument("usage: navaid vor|dme|ndb|ils ... | navaid off|on FREQ");
     }
     n.ident = a[1];
-    w.navaids.add(n);
+    w.navaids.add(word, n);
 }
 
 // "set aircraft NAME VALUE": the aircraft's state and the world around it.

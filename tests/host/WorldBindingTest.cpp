@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "host/Scenario.h"
+#include "host/world/DbNavaidSource.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
 #include "module/AircraftVar.h"
@@ -145,11 +147,11 @@ TEST(WorldBinding, TheRadioFailureSetterIsTheSixthOperation) {
     TestBed bed;
     bed.onRunway(47, 8).start();
     host::Simulator& sim = bed.sim();
-    sim.world().navaids.add([] {
-        host::Navaid n;
+    sim.world().navaids.add(host::navComWord(114.85), [] {
+        host::NavStation n;
         n.ident = "KLO";
-        n.frequency = host::navComWord(114.85);
-        n.position = {47.2, 8};
+        n.latitude = 47.2;
+        n.longitude = 8;
         return n;
     }());
     sim.world().radios.side[0].navActive = host::navComWord(114.85);
@@ -389,4 +391,28 @@ TEST(WorldBinding, TestBedStartingStatesSetTheWorld) {
         bed.runFor(1);
         EXPECT_LT(bed.sim().aircraftData().bodyPitchRate, -0.01);
     }
+}
+
+TEST(WorldBinding, TheDatabasesIlsHasItsGlideslopeAtTheRunway) {
+    TestBed bed;  // its folder holds the fixture database
+    auto database = std::make_shared<host::DbNavaidSource>();
+    ASSERT_TRUE(database->isOpen()) << database->error();
+    bed.sim().setNavaids(database);
+    // Runway 27L: threshold 46.9940 N 8.0300 E, 1395 ft; ILS IALP on 110.30,
+    // its localizer at 46.9955 N 7.9650 E, course 275.
+    const host::GeoPoint threshold{46.9940, 8.0300}, localizer{46.9955, 7.9650};
+    const host::GeoPoint glideslope = host::travel(threshold, 275, 1000 / host::kFeetPerNm);
+    const host::GeoPoint approach = host::travel(localizer, 95, host::distanceNm(localizer, glideslope) + 6);
+    const double toGlideslope = host::distanceNm(approach, glideslope);
+    World& w = bed.sim().world();
+    w.flight.state.position = approach;
+    w.placeInAir(1395 + toGlideslope * host::kFeetPerNm * std::tan(3 * host::kDegToRad), 150, 275);
+    w.radios.side[0].navActive = host::navComWord(110.30);
+    bed.start().frame(0.05);
+    EXPECT_EQ(readVar(496, "bool", 1), 1);
+    EXPECT_NEAR(readVar(506, "number", 1), 0, 3) << "on the extended centreline";
+    EXPECT_EQ(readVar(509, "flags", 1), 1);
+    EXPECT_NEAR(readVar(507, "number", 1), 0, 3) << "on the path to the touchdown zone";
+    EXPECT_NEAR(readVar(511, "nautical miles", 1), toGlideslope, 0.05) << "the ILS's DME at its glideslope";
+    EXPECT_NEAR(readVar(504, "degrees", 1) / 131072, 3, 1e-9);
 }

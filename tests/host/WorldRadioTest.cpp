@@ -11,46 +11,51 @@ using namespace host;
 namespace {
 
 const GeoPoint kStation{47.0, 8.0};
+const std::uint32_t kVorWord = navComWord(114.85), kIlsWord = navComWord(109.90);
 
-Navaid vor(double variation = 2) {
-    Navaid n;
-    n.kind = Navaid::VOR;
+NavStation vor(double variation = 2) {
+    NavStation n;
+    n.kind = StationKind::Vor;
     n.ident = "KLO";
-    n.frequency = navComWord(114.85);
-    n.position = kStation;
+    n.latitude = kStation.latitude;
+    n.longitude = kStation.longitude;
     n.variation = variation;
-    n.hasDme = true;
-    n.dmePosition = kStation;
-    n.elevation = n.dmeElevation = 1500;
+    n.dme = true;
+    n.elevation = 1500;
     return n;
 }
 
 // A localizer for a runway whose threshold is at kStation, course 090 true;
-// antenna 10000 ft beyond the threshold, glideslope 1000 ft beyond it.
-Navaid ils() {
-    Navaid n;
-    n.kind = Navaid::LOCALIZER;
+// antenna 10000 ft beyond the threshold, glideslope (and DME) 1000 ft beyond it.
+NavStation ils() {
+    NavStation n;
+    n.kind = StationKind::Localizer;
     n.ident = "IKL";
-    n.frequency = navComWord(109.90);
-    n.position = travel(kStation, 90, 10000 / kFeetPerNm);
+    const GeoPoint antenna = travel(kStation, 90, 10000 / kFeetPerNm);
+    const GeoPoint glideslope = travel(kStation, 90, 1000 / kFeetPerNm);
+    n.latitude = antenna.latitude;
+    n.longitude = antenna.longitude;
     n.localizerCourse = 90;
     n.variation = -1.5;
-    n.hasGlideslope = true;
     n.glideslopeAngle = 3;
-    n.glideslopePosition = travel(kStation, 90, 1000 / kFeetPerNm);
+    n.glideslopePlaced = true;
+    n.glideslopeLatitude = glideslope.latitude;
+    n.glideslopeLongitude = glideslope.longitude;
     n.glideslopeElevation = 1400;
-    n.hasDme = true;
-    n.dmePosition = n.glideslopePosition;
-    n.dmeElevation = 1400;
+    n.elevation = 1400;
+    n.dme = true;
     return n;
 }
+
+GeoPoint antennaOf(const NavStation& n) { return {n.latitude, n.longitude}; }
+GeoPoint glideslopeOf(const NavStation& n) { return {n.glideslopeLatitude, n.glideslopeLongitude}; }
 
 // Side 1's receivers with the aircraft at a point, heading somewhere.
 struct Receivers {
     InMemoryNavaids stations;
     RadioStack radios;
     Reception reception;
-    Receivers() { reception.source = &stations; }
+    Receivers() { reception.scenario = &stations; }
     const NavReceiver& at(const GeoPoint& where, double altitude, double heading, int course = 0) {
         radios.side[0].course = course;
         reception.update(ReceiverPosition{where, altitude, heading, heading, 200}, radios);
@@ -102,7 +107,7 @@ TEST(WorldRadio, TuningEventsSetSwapAndTurnTheCourse) {
 
 TEST(WorldRadio, VorRadialToFromAndDeviation) {
     Receivers w;
-    w.stations.add(vor());
+    w.stations.add(kVorWord, vor());
     w.radios.side[0].navActive = navComWord(114.85);
     // 20 nm east of the station: true bearing 090, magnetic radial 088 (2° E).
     const GeoPoint east = travel(kStation, 90, 20);
@@ -142,13 +147,13 @@ TEST(WorldRadio, VorRadialToFromAndDeviation) {
 
 TEST(WorldRadio, LocalizerAndGlideslopeDeviation) {
     Receivers w;
-    w.stations.add(ils());
+    w.stations.add(kIlsWord, ils());
     w.radios.side[0].navActive = navComWord(109.90);
-    const Navaid loc = ils();
+    const NavStation loc = ils();
     // On the extended centreline, 6 nm before the threshold, on the 3° path
     // to the glideslope antenna.
-    const GeoPoint onCentreline = travel(loc.position, 270, 6 + 10000 / kFeetPerNm);
-    const double toAntenna = distanceNm(onCentreline, loc.glideslopePosition) * kFeetPerNm;
+    const GeoPoint onCentreline = travel(antennaOf(loc), 270, 6 + 10000 / kFeetPerNm);
+    const double toAntenna = distanceNm(onCentreline, glideslopeOf(loc)) * kFeetPerNm;
     const double onPath = 1400 + toAntenna * std::tan(3 * kDegToRad);
     const NavReceiver& n = w.at(onCentreline, onPath, 90);
     EXPECT_TRUE(n.localizerValid);
@@ -166,7 +171,7 @@ TEST(WorldRadio, LocalizerAndGlideslopeDeviation) {
 
     // 1° north of the centreline seen from the antenna: the course lies right
     // (south) for an aircraft flying east; 127 at 2.5°.
-    const GeoPoint north = travel(loc.position, 271, distanceNm(loc.position, onCentreline));
+    const GeoPoint north = travel(antennaOf(loc), 271, distanceNm(antennaOf(loc), onCentreline));
     EXPECT_NEAR(w.at(north, onPath, 90).deviation, 50.8, 0.5);
     // 0.35° below the path: half of 120, negative.
     const double below = 1400 + toAntenna * std::tan(2.65 * kDegToRad);
@@ -174,10 +179,10 @@ TEST(WorldRadio, LocalizerAndGlideslopeDeviation) {
     // Far below it the needle stops at the end.
     EXPECT_EQ(w.at(onCentreline, 1400, 90).glideslopeDeviation, -127);
     // Beyond 10 nm no glideslope; beyond 25 nm no localizer.
-    EXPECT_FALSE(w.at(travel(loc.position, 270, 15), 5000, 90).glideslopeValid);
-    EXPECT_FALSE(w.at(travel(loc.position, 270, 26), 5000, 90).localizerValid);
+    EXPECT_FALSE(w.at(travel(antennaOf(loc), 270, 15), 5000, 90).glideslopeValid);
+    EXPECT_FALSE(w.at(travel(antennaOf(loc), 270, 26), 5000, 90).localizerValid);
     // Beyond the antenna: back course, no glideslope.
-    const NavReceiver& back = w.at(travel(loc.position, 89, 5), 3000, 270);
+    const NavReceiver& back = w.at(travel(antennaOf(loc), 89, 5), 3000, 270);
     EXPECT_TRUE(back.localizerValid);
     EXPECT_EQ(back.flags & NavReceiver::BACK_COURSE, NavReceiver::BACK_COURSE);
     EXPECT_FALSE(back.glideslopeValid);
@@ -186,7 +191,7 @@ TEST(WorldRadio, LocalizerAndGlideslopeDeviation) {
 
 TEST(WorldRadio, DmeClosesAsTheAircraftFliesToTheStation) {
     World w;
-    w.navaids.add(vor());
+    w.navaids.add(kVorWord, vor());
     w.radios.side[0].navActive = navComWord(114.85);
     w.placeInAir(11500, 250, 270);
     w.flight.state.position = travel(kStation, 90, 30);
@@ -202,12 +207,12 @@ TEST(WorldRadio, DmeClosesAsTheAircraftFliesToTheStation) {
 
 TEST(WorldRadio, AdfPointsAtTheNdb) {
     World w;
-    Navaid ndb;
-    ndb.kind = Navaid::NDB;
+    NavStation ndb;
+    ndb.kind = StationKind::Ndb;
     ndb.ident = "KL";
-    ndb.frequency = adfWord(345.5);
-    ndb.position = kStation;
-    w.navaids.add(ndb);
+    ndb.latitude = kStation.latitude;
+    ndb.longitude = kStation.longitude;
+    w.navaids.add(adfWord(345.5), ndb);
     w.radios.side[1].adf = adfWord(345.5);
     w.flight.state.position = travel(kStation, 180, 40);  // south of it
     w.flight.state.heading = 30;
@@ -218,4 +223,35 @@ TEST(WorldRadio, AdfPointsAtTheNdb) {
     w.flight.state.position = travel(kStation, 180, 76);
     w.advance(World::kStep);
     EXPECT_EQ(w.reception.side[1].adfSignal, 0) << "75 nm range";
+}
+
+TEST(WorldRadio, AnIlsWithoutAPlacedGlideslopeHasItBeforeTheLocalizer) {
+    Receivers w;
+    NavStation n = ils();
+    n.glideslopePlaced = false;
+    w.stations.add(kIlsWord, n);
+    w.radios.side[0].navActive = kIlsWord;
+    // On the path to a point 9000 ft before the antenna.
+    const GeoPoint antenna = antennaOf(n);
+    const GeoPoint at = travel(antenna, 270, 5);
+    const double toGlideslope = (5 - 9000 / kFeetPerNm) * kFeetPerNm;
+    const NavReceiver& r = w.at(at, 1400 + toGlideslope * std::tan(3 * kDegToRad), 90);
+    EXPECT_TRUE(r.glideslopeValid);
+    EXPECT_NEAR(r.glideslopeDeviation, 0, 1);
+}
+
+TEST(WorldRadio, ScenarioStationsAndTheDatabasesAreBothHeard) {
+    InMemoryNavaids database;
+    NavStation far = vor();
+    far.ident = "FAR";
+    far.latitude += 1;
+    database.add(kVorWord, far);
+    Receivers w;
+    w.reception.database = &database;
+    w.radios.side[0].navActive = kVorWord;
+    const GeoPoint nearFar = {kStation.latitude + 0.9, kStation.longitude};
+    EXPECT_EQ(w.at(nearFar, 10000, 0).ident, "FAR");
+    w.stations.add(kVorWord, vor());
+    EXPECT_EQ(w.at(travel(kStation, 180, 5), 10000, 0).ident, "KLO") << "the nearer, whichever source has it";
+    EXPECT_EQ(w.at(nearFar, 10000, 0).ident, "FAR");
 }
