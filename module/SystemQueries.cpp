@@ -1,6 +1,7 @@
 #include "module/SystemQueries.h"
 
 #include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
 
@@ -15,6 +16,17 @@ bool isOnGround(const Aircraft*) { return true; }
 float parkingBrake(const Aircraft*) { return 0; }
 
 float staticAirTemperature(const Aircraft*) { return 0; }
+double baroAltitude(const Aircraft*) { return 0; }
+
+double irs1TrueTrack(const Aircraft*) { return 0; }
+double irs1MagneticTrack(const Aircraft*) { return 0; }
+
+void fmsPresentPosition(const Aircraft*, double& latitude, double& longitude) {
+    latitude = 0;
+    longitude = 0;
+}
+bool fmsInFlight(const Aircraft*) { return false; }
+bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
@@ -24,6 +36,10 @@ float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+                                  double altitude) {
+    return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
+}
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
 
