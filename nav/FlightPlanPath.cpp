@@ -94,10 +94,13 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     if (next.trmLeg.legType == LEG_AF) {
         // Onto a DME arc: the arc's tangent at the fix.
         double cLat = next.trmLeg.navaidLatitude, cLon = next.trmLeg.navaidLongitude;
-        outbound = gcCourse(cLat, cLon, fix.latitude, fix.longitude) +
-                   (next.trmLeg.turnDirection == TURN_RIGHT ? 90.0 : -90.0);
-        dOut = std::fabs(gcCourse(cLat, cLon, nextFix.latitude, nextFix.longitude)) * NAV_PI / 180.0 *
-               next.trmLeg.navaidDistance;
+        bool right = next.trmLeg.turnDirection == TURN_RIGHT;
+        double startRadial = gcCourse(cLat, cLon, fix.latitude, fix.longitude);
+        double endRadial = gcCourse(cLat, cLon, nextFix.latitude, nextFix.longitude);
+        outbound = startRadial + (right ? 90.0 : -90.0);
+        // The length of the arc is the angle it sweeps, not its end radial.
+        double swept = normalize360(right ? endRadial - startRadial : startRadial - endRadial);
+        dOut = swept * NAV_PI / 180.0 * next.trmLeg.navaidDistance;
     }
     double theta = turnAngle(inbound, outbound, next.trmLeg.turnDirection);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
