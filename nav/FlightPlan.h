@@ -12,6 +12,10 @@
 #include "nav/Runway.h"
 #include "nav/Waypoint.h"
 
+namespace platform::os {
+class IniDocument;
+}
+
 // Altitude returned by the constraint queries when there is none, feet.
 inline constexpr std::int32_t NO_ALTITUDE_CONSTRAINT = 100000;
 
@@ -215,5 +219,7 @@ private:
     void markMerged(FlightPlanLeg& leg);
     void recomputeLeg(int n, bool perfComplete);
     bool findPointAtDistance(double distance, const std::string& name, int& legIndex, PilotPoint& point) const;
-    bool loadRouteEndsFrom(const class RouteFileText& file, const std::string& fileName, std::string& badKey);
+    // The ends of a company route into this plan; false, with the reason, when
+    // the database does not know them.
+    bool loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason);
 };
