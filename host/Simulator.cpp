@@ -176,6 +176,7 @@ Simulator::Simulator(const std::string& root) {
     nextFrameAt_ = 1.0 / frameRate;
     tokens_[SIM_TICK_TOKEN].type = TOKEN_TYPE_REAL;
     tokens_[SIM_TIME_TOKEN].type = TOKEN_TYPE_REAL;
+    setGpsPresent(true);
     fillTables();
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
@@ -385,6 +386,10 @@ void Simulator::setCalculatorResult(const std::string& code, double real, std::i
 }
 
 void Simulator::setSimInterface(const std::string& name, void* service) { interfaces_[name] = service; }
+
+void Simulator::setGpsPresent(bool present) {
+    setSimInterface("FS9GPS", present ? static_cast<SimGpsModule*>(&gps) : nullptr);
+}
 
 bool Simulator::saveFlight(const std::string& path, std::string& error) {
     auto doc = std::make_unique<FlightDocument>();

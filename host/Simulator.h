@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/FlightDocument.h"
+#include "host/GpsPlan.h"
 #include "host/Module.h"
 #include "platform/fsuipc/FsuipcClient.h"
 #include "platform/os/Host.h"
@@ -101,8 +102,12 @@ public:
     void setCalculatorResult(const std::string& code, double real, std::int32_t integer = 0,
                              const std::string& text = "");
 
-    // Simulator services by name (none by default).
+    // Simulator services by name: the GPS module "FS9GPS" and nothing else by
+    // default; a null service is absent.
     void setSimInterface(const std::string& name, void* service);
+    // The GPS module's flight plan; setGpsPresent(false) takes the module away.
+    GpsPlan gps;
+    void setGpsPresent(bool present);
     // Modules the simulator reports as present.
     std::set<std::string> knownModules;
     // Panel windows open.
