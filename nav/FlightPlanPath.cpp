@@ -117,9 +117,11 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     gcIntermediatePoint(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude, anticipation / straightOut,
                         arc.endLatitude, arc.endLongitude);
     double side = arc.turnDirection == TURN_RIGHT ? 90.0 : -90.0;
+    // Radials that never meet ahead, or meet only far across the earth (turns
+    // beyond 180 degrees): the centre lies abeam the turn's start.
     if (!gcIntersection(arc.startLatitude, arc.startLongitude, inbound + side, arc.endLatitude, arc.endLongitude,
-                        outbound + side, arc.centreLatitude, arc.centreLongitude)) {
-        // Radials that never meet ahead: the centre lies abeam the turn's start.
+                        outbound + side, arc.centreLatitude, arc.centreLongitude) ||
+        gcDistance(arc.startLatitude, arc.startLongitude, arc.centreLatitude, arc.centreLongitude) > 2 * radius) {
         GcNav(arc.startLatitude, arc.startLongitude)
             .project(inbound + side, radius, arc.centreLatitude, arc.centreLongitude);
     }

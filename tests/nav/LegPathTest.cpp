@@ -322,3 +322,39 @@ TEST_F(ConflictTest, NoTurnFitsAnywhere) {
     EXPECT_LT(services.turnLawCalls, limit * 4 * 40) << "the run ends";
     EXPECT_GT(c.plan.legCount(), 0);
 }
+
+TEST(LegPath, InboundCourseWithoutAnEarlierRegularLeg) {
+    FakePlanServices services;
+    services.track = 77;
+    Chain c;
+    c.add("A", 0, 30);
+    c.plan.legs[0].trmLeg.legType = LEG_FM;
+    c.plan.legs.push_back(c.plan.legs[0]);
+    c.add("B", 90, 30);
+    c.plan.geometryList = {0, 1, 2};
+    EXPECT_EQ(c.plan.inboundCourse(2), 77) << "the aircraft's own track";
+    c.plan.legs[0].trmLeg.legType = LEG_TF;
+    EXPECT_NEAR(c.plan.inboundCourse(2),
+                gcCourse(c.plan.legs[0].wpt.latitude, c.plan.legs[0].wpt.longitude, c.last.latitude,
+                         c.last.longitude),
+                1e-9)
+        << "from the nearest regular leg before";
+}
+
+TEST(LegPath, TurnWhoseRadialsNeverMeetIsCentredAbeamItsStart) {
+    FakePlanServices services;
+    Chain c;
+    const Waypoint a = c.add("A", 0, 30).wpt;
+    c.add("B", 90, 30).trmLeg.turnDirection = TURN_LEFT;  // 90 right, flown left: 270
+    c.plan.recomputeGeometry();
+    ASSERT_FALSE(c.plan.legs[0].path.empty());
+    const PathSegment& turn = c.plan.legs[0].path.back();
+    ASSERT_EQ(turn.turnDirection, TURN_LEFT);
+    double anticipation = turn.radius * std::tan(75 * 0.017453292519943295);
+    EXPECT_NEAR(gcDistance(turn.startLatitude, turn.startLongitude, a.latitude, a.longitude), anticipation, 0.001);
+    EXPECT_NEAR(gcCourse(turn.startLatitude, turn.startLongitude, turn.centreLatitude, turn.centreLongitude), -90,
+                0.01)
+        << "abeam the start, to the left, not where the radials meet across the earth";
+    EXPECT_NEAR(gcDistance(turn.centreLatitude, turn.centreLongitude, a.latitude, a.longitude),
+                std::hypot(turn.radius, anticipation), 0.01);
+}
