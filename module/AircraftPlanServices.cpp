@@ -37,7 +37,7 @@ public:
         return session ? session->service() : nullptr;
     }
 
-    void searchAirports(const std::string&, std::vector<Airport>& airports) override { airports.clear(); }
+    void searchAirports(const std::string&, std::vector<Waypoint>& airports) override { airports.clear(); }
     void getRunwayInfoByIdent(const std::string&, const std::string&, Runway&) override {}
     void getIlsInfoForRunway(const Runway&, Ils&) override {}
     bool refreshLegWaypoint(FlightPlanLeg& leg) override { return !leg.hasNamedFix(); }

@@ -43,7 +43,7 @@ public:
     virtual SimGpsService* gpsService() = 0;
 
     // Navigation database.
-    virtual void searchAirports(const std::string& ident, std::vector<Airport>& airports) = 0;
+    virtual void searchAirports(const std::string& ident, std::vector<Waypoint>& airports) = 0;
     // The runway keeps database ID 0 when the airport has no such runway.
     virtual void getRunwayInfoByIdent(const std::string& airport, const std::string& runway, Runway& result) = 0;
     virtual void getIlsInfoForRunway(const Runway& runway, Ils& result) = 0;

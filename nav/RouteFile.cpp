@@ -177,7 +177,7 @@ bool FlightPlan::loadRouteEndsFrom(const platform::os::IniDocument& file, std::s
     clear();
     auto loadEnd = [&](const char* section, bool origin) {
         std::string ident = file.get(section, "airport", "", TEXT_SIZE);
-        std::vector<Airport> airports;
+        std::vector<Waypoint> airports;
         services.searchAirports(ident, airports);
         if (airports.empty()) {
             reason = std::string(section) + " airport " + ident + " is not in the database";

@@ -48,7 +48,7 @@ public:
     int nextIdentNumber(const std::string& prefix) override { return ++identNumbers[prefix]; }
     SimGpsService* gpsService() override { return gps; }
 
-    void searchAirports(const std::string& ident, std::vector<Airport>& result) override {
+    void searchAirports(const std::string& ident, std::vector<Waypoint>& result) override {
         result.clear();
         for (const Airport& a : airports)
             if (a.ident == ident) result.push_back(a);
