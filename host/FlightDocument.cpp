@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -244,6 +245,11 @@ void FlightDocument::readKey(const char* section, const FlightFileKey& key) cons
 }
 
 bool FlightDocument::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + " is a folder, not a flight file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot open flight file " + path;
@@ -267,6 +273,11 @@ bool FlightDocument::load(const std::string& path, std::string& error) {
 }
 
 bool FlightDocument::save(const std::string& path, std::string& error) const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + " is a folder, not a flight file";
+        return false;
+    }
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         error = "cannot write flight file " + path;

@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/InterfaceCalls.h"
+#include "host/Arguments.h"
+#include "host/calls/InterfaceCalls.h"
 
 namespace host {
 
@@ -17,33 +18,36 @@ void needArgs(const Scenario::Args& a, size_t min, size_t max, const char* usage
     if (a.size() < min || a.size() > max) throw std::invalid_argument(std::string("usage: ") + usage);
 }
 
-double tolerance(const Scenario::Args& a, size_t at) { return a.size() > at ? Scenario::number(a[at]) : 1e-9; }
+double tolerance(const Scenario::Args& a, size_t at) {
+    if (a.size() <= at) return 1e-9;
+    const double t = parseReal(a[at]);
+    if (t < 0) throw std::invalid_argument("a tolerance is 0 or more");
+    return t;
+}
+
+int tokenId(const std::string& text) { return parseArgument<int>(text); }
+
+// The words from at on, one unit name ("nautical miles"); "" for none.
+std::string unitWords(const Scenario::Args& a, size_t at) {
+    std::string unit;
+    for (size_t i = at; i < a.size(); ++i) unit += (unit.empty() ? "" : " ") + a[i];
+    return unit;
+}
+
+bool isNumber(const std::string& word) {
+    try {
+        parseReal(word);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
+int joystickNumber(const std::string& text) {
+    return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
+}
 
 }  // namespace
-
-double Scenario::number(const std::string& text) {
-    size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(text, &used);
-    } catch (...) {
-        throw std::invalid_argument("not a number: '" + text + "'");
-    }
-    if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument("not a number: '" + text + "'");
-    return v;
-}
-
-int Scenario::integer(const std::string& text) {
-    size_t used = 0;
-    long v = 0;
-    try {
-        v = std::stol(text, &used, 0);
-    } catch (...) {
-        throw std::invalid_argument("not a whole number: '" + text + "'");
-    }
-    if (used != text.size()) throw std::invalid_argument("not a whole number: '" + text + "'");
-    return int(v);
-}
 
 std::string Scenario::filePath(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
@@ -60,7 +64,8 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
 }
 
 void Scenario::runSeconds(double seconds) {
-    if (seconds < 0) throw std::invalid_argument("run takes a time of 0 s or more");
+    if (seconds < 0 || seconds > MAX_RUN_SECONDS)
+        throw std::invalid_argument("run takes 0 to " + std::to_string(int(MAX_RUN_SECONDS)) + " seconds");
     if (!realtime) {
         sim_.runFor(seconds);
         return;
@@ -79,7 +84,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     });
     addCommand("run", [this](Simulator&, const Args& a) {
         needArgs(a, 1, 1, "run SECONDS");
-        runSeconds(number(a[0]));
+        runSeconds(parseReal(a[0]));
     });
     addCommand("pause", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 1, "pause on|off");
@@ -95,37 +100,35 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick ...");
         if (a[0] == "token") {
             needArgs(a, 3, 3, "set token ID VALUE");
-            s.setToken(integer(a[1]), number(a[2]));
+            s.variables().setToken(tokenId(a[1]), parseReal(a[2]));
         } else if (a[0] == "avar") {
-            needArgs(a, 4, 4, "set avar ID INDEX VALUE");
-            s.setAircraftVar(integer(a[1]), integer(a[2]), number(a[3]));
+            needArgs(a, 4, 99, "set avar ID INDEX VALUE [UNIT]");
+            s.variables().setAircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), parseReal(a[3]),
+                                         unitWords(a, 4));
         } else if (a[0] == "named") {
             needArgs(a, 3, 3, "set named NAME VALUE");
-            s.setNamed(a[1], number(a[2]));
+            s.variables().setNamed(a[1], parseReal(a[2]));
         } else if (a[0] == "joystick") {
             needArgs(a, 4, 4, "set joystick N X Y");
-            int n = integer(a[1]);
-            if (n < 0 || n >= int(platform::os::JOYSTICK_COUNT)) throw std::invalid_argument("joystick 0 to 15");
-            s.setJoystick(std::uint32_t(n), std::uint32_t(integer(a[2])), std::uint32_t(integer(a[3])));
+            s.joysticks().set(std::uint32_t(joystickNumber(a[1])), parseArgument<std::uint32_t>(a[2]),
+                              parseArgument<std::uint32_t>(a[3]));
         } else {
             throw std::invalid_argument("set what? '" + a[0] + "'");
         }
     });
     addCommand("joystick", [](Simulator& s, const Args& a) {
         needArgs(a, 2, 2, "joystick N absent");
-        int n = integer(a[0]);
-        if (n < 0 || n >= int(platform::os::JOYSTICK_COUNT) || a[1] != "absent")
-            throw std::invalid_argument("usage: joystick N absent (N 0 to 15)");
-        s.setJoystickAbsent(std::uint32_t(n));
+        if (a[1] != "absent") throw std::invalid_argument("usage: joystick N absent (N 0 to 15)");
+        s.joysticks().setAbsent(std::uint32_t(joystickNumber(a[0])));
     });
     addCommand("gps", [](Simulator& s, const Args& a) {
         if (a.size() >= 4 && a.size() <= 5 && a[0] == "waypoint") {
-            double lat = number(a[2]), lon = number(a[3]);
+            const double lat = parseReal(a[2]), lon = parseReal(a[3]);
             if (std::fabs(lat) > 90 || std::fabs(lon) > 360) throw std::invalid_argument("a position on the earth");
-            s.gps.add({a[1], lat, lon, a.size() == 5 ? a[4] : std::string()});
+            s.gps().add({a[1], lat, lon, a.size() == 5 ? a[4] : std::string()});
             s.setGpsPresent(true);
         } else if (a.size() == 1 && a[0] == "clear") {
-            s.gps.clear();
+            s.gps().clear();
             s.setGpsPresent(true);
         } else if (a.size() == 1 && a[0] == "absent") {
             s.setGpsPresent(false);
@@ -134,22 +137,35 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         }
     });
     addCommand("print", [this](Simulator& s, const Args& a) {
-        if (a.size() == 2 && a[0] == "token")
-            out_ << "token " << a[1] << " = " << s.token(integer(a[1])) << "\n";
-        else if (a.size() == 3 && a[0] == "avar")
-            out_ << "avar " << a[1] << " " << a[2] << " = " << s.aircraftVar(integer(a[1]), integer(a[2])) << "\n";
-        else if (a.size() == 2 && a[0] == "named")
-            out_ << "named " << a[1] << " = " << s.named(a[1]) << "\n";
-        else
-            throw std::invalid_argument("usage: print token ID | print avar ID INDEX | print named NAME");
+        if (a.size() == 2 && a[0] == "token") {
+            out_ << "token " << a[1] << " = " << s.variables().token(tokenId(a[1])) << "\n";
+        } else if (a.size() >= 3 && a[0] == "avar") {
+            const std::string unit = unitWords(a, 3);
+            out_ << "avar " << a[1] << " " << a[2] << " = "
+                 << s.variables().aircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), unit)
+                 << (unit.empty() ? "" : " " + unit) << "\n";
+        } else if (a.size() == 2 && a[0] == "named") {
+            out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
+        } else {
+            throw std::invalid_argument("usage: print token ID | print avar ID INDEX [UNIT] | print named NAME");
+        }
     });
     addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
         if (a.empty()) throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE]");
-        return Probe{s.named(a[0]), "named " + a[0], 1};
+        return Probe{s.variables().named(a[0]), "named " + a[0], 1};
     });
     addExpectSource("token", "token ID", [](Simulator& s, const Args& a) {
         if (a.empty()) throw std::invalid_argument("usage: expect token ID VALUE [TOLERANCE]");
-        return Probe{s.token(integer(a[0])), "token " + a[0], 1};
+        return Probe{s.variables().token(tokenId(a[0])), "token " + a[0], 1};
+    });
+    // The unit, when there is one, follows VALUE and TOLERANCE.
+    addExpectSource("avar", "avar ID INDEX", [](Simulator& s, const Args& a) {
+        if (a.size() < 3) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
+        size_t end = a.size();
+        while (end > 3 && !isNumber(a[end - 1])) --end;
+        const std::string unit = unitWords(a, end);
+        const double value = s.variables().aircraftVar(parseArgument<int>(a[0]), parseArgument<int>(a[1]), unit);
+        return Probe{value, "avar " + a[0] + " " + a[1] + (unit.empty() ? "" : " (" + unit + ")"), 2, a.size() - end};
     });
     addCommand("expect", [this](Simulator& s, const Args& a) {
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
@@ -161,16 +177,16 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         }
         Args rest(a.begin() + 1, a.end());
         Probe probe = kind->second.source(s, rest);
+        rest.resize(rest.size() - std::min(probe.trailing, rest.size()));
         size_t left = rest.size() - std::min(probe.used, rest.size());
         if (left < 1 || left > 2)
             throw std::invalid_argument("usage: expect " + kind->second.usage + " VALUE [TOLERANCE]");
-        expectValue(probe.what, probe.value, number(rest[probe.used]), tolerance(rest, probe.used + 1));
+        expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
     });
     addInterfaceCalls(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
-        int vk = integer(a[0]);
-        if (vk < 1 || vk > 254) throw std::invalid_argument("virtual key 1 to 254");
+        const auto vk = parseWhole(a[0], 1, 254);
         bool shift = false, ctrl = false, alt = false;
         for (size_t i = 1; i < a.size(); ++i) {
             if (a[i] == "shift")
@@ -182,7 +198,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             else
                 throw std::invalid_argument("usage: key VK [shift] [ctrl] [alt]");
         }
-        s.pressKey(std::uint32_t(vk), shift, ctrl, alt);
+        s.desktop().pressKey(std::uint32_t(vk), shift, ctrl, alt);
     });
     addCommand("save", [this](Simulator& s, const Args& a) {
         if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: save flight FILE");

@@ -30,6 +30,7 @@ public:
         double value;
         std::string what;  // for the report, as "token 604"
         size_t used;       // arguments taken
+        size_t trailing = 0;  // words taken from the end, after VALUE and TOLERANCE
     };
     using ExpectSource = std::function<Probe(Simulator&, const Args&)>;
     // usage: the arguments as the error message shows them, "token ID".
@@ -44,9 +45,10 @@ public:
     // Directory that relative file names in the scenario resolve against.
     std::string fileDir = ".";
 
-    // Helpers for command handlers.
-    static double number(const std::string& text);
-    static int integer(const std::string& text);
+    // The longest time one "run" may take: a day of simulated time.
+    static constexpr double MAX_RUN_SECONDS = 24 * 3600;
+
+    // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
     std::string filePath(const std::string& name) const;
     std::ostream& output() { return out_; }

@@ -22,11 +22,13 @@ constexpr ToggledSwitch kSwitches[] = {
 }  // namespace
 
 void addSimulatorSwitches(Simulator& sim) {
+    Variables& variables = sim.variables();
     for (const ToggledSwitch& s : kSwitches) {
-        sim.setTokenInt(s.token, 0);
+        variables.setTokenInt(s.token, 0);
         const int token = s.token;
-        sim.addKeyReaction(s.toggleEvent,
-                           [token](Simulator& sim, std::uint32_t) { sim.setTokenInt(token, sim.token(token) == 0); });
+        sim.keyEvents().addReaction(s.toggleEvent, [&variables, token](std::uint32_t) {
+            variables.setTokenInt(token, variables.token(token) == 0);
+        });
     }
 }
 

@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     }
 
     std::ifstream scenario(scenarioPath);
+    if (fs::is_directory(scenarioPath, ec)) {
+        std::cerr << "simhost: " << scenarioPath << " is a folder, not a scenario\n";
+        return 2;
+    }
     if (!scenario) {
         std::cerr << "simhost: cannot open scenario " << scenarioPath << "\n";
         return 2;
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         host::Simulator sim(root);
+        sim.log().echo = &std::cerr;
         if (!audioPath.empty()) sim.recordAudio();
         sim.attach(module);
         host::Scenario runner(sim, std::cout);

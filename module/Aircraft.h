@@ -8,6 +8,7 @@
 #include "module/FsTokensReader.h"
 #include "module/IAircraft.h"
 #include "module/PrivateHeap.h"
+#include "module/Slots.h"
 #include "platform/os/Host.h"
 #include "platform/os/Joystick.h"
 #include "platform/sim/SimTypes.h"
@@ -40,8 +41,6 @@ class Wxr;
 class Callouts;
 
 enum : int {
-    SYSTEM_SLOTS = 31,   // index 0 stays empty
-    DISPLAY_SLOTS = 9,   // index 0 stays empty
     PATH_LENGTH = 260,
     FSUIPC_BUFFER_SIZE = 512,
 };

@@ -136,14 +136,14 @@ void Aircraft::initialize() {
     createEnginesAndHydraulics();
     log("Engines and hydraulics initialised");
     char line[64];
-    for (int id = 9; id <= 30; ++id) {
+    for (int id = FIRST_CREATED_SYSTEM_SLOT; id <= LAST_SYSTEM_SLOT; ++id) {
         systems[id] = createSystem(id);
         std::snprintf(line, sizeof line, "System %d initialised", id);
         log(line);
     }
 
     for (IPanelElement*& d : displays) d = nullptr;
-    for (int id = 1; id <= 8; ++id) {
+    for (int id = FIRST_DISPLAY_SLOT; id <= LAST_DISPLAY_SLOT; ++id) {
         displays[id] = createDisplay(id);
         std::snprintf(line, sizeof line, "Display %d initialised", id);
         log(line);
@@ -202,7 +202,7 @@ void Aircraft::shutdown() {
     }
     PanelServices* panels = panelServices();
     if (panels && panels->unregisterKeyEventHandler) panels->unregisterKeyEventHandler(&Aircraft::onSimKeyEvent, this);
-    for (int i = 1; i < DISPLAY_SLOTS; ++i) {
+    for (int i = FIRST_DISPLAY_SLOT; i < DISPLAY_SLOTS; ++i) {
         delete displays[i];
         displays[i] = nullptr;
     }

@@ -13,7 +13,7 @@ JetEngine* Aircraft::engine1() const { return nullptr; }
 JetEngine* Aircraft::engine2() const { return nullptr; }
 Hydraulic* Aircraft::hydraulic1() const { return nullptr; }
 Hydraulic* Aircraft::hydraulic2() const { return nullptr; }
-Electric* Aircraft::electric() const { return static_cast<Electric*>(systems[9]); }
+Electric* Aircraft::electric() const { return static_cast<Electric*>(systems[SLOT_ELECTRIC]); }
 Mechanisation* Aircraft::mechanisation() const { return nullptr; }
 Baro* Aircraft::baro() const { return nullptr; }
 Adc* Aircraft::adc() const { return nullptr; }
@@ -22,14 +22,14 @@ Irs* Aircraft::irs1() const { return nullptr; }
 Irs* Aircraft::irs2() const { return nullptr; }
 RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
-EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[19]); }
+EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return nullptr; }
 Fms* Aircraft::fms() const { return nullptr; }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
 Tcas* Aircraft::tcas() const { return nullptr; }
-Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[26]); }
+Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
 Lights* Aircraft::lights() const { return nullptr; }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
@@ -65,20 +65,21 @@ ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return nullptr; }
 ILights* Aircraft::getLights() { return nullptr; }
-IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[28]); }
+IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
 
 void Aircraft::createEnginesAndHydraulics() {
-    // Engines (slots 1, 2) and hydraulic systems (5, 6) join here with their classes.
+    // The engines and hydraulic systems (SLOT_ENGINE_1, 2 and SLOT_HYDRAULIC_1, 2)
+    // join here with their classes.
 }
 
 System* Aircraft::createSystem(int id) {
     switch (id) {
-        case 9: return new Electric(this);
-        case 19: return new EicasDau(this);
-        case 26: return new Aws(this);
-        case 28: return new Clock(this);
+        case SLOT_ELECTRIC: return new Electric(this);
+        case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_AWS: return new Aws(this);
+        case SLOT_CLOCK: return new Clock(this);
         default:
             return nullptr;
     }

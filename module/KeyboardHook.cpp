@@ -14,7 +14,6 @@ enum : int {
     VK_SHIFT = 16,
     VK_CONTROL = 17,
     VK_E = 69,
-    FMS_SLOT = 21,
 };
 
 constexpr std::uintptr_t KEY_ALT_BIT = std::uintptr_t(1) << 29;
@@ -42,14 +41,14 @@ bool simulatorBusy(Aircraft& aircraft, const platform::os::GuiThreadInfo& info) 
 // The key-down goes to the systems: the FMS first while its CDU window is
 // open, then every other system in slot order. True when one takes it.
 bool offerToSystems(Aircraft& aircraft, int key) {
-    System* fms = aircraft.system(FMS_SLOT);
+    System* fms = aircraft.system(SLOT_FMS);
     PanelServices* panels = panelServices();
     if (fms && panels && panels->isWindowOpen && panels->isWindowOpen(PANEL_WINDOW_CDU) != 0 &&
         fms->onKeyDown(&aircraft, key, aircraft.shiftDown, aircraft.ctrlDown))
         return true;
     for (int slot = 0; slot < SYSTEM_SLOTS; ++slot) {
         System* s = aircraft.system(slot);
-        if (!s || slot == FMS_SLOT) continue;
+        if (!s || slot == SLOT_FMS) continue;
         if (key == VK_E && aircraft.ctrlDown && !aircraft.shiftDown) return true;
         if (s->onKeyDown(&aircraft, key, aircraft.shiftDown, aircraft.ctrlDown)) return true;
     }

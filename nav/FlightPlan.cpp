@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
 #include "nav/PlanServices.h"
@@ -279,49 +279,8 @@ int FlightPlan::endOfSidIndex() const {
     return activeLegIndex;
 }
 
-FlightPlanBlock FlightPlan::toBlock() const {
-    FlightPlanBlock block;
-    block.defaultSpeed = defaultSpeed;
-    block.activeLegIndex = activeLegIndex;
-    block.destinationLegIndex = destinationLegIndex;
-    block.descentStartIndex = descentStartIndex;
-    block.totalDistance = totalDistance;
-    block.flownDistance = flownDistance;
-    block.timeToGo = timeToGo;
-    block.spare48 = spare48;
-    block.spare52 = spare52;
-    block.fuelBurned = fuelBurned;
-    block.defaultPathAngle = defaultPathAngle;
-    block.changed = changed;
-    block.destinationFound = destinationFound;
-    block.descentStartFound = descentStartFound;
-    block.recomputationSuspended = recomputationSuspended;
-    block.nextActiveOffset = nextActiveOffset;
-    return block;
-}
-
-void FlightPlan::fromBlock(const FlightPlanBlock& block) {
-    defaultSpeed = block.defaultSpeed;
-    activeLegIndex = block.activeLegIndex;
-    destinationLegIndex = block.destinationLegIndex;
-    descentStartIndex = block.descentStartIndex;
-    totalDistance = block.totalDistance;
-    flownDistance = block.flownDistance;
-    timeToGo = block.timeToGo;
-    spare48 = block.spare48;
-    spare52 = block.spare52;
-    fuelBurned = block.fuelBurned;
-    defaultPathAngle = block.defaultPathAngle;
-    changed = block.changed != 0;
-    destinationFound = block.destinationFound != 0;
-    descentStartFound = block.descentStartFound != 0;
-    recomputationSuspended = block.recomputationSuspended != 0;
-    nextActiveOffset = block.nextActiveOffset;
-}
-
 void FlightPlan::save(FlightFileContext* context, const char* section, const std::string& prefix) const {
-    FlightPlanBlock block = toBlock();
-    writeFlightFileKey(context, section, (prefix + ".data").c_str(), FLIGHT_KEY_RAW, &block, sizeof block);
+    saveRecord<FlightPlanBlock>(context, section, (prefix + ".data").c_str(), *this);
     org.save(context, section, prefix + ".org");
     dest.save(context, section, prefix + ".dest");
     orgRwy.save(context, section, prefix + ".orgRwy");
@@ -334,9 +293,8 @@ void FlightPlan::save(FlightFileContext* context, const char* section, const std
 }
 
 void FlightPlan::load(FlightFileContext* context, const char* section, const std::string& prefix) {
-    FlightPlanBlock block = toBlock();
-    readFlightFileKey(context, section, (prefix + ".data").c_str(), FLIGHT_KEY_RAW, &block, sizeof block);
-    fromBlock(block);
+    loadRecord<FlightPlanBlock>(context, section, (prefix + ".data").c_str(), *this);
+    reserved = padding = 0;
     org.load(context, section, prefix + ".org");
     dest.load(context, section, prefix + ".dest");
     orgRwy.load(context, section, prefix + ".orgRwy");

@@ -24,26 +24,26 @@ inline constexpr std::int32_t NO_ALTITUDE_CONSTRAINT = 100000;
 inline constexpr std::int32_t MAX_SAVED_LEGS = 10000;
 
 // The plan's own numbers as saved ("%s.data"). The first eight bytes carry
-// nothing and are never read back; they are written as zeros.
+// nothing and are never read back; they stay zero.
 struct FlightPlanBlock {
     std::uint32_t reserved = 0;
     std::uint32_t padding = 0;
-    std::int32_t defaultSpeed = 0;
+    std::int32_t defaultSpeed = 250;  // kt
     std::int32_t activeLegIndex = 0;
     std::int32_t destinationLegIndex = 0;
     std::int32_t descentStartIndex = 0;
-    double totalDistance = 0.0;
-    double flownDistance = 0.0;
-    double timeToGo = 0.0;
+    double totalDistance = 0.0;  // NM, first leg to destination
+    double flownDistance = 0.0;  // NM, legs sequenced so far
+    double timeToGo = 0.0;       // seconds, active leg to destination leg
     float spare48 = 0.0f;
     float spare52 = 0.0f;
-    float fuelBurned = 0.0f;
-    float defaultPathAngle = 0.0f;
+    float fuelBurned = 0.0f;        // on the legs sequenced so far
+    float defaultPathAngle = 3.0f;  // degrees
     std::uint8_t changed = 0;
     std::uint8_t destinationFound = 0;
     std::uint8_t descentStartFound = 0;
-    std::uint8_t recomputationSuspended = 0;
-    std::int32_t nextActiveOffset = 0;
+    std::uint8_t recomputationSuspended = 0;  // batch loading
+    std::int32_t nextActiveOffset = -1;
 };
 static_assert(sizeof(FlightPlanBlock) == 72, "plan block size");
 static_assert(offsetof(FlightPlanBlock, defaultSpeed) == 8, "plan block layout");
@@ -65,7 +65,7 @@ static_assert(offsetof(FlightPlanBlock, nextActiveOffset) == 68, "plan block lay
 
 // One route: origin, destination, their runways, the destination ILS, a name
 // and the legs in flight order, with the active leg and the totals.
-class FlightPlan {
+class FlightPlan : public FlightPlanBlock {
 public:
     FlightPlan() = default;
     FlightPlan(const FlightPlan&) = default;
@@ -164,26 +164,6 @@ public:
     void save(FlightFileContext* context, const char* section, const std::string& prefix) const;
     void load(FlightFileContext* context, const char* section, const std::string& prefix);
 
-    FlightPlanBlock toBlock() const;
-    // Takes the fields from offset 8 on.
-    void fromBlock(const FlightPlanBlock& block);
-
-    std::int32_t defaultSpeed = 250;  // kt
-    std::int32_t activeLegIndex = 0;
-    std::int32_t destinationLegIndex = 0;
-    std::int32_t descentStartIndex = 0;
-    double totalDistance = 0.0;  // NM, first leg to destination
-    double flownDistance = 0.0;  // NM, legs sequenced so far
-    double timeToGo = 0.0;       // seconds, active leg to destination leg
-    float spare48 = 0.0f;
-    float spare52 = 0.0f;
-    float fuelBurned = 0.0f;  // on the legs sequenced so far
-    float defaultPathAngle = 3.0f;  // degrees
-    bool changed = false;
-    bool destinationFound = false;
-    bool descentStartFound = false;
-    bool recomputationSuspended = false;  // batch loading
-    std::int32_t nextActiveOffset = -1;
     Waypoint org;
     Waypoint dest;
     Runway orgRwy;

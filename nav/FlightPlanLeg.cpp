@@ -4,7 +4,7 @@
 
 #include "module/MathUtil.h"
 
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 
 FlightPlanLeg::FlightPlanLeg() {
     vnav.init();
@@ -56,78 +56,35 @@ bool FlightPlanLeg::matchesFix(const FlightPlanLeg& other) const {
     return wpt == other.wpt || samePosition(wpt, other.wpt);
 }
 
-FlightPlanLegBlock FlightPlanLeg::toBlock() const {
-    FlightPlanLegBlock block;
-    block.distance = distance;
-    block.arrivalTime = arrivalTime;
-    block.course = course;
-    block.speed = speed;
-    block.time = time;
-    block.predictedValue = predictedValue;
-    block.fuelBurned = fuelBurned;
-    block.discontinuity = discontinuity;
-    block.merged = merged;
-    block.spareFlag = spareFlag;
-    block.cruiseFlag = cruiseFlag;
-    block.carriedValue = carriedValue;
-    block.pathMode = pathMode;
-    block.windDirection = windDirection;
-    block.windSpeed = windSpeed;
-    return block;
-}
-
-void FlightPlanLeg::fromBlock(const FlightPlanLegBlock& block) {
-    distance = block.distance;
-    arrivalTime = block.arrivalTime;
-    course = block.course;
-    speed = block.speed;
-    time = block.time;
-    predictedValue = block.predictedValue;
-    fuelBurned = block.fuelBurned;
-    discontinuity = block.discontinuity != 0;
-    merged = block.merged != 0;
-    spareFlag = block.spareFlag != 0;
-    cruiseFlag = block.cruiseFlag != 0;
-    carriedValue = block.carriedValue;
-    pathMode = block.pathMode;
-    windDirection = block.windDirection;
-    windSpeed = block.windSpeed;
-}
-
 void FlightPlanLeg::save(FlightFileContext* context, const char* section, const std::string& prefix) const {
-    FlightPlanLegBlock block = toBlock();
-    writeFlightFileKey(context, section, (prefix + ".data").c_str(), FLIGHT_KEY_RAW, &block, sizeof block);
-    VnavRecord vnavBlock = vnav;
-    writeFlightFileKey(context, section, (prefix + ".vnav").c_str(), FLIGHT_KEY_RAW, &vnavBlock, sizeof vnavBlock);
+    saveRecord<FlightPlanLegBlock>(context, section, (prefix + ".data").c_str(), *this);
+    saveRecord(context, section, (prefix + ".vnav").c_str(), vnav);
     saveFlightFileString(context, section, (prefix + ".via").c_str(), viaText);
     wpt.save(context, section, prefix + ".wpt");
     src.save(context, section, prefix + ".src");
-    HoldRecord holdBlock = holding;
-    writeFlightFileKey(context, section, (prefix + ".holding").c_str(), FLIGHT_KEY_RAW, &holdBlock, sizeof holdBlock);
-    ProcedureTurnRecord turnBlock = pcdrTurn;
-    writeFlightFileKey(context, section, (prefix + ".pcdrTurn").c_str(), FLIGHT_KEY_RAW, &turnBlock, sizeof turnBlock);
+    saveRecord(context, section, (prefix + ".holding").c_str(), holding);
+    saveRecord(context, section, (prefix + ".pcdrTurn").c_str(), pcdrTurn);
+    // The block is the terminal data without its last four bytes.
     TerminalLegData terminalBlock = trmLeg;
     writeFlightFileKey(context, section, (prefix + ".trmLeg.data").c_str(), FLIGHT_KEY_RAW, &terminalBlock,
                        TERMINAL_LEG_BLOCK_SIZE);
     saveFlightFileString(context, section, (prefix + ".trmLeg.alt").c_str(), trmLeg.altitudeText);
-    TfdRecord tfdBlock = tfd;
-    writeFlightFileKey(context, section, (prefix + ".tfd").c_str(), FLIGHT_KEY_RAW, &tfdBlock, sizeof tfdBlock);
+    saveRecord(context, section, (prefix + ".tfd").c_str(), tfd);
 }
 
 void FlightPlanLeg::load(FlightFileContext* context, const char* section, const std::string& prefix) {
     // Each raw block missing from the section keeps what stood there before.
-    FlightPlanLegBlock block = toBlock();
-    readFlightFileKey(context, section, (prefix + ".data").c_str(), FLIGHT_KEY_RAW, &block, sizeof block);
-    fromBlock(block);
-    readFlightFileKey(context, section, (prefix + ".vnav").c_str(), FLIGHT_KEY_RAW, &vnav, sizeof vnav);
+    loadRecord<FlightPlanLegBlock>(context, section, (prefix + ".data").c_str(), *this);
+    reserved = padding = 0;
+    loadRecord(context, section, (prefix + ".vnav").c_str(), vnav);
     viaText = loadFlightFileString(context, section, (prefix + ".via").c_str());
     wpt.load(context, section, prefix + ".wpt");
     src.load(context, section, prefix + ".src");
-    readFlightFileKey(context, section, (prefix + ".holding").c_str(), FLIGHT_KEY_RAW, &holding, sizeof holding);
-    readFlightFileKey(context, section, (prefix + ".pcdrTurn").c_str(), FLIGHT_KEY_RAW, &pcdrTurn, sizeof pcdrTurn);
+    loadRecord(context, section, (prefix + ".holding").c_str(), holding);
+    loadRecord(context, section, (prefix + ".pcdrTurn").c_str(), pcdrTurn);
     TerminalLegData& terminalBlock = trmLeg;
     readFlightFileKey(context, section, (prefix + ".trmLeg.data").c_str(), FLIGHT_KEY_RAW, &terminalBlock,
                       TERMINAL_LEG_BLOCK_SIZE);
     trmLeg.altitudeText = loadFlightFileString(context, section, (prefix + ".trmLeg.alt").c_str());
-    readFlightFileKey(context, section, (prefix + ".tfd").c_str(), FLIGHT_KEY_RAW, &tfd, sizeof tfd);
+    loadRecord(context, section, (prefix + ".tfd").c_str(), tfd);
 }

@@ -22,25 +22,25 @@ enum PathMode : std::int32_t {
 };
 
 // The leg's own numbers as saved ("%s.data"). The first eight bytes carry
-// nothing and are never read back; they are written as zeros.
+// nothing and are never read back; they stay zero.
 struct FlightPlanLegBlock {
     std::uint32_t reserved = 0;
     std::uint32_t padding = 0;
-    double distance = 0.0;
-    double arrivalTime = 0.0;
-    double course = 0.0;
-    double speed = 0.0;
-    double time = 0.0;
-    double predictedValue = 0.0;
+    double distance = 0.0;      // NM
+    double arrivalTime = -1.0;  // seconds; -1 none
+    double course = 0.0;        // degrees true, (-180, 180]
+    double speed = 250.0;       // planned speed, kt
+    double time = 0.0;          // seconds
+    double predictedValue = -1.0;
     float fuelBurned = 0.0f;
     std::uint8_t discontinuity = 0;
-    std::uint8_t merged = 0;
+    std::uint8_t merged = 0;  // no path of its own: its path is the next leg's
     std::uint8_t spareFlag = 0;
     std::uint8_t cruiseFlag = 0;
     std::int32_t carriedValue = 0;
-    std::int32_t pathMode = 0;
-    std::int32_t windDirection = 0;
-    std::int32_t windSpeed = 0;
+    std::int32_t pathMode = PATH_NORMAL;
+    std::int32_t windDirection = -1;  // degrees; -1 none
+    std::int32_t windSpeed = -1;      // kt; -1 none
 };
 static_assert(sizeof(FlightPlanLegBlock) == 80, "leg block size");
 static_assert(offsetof(FlightPlanLegBlock, distance) == 8, "leg block layout");
@@ -61,7 +61,7 @@ static_assert(offsetof(FlightPlanLegBlock, windSpeed) == 76, "leg block layout")
 
 // One leg of a flight plan: the path from the previous leg's fix (or its own
 // source fix) to its fix, with its constraints, procedure data and path.
-class FlightPlanLeg {
+class FlightPlanLeg : public FlightPlanLegBlock {
 public:
     FlightPlanLeg();
     FlightPlanLeg(const FlightPlanLeg&) = default;
@@ -100,25 +100,6 @@ public:
     void save(FlightFileContext* context, const char* section, const std::string& prefix) const;
     void load(FlightFileContext* context, const char* section, const std::string& prefix);
 
-    FlightPlanLegBlock toBlock() const;
-    // Takes the fields from offset 8 on.
-    void fromBlock(const FlightPlanLegBlock& block);
-
-    double distance = 0.0;      // NM
-    double arrivalTime = -1.0;  // seconds; -1 none
-    double course = 0.0;        // degrees true, (-180, 180]
-    double speed = 250.0;       // planned speed, kt
-    double time = 0.0;          // seconds
-    double predictedValue = -1.0;
-    float fuelBurned = 0.0f;
-    bool discontinuity = false;
-    bool merged = false;  // no path of its own: its path is the next leg's
-    bool spareFlag = false;
-    bool cruiseFlag = false;
-    std::int32_t carriedValue = 0;
-    std::int32_t pathMode = PATH_NORMAL;
-    std::int32_t windDirection = -1;  // degrees; -1 none
-    std::int32_t windSpeed = -1;      // kt; -1 none
     VnavRecord vnav;
     std::string viaText;  // airway or procedure label
     Waypoint wpt;         // the leg's fix

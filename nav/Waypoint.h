@@ -19,14 +19,14 @@ enum WaypointKind : std::int32_t {
 
 // The numeric fields of a waypoint as saved ("%s.data"), little-endian.
 struct WaypointBlock {
-    double latitude;
-    double longitude;
-    std::int32_t databaseId;
-    std::int32_t elevation;
-    std::int32_t frequency;
-    std::int32_t kind;
-    double distance;
-    double magneticVariation;
+    double latitude = 0.0;           // degrees, north positive
+    double longitude = 0.0;          // degrees, east positive
+    std::int32_t databaseId = 0;     // row ID in its navigation-database table; 0 when not from the database
+    std::int32_t elevation = 0;      // feet
+    std::int32_t frequency = 0;      // the database's frequency value
+    std::int32_t kind = WAYPOINT_NONE;
+    double distance = 0.0;           // NM, scratch value of the identifier search
+    double magneticVariation = 0.0;  // degrees, east positive: magnetic = true - variation
 };
 static_assert(sizeof(WaypointBlock) == 48, "waypoint block size");
 static_assert(offsetof(WaypointBlock, longitude) == 8, "waypoint block layout");
@@ -39,7 +39,7 @@ static_assert(offsetof(WaypointBlock, magneticVariation) == 40, "waypoint block 
 
 // A navigation fix of any kind, held by value. Subclasses add their own data
 // after these fields; a subclass copied into a plain Waypoint keeps its kind.
-class Waypoint {
+class Waypoint : public WaypointBlock {
 public:
     Waypoint() = default;
     Waypoint(const Waypoint&) = default;
@@ -59,17 +59,6 @@ public:
     virtual void save(FlightFileContext* context, const char* section, const std::string& prefix) const;
     virtual void load(FlightFileContext* context, const char* section, const std::string& prefix);
 
-    WaypointBlock toBlock() const;
-    void fromBlock(const WaypointBlock& block);
-
-    double latitude = 0.0;           // degrees, north positive
-    double longitude = 0.0;          // degrees, east positive
-    std::int32_t databaseId = 0;     // row ID in its navigation-database table; 0 when not from the database
-    std::int32_t elevation = 0;      // feet
-    std::int32_t frequency = 0;      // the database's frequency value
-    std::int32_t kind = WAYPOINT_NONE;
-    double distance = 0.0;           // NM, scratch value of the identifier search
-    double magneticVariation = 0.0;  // degrees, east positive: magnetic = true - variation
     std::string ident;
     std::string aptIdent;  // airport an ILS or runway belongs to; an airport's own code
     std::string channel;

@@ -5,7 +5,7 @@
 
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "platform/os/Random.h"
 #include "systems/Electric.h"
@@ -18,7 +18,8 @@ float drawEgtCeiling() { return 390.0f + float(platform::os::randomUpTo(20)); }
 
 }  // namespace
 
-Apu::Apu(Electric* owner) : PowerSource(owner), egtCeiling(drawEgtCeiling()), switchOffTime(LONG_AGO) {
+Apu::Apu(Electric* owner) : PowerSource(owner) {
+    egtCeiling = drawEgtCeiling();
     connected = true;
 }
 
@@ -261,58 +262,22 @@ void Apu::stepLowOilPressureLight(std::int32_t now) {
     }
 }
 
-ApuRecord Apu::apuRecord() const {
-    ApuRecord r{};
-    r.apuSwitch = apuSwitch;
-    r.switchLast = switchLast;
-    r.state = state;
-    r.unusedFlag = unusedFlag;
-    r.fuelAvailable = fuelAvailable;
-    r.n = n;
-    r.egt = egt;
-    r.maximumN = maximumN;
-    r.egtCeiling = egtCeiling;
-    r.startTime = startTime;
-    r.runningTime = runningTime;
-    r.switchOffTime = switchOffTime;
-    r.lowOilPressureLight = lowOilPressureLight;
-    r.fuelBurned = fuelBurned;
-    r.fuelFlow = fuelFlow;
-    r.switchMovedTime = switchMovedTime;
-    return r;
-}
-
-void Apu::restoreApu(const ApuRecord& r) {
-    apuSwitch = std::clamp<std::int32_t>(r.apuSwitch, APU_SWITCH_OFF, APU_SWITCH_START);
-    switchLast = std::clamp<std::int32_t>(r.switchLast, APU_SWITCH_OFF, APU_SWITCH_START);
-    state = std::clamp<std::int32_t>(r.state, APU_OFF, APU_RUNNING);
-    unusedFlag = r.unusedFlag != 0;
-    fuelAvailable = r.fuelAvailable != 0;
-    // The speed law divides by the maximum: a damaged one keeps the unit's own.
-    if (r.maximumN > 14.0f && std::isfinite(r.maximumN)) maximumN = r.maximumN;
-    if (std::isfinite(r.n)) n = std::clamp(r.n, 0.0f, maximumN);
-    egt = r.egt;
-    egtCeiling = r.egtCeiling;
-    startTime = r.startTime;
-    runningTime = r.runningTime;
-    switchOffTime = r.switchOffTime;
-    lowOilPressureLight = r.lowOilPressureLight != 0;
-    fuelBurned = r.fuelBurned;
-    fuelFlow = r.fuelFlow;
-    switchMovedTime = r.switchMovedTime;
-}
-
 void Apu::saveState(FlightFileContext* context) {
     saveBase(context, "apuDataBase");
-    ApuRecord r = apuRecord();
-    writeFlightFileKey(context, ELECTRIC_SECTION, "apuData", FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<ApuRecord>(context, ELECTRIC_SECTION, "apuData", *this);
 }
 
 void Apu::loadState(FlightFileContext* context) {
     loadBase(context, "apuDataBase");
-    ApuRecord r = apuRecord();
-    readFlightFileKey(context, ELECTRIC_SECTION, "apuData", FLIGHT_KEY_RAW, &r, sizeof r);
-    restoreApu(r);
+    ApuRecord r = *this;
+    loadRecord(context, ELECTRIC_SECTION, "apuData", r);
+    r.apuSwitch = std::clamp<std::int32_t>(r.apuSwitch, APU_SWITCH_OFF, APU_SWITCH_START);
+    r.switchLast = std::clamp<std::int32_t>(r.switchLast, APU_SWITCH_OFF, APU_SWITCH_START);
+    r.state = std::clamp<std::int32_t>(r.state, APU_OFF, APU_RUNNING);
+    // The speed law divides by the maximum: a damaged one keeps the unit's own.
+    if (!(r.maximumN > 14.0f && std::isfinite(r.maximumN))) r.maximumN = maximumN;
+    r.n = std::isfinite(r.n) ? std::clamp(r.n, 0.0f, r.maximumN) : n;
+    static_cast<ApuRecord&>(*this) = r;
     // Every unit runs a little differently after a reload.
     egtCeiling = drawEgtCeiling();
 }

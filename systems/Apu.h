@@ -3,29 +3,33 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "module/Elapsed.h"
 #include "systems/IApu.h"
 #include "systems/PowerSource.h"
 
+enum ApuSwitch : std::int32_t { APU_SWITCH_OFF = 0, APU_SWITCH_ON = 1, APU_SWITCH_START = 2 };
+enum ApuState : std::int32_t { APU_OFF = 0, APU_STARTING = 1, APU_RUNNING_DOWN = 2, APU_RUNNING = 3 };
+
 // "apuData": what the APU saves after its base record.
 struct ApuRecord {
-    std::int32_t apuSwitch;
-    std::int32_t switchLast;
-    std::int32_t state;
-    std::uint8_t unusedFlag;
-    std::uint8_t fuelAvailable;
-    std::uint8_t padding1[2];
-    float n;
-    float egt;
-    float maximumN;
-    float egtCeiling;
-    std::int32_t startTime;
-    std::int32_t runningTime;
-    std::int32_t switchOffTime;
-    std::uint8_t lowOilPressureLight;
-    std::uint8_t padding2[3];
-    float fuelBurned;
-    float fuelFlow;
-    std::int32_t switchMovedTime;
+    std::int32_t apuSwitch = APU_SWITCH_OFF;
+    std::int32_t switchLast = APU_SWITCH_OFF;
+    std::int32_t state = APU_OFF;
+    std::uint8_t unusedFlag = 1;
+    std::uint8_t fuelAvailable = 1;
+    std::uint8_t padding1[2] = {};
+    float n = 0;           // %
+    float egt = 0;         // °C
+    float maximumN = 100;  // %
+    float egtCeiling = 0;  // °C; each unit draws its own
+    std::int32_t startTime = 0;
+    std::int32_t runningTime = 0;
+    std::int32_t switchOffTime = LONG_AGO;
+    std::uint8_t lowOilPressureLight = 0;
+    std::uint8_t padding2[3] = {};
+    float fuelBurned = 0;  // lb not yet taken from the tank
+    float fuelFlow = 0;    // lb/h
+    std::int32_t switchMovedTime = 0;
 };
 static_assert(sizeof(ApuRecord) == 60);
 static_assert(offsetof(ApuRecord, fuelAvailable) == 13);
@@ -36,12 +40,9 @@ static_assert(offsetof(ApuRecord, lowOilPressureLight) == 44);
 static_assert(offsetof(ApuRecord, fuelBurned) == 48);
 static_assert(offsetof(ApuRecord, switchMovedTime) == 56);
 
-enum ApuSwitch : std::int32_t { APU_SWITCH_OFF = 0, APU_SWITCH_ON = 1, APU_SWITCH_START = 2 };
-enum ApuState : std::int32_t { APU_OFF = 0, APU_STARTING = 1, APU_RUNNING_DOWN = 2, APU_RUNNING = 3 };
-
 // The auxiliary power unit and its generator: start, run and run-down of its
 // speed, exhaust gas temperature, fuel burn, sounds and low oil pressure light.
-class Apu : public PowerSource, public IApu {
+class Apu : public PowerSource, public IApu, public ApuRecord {
 public:
     explicit Apu(Electric* owner);
 
@@ -60,26 +61,6 @@ public:
     void update(Aircraft* aircraft) override;
     virtual void saveState(FlightFileContext* context);
     virtual void loadState(FlightFileContext* context);
-
-    ApuRecord apuRecord() const;
-    void restoreApu(const ApuRecord& r);
-
-    std::int32_t apuSwitch = APU_SWITCH_OFF;
-    std::int32_t switchLast = APU_SWITCH_OFF;
-    std::int32_t state = APU_OFF;
-    bool unusedFlag = true;
-    bool fuelAvailable = true;
-    float n = 0;           // %
-    float egt = 0;         // °C
-    float maximumN = 100;  // %
-    float egtCeiling;      // °C
-    std::int32_t startTime = 0;
-    std::int32_t runningTime = 0;
-    std::int32_t switchOffTime;
-    bool lowOilPressureLight = false;
-    float fuelBurned = 0;  // lb not yet taken from the tank
-    float fuelFlow = 0;    // lb/h
-    std::int32_t switchMovedTime = 0;
 
 private:
     bool hasFuel() const;

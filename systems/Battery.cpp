@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "module/Aircraft.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
 
@@ -68,44 +68,20 @@ void Battery::update(Aircraft* aircraft) {
 
 void Battery::readSettings(Aircraft* aircraft) { infinite = aircraft->readBool("Electric", "infiniteBattery", false); }
 
-BatteryRecord Battery::batteryRecord() const {
-    BatteryRecord r{};
-    r.charge = charge;
-    r.capacity = capacity;
-    r.temperature = temperature;
-    r.stateFlag = stateFlag;
-    r.firstUpdateDone = firstUpdateDone;
-    r.infinite = infinite;
-    r.crossed70 = crossed70;
-    r.stateChanged = stateChanged;
-    r.stateLast = stateLast;
-    r.guardOpen = guardOpen;
-    return r;
-}
-
-void Battery::restoreBattery(const BatteryRecord& r) {
-    if (std::isfinite(r.charge)) charge = std::clamp(r.charge, 0.0f, 100.0f);
-    // The voltage divides by the capacity: a damaged one keeps the battery's own.
-    if (r.capacity > 0 && std::isfinite(r.capacity)) capacity = r.capacity;
-    if (std::isfinite(r.temperature)) temperature = std::clamp(r.temperature, -20.0f, 150.0f);
-    stateFlag = r.stateFlag != 0;
-    firstUpdateDone = r.firstUpdateDone != 0;
-    infinite = r.infinite != 0;
-    crossed70 = r.crossed70 != 0;
-    stateChanged = r.stateChanged != 0;
-    stateLast = r.stateLast != 0;
-    guardOpen = r.guardOpen != 0;
-}
-
 void Battery::saveState(FlightFileContext* context) {
     saveBase(context, "btDataBase");
-    BatteryRecord r = batteryRecord();
-    writeFlightFileKey(context, ELECTRIC_SECTION, "btData", FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<BatteryRecord>(context, ELECTRIC_SECTION, "btData", *this);
 }
 
 void Battery::loadState(FlightFileContext* context) {
     loadBase(context, "btDataBase");
-    BatteryRecord r = batteryRecord();
-    readFlightFileKey(context, ELECTRIC_SECTION, "btData", FLIGHT_KEY_RAW, &r, sizeof r);
-    restoreBattery(r);
+    BatteryRecord r = *this;
+    loadRecord(context, ELECTRIC_SECTION, "btData", r);
+    if (!std::isfinite(r.charge)) r.charge = charge;
+    r.charge = std::clamp(r.charge, 0.0f, 100.0f);
+    // The voltage divides by the capacity: a damaged one keeps the battery's own.
+    if (!(r.capacity > 0 && std::isfinite(r.capacity))) r.capacity = capacity;
+    if (!std::isfinite(r.temperature)) r.temperature = temperature;
+    r.temperature = std::clamp(r.temperature, -20.0f, 150.0f);
+    static_cast<BatteryRecord&>(*this) = r;
 }

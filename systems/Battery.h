@@ -8,17 +8,17 @@
 
 // "btData": what the battery saves after its base record.
 struct BatteryRecord {
-    float charge;
-    float capacity;
-    float temperature;
-    std::uint8_t stateFlag;
-    std::uint8_t firstUpdateDone;
-    std::uint8_t infinite;
-    std::uint8_t crossed70;
-    std::uint8_t stateChanged;
-    std::uint8_t stateLast;
-    std::uint8_t guardOpen;
-    std::uint8_t padding;
+    float charge = 100;      // A·h
+    float capacity = 100;    // A·h
+    float temperature = 20;  // °C
+    std::uint8_t stateFlag = 1;
+    std::uint8_t firstUpdateDone = 0;
+    std::uint8_t infinite = 0;
+    std::uint8_t crossed70 = 0;
+    std::uint8_t stateChanged = 0;
+    std::uint8_t stateLast = 0;
+    std::uint8_t guardOpen = 0;
+    std::uint8_t batteryPadding = 0;
 };
 static_assert(sizeof(BatteryRecord) == 20);
 static_assert(offsetof(BatteryRecord, stateFlag) == 12);
@@ -26,7 +26,7 @@ static_assert(offsetof(BatteryRecord, guardOpen) == 18);
 
 // The ship's battery: a charge that the network's load drains or the charger
 // refills, a voltage that follows the charge, and a temperature.
-class Battery : public PowerSource, public IBattery {
+class Battery : public PowerSource, public IBattery, public BatteryRecord {
 public:
     explicit Battery(Electric* owner);
 
@@ -45,20 +45,6 @@ public:
     virtual void loadState(FlightFileContext* context);
 
     bool isFull() const { return charge >= capacity; }
-
-    float charge = 100;     // A·h
-    float capacity = 100;   // A·h
-    float temperature = 20;  // °C
-    bool stateFlag = true;
-    bool firstUpdateDone = false;
-    bool infinite = false;
-    bool crossed70 = false;
-    bool stateChanged = false;
-    bool stateLast = false;
-    bool guardOpen = false;
-
-    BatteryRecord batteryRecord() const;
-    void restoreBattery(const BatteryRecord& r);
 
 private:
     void trackStateFlag();

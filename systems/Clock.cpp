@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "module/Aircraft.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "systems/Electric.h"
 
@@ -34,60 +34,73 @@ std::string hoursAndMinutes(std::int32_t ms, bool blank, bool hideZeroHours) {
     return text;
 }
 
+// "737.Clock" "data": 47 bytes, packed, so the 32-bit numbers lie at odd offsets.
+constexpr auto CLOCK_BLOCK = savedFields<Clock, 47>(
+    SAVED_FIELD(0, powered[0]),
+    SAVED_FIELD(1, powered[1]),
+    SAVED_FIELD(2, mode[0]),
+    SAVED_FIELD(3, mode[1]),
+    SAVED_FIELD(4, elapsed[0].inUse),
+    SAVED_FIELD(5, elapsed[1].inUse),
+    SAVED_FIELD(7, chrono[0].time),
+    SAVED_FIELD(11, chrono[1].time),
+    SAVED_FIELD(15, elapsed[0].time),
+    SAVED_FIELD(19, elapsed[1].time),
+    SAVED_FIELD(23, elapsed[0].state),
+    SAVED_FIELD(27, elapsed[1].state),
+    SAVED_FIELD(31, chrono[0].state),
+    SAVED_FIELD(35, chrono[1].state),
+    SAVED_FIELD(39, chrono[0].changed),
+    SAVED_FIELD(43, chrono[1].changed));
+static_assert(CLOCK_BLOCK.fits());
+
 }  // namespace
 
-Clock::Clock(Aircraft* aircraft) : state{}, electric(nullptr), aircraft(aircraft) {}
+Clock::Clock(Aircraft* aircraft) : electric(nullptr), aircraft(aircraft) {}
 
 std::int32_t Clock::now() const { return aircraft ? aircraft->getTime() : 0; }
 
 void Clock::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
-    if (state.clock1Powered) {
-        loads.bus[DC_STANDBY_BUS] += 1.0f;
-    } else if (state.elapsed1State != 0) {
-        state.elapsed1Time = 0;
-        state.elapsed1State = 0;
-    }
-    if (state.clock2Powered) {
-        loads.bus[DC_BUS_2] += 1.0f;
-    } else if (state.elapsed2State != 0) {
-        state.elapsed2Time = 0;
-        state.elapsed2State = 0;
+    const int bus[2] = {DC_STANDBY_BUS, DC_BUS_2};
+    for (int n = 0; n < 2; ++n) {
+        if (powered[n]) {
+            loads.bus[bus[n]] += 1.0f;
+        } else if (elapsed[n].state != 0) {
+            // A dark clock resets its counter; the in-use flag stays.
+            elapsed[n].time = 0;
+            elapsed[n].state = 0;
+        }
     }
 }
 
 void Clock::update(Aircraft* aircraft) {
     this->aircraft = aircraft;
     electric = aircraft->electric();
-    state.clock1Powered = electric && electric->isBusPowered(DC_STANDBY_BUS);
-    state.clock2Powered = electric && electric->isBusPowered(DC_BUS_2);
+    powered[0] = electric && electric->isBusPowered(DC_STANDBY_BUS);
+    powered[1] = electric && electric->isBusPowered(DC_BUS_2);
 
     const std::int32_t t = now();
-    if (state.chrono1State == 2 && std::uint32_t(t) - std::uint32_t(state.chrono1Changed) >= RESTART_DELAY_MS) {
-        state.chrono1State = 1;
-        state.chrono1Changed = t;
-    }
-    if (state.chrono2State == 2 && std::uint32_t(t) - std::uint32_t(state.chrono2Changed) >= RESTART_DELAY_MS) {
-        state.chrono2State = 1;
-        state.chrono2Changed = t;
-    }
+    for (Chronograph& c : chrono)
+        if (c.state == 2 && std::uint32_t(t) - std::uint32_t(c.changed) >= RESTART_DELAY_MS) {
+            c.state = 1;
+            c.changed = t;
+        }
 
     updateDateAndTime(aircraft, t);
 
     const bool paused = aircraft->simTables.isPaused();
     const std::int32_t frame = aircraft->getFrameTime();
-    if (!paused) {
-        if (state.chrono1State == 1) state.chrono1Time += frame;
-        if (state.chrono2State == 1) state.chrono2Time += frame;
-    }
-    chrono1Text = hoursAndMinutes(state.chrono1Time, state.chrono1State == 1 && colonBlank(t), true);
-    chrono2Text = hoursAndMinutes(state.chrono2Time, state.chrono2State == 1 && colonBlank(t), true);
+    if (!paused)
+        for (Chronograph& c : chrono)
+            if (c.state == 1) c.time += frame;
+    chrono1Text = hoursAndMinutes(chrono[0].time, chrono[0].state == 1 && colonBlank(t), true);
+    chrono2Text = hoursAndMinutes(chrono[1].time, chrono[1].state == 1 && colonBlank(t), true);
 
-    if (!paused) {
-        if (state.elapsed1State == 1) state.elapsed1Time += frame;
-        if (state.elapsed2State == 1) state.elapsed2Time += frame;
-    }
-    elapsed1Text = hoursAndMinutes(state.elapsed1Time, state.elapsed1State == 1 && colonBlank(t), false);
-    elapsed2Text = hoursAndMinutes(state.elapsed2Time, state.elapsed2State == 1 && colonBlank(t), false);
+    if (!paused)
+        for (ElapsedCounter& e : elapsed)
+            if (e.state == 1) e.time += frame;
+    elapsed1Text = hoursAndMinutes(elapsed[0].time, elapsed[0].state == 1 && colonBlank(t), false);
+    elapsed2Text = hoursAndMinutes(elapsed[1].time, elapsed[1].state == 1 && colonBlank(t), false);
 }
 
 void Clock::updateDateAndTime(Aircraft*, std::int32_t now) {
@@ -110,112 +123,68 @@ void Clock::updateDateAndTime(Aircraft*, std::int32_t now) {
     dateText = text;
 }
 
-Clock::Chrono Clock::chrono(int n) const {
-    return n == 1 ? Chrono{state.chrono1State, state.chrono1Time, state.chrono1Changed}
-                  : Chrono{state.chrono2State, state.chrono2Time, state.chrono2Changed};
-}
-
-void Clock::setChrono(int n, const Chrono& c) {
-    if (n == 1) {
-        state.chrono1State = c.state;
-        state.chrono1Time = c.time;
-        state.chrono1Changed = c.changed;
-    } else {
-        state.chrono2State = c.state;
-        state.chrono2Time = c.time;
-        state.chrono2Changed = c.changed;
-    }
-}
-
-Clock::Elapsed Clock::elapsed(int n) const {
-    return n == 1 ? Elapsed{state.elapsed1State, state.elapsed1Time, state.elapsed1InUse}
-                  : Elapsed{state.elapsed2State, state.elapsed2Time, state.elapsed2InUse};
-}
-
-void Clock::setElapsed(int n, const Elapsed& e) {
-    if (n == 1) {
-        state.elapsed1State = e.state;
-        state.elapsed1Time = e.time;
-        state.elapsed1InUse = e.inUse;
-    } else {
-        state.elapsed2State = e.state;
-        state.elapsed2Time = e.time;
-        state.elapsed2InUse = e.inUse;
-    }
-}
-
-std::int32_t Clock::press(int n, std::int32_t step) {
-    Chrono c = chrono(n);
+std::int32_t Clock::press(Chronograph& c, std::int32_t step) {
     if (c.state == 2) return c.state;
     c.state += step;
     c.changed = now();
     if (c.state == 2) c.time = 0;
-    setChrono(n, c);
     return c.state;
 }
 
-std::int32_t Clock::reset(int n, std::int32_t step) {
-    Chrono c = chrono(n);
+std::int32_t Clock::reset(Chronograph& c, std::int32_t step) {
     if (c.state == 0) return c.state;
     c.state -= step;
     c.changed = now();
     if (c.state == 2) c.time = 0;
-    setChrono(n, c);
     return c.state;
 }
 
-void Clock::cycle(int n) {
-    Elapsed e = elapsed(n);
+void Clock::cycle(ElapsedCounter& e) {
     switch (e.state) {
         case 0:
             e.state = 1;
-            e.inUse = 1;
+            e.inUse = true;
             break;
         case 1: e.state = 2; break;
         default:
             e.state = 0;
             e.time = 0;
-            e.inUse = 0;
+            e.inUse = false;
             break;
     }
-    setElapsed(n, e);
 }
 
-void Clock::saveState(FlightFileContext* context) {
-    writeFlightFileKey(context, "737.Clock", "data", FLIGHT_KEY_RAW, &state, sizeof state);
-}
+void Clock::saveState(FlightFileContext* context) { CLOCK_BLOCK.save(context, "737.Clock", "data", *this); }
 
-void Clock::loadState(FlightFileContext* context) {
-    readFlightFileKey(context, "737.Clock", "data", FLIGHT_KEY_RAW, &state, sizeof state);
-}
+void Clock::loadState(FlightFileContext* context) { CLOCK_BLOCK.load(context, "737.Clock", "data", *this); }
 
-bool Clock::isClock1Dark() { return !state.clock1Powered; }
-bool Clock::isClock2Dark() { return !state.clock2Powered; }
-bool Clock::getMode1() { return state.mode1 != 0; }
-void Clock::toggleMode1() { state.mode1 = !state.mode1; }
-bool Clock::getMode2() { return state.mode2 != 0; }
-void Clock::toggleMode2() { state.mode2 = !state.mode2; }
-std::int32_t Clock::getChrono1State() { return state.chrono1State; }
-std::int32_t Clock::pressChrono1() { return press(1, 1); }
-std::int32_t Clock::resetChrono1() { return reset(1, 1); }
-std::int32_t Clock::getChrono2State() { return state.chrono2State; }
-std::int32_t Clock::pressChrono2() { return press(2, 2); }
-std::int32_t Clock::resetChrono2() { return reset(2, 2); }
+bool Clock::isClock1Dark() { return !powered[0]; }
+bool Clock::isClock2Dark() { return !powered[1]; }
+bool Clock::getMode1() { return mode[0]; }
+void Clock::toggleMode1() { mode[0] = !mode[0]; }
+bool Clock::getMode2() { return mode[1]; }
+void Clock::toggleMode2() { mode[1] = !mode[1]; }
+std::int32_t Clock::getChrono1State() { return chrono[0].state; }
+std::int32_t Clock::pressChrono1() { return press(chrono[0], 1); }
+std::int32_t Clock::resetChrono1() { return reset(chrono[0], 1); }
+std::int32_t Clock::getChrono2State() { return chrono[1].state; }
+std::int32_t Clock::pressChrono2() { return press(chrono[1], 2); }
+std::int32_t Clock::resetChrono2() { return reset(chrono[1], 2); }
 const char* Clock::getDisplayText1() { return utcText.c_str(); }
 const char* Clock::getDisplayText2() { return dateText.c_str(); }
 const char* Clock::getDisplayText3() { return chrono1Text.c_str(); }
 const char* Clock::getDisplayText4() { return chrono2Text.c_str(); }
 const char* Clock::getDisplayText5() { return elapsed1Text.c_str(); }
 const char* Clock::getDisplayText6() { return elapsed2Text.c_str(); }
-bool Clock::isElapsed1Active() { return state.elapsed1InUse != 0; }
-bool Clock::isElapsed2Active() { return state.elapsed2InUse != 0; }
+bool Clock::isElapsed1Active() { return elapsed[0].inUse; }
+bool Clock::isElapsed2Active() { return elapsed[1].inUse; }
 std::int32_t Clock::cycleElapsed1() {
-    cycle(1);
+    cycle(elapsed[0]);
     return 0;
 }
 std::int32_t Clock::cycleElapsed2() {
-    cycle(2);
+    cycle(elapsed[1]);
     return 0;
 }
-std::int32_t Clock::getElapsed1() { return state.elapsed1Time; }
-std::int32_t Clock::getElapsed2() { return state.elapsed2Time; }
+std::int32_t Clock::getElapsed1() { return elapsed[0].time; }
+std::int32_t Clock::getElapsed2() { return elapsed[1].time; }

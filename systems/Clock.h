@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,35 +8,20 @@
 
 class Electric;
 
-#pragma pack(push, 1)
-// "737.Clock" "data": the clocks' whole state, packed as the flight file holds it.
-struct ClockRecord {
-    std::uint8_t clock1Powered;  // DC standby bus
-    std::uint8_t clock2Powered;  // DC bus 2
-    std::uint8_t mode1;
-    std::uint8_t mode2;
-    std::uint8_t elapsed1InUse;
-    std::uint8_t elapsed2InUse;
-    std::uint8_t padding;
-    std::int32_t chrono1Time;  // ms
-    std::int32_t chrono2Time;
-    std::int32_t elapsed1Time;  // ms
-    std::int32_t elapsed2Time;
-    std::int32_t elapsed1State;  // 0 reset, 1 running, 2 held
-    std::int32_t elapsed2State;
-    std::int32_t chrono1State;  // 1 runs; 2 runs again 500 ms after its change; others hold
-    std::int32_t chrono2State;
-    std::int32_t chrono1Changed;  // module time of the last state change
-    std::int32_t chrono2Changed;
+// One chronograph: its time, its state (1 runs; 2 runs again 500 ms after its
+// change; others hold) and the module time of its last state change.
+struct Chronograph {
+    std::int32_t time = 0;  // ms
+    std::int32_t state = 0;
+    std::int32_t changed = 0;
 };
-#pragma pack(pop)
-static_assert(sizeof(ClockRecord) == 47);
-static_assert(offsetof(ClockRecord, chrono1Time) == 7);
-static_assert(offsetof(ClockRecord, elapsed1Time) == 15);
-static_assert(offsetof(ClockRecord, elapsed1State) == 23);
-static_assert(offsetof(ClockRecord, chrono1State) == 31);
-static_assert(offsetof(ClockRecord, chrono1Changed) == 39);
-static_assert(offsetof(ClockRecord, chrono2Changed) == 43);
+
+// One elapsed-time counter: 0 reset, 1 running, 2 held.
+struct ElapsedCounter {
+    std::int32_t time = 0;  // ms
+    std::int32_t state = 0;
+    bool inUse = false;
+};
 
 // The two cockpit clocks: UTC time and date, a chronograph and an elapsed-time
 // counter each, and the texts their gauges print.
@@ -77,7 +61,11 @@ public:
     std::int32_t getElapsed1() override;
     std::int32_t getElapsed2() override;
 
-    ClockRecord state;
+    // "737.Clock" "data" is packed: Clock.cpp holds its field table.
+    bool powered[2] = {};  // clock 1 on the DC standby bus, clock 2 on DC bus 2
+    bool mode[2] = {};     // display toggles
+    Chronograph chrono[2];
+    ElapsedCounter elapsed[2];
     std::string utcText;
     std::string dateText;
     std::string chrono1Text;
@@ -89,21 +77,9 @@ public:
 
 private:
     std::int32_t now() const;
-    // One chronograph or elapsed counter, copied out of the packed record and back.
-    struct Chrono {
-        std::int32_t state, time, changed;
-    };
-    struct Elapsed {
-        std::int32_t state, time;
-        std::uint8_t inUse;
-    };
-    Chrono chrono(int n) const;
-    void setChrono(int n, const Chrono& c);
-    Elapsed elapsed(int n) const;
-    void setElapsed(int n, const Elapsed& e);
     // Chronograph 1 steps its state by 1, chronograph 2 by 2.
-    std::int32_t press(int n, std::int32_t step);
-    std::int32_t reset(int n, std::int32_t step);
-    void cycle(int n);
+    std::int32_t press(Chronograph& c, std::int32_t step);
+    std::int32_t reset(Chronograph& c, std::int32_t step);
+    void cycle(ElapsedCounter& e);
     void updateDateAndTime(Aircraft* aircraft, std::int32_t now);
 };

@@ -2,7 +2,7 @@
 
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
 
@@ -17,8 +17,8 @@ constexpr std::uint32_t LAMP_TEST_MS = 1000;
 EicasDau::EicasDau(Aircraft* aircraft) : aircraft(aircraft) {
     const std::int32_t now = aircraft ? aircraft->getTime() : 0;
     for (int i = 0; i < CAUTION_CHANNELS; ++i) {
-        state.caution[i].time = now;
-        state.recall[i].time = now;
+        caution[i].time = now;
+        recall[i].time = now;
     }
 }
 
@@ -28,81 +28,77 @@ void EicasDau::setLatch(CautionLatch& latch, bool on) {
 }
 
 void EicasDau::setCaution(int channel, bool on) {
-    if (validChannel(channel)) setLatch(state.caution[channel], on);
+    if (validChannel(channel)) setLatch(caution[channel], on);
 }
 
-bool EicasDau::getCaution(int channel) { return validChannel(channel) && state.caution[channel].on != 0; }
+bool EicasDau::getCaution(int channel) { return validChannel(channel) && caution[channel].on != 0; }
 
 void EicasDau::setCaution2(int channel, bool on) {
-    if (validChannel(channel)) setLatch(state.recall[channel], on);
+    if (validChannel(channel)) setLatch(recall[channel], on);
 }
 
-bool EicasDau::getCaution2(int channel) { return validChannel(channel) && state.recall[channel].on != 0; }
+bool EicasDau::getCaution2(int channel) { return validChannel(channel) && recall[channel].on != 0; }
 
 // A caution counts as new when it came on after the last cancel.
 bool EicasDau::isNewCaution(int channel) const {
-    const CautionLatch& c = state.caution[channel];
-    return c.on && std::uint32_t(c.time) > std::uint32_t(state.resetTime);
+    const CautionLatch& c = caution[channel];
+    return c.on && std::uint32_t(c.time) > std::uint32_t(resetTime);
 }
 
 void EicasDau::update(Aircraft*) {
-    if (state.unpowered) {
-        state.reservedFlag = 0;
-        state.masterCaution = 0;
+    if (unpowered) {
+        reservedFlag = 0;
+        masterCaution = 0;
         return;
     }
-    const bool recall = state.recallActive != 0;
-    if (!state.masterCaution) {
+    const bool recalling = recallActive != 0;
+    if (!masterCaution) {
         for (int i = 0; i < CAUTION_CHANNELS; ++i) {
-            if (isNewCaution(i) || (recall && (state.caution[i].on || state.recall[i].on))) {
-                state.masterCaution = 1;
+            if (isNewCaution(i) || (recalling && (caution[i].on || recall[i].on))) {
+                masterCaution = 1;
                 break;
             }
         }
     } else {
         bool standing = false;
         for (int i = 0; i < CAUTION_CHANNELS && !standing; ++i)
-            standing = isNewCaution(i) || (recall && state.recall[i].on);
-        if (!standing) state.masterCaution = 0;
+            standing = isNewCaution(i) || (recalling && recall[i].on);
+        if (!standing) masterCaution = 0;
     }
 }
 
 void EicasDau::addElectricalLoad(Aircraft*, ElectricalLoads& loads) { loads.bus[SWITCHED_HOT_BATTERY_BUS] += 3.0f; }
 
 void EicasDau::updatePower(Aircraft* a) {
-    state.unpowered = isBusPowered(a, SWITCHED_HOT_BATTERY_BUS) ? 0 : 1;
+    unpowered = isBusPowered(a, SWITCHED_HOT_BATTERY_BUS) ? 0 : 1;
 }
 
 bool EicasDau::isAnnunciatorLit(int channel) {
-    if (!validChannel(channel) || state.unpowered) return false;
-    if (state.recallActive && elapsedMs(aircraft->getTime(), state.recallTime) <= LAMP_TEST_MS) return true;
-    return state.masterCaution &&
-           (state.caution[channel].on || (state.recallActive && state.recall[channel].on));
+    if (!validChannel(channel) || unpowered) return false;
+    if (recallActive && elapsedMs(aircraft->getTime(), recallTime) <= LAMP_TEST_MS) return true;
+    return masterCaution &&
+           (caution[channel].on || (recallActive && recall[channel].on));
 }
 
 bool EicasDau::resetMasterCaution() {
-    state.resetTime = aircraft->getTime();
-    state.recallActive = 0;
-    state.masterCaution = 0;
+    resetTime = aircraft->getTime();
+    recallActive = 0;
+    masterCaution = 0;
     return false;
 }
 
 std::int32_t EicasDau::pressRecall() {
-    state.recallActive = 1;
-    state.resetTime = 0;
-    state.recallTime = aircraft->getTime();
-    return state.recallTime;
+    recallActive = 1;
+    resetTime = 0;
+    recallTime = aircraft->getTime();
+    return recallTime;
 }
 
-bool EicasDau::isReservedCautionFlagSet() { return state.reservedFlag != 0; }
-bool EicasDau::isMasterCautionActive() { return state.masterCaution != 0; }
+bool EicasDau::isReservedCautionFlagSet() { return reservedFlag != 0; }
+bool EicasDau::isMasterCautionActive() { return masterCaution != 0; }
 
 void EicasDau::saveState(FlightFileContext* context) {
-    writeFlightFileKey(context, "737.Dau", "data", FLIGHT_KEY_RAW, &state, sizeof state);
+    saveRecord<EicasDauRecord>(context, "737.Dau", "data", *this);
 }
 
-void EicasDau::loadState(FlightFileContext* context) {
-    EicasDauRecord r = state;
-    readFlightFileKey(context, "737.Dau", "data", FLIGHT_KEY_RAW, &r, sizeof r);
-    state = r;
-}
+void EicasDau::loadState(FlightFileContext* context) { loadRecord<EicasDauRecord>(context, "737.Dau", "data", *this); }

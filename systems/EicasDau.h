@@ -10,9 +10,9 @@ enum : int { CAUTION_CHANNELS = 12 };
 
 // One input of a channel: whether it is on and when it last changed.
 struct CautionLatch {
-    std::int32_t time;  // module time, ms
-    std::uint8_t on;
-    std::uint8_t padding[3];
+    std::int32_t time = 0;  // module time, ms
+    std::uint8_t on = 0;
+    std::uint8_t padding[3] = {};
 };
 static_assert(sizeof(CautionLatch) == 8);
 
@@ -20,14 +20,14 @@ static_assert(sizeof(CautionLatch) == 8);
 struct EicasDauRecord {
     CautionLatch caution[CAUTION_CHANNELS];
     CautionLatch recall[CAUTION_CHANNELS];
-    std::uint8_t unpowered;
-    std::uint8_t reservedFlag;
-    std::uint8_t masterCaution;
-    std::uint8_t padding1;
-    std::int32_t resetTime;
-    std::int32_t recallTime;
-    std::uint8_t recallActive;
-    std::uint8_t padding2[3];
+    std::uint8_t unpowered = 0;
+    std::uint8_t reservedFlag = 0;
+    std::uint8_t masterCaution = 0;
+    std::uint8_t padding1 = 0;
+    std::int32_t resetTime = 0;
+    std::int32_t recallTime = 0;
+    std::uint8_t recallActive = 0;
+    std::uint8_t padding2[3] = {};
 };
 static_assert(sizeof(EicasDauRecord) == 208);
 static_assert(offsetof(EicasDauRecord, recall) == 96);
@@ -41,7 +41,7 @@ static_assert(offsetof(EicasDauRecord, recallActive) == 204);
 // that newly comes on lights MASTER CAUTION and its annunciator; cancelling
 // puts both out while the caution stays; recall runs a one-second lamp test,
 // then shows every standing condition again.
-class EicasDau : public System, public IEicasDau {
+class EicasDau : public System, public IEicasDau, public EicasDauRecord {
 public:
     explicit EicasDau(Aircraft* aircraft);
 
@@ -64,7 +64,6 @@ public:
     bool isMasterCautionActive() override;
 
     Aircraft* aircraft;
-    EicasDauRecord state{};
 
 private:
     void setLatch(CautionLatch& latch, bool on);

@@ -7,7 +7,7 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "platform/os/Random.h"
@@ -57,10 +57,7 @@ Electric::Electric(Aircraft* aircraft)
       generator2(this, 2),
       tr1(this),
       tr2(this),
-      tr3(this),
-      dcPowerOnTime(LONG_AGO),
-      bus6OnTime(LONG_AGO),
-      batteryOnTime(LONG_AGO) {
+      tr3(this) {
     // Until the first update reads them, the neighbours count as absent.
     neighbours.onGround = true;
     using platform::os::randomUpTo;
@@ -430,82 +427,8 @@ void Electric::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
     loads.bus[AC_MAIN_BUS_2] += 10.0f;
 }
 
-ElectricRecord Electric::mainRecord() const {
-    ElectricRecord r{};
-    r.dcPowerAvailable = dcPowerAvailable;
-    r.standbyOnBattery = standbyOnBattery;
-    r.onBatteryOnly = onBatteryOnly;
-    r.batterySwitch = batterySwitch;
-    r.batteryGuardOpen = batteryGuardOpen;
-    r.busTransfer = busTransfer;
-    r.dcCrossTie = dcCrossTie;
-    r.chargerPowered = chargerPowered;
-    r.standbyGuardOpen = standbyGuardOpen;
-    r.galleySwitch = galleySwitch;
-    r.galleyPowered = galleyPowered;
-    r.auxSwitch = auxSwitch;
-    r.unused12 = unused12;
-    r.charging = charging;
-    r.dcPowerOnTime = dcPowerOnTime;
-    r.dcPowerOffTime = dcPowerOffTime;
-    for (int i = 0; i < SPRING_SWITCHES; ++i) {
-        r.switches[i] = switches[i];
-        r.switchTimes[i] = switchTimes[i];
-    }
-    r.sideSource[0] = sideSource[0];
-    r.sideSource[1] = sideSource[1];
-    r.standbyPowerSwitch = standbyPowerSwitch;
-    r.inverterFrequency = inverterFrequency;
-    r.inverterVoltage = inverterVoltage;
-    r.dcMeterSelector = dcMeterSelector;
-    r.acMeterSelector = acMeterSelector;
-    r.bus6OnTime = bus6OnTime;
-    r.bus6OffTime = bus6OffTime;
-    r.batteryOnTime = batteryOnTime;
-    r.batteryOffTime = batteryOffTime;
-    return r;
-}
-
-void Electric::restoreMain(const ElectricRecord& r) {
-    dcPowerAvailable = r.dcPowerAvailable != 0;
-    standbyOnBattery = r.standbyOnBattery != 0;
-    onBatteryOnly = r.onBatteryOnly != 0;
-    batterySwitch = r.batterySwitch != 0;
-    batteryGuardOpen = r.batteryGuardOpen != 0;
-    busTransfer = r.busTransfer != 0;
-    dcCrossTie = r.dcCrossTie != 0;
-    chargerPowered = r.chargerPowered != 0;
-    standbyGuardOpen = r.standbyGuardOpen != 0;
-    galleySwitch = r.galleySwitch != 0;
-    galleyPowered = r.galleyPowered != 0;
-    auxSwitch = r.auxSwitch != 0;
-    unused12 = r.unused12 != 0;
-    charging = r.charging != 0;
-    dcPowerOnTime = r.dcPowerOnTime;
-    dcPowerOffTime = r.dcPowerOffTime;
-    // Positions from a damaged flight are kept inside what the panel can show.
-    for (int i = 0; i < SPRING_SWITCHES; ++i) {
-        switches[i] = std::clamp<std::int32_t>(r.switches[i], 0, 2);
-        switchTimes[i] = r.switchTimes[i];
-    }
-    sideSource[0] = std::clamp<std::int32_t>(r.sideSource[0], SIDE_NONE, SIDE_GROUND_POWER);
-    sideSource[1] = std::clamp<std::int32_t>(r.sideSource[1], SIDE_NONE, SIDE_GROUND_POWER);
-    standbyPowerSwitch = std::clamp<std::int32_t>(r.standbyPowerSwitch, 0, 2);
-    inverterFrequency = r.inverterFrequency;
-    inverterVoltage = r.inverterVoltage;
-    dcMeterSelector = std::clamp<std::int32_t>(r.dcMeterSelector, 0, 5);
-    acMeterSelector = std::clamp<std::int32_t>(r.acMeterSelector, 0, 5);
-    bus6OnTime = r.bus6OnTime;
-    bus6OffTime = r.bus6OffTime;
-    batteryOnTime = r.batteryOnTime;
-    batteryOffTime = r.batteryOffTime;
-    // The later of the two stamps says whether the battery was supplying.
-    batterySupplied = std::int32_t(std::uint32_t(batteryOnTime) - std::uint32_t(batteryOffTime)) > 0;
-}
-
 void Electric::saveState(FlightFileContext* context) {
-    ElectricRecord r = mainRecord();
-    writeFlightFileKey(context, ELECTRIC_SECTION, "mainData", FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<ElectricRecord>(context, ELECTRIC_SECTION, "mainData", *this);
     battery.saveState(context);
     gpu.saveState(context);
     apu.saveState(context);
@@ -518,9 +441,17 @@ void Electric::saveState(FlightFileContext* context) {
 }
 
 void Electric::loadState(FlightFileContext* context) {
-    ElectricRecord r = mainRecord();
-    readFlightFileKey(context, ELECTRIC_SECTION, "mainData", FLIGHT_KEY_RAW, &r, sizeof r);
-    restoreMain(r);
+    ElectricRecord r = *this;
+    loadRecord(context, ELECTRIC_SECTION, "mainData", r);
+    // Positions from a damaged flight are kept inside what the panel can show.
+    for (std::int32_t& position : r.switches) position = std::clamp<std::int32_t>(position, 0, 2);
+    for (std::int32_t& source : r.sideSource) source = std::clamp<std::int32_t>(source, SIDE_NONE, SIDE_GROUND_POWER);
+    r.standbyPowerSwitch = std::clamp<std::int32_t>(r.standbyPowerSwitch, 0, 2);
+    r.dcMeterSelector = std::clamp<std::int32_t>(r.dcMeterSelector, 0, 5);
+    r.acMeterSelector = std::clamp<std::int32_t>(r.acMeterSelector, 0, 5);
+    static_cast<ElectricRecord&>(*this) = r;
+    // The later of the two stamps says whether the battery was supplying.
+    batterySupplied = std::int32_t(std::uint32_t(batteryOnTime) - std::uint32_t(batteryOffTime)) > 0;
     battery.loadState(context);
     gpu.loadState(context);
     apu.loadState(context);

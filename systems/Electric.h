@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "module/Elapsed.h"
 #include "module/System.h"
 #include "systems/Apu.h"
 #include "systems/Battery.h"
@@ -67,35 +68,35 @@ struct PowerNeighbours {
 
 // "mainData": the network's saved block.
 struct ElectricRecord {
-    std::uint8_t dcPowerAvailable;
-    std::uint8_t standbyOnBattery;
-    std::uint8_t onBatteryOnly;
-    std::uint8_t batterySwitch;
-    std::uint8_t batteryGuardOpen;
-    std::uint8_t busTransfer;
-    std::uint8_t dcCrossTie;
-    std::uint8_t chargerPowered;
-    std::uint8_t standbyGuardOpen;
-    std::uint8_t galleySwitch;
-    std::uint8_t galleyPowered;
-    std::uint8_t auxSwitch;
-    std::uint8_t unused12;
-    std::uint8_t charging;
-    std::uint8_t padding[2];
-    std::int32_t dcPowerOnTime;
-    std::int32_t dcPowerOffTime;
-    std::int32_t switches[SPRING_SWITCHES];
-    std::int32_t switchTimes[SPRING_SWITCHES];
-    std::int32_t sideSource[2];
-    std::int32_t standbyPowerSwitch;
-    float inverterFrequency;
-    float inverterVoltage;
-    std::int32_t dcMeterSelector;
-    std::int32_t acMeterSelector;
-    std::int32_t bus6OnTime;
-    std::int32_t bus6OffTime;
-    std::int32_t batteryOnTime;
-    std::int32_t batteryOffTime;
+    std::uint8_t dcPowerAvailable = 0;
+    std::uint8_t standbyOnBattery = 0;
+    std::uint8_t onBatteryOnly = 0;
+    std::uint8_t batterySwitch = 1;
+    std::uint8_t batteryGuardOpen = 0;
+    std::uint8_t busTransfer = 0;
+    std::uint8_t dcCrossTie = 0;
+    std::uint8_t chargerPowered = 0;
+    std::uint8_t standbyGuardOpen = 0;
+    std::uint8_t galleySwitch = 0;
+    std::uint8_t galleyPowered = 0;
+    std::uint8_t auxSwitch = 1;
+    std::uint8_t unused12 = 0;
+    std::uint8_t charging = 0;  // the charger's hysteresis on battery power alone
+    std::uint8_t padding[2] = {};
+    std::int32_t dcPowerOnTime = LONG_AGO;
+    std::int32_t dcPowerOffTime = 0;
+    std::int32_t switches[SPRING_SWITCHES] = {};
+    std::int32_t switchTimes[SPRING_SWITCHES] = {};
+    std::int32_t sideSource[2] = {SIDE_NONE, SIDE_NONE};
+    std::int32_t standbyPowerSwitch = 0;  // 0 AUTO, 1 OFF, 2 BAT
+    float inverterFrequency = 0;
+    float inverterVoltage = 0;
+    std::int32_t dcMeterSelector = 0;
+    std::int32_t acMeterSelector = 0;
+    std::int32_t bus6OnTime = LONG_AGO;
+    std::int32_t bus6OffTime = 0;
+    std::int32_t batteryOnTime = LONG_AGO;
+    std::int32_t batteryOffTime = 0;
 };
 static_assert(sizeof(ElectricRecord) == 108);
 static_assert(offsetof(ElectricRecord, charging) == 13);
@@ -112,7 +113,7 @@ static_assert(offsetof(ElectricRecord, batteryOffTime) == 104);
 // The aircraft's electrical network: its buses, its sources, the electrical
 // panel with its lights and meters, the load accounting and the instrument
 // hum. Every system asks it whether its bus is powered.
-class Electric : public System, public IElectric {
+class Electric : public System, public IElectric, public ElectricRecord {
 public:
     explicit Electric(Aircraft* aircraft);
 
@@ -194,9 +195,6 @@ public:
     PowerSource* sideSourceObject(int side);
     Generator& generator(int side) { return side == 0 ? generator1 : generator2; }
 
-    ElectricRecord mainRecord() const;
-    void restoreMain(const ElectricRecord& r);
-
     Aircraft* aircraft;
     PowerNeighbours neighbours{};
     Battery battery;
@@ -213,34 +211,6 @@ public:
     bool startupApplied = false;  // not saved
     std::int32_t startupMode = 0;
 
-    bool dcPowerAvailable = false;
-    bool standbyOnBattery = false;
-    bool onBatteryOnly = false;
-    bool batterySwitch = true;
-    bool batteryGuardOpen = false;
-    bool busTransfer = false;
-    bool dcCrossTie = false;
-    bool chargerPowered = false;
-    bool standbyGuardOpen = false;
-    bool galleySwitch = false;
-    bool galleyPowered = false;
-    bool auxSwitch = true;
-    bool unused12 = false;
-    bool charging = false;  // the charger's hysteresis on battery power alone
-    std::int32_t dcPowerOnTime;
-    std::int32_t dcPowerOffTime = 0;
-    std::int32_t switches[SPRING_SWITCHES] = {};
-    std::int32_t switchTimes[SPRING_SWITCHES] = {};
-    std::int32_t sideSource[2] = {SIDE_NONE, SIDE_NONE};
-    std::int32_t standbyPowerSwitch = 0;  // 0 AUTO, 1 OFF, 2 BAT
-    float inverterFrequency;
-    float inverterVoltage;
-    std::int32_t dcMeterSelector = 0;
-    std::int32_t acMeterSelector = 0;
-    std::int32_t bus6OnTime;
-    std::int32_t bus6OffTime = 0;
-    std::int32_t batteryOnTime;
-    std::int32_t batteryOffTime = 0;
     bool batterySupplied = false;  // at the end of the last tick; not saved
 
 private:

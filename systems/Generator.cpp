@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "module/Aircraft.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "systems/Electric.h"
 
 namespace {
@@ -56,18 +56,14 @@ void Generator::saveState(FlightFileContext* context) {
     char key[32];
     std::snprintf(key, sizeof key, "genDataBase.%d", keyIndex);
     saveBase(context, key);
-    GeneratorRecord r{driveTemperature, temperatureRise};
     std::snprintf(key, sizeof key, "genData.%d", keyIndex);
-    writeFlightFileKey(context, ELECTRIC_SECTION, key, FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<GeneratorRecord>(context, ELECTRIC_SECTION, key, *this);
 }
 
 void Generator::loadState(FlightFileContext* context) {
     char key[32];
     std::snprintf(key, sizeof key, "genDataBase.%d", keyIndex);
     loadBase(context, key);
-    GeneratorRecord r{driveTemperature, temperatureRise};
     std::snprintf(key, sizeof key, "genData.%d", keyIndex);
-    readFlightFileKey(context, ELECTRIC_SECTION, key, FLIGHT_KEY_RAW, &r, sizeof r);
-    driveTemperature = r.driveTemperature;
-    temperatureRise = r.temperatureRise;
+    loadRecord<GeneratorRecord>(context, ELECTRIC_SECTION, key, *this);
 }

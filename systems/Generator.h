@@ -7,14 +7,14 @@
 
 // "genData.%d": what an engine generator saves after its base record.
 struct GeneratorRecord {
-    float driveTemperature;
-    float temperatureRise;
+    float driveTemperature = 0;  // °C
+    float temperatureRise = 0;
 };
 static_assert(sizeof(GeneratorRecord) == 8);
 
 // An engine-driven generator: on line while its engine burns, with a drive
 // that warms with the load it carries.
-class Generator : public PowerSource, public IGenerator {
+class Generator : public PowerSource, public IGenerator, public GeneratorRecord {
 public:
     // engine and key index: 1 or 2.
     Generator(Electric* owner, int index);
@@ -32,6 +32,4 @@ public:
     bool firstUpdateDone = false;
     std::int32_t engineIndex;
     std::int32_t keyIndex;
-    float driveTemperature = 0;  // °C
-    float temperatureRise = 0;
 };

@@ -2,11 +2,11 @@
 
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "platform/os/Random.h"
 #include "systems/Electric.h"
 
-Gpu::Gpu(Electric* owner) : PowerSource(owner), endTime(LONG_AGO) {}
+Gpu::Gpu(Electric* owner) : PowerSource(owner) {}
 
 bool Gpu::isPowerReady() { return ready; }
 void Gpu::setAvailable() { requested = true; }
@@ -40,35 +40,12 @@ void Gpu::update(Aircraft* aircraft) {
     if (!ready && readyLast) voltage = 0;
 }
 
-GpuRecord Gpu::gpuRecord() const {
-    GpuRecord r{};
-    r.ready = ready;
-    r.readyLast = readyLast;
-    r.conditionsMet = conditionsMet;
-    r.requested = requested;
-    r.metTime = metTime;
-    r.endTime = endTime;
-    return r;
-}
-
-void Gpu::restoreGpu(const GpuRecord& r) {
-    ready = r.ready != 0;
-    readyLast = r.readyLast != 0;
-    conditionsMet = r.conditionsMet != 0;
-    requested = r.requested != 0;
-    metTime = r.metTime;
-    endTime = r.endTime;
-}
-
 void Gpu::saveState(FlightFileContext* context) {
     saveBase(context, "gpuDataBase");
-    GpuRecord r = gpuRecord();
-    writeFlightFileKey(context, ELECTRIC_SECTION, "gpuData", FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<GpuRecord>(context, ELECTRIC_SECTION, "gpuData", *this);
 }
 
 void Gpu::loadState(FlightFileContext* context) {
     loadBase(context, "gpuDataBase");
-    GpuRecord r = gpuRecord();
-    readFlightFileKey(context, ELECTRIC_SECTION, "gpuData", FLIGHT_KEY_RAW, &r, sizeof r);
-    restoreGpu(r);
+    loadRecord<GpuRecord>(context, ELECTRIC_SECTION, "gpuData", *this);
 }

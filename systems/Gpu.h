@@ -3,17 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "module/Elapsed.h"
 #include "systems/IGpu.h"
 #include "systems/PowerSource.h"
 
 // "gpuData": what ground power saves after its base record.
 struct GpuRecord {
-    std::uint8_t ready;
-    std::uint8_t readyLast;
-    std::uint8_t conditionsMet;
-    std::uint8_t requested;
-    std::int32_t metTime;
-    std::int32_t endTime;
+    std::uint8_t ready = 0;
+    std::uint8_t readyLast = 0;
+    std::uint8_t conditionsMet = 0;
+    std::uint8_t requested = 0;
+    std::int32_t metTime = 0;
+    std::int32_t endTime = LONG_AGO;
 };
 static_assert(sizeof(GpuRecord) == 12);
 static_assert(offsetof(GpuRecord, metTime) == 4);
@@ -22,7 +23,7 @@ static_assert(offsetof(GpuRecord, endTime) == 8);
 // Ground power: the ground crew brings it a minute after it is asked for while
 // the aircraft stands parked with its engines stopped, and takes it away 20 s
 // after an engine starts or the brake is released.
-class Gpu : public PowerSource, public IGpu {
+class Gpu : public PowerSource, public IGpu, public GpuRecord {
 public:
     explicit Gpu(Electric* owner);
 
@@ -36,14 +37,4 @@ public:
     virtual bool isAvailable();
     virtual void saveState(FlightFileContext* context);
     virtual void loadState(FlightFileContext* context);
-
-    GpuRecord gpuRecord() const;
-    void restoreGpu(const GpuRecord& r);
-
-    bool ready = false;
-    bool readyLast = false;
-    bool conditionsMet = false;
-    bool requested = false;
-    std::int32_t metTime = 0;
-    std::int32_t endTime;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 #include "systems/PowerSource.h"
 
 void PowerBus::update() {
@@ -13,18 +13,11 @@ void PowerBus::update() {
 void PowerBus::saveState(FlightFileContext* context) {
     char key[32];
     std::snprintf(key, sizeof key, "busData.%d", index);
-    PowerBusRecord r{reserved, load, powered, poweredLastTick, changed, 0};
-    writeFlightFileKey(context, ELECTRIC_SECTION, key, FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<PowerBusRecord>(context, ELECTRIC_SECTION, key, *this);
 }
 
 void PowerBus::loadState(FlightFileContext* context) {
     char key[32];
     std::snprintf(key, sizeof key, "busData.%d", index);
-    PowerBusRecord r{reserved, load, powered, poweredLastTick, changed, 0};
-    readFlightFileKey(context, ELECTRIC_SECTION, key, FLIGHT_KEY_RAW, &r, sizeof r);
-    reserved = r.reserved;
-    load = r.load;
-    powered = r.powered != 0;
-    poweredLastTick = r.poweredLastTick != 0;
-    changed = r.changed != 0;
+    loadRecord<PowerBusRecord>(context, ELECTRIC_SECTION, key, *this);
 }

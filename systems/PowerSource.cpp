@@ -1,6 +1,6 @@
 #include "systems/PowerSource.h"
 
-#include "module/FlightFile.h"
+#include "module/SavedBlock.h"
 
 float PowerSource::getVoltage() { return voltage; }
 float PowerSource::getNominalVoltage() { return nominalVoltage; }
@@ -23,36 +23,10 @@ void PowerSource::setLoad(float amps) {
     previousLoad = amps;
 }
 
-PowerSourceRecord PowerSource::record() const {
-    PowerSourceRecord r{};
-    r.voltage = voltage;
-    r.load = load;
-    r.previousLoad = previousLoad;
-    r.nominalVoltage = nominalVoltage;
-    r.frequency = frequency;
-    r.connected = connected ? 1 : 0;
-    r.changed = changed ? 1 : 0;
-    return r;
-}
-
-void PowerSource::restore(const PowerSourceRecord& r) {
-    voltage = r.voltage;
-    load = r.load;
-    previousLoad = r.previousLoad;
-    nominalVoltage = r.nominalVoltage;
-    frequency = r.frequency;
-    connected = r.connected != 0;
-    changed = r.changed != 0;
-}
-
 void PowerSource::saveBase(FlightFileContext* context, const char* key) {
-    PowerSourceRecord r = record();
-    writeFlightFileKey(context, ELECTRIC_SECTION, key, FLIGHT_KEY_RAW, &r, sizeof r);
+    saveRecord<PowerSourceRecord>(context, ELECTRIC_SECTION, key, *this);
 }
 
 void PowerSource::loadBase(FlightFileContext* context, const char* key) {
-    // A key the flight does not hold leaves the source as it is.
-    PowerSourceRecord r = record();
-    readFlightFileKey(context, ELECTRIC_SECTION, key, FLIGHT_KEY_RAW, &r, sizeof r);
-    restore(r);
+    loadRecord<PowerSourceRecord>(context, ELECTRIC_SECTION, key, *this);
 }

@@ -9,14 +9,14 @@ class Electric;
 
 // The record every source saves first: 24 bytes from its voltage.
 struct PowerSourceRecord {
-    float voltage;
-    float load;
-    float previousLoad;
-    float nominalVoltage;
-    float frequency;
-    std::uint8_t connected;
-    std::uint8_t changed;
-    std::uint8_t padding[2];
+    float voltage = 0;
+    float load = 0;
+    float previousLoad = 0;
+    float nominalVoltage = 0;
+    float frequency = 0;
+    std::uint8_t connected = 0;
+    std::uint8_t changed = 0;
+    std::uint8_t sourcePadding[2] = {};
 };
 static_assert(sizeof(PowerSourceRecord) == 24);
 static_assert(offsetof(PowerSourceRecord, frequency) == 16);
@@ -27,7 +27,7 @@ static_assert(offsetof(PowerSourceRecord, changed) == 21);
 // network drew from it this tick and whether it is connected. The
 // transformer-rectifier units are plain sources whose voltage and load the
 // network sets; the others add their own physics.
-class PowerSource : public IPowerSource {
+class PowerSource : public IPowerSource, public PowerSourceRecord {
 public:
     explicit PowerSource(Electric* owner = nullptr) : owner(owner) {}
 
@@ -46,17 +46,7 @@ public:
     void setLoad(float amps);
     void addLoad(float amps) { setLoad(load + amps); }
 
-    PowerSourceRecord record() const;
-    void restore(const PowerSourceRecord& r);
-
     Electric* owner;  // the network that holds the source
-    float voltage = 0;
-    float load = 0;
-    float previousLoad = 0;
-    float nominalVoltage = 0;
-    float frequency = 0;
-    bool connected = false;
-    bool changed = false;
     std::int32_t unused = 0;
 };
 

@@ -15,7 +15,7 @@ TEST(ScenarioKey, PressesTheKeyWithItsModifiersThroughTheHook) {
     std::string error;
     ASSERT_TRUE(scenario.run(in, error)) << error;
     using K = std::pair<std::uint32_t, bool>;
-    EXPECT_EQ(bed.sim().keysReceived,
+    EXPECT_EQ(bed.sim().desktop().keysReceived,
               (std::vector<K>{{16, true}, {17, true}, {65, true}, {65, false}, {17, false}, {16, false}}));
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "host/Scenario.h"
+#include "systems/EicasDau.h"
 #include "tests/support/TestBed.h"
 
 namespace {
@@ -70,13 +73,57 @@ TEST(Scenario, ErrorsNameTheLine) {
         {"set token 1\n", "line 1: usage: set token ID VALUE"},
         {"expect named X\n", "line 1: usage: expect named"},
         {"load flight missing.flt\n", "line 1: cannot open flight file"},
-        {"set joystick 16 0 0\n", "line 1: joystick 0 to 15"},
+        {"set joystick 16 0 0\n", "line 1: '16' is out of range (0 to 15)"},
     };
     for (const auto& c : cases) {
         TestBed bed;
         Outcome o = runScenario(bed, c.text);
         EXPECT_FALSE(o.ok) << c.text;
         EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << "got: " << o.error;
+    }
+}
+
+// Every word is checked against the range of what it becomes: nothing wraps
+// into another token, key, channel or switch position.
+TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"set token 4294967297 7\n", "line 1: '4294967297' is out of range (-2147483648 to 2147483647)"},
+        {"print token -2147483649\n", "line 1: '-2147483649' is out of range"},
+        {"set avar 572 4294967296 1\n", "line 1: '4294967296' is out of range"},
+        {"set named X 1e999\n", "line 1: '1e999' is not a finite number"},
+        {"set token 604 nan\n", "line 1: 'nan' is not a finite number"},
+        {"set joystick 0 -1 0\n", "line 1: '-1' is out of range (0 to 4294967295)"},
+        {"key 4294967361 ctrl\n", "line 1: '4294967361' is out of range (1 to 254)"},
+        {"key 0\n", "line 1: '0' is out of range (1 to 254)"},
+        {"key 6S\n", "line 1: not a whole number: '6S'"},
+        {"run 86401\n", "line 1: run takes 0 to 86400 seconds"},
+        {"run -0.5\n", "line 1: run takes 0 to 86400 seconds"},
+        {"run inf\n", "line 1: 'inf' is not a finite number"},
+        {"expect token 1 0 -1\n", "line 1: a tolerance is 0 or more"},
+        {"start\nrun 0.2\ncall eicasdau setCaution 4294967299 1\n", "line 3: '4294967299' is out of range"},
+        {"start\nrun 0.2\ncall electric setGroundPowerSwitch 1e300\n", "line 3: not a whole number: '1e300'"},
+        {"start\nrun 0.2\ncall battery setConnected 2\n", "line 3: '2' is out of range (0 to 1)"},
+        {"start\nrun 0.2\nexpect call eicasdau getCaution 2.5 0\n", "line 3: not a whole number: '2.5'"},
+        {"start\nrun 0.2\ncall aws play 1e40 1\n", "line 3: not a whole number: '1e40'"},
+    };
+    for (const auto& c : cases) {
+        TestBed bed;
+        Outcome o = runScenario(bed, c.text);
+        EXPECT_FALSE(o.ok) << c.text;
+        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << "got: " << o.error;
+        if (bed.aircraft() && bed.aircraft()->eicasDau()) {
+            EXPECT_FALSE(bed.aircraft()->eicasDau()->getCaution(3)) << "a bad call changes nothing";
+        }
+    }
+    for (const char* text : {"load flight .\n", "save flight .\n"}) {
+        TestBed bed;
+        Outcome o = runScenario(bed, text);
+        EXPECT_FALSE(o.ok) << text;
+        EXPECT_EQ(o.error.rfind("line 1: ", 0), 0u) << o.error;
+        EXPECT_NE(o.error.find("is a folder, not a flight file"), std::string::npos) << o.error;
     }
 }
 
@@ -100,8 +147,33 @@ TEST(Simhost, BundledScenarioPassesAndBadScenarioFailsWithItsLine) {
     EXPECT_NE(rc, 0);
     EXPECT_NE(out.read("bad.txt").find("line 3: unknown command 'warp'"), std::string::npos) << out.read("bad.txt");
 
+    rc = std::system((base + out.path() + " > " + out.path() + "/folder.txt 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    EXPECT_NE(out.read("folder.txt").find("is a folder, not a scenario"), std::string::npos) << out.read("folder.txt");
+
     out.write("fail.scn", "start\nrun 1\nexpect token 604 99\n");
     rc = std::system((base + out.path() + "/fail.scn > " + out.path() + "/fail.txt 2>&1").c_str());
     EXPECT_NE(rc, 0);
     EXPECT_NE(out.read("fail.txt").find("FAILED: token 604"), std::string::npos) << out.read("fail.txt");
+}
+
+TEST(Scenario, ClockAndAwsHaveTheirCallTables) {
+    TestBed bed;
+    Outcome o = runScenario(bed,
+                            "start\n"
+                            "run 0.5\n"
+                            "expect call clock getChrono1State 0\n"
+                            "call clock pressChrono1\n"
+                            "run 0.7\n"
+                            "expect call clock getChrono1State 1\n"
+                            "call clock getDisplayText3\n"
+                            "expect call aws play 46 1 0\n"
+                            "call aws stop 46\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    EXPECT_NE(o.out.find("call clock getDisplayText3 = \"  :00\""), std::string::npos) << o.out;
+
+    o = runScenario(bed, "expect call clock getDisplayText1 0\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.error, "line 1: clock getDisplayText1 has no value to expect");
 }

@@ -90,7 +90,7 @@ TEST(Timer, DoesNothingBeforeTheStartNotification) {
     Aircraft* a = bed.aircraft();
     EXPECT_FALSE(a->initialised);
     EXPECT_EQ(a->tick, 0);
-    EXPECT_EQ(bed.sim().tokenLookups, 0u);
+    EXPECT_EQ(bed.sim().variables().tokenLookups, 0u);
     EXPECT_TRUE(bed.logLines().empty());
 }
 
@@ -99,9 +99,9 @@ TEST(Timer, ProcessesOnlyWhenTheTickCounterChanges) {
     bed.start().runFor(1);
     Aircraft* a = bed.aircraft();
     std::int32_t clock = a->clock;
-    std::uint64_t lookups = bed.sim().tokenLookups;
+    std::uint64_t lookups = bed.sim().variables().tokenLookups;
     bed.sim().fireTimer();  // no simulator frame since the last call
-    EXPECT_EQ(bed.sim().tokenLookups, lookups + 2) << "an idle timer call costs two lookups and nothing else";
+    EXPECT_EQ(bed.sim().variables().tokenLookups, lookups + 2) << "an idle timer call costs two lookups and nothing else";
     EXPECT_EQ(a->clock, clock);
 }
 
@@ -111,18 +111,18 @@ TEST(Timer, FailedClockReadSkipsTheTickWithFrameTimeZero) {
     Aircraft* a = bed.aircraft();
     ASSERT_GT(a->frameTime, 0);
     std::int32_t elapsed = a->elapsedSinceStart;
-    bed.sim().failTokenLookups = true;
+    bed.sim().variables().failTokenLookups = true;
     bed.frame(0.1);
     EXPECT_EQ(a->frameTime, 0);
     EXPECT_EQ(a->elapsedSinceStart, elapsed);
-    bed.sim().failTokenLookups = false;
+    bed.sim().variables().failTokenLookups = false;
     bed.frame(0.1);
     EXPECT_GT(a->frameTime, 0) << "the next timer call tries again";
 }
 
 TEST(Timer, FirstTickFrameTimeIsTheWholeClock) {
     TestBed bed;
-    bed.sim().setToken(SIM_TIME_TOKEN, 0);
+    bed.sim().variables().setToken(SIM_TIME_TOKEN, 0);
     bed.start().frame(2.5);
     Aircraft* a = bed.aircraft();
     EXPECT_EQ(a->clock, 2500);
@@ -146,11 +146,11 @@ TEST(Timer, PausedTicksHaveNoFrameTimeButStillUpdate) {
     Aircraft* a = bed.aircraft();
     std::int32_t time = a->getTime();
     bed.pause(true);
-    std::uint64_t lookups = bed.sim().tokenLookups;
+    std::uint64_t lookups = bed.sim().variables().tokenLookups;
     bed.runFor(2);
     EXPECT_EQ(a->frameTime, 0);
     EXPECT_EQ(a->getTime(), time);
-    EXPECT_GT(bed.sim().tokenLookups, lookups + 429) << "updates go on while paused";
+    EXPECT_GT(bed.sim().variables().tokenLookups, lookups + 429) << "updates go on while paused";
     bed.pause(false).frame(0.1);
     EXPECT_EQ(a->frameTime, 100);
     EXPECT_EQ(a->getTime(), time + 100);
@@ -161,8 +161,8 @@ TEST(Timer, SimulatorTimeGoingBackwardsGivesFrameTimeZero) {
     bed.start().runFor(3);
     Aircraft* a = bed.aircraft();
     std::int32_t time = a->getTime();
-    bed.sim().setToken(SIM_TIME_TOKEN, 1.0);
-    bed.sim().setToken(SIM_TICK_TOKEN, bed.sim().token(SIM_TICK_TOKEN) + 1);
+    bed.sim().variables().setToken(SIM_TIME_TOKEN, 1.0);
+    bed.sim().variables().setToken(SIM_TICK_TOKEN, bed.sim().variables().token(SIM_TICK_TOKEN) + 1);
     bed.sim().fireTimer();
     EXPECT_EQ(a->frameTime, 0);
     EXPECT_EQ(a->getTime(), time);
@@ -190,15 +190,15 @@ TEST(FirstTick, LogShowsTheInitialisationOrder) {
 
 TEST(FirstTick, PublishesTheRootInterfaceAndWithdrawsItAtShutdown) {
     TestBed bed;
-    EXPECT_EQ(bed.sim().namedPointer("QvelCalveraInterface"), nullptr);
+    EXPECT_EQ(bed.sim().variables().namedPointer("QvelCalveraInterface"), nullptr);
     bed.start().runFor(0.2);
-    EXPECT_EQ(bed.sim().namedPointer("QvelCalveraInterface"), static_cast<IAircraft*>(bed.aircraft()));
+    EXPECT_EQ(bed.sim().variables().namedPointer("QvelCalveraInterface"), static_cast<IAircraft*>(bed.aircraft()));
     // A gauge finds it by name and obtains the root interface itself.
     TokenVar found{};
     panelServices()->findNamedVariable(&found, "QvelCalveraInterface");
     void* pointer = found.var;  // the packed record's field, copied out
     EXPECT_EQ(pointer, static_cast<IAircraft*>(bed.aircraft()));
-    bed.sim().setNamed("B737PL", 1.0);
+    bed.sim().variables().setNamed("B737PL", 1.0);
     for (const char* other : {"FSWXR_API_control", "B737PL"}) {
         TokenVar none{};
         panelServices()->findNamedVariable(&none, other);
@@ -206,36 +206,36 @@ TEST(FirstTick, PublishesTheRootInterfaceAndWithdrawsItAtShutdown) {
         EXPECT_EQ(pointer, nullptr) << other << " is no registered variable";
     }
     bed.detach();
-    EXPECT_FALSE(bed.sim().hasNamed("QvelCalveraInterface"));
+    EXPECT_FALSE(bed.sim().variables().hasNamed("QvelCalveraInterface"));
 }
 
 TEST(FirstTick, KeyboardHookGoesOnTheSimulatorThreadOnly) {
     {
         TestBed bed;
         bed.start().runFor(0.2);
-        EXPECT_NE(bed.sim().hookProc, nullptr);
-        EXPECT_EQ(bed.sim().hookThread, bed.sim().uiThread);
+        EXPECT_NE(bed.sim().desktop().hookProc, nullptr);
+        EXPECT_EQ(bed.sim().desktop().hookThread, bed.sim().desktop().uiThread);
         bed.detach();
-        EXPECT_EQ(bed.sim().hookProc, nullptr) << "shutdown removes the hook";
+        EXPECT_EQ(bed.sim().desktop().hookProc, nullptr) << "shutdown removes the hook";
     }
     {
         // A hook on thread 0 would see every key of the desktop.
         TestBed bed;
-        bed.sim().uiThread = 0;
+        bed.sim().desktop().uiThread = 0;
         bed.detach();
         bed.sim().attach(bed.sim().module());
         bed.start().runFor(0.2);
         EXPECT_TRUE(bed.aircraft()->initialised);
-        EXPECT_EQ(bed.sim().hookProc, nullptr);
+        EXPECT_EQ(bed.sim().desktop().hookProc, nullptr);
     }
 }
 
 TEST(TokenTable, RefreshLooksUpExactlyTheSpecifiedRanges) {
     TestBed bed;
     bed.start().runFor(0.2);
-    bed.sim().recordLookups = true;
+    bed.sim().variables().recordLookups = true;
     bed.frame(0.05);
-    std::vector<int> seen = bed.sim().lookedUpTokens;
+    std::vector<int> seen = bed.sim().variables().lookedUpTokens;
     ASSERT_EQ(seen.size(), 2u + 429u);
     EXPECT_EQ(seen[0], SIM_TIME_TOKEN);
     EXPECT_EQ(seen[1], SIM_TICK_TOKEN);
@@ -247,10 +247,10 @@ TEST(TokenTable, RefreshLooksUpExactlyTheSpecifiedRanges) {
 
 TEST(TokenTable, SkippedTokensKeepZeroAndRefreshedOnesFollowTheSimulator) {
     TestBed bed;
-    bed.sim().setToken(127, 5.0);
-    bed.sim().setToken(700, 6.0);
-    bed.sim().setToken(300, 7.5);
-    bed.sim().setTokenInt(546, 3);
+    bed.sim().variables().setToken(127, 5.0);
+    bed.sim().variables().setToken(700, 6.0);
+    bed.sim().variables().setToken(300, 7.5);
+    bed.sim().variables().setTokenInt(546, 3);
     bed.start().runFor(0.2);
     const FsTokensReader& t = bed.aircraft()->tokens;
     EXPECT_EQ(t.real(127), 0.0);
@@ -273,9 +273,9 @@ TEST(TokenTable, RealTokensReadAsIntegersAreTruncatedAndClamped) {
         {302, -3e9, INT32_MIN},
         {303, std::numeric_limits<double>::quiet_NaN(), 0},
     };
-    for (const auto& r : rows) bed.sim().setToken(r.id, r.value);
-    bed.sim().setTokenInt(546, 0);
-    bed.sim().setToken(546, 1e20);  // the simulator's integer token keeps its range too
+    for (const auto& r : rows) bed.sim().variables().setToken(r.id, r.value);
+    bed.sim().variables().setTokenInt(546, 0);
+    bed.sim().variables().setToken(546, 1e20);  // the simulator's integer token keeps its range too
     bed.start().runFor(0.2);
     const FsTokensReader& t = bed.aircraft()->tokens;
     for (const auto& r : rows) EXPECT_EQ(t.integer(r.id), r.expected) << "token " << r.id;
@@ -286,10 +286,10 @@ TEST(AircraftVars, Variable572IsSampledEachTick) {
     TestBed bed;
     bed.start().runFor(0.2);
     EXPECT_FALSE(bed.aircraft()->simVar572Set);
-    bed.sim().setAircraftVar(572, 0, 1.0);
+    bed.sim().variables().setAircraftVar(572, 0, 1.0);
     bed.frame(0.05);
     EXPECT_TRUE(bed.aircraft()->simVar572Set);
-    EXPECT_EQ(bed.aircraft()->simVar572.unit, bed.sim().unitId("BOOL"));
+    EXPECT_EQ(bed.aircraft()->simVar572.unit, bed.sim().variables().unitId("BOOL"));
 }
 
 TEST(AircraftVars, InitWithUnitIdLeavesTheNameUnset) {
@@ -297,7 +297,7 @@ TEST(AircraftVars, InitWithUnitIdLeavesTheNameUnset) {
     AircraftVar v{};
     v.initWithUnitId(10, 3, 2);
     EXPECT_EQ(v.unitName, nullptr);
-    bed.sim().setAircraftVar(10, 2, 42.0);
+    bed.sim().variables().setAircraftVar(10, 2, 42.0);
     EXPECT_EQ(v.read(), 42.0);
     EXPECT_EQ(v.value, 42.0);
 }
@@ -317,14 +317,14 @@ TEST(RootInterface, GettersOfEmptyOrOutOfRangeSlotsAreNull) {
 
 TEST(Fsuipc, AbsentLinkIsRetriedAndNothingIsWritten) {
     TestBed bed;
-    bed.sim().setFsuipcPresent(false);
+    bed.sim().fsuipc().setPresent(false);
     bed.preference("FSUIPC", "useFsuipc", "1");
     bed.start().runFor(1);
     Aircraft* a = bed.aircraft();
     EXPECT_TRUE(a->useFsuipc);
     EXPECT_FALSE(a->fsuipcLinkOpen);
     EXPECT_FALSE(a->fsuipcReady);
-    bed.sim().setFsuipcPresent(true);
+    bed.sim().fsuipc().setPresent(true);
     bed.frame(0.05);
     EXPECT_TRUE(a->fsuipcLinkOpen) << "a failed open is tried again on the next tick";
     EXPECT_TRUE(a->fsuipcReady);
@@ -332,7 +332,7 @@ TEST(Fsuipc, AbsentLinkIsRetriedAndNothingIsWritten) {
 
 TEST(Fsuipc, OlderVersionOpensButStaysUnready) {
     TestBed bed;
-    bed.sim().fsuipcVersion = 0x33FF0000;
+    bed.sim().fsuipc().version = 0x33FF0000;
     bed.preference("FSUIPC", "useFsuipc", "1");
     bed.start().runFor(1);
     EXPECT_TRUE(bed.aircraft()->fsuipcLinkOpen);
@@ -361,7 +361,7 @@ TEST(Shutdown, DrawingLibraryStaysForTheOtherVendorOrByPreference) {
     for (const Case& c : cases) {
         int before = platform::gfx::gdiplusSessions();
         TestBed bed;
-        if (c.otherVendor) bed.sim().knownModules.insert("C:\\Modules\\PMDGOptions.dll");
+        if (c.otherVendor) bed.sim().variables().knownModules.insert("C:\\Modules\\PMDGOptions.dll");
         if (c.unload) bed.preference("GDI+", "unload", c.unload);
         bed.start().runFor(0.2);
         EXPECT_EQ(bed.aircraft()->keepGdiplus, c.otherVendor) << c.name;

@@ -94,7 +94,7 @@ TEST(Log, LineIsDroppedWhenTheFileCannotBeOpened) {
 
 TEST(Joysticks, PresenceFollowsEachPollAndAbsentOnesKeepTheirValues) {
     TestBed bed;
-    bed.sim().setJoystick(0, 1000, 2000);
+    bed.sim().joysticks().set(0, 1000, 2000);
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
     EXPECT_TRUE(a->joystickPresent[0]);
@@ -103,7 +103,7 @@ TEST(Joysticks, PresenceFollowsEachPollAndAbsentOnesKeepTheirValues) {
     EXPECT_EQ(a->joysticks[0].size, sizeof(platform::os::JoyInfoEx));
     EXPECT_EQ(a->joysticks[0].flags, platform::os::JOY_RETURNALL);
     for (int i = 1; i < 16; ++i) EXPECT_FALSE(a->joystickPresent[i]) << i;
-    bed.sim().setJoystickAbsent(0);
+    bed.sim().joysticks().setAbsent(0);
     bed.frame(0.05);
     EXPECT_FALSE(a->joystickPresent[0]);
     EXPECT_EQ(a->joysticks[0].x, 1000u) << "an absent joystick keeps the last values read";

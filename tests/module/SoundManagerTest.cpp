@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         for (int id : {5, 6, 16, 46, 56}) wave::writeSound(id, wave::tone(8000, TONE_SECONDS));
         manager.setFolder("C:\\Kovrant\\b737\\Sounds\\");
-        ASSERT_EQ(manager.initialize(host::Simulator::MAIN_WINDOW, DSSCL_PRIORITY), DS_OK);
+        ASSERT_EQ(manager.initialize(host::Desktop::MAIN_WINDOW, DSSCL_PRIORITY), DS_OK);
     }
     void loadAll() {
         for (int id : {5, 6, 16, 46, 56, 57}) ASSERT_TRUE(manager.load(id, SoundManager::table()[id].name)) << id;
@@ -102,7 +102,7 @@ TEST_F(Sounds, CreationFailsWithTheReasonAndLeavesNothingBehind) {
     EXPECT_FALSE(noDevice.load(5, SoundManager::table()[5].name));
 
     Mixer::instance().deviceAvailable = false;
-    EXPECT_EQ(noDevice.initialize(host::Simulator::MAIN_WINDOW, DSSCL_PRIORITY), DSERR_NODRIVER);
+    EXPECT_EQ(noDevice.initialize(host::Desktop::MAIN_WINDOW, DSSCL_PRIORITY), DSERR_NODRIVER);
     EXPECT_EQ(noDevice.device, nullptr);
 }
 
@@ -329,7 +329,7 @@ TEST(SoundManagerInAircraft, FollowsTheSimulatorsSoundAndPauseEveryTick) {
     bed.start().runFor(0.2);
     // The loop reaches the sound manager only once systems exist; slot 3 stays
     // empty in the aircraft, so a stand-in there is safe.
-    bed.aircraft()->systems[3] = new StandIn;
+    bed.aircraft()->systems[SLOT_ENGINE_3] = new StandIn;
     SoundManager* m = bed.aircraft()->soundManager;
     ASSERT_TRUE(m->playLooped(56));
     bed.sim().setSoundOn(false);

@@ -83,9 +83,9 @@ TEST(SystemBase, SlotsAreSteppedInOrderWithUpdatePowerRightAfterUpdate) {
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
     emptySlots(a);
-    a->systems[20] = new RecordingSystem("radio", false, false);
-    a->systems[9] = new RecordingSystem("electric", true, false);
-    a->systems[22] = new PlainSystem;
+    a->systems[SLOT_RADIO] = new RecordingSystem("radio", false, false);
+    a->systems[SLOT_ELECTRIC] = new RecordingSystem("electric", true, false);
+    a->systems[SLOT_AUTOPILOT] = new PlainSystem;
     g_calls.clear();
     bed.frame(0.05);
     std::vector<std::string> expected = {"electric.update", "electric.updatePower", "radio.update",
@@ -98,11 +98,11 @@ TEST(SystemBase, KeyEventsReachOnlySystemsThatAskForThem) {
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
     emptySlots(a);
-    a->systems[10] = new RecordingSystem("mech", true, false);
-    a->systems[20] = new RecordingSystem("radio", false, false);
-    a->systems[22] = new RecordingSystem("ap", true, false);
+    a->systems[SLOT_MECHANISATION] = new RecordingSystem("mech", true, false);
+    a->systems[SLOT_RADIO] = new RecordingSystem("radio", false, false);
+    a->systems[SLOT_AUTOPILOT] = new RecordingSystem("ap", true, false);
     g_calls.clear();
-    bed.sim().sendKeyEvent(65580, 7);
+    bed.sim().keyEvents().send(65580, 7);
     std::vector<std::string> expected = {"mech.key 65580 7", "ap.key 65580 7"};
     EXPECT_EQ(g_calls, expected);
 }
@@ -113,8 +113,8 @@ TEST(SystemBase, NotifySystemsReachesEverySystemOnceTheyExist) {
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
     emptySlots(a);
-    a->systems[29] = new RecordingSystem("wxr", false, false);
-    a->systems[12] = new RecordingSystem("adc", false, false);
+    a->systems[SLOT_WXR] = new RecordingSystem("wxr", false, false);
+    a->systems[SLOT_ADC] = new RecordingSystem("adc", false, false);
     g_calls.clear();
     bed.root()->notifySystems();
     std::vector<std::string> expected = {"adc.onNotify", "wxr.onNotify"};
@@ -126,8 +126,8 @@ TEST(SystemBase, SavedStateThenSettingsAtTheFirstTickAndSavesAfterTheMarkInSlotO
     bed.start().runFor(0.2);
     Aircraft* a = bed.aircraft();
     emptySlots(a);
-    a->systems[27] = new SavingSystem("lights");
-    a->systems[9] = new SavingSystem("electric");
+    a->systems[SLOT_LIGHTS] = new SavingSystem("lights");
+    a->systems[SLOT_ELECTRIC] = new SavingSystem("electric");
     g_calls.clear();
     a->savedStatePresent = true;
     a->lateInitialize();

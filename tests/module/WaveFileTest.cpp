@@ -147,7 +147,7 @@ TEST(WaveFileOpen, MissingFileFallsBackToAResourceOfTheSimulator) {
     WaveFile file;
     EXPECT_EQ(file.open("C:\\nowhere.wav"), E_FAIL);
     wave::Bytes tone = wave::tone();
-    bed.sim().addResource("C:\\nowhere.wav", "WAV", tone);
+    bed.sim().desktop().addResource("C:\\nowhere.wav", "WAV", tone);
     ASSERT_EQ(file.open("C:\\nowhere.wav"), DS_OK);
     EXPECT_EQ(file.size(), 1600u);
 }

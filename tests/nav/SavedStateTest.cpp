@@ -87,7 +87,7 @@ TEST(SavedBlocks, LegBlockLayout) {
     leg.cruiseFlag = true;
     leg.carriedValue = -3;
     leg.pathMode = PATH_DIRECT;
-    Bytes b = bytesOf(leg.toBlock());
+    Bytes b = bytesOf<FlightPlanLegBlock>(leg);
     ASSERT_EQ(b.size(), 80u);
     expectZero(b, 0, 8, "leg block header");
     EXPECT_EQ(at<double>(b, 8), 12.25);
@@ -121,7 +121,7 @@ TEST(SavedBlocks, PlanBlockLayout) {
     plan.destinationFound = true;
     plan.recomputationSuspended = true;
     plan.nextActiveOffset = 2;
-    Bytes b = bytesOf(plan.toBlock());
+    Bytes b = bytesOf<FlightPlanBlock>(plan);
     ASSERT_EQ(b.size(), 72u);
     expectZero(b, 0, 8, "plan block header");
     EXPECT_EQ(at<std::int32_t>(b, 8), 270);
@@ -297,7 +297,7 @@ void expectSamePlan(const FlightPlan& plan, const FlightPlan& back) {
     for (int i = 0; i < 3; ++i) {
         const FlightPlanLeg& a = plan.legs[i];
         const FlightPlanLeg& b = back.legs[i];
-        EXPECT_EQ(bytesOf(a.toBlock()), bytesOf(b.toBlock())) << "leg " << i;
+        EXPECT_EQ(bytesOf<FlightPlanLegBlock>(a), bytesOf<FlightPlanLegBlock>(b)) << "leg " << i;
         EXPECT_EQ(bytesOf(a.vnav), bytesOf(b.vnav)) << "leg " << i;
         EXPECT_EQ(bytesOf(a.holding), bytesOf(b.holding)) << "leg " << i;
         EXPECT_EQ(bytesOf(a.pcdrTurn), bytesOf(b.pcdrTurn)) << "leg " << i;

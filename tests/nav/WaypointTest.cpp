@@ -171,7 +171,7 @@ TEST(WaypointSave, WritesTheBlockAndTextKeys) {
     Waypoint back;
     back.load(&file.context, "FMC", "p");
     EXPECT_TRUE(back == w);
-    WaypointBlock a = back.toBlock(), b = w.toBlock();
+    WaypointBlock a = back, b = w;
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
     EXPECT_EQ(back.aptIdent, "EGLL");
     EXPECT_EQ(back.channel, "112X");

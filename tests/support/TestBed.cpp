@@ -111,7 +111,7 @@ TestBed& TestBed::batteryOn() {
 
 TestBed& TestBed::groundPowerConnected() {
     batteryOn().onGround();
-    sim_->setTokenInt(323, 32767);  // parking brake set
+    sim_->variables().setTokenInt(323, 32767);  // parking brake set
     return afterFirstTick([](TestBed& bed) {
         electricOf(bed).getGpu()->setAvailable();
         bed.runFor(61);
@@ -128,31 +128,31 @@ TestBed& TestBed::enginesRunning() {
     stateAsked_ = true;
     preference("Startup", "startupMode", "2");
     for (int engine = 1; engine <= 2; ++engine) {
-        sim_->setAircraftVar(264, engine, 1);   // combustion
-        sim_->setAircraftVar(283, engine, 1);   // running
-        sim_->setAircraftVar(311, engine, 21);  // N1 %
-        sim_->setAircraftVar(312, engine, 61);  // N2 %
+        sim_->variables().setAircraftVar(264, engine, 1);   // combustion
+        sim_->variables().setAircraftVar(283, engine, 1);   // running
+        sim_->variables().setAircraftVar(311, engine, 21);  // N1 %
+        sim_->variables().setAircraftVar(312, engine, 61);  // N2 %
     }
     return *this;
 }
 
 TestBed& TestBed::onGround() {
     stateAsked_ = true;
-    sim_->setTokenInt(60, 1);
-    sim_->setAircraftVar(23, 0, 0);  // ground speed
-    sim_->setAircraftVar(24, 0, 0);  // true airspeed
-    sim_->setAircraftVar(25, 0, 0);  // indicated airspeed
+    sim_->variables().setTokenInt(60, 1);
+    sim_->variables().setAircraftVar(23, 0, 0);  // ground speed
+    sim_->variables().setAircraftVar(24, 0, 0);  // true airspeed
+    sim_->variables().setAircraftVar(25, 0, 0);  // indicated airspeed
     return *this;
 }
 
 TestBed& TestBed::inAir(double knots, double feet) {
     stateAsked_ = true;
-    sim_->setTokenInt(60, 0);
-    sim_->setAircraftVar(23, 0, knots);
-    sim_->setAircraftVar(24, 0, knots);
-    sim_->setAircraftVar(25, 0, knots);
-    sim_->setToken(73, feet / 3.28084);             // altitude, metres
-    sim_->setAircraftVar(583, 0, feet / 3.28084);   // GPS altitude, metres
+    sim_->variables().setTokenInt(60, 0);
+    sim_->variables().setAircraftVar(23, 0, knots);
+    sim_->variables().setAircraftVar(24, 0, knots);
+    sim_->variables().setAircraftVar(25, 0, knots);
+    sim_->variables().setToken(73, feet / 3.28084);             // altitude, metres
+    sim_->variables().setAircraftVar(583, 0, feet / 3.28084);   // GPS altitude, metres
     return *this;
 }
 

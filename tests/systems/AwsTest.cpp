@@ -119,7 +119,7 @@ TEST(Aws, IsReachedThroughTheRootInterface) {
     TestBed bed;
     bed.start().runFor(0.2);
     EXPECT_EQ(bed.root()->getAws(), static_cast<IAws*>(bed.aircraft()->aws()));
-    EXPECT_EQ(bed.aircraft()->aws(), bed.aircraft()->systems[26]);
+    EXPECT_EQ(bed.aircraft()->aws(), bed.aircraft()->systems[SLOT_AWS]);
 }
 
 TEST_F(AwsGate, BatteryPowersTheUnitThroughTheElectricalNetwork) {

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         bed.start().runFor(0.2);
         aircraft = bed.aircraft();
-        clock = static_cast<Clock*>(aircraft->systems[28]);
+        clock = static_cast<Clock*>(aircraft->systems[SLOT_CLOCK]);
         ASSERT_NE(clock, nullptr);
     }
     void at(std::int32_t now) {
@@ -45,44 +45,44 @@ protected:
 }  // namespace
 
 TEST_F(Clocks, ChronographOneStartsFromItsHeldTimeThenRestartsFromZero) {
-    clock->state.chrono1Time = 5000;
+    clock->chrono[0].time = 5000;
     EXPECT_EQ(clock->pressChrono1(), 1);
     tick(1.0);
-    EXPECT_EQ(+clock->state.chrono1Time, 6000) << "runs on from the held time";
+    EXPECT_EQ(+clock->chrono[0].time, 6000) << "runs on from the held time";
     EXPECT_EQ(clock->pressChrono1(), 2);
-    EXPECT_EQ(+clock->state.chrono1Time, 0);
+    EXPECT_EQ(+clock->chrono[0].time, 0);
     EXPECT_EQ(clock->pressChrono1(), 2) << "a press while it waits does nothing";
     tick(0.3);
     EXPECT_EQ(clock->getChrono1State(), 2);
-    EXPECT_EQ(+clock->state.chrono1Time, 0);
+    EXPECT_EQ(+clock->chrono[0].time, 0);
     tick(0.2);
     EXPECT_EQ(clock->getChrono1State(), 1) << "runs again 500 ms after the press";
-    EXPECT_EQ(+clock->state.chrono1Time, 200) << "counting the tick in which it ran again";
+    EXPECT_EQ(+clock->chrono[0].time, 200) << "counting the tick in which it ran again";
     tick(1.0);
-    EXPECT_EQ(+clock->state.chrono1Time, 1200);
+    EXPECT_EQ(+clock->chrono[0].time, 1200);
     EXPECT_EQ(clock->resetChrono1(), 0) << "reset holds it";
     tick(1.0);
-    EXPECT_EQ(+clock->state.chrono1Time, 1200);
+    EXPECT_EQ(+clock->chrono[0].time, 1200);
     EXPECT_EQ(clock->resetChrono1(), 0) << "nothing below 0";
 }
 
 TEST_F(Clocks, ChronographTwoStepsByTwo) {
     EXPECT_EQ(clock->pressChrono2(), 2);
-    EXPECT_EQ(+clock->state.chrono2Time, 0);
+    EXPECT_EQ(+clock->chrono[1].time, 0);
     tick(0.6);
     EXPECT_EQ(clock->getChrono2State(), 1) << "reads 0 and runs 500 ms later";
     EXPECT_EQ(clock->pressChrono2(), 3) << "a second press holds it";
-    const std::int32_t held = clock->state.chrono2Time;
+    const std::int32_t held = clock->chrono[1].time;
     tick(1.0);
-    EXPECT_EQ(+clock->state.chrono2Time, held);
+    EXPECT_EQ(+clock->chrono[1].time, held);
     EXPECT_EQ(clock->resetChrono2(), 1) << "reset runs it on";
     tick(1.0);
-    EXPECT_EQ(+clock->state.chrono2Time, held + 1000);
+    EXPECT_EQ(+clock->chrono[1].time, held + 1000);
     EXPECT_EQ(clock->resetChrono2(), -1) << "reset again holds it";
     tick(1.0);
-    EXPECT_EQ(+clock->state.chrono2Time, held + 1000);
+    EXPECT_EQ(+clock->chrono[1].time, held + 1000);
 
-    clock->state.chrono2State = 2;
+    clock->chrono[1].state = 2;
     EXPECT_EQ(clock->resetChrono2(), 0) << "reset while it waits to run clears it";
 }
 
@@ -104,9 +104,9 @@ TEST_F(Clocks, ChronographTextsShowHoursAndMinutesWithABlinkingColonWhileRunning
         {3600000, 3, 100600, "01:00"},                // a held chronograph does not blink
     };
     for (const Case& c : cases) {
-        clock->state.chrono1Time = clock->state.chrono2Time = c.time;
-        clock->state.chrono1State = clock->state.chrono2State = c.state;
-        clock->state.chrono1Changed = clock->state.chrono2Changed = c.now;
+        clock->chrono[0].time = clock->chrono[1].time = c.time;
+        clock->chrono[0].state = clock->chrono[1].state = c.state;
+        clock->chrono[0].changed = clock->chrono[1].changed = c.now;
         at(c.now);
         EXPECT_STREQ(clock->getDisplayText3(), c.text) << c.time << " ms, state " << c.state << " at " << c.now;
         EXPECT_STREQ(clock->getDisplayText4(), c.text) << c.time << " ms, state " << c.state << " at " << c.now;
@@ -128,24 +128,24 @@ TEST_F(Clocks, ElapsedCounterRunsHoldsAndResets) {
     EXPECT_EQ(clock->getElapsed1(), 0);
     EXPECT_FALSE(clock->isElapsed1Active());
 
-    clock->state.elapsed2Time = 5 * 60000;
-    clock->state.elapsed2State = 1;
+    clock->elapsed[1].time = 5 * 60000;
+    clock->elapsed[1].state = 1;
     at(100600);
     EXPECT_STREQ(clock->getDisplayText6(), "00 05") << "running, second half-second";
-    clock->state.elapsed2State = 2;
+    clock->elapsed[1].state = 2;
     at(100600);
     EXPECT_STREQ(clock->getDisplayText6(), "00:05");
-    clock->state.elapsed2Time = 150 * 3600000;
+    clock->elapsed[1].time = 150 * 3600000;
     at(100000);
     EXPECT_STREQ(clock->getDisplayText6(), "99:00");
 }
 
 TEST_F(Clocks, UtcTimeAndDateComeFromTheSimulator) {
     host::Simulator& sim = bed.sim();
-    sim.setCalculatorResult("(P:ZULU TIME, seconds)", 3723.9);
-    sim.setCalculatorResult("(P:ZULU YEAR, number)", 2024);
-    sim.setCalculatorResult("(P:ZULU MONTH OF YEAR, number)", 3);
-    sim.setCalculatorResult("(P:ZULU DAY OF MONTH, number)", 7);
+    sim.variables().setCalculatorResult("(P:ZULU TIME, seconds)", 3723.9);
+    sim.variables().setCalculatorResult("(P:ZULU YEAR, number)", 2024);
+    sim.variables().setCalculatorResult("(P:ZULU MONTH OF YEAR, number)", 3);
+    sim.variables().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", 7);
     at(12000);
     EXPECT_STREQ(clock->getDisplayText1(), "01:02");
     EXPECT_STREQ(clock->getDisplayText2(), " 2024") << "the year for two seconds";
@@ -153,7 +153,7 @@ TEST_F(Clocks, UtcTimeAndDateComeFromTheSimulator) {
     EXPECT_STREQ(clock->getDisplayText1(), "01 02") << "the colon blinks once a second";
     at(14000);
     EXPECT_STREQ(clock->getDisplayText2(), "07 03") << "then day and month for two seconds";
-    sim.setCalculatorResult("(P:ZULU TIME, seconds)", 86399);
+    sim.variables().setCalculatorResult("(P:ZULU TIME, seconds)", 86399);
     at(16000);
     EXPECT_STREQ(clock->getDisplayText1(), "23:59");
 }
@@ -162,10 +162,10 @@ TEST_F(Clocks, PausedClocksStandStill) {
     clock->pressChrono1();
     clock->cycleElapsed1();
     bed.runFor(1.0);
-    const std::int32_t chrono = clock->state.chrono1Time;
+    const std::int32_t chrono = clock->chrono[0].time;
     const std::int32_t elapsed = clock->getElapsed1();
     bed.pause(true).runFor(3.0);
-    EXPECT_EQ(+clock->state.chrono1Time, chrono);
+    EXPECT_EQ(+clock->chrono[0].time, chrono);
     EXPECT_EQ(clock->getElapsed1(), elapsed);
     const std::string text = clock->getDisplayText3();
     bed.runFor(0.5);
@@ -187,17 +187,17 @@ TEST_F(Clocks, PowerComesFromTheStandbyBusAndDcBusTwo) {
     clock->pressChrono1();
     bed.runFor(1.0);
     ASSERT_GT(clock->getElapsed1(), 0);
-    const std::int32_t chrono = clock->state.chrono1Time;
+    const std::int32_t chrono = clock->chrono[0].time;
     electric->decStandbyPowerSwitch();  // OFF
     bed.runFor(0.3);
     EXPECT_TRUE(clock->isClock1Dark());
     EXPECT_EQ(clock->getElapsed1(), 0) << "losing power resets the elapsed counter";
-    EXPECT_EQ(+clock->state.elapsed1State, 0);
+    EXPECT_EQ(+clock->elapsed[0].state, 0);
     EXPECT_TRUE(clock->isElapsed1Active()) << "but leaves its in-use flag";
     clock->cycleElapsed2();
     bed.runFor(0.3);
     EXPECT_EQ(clock->getElapsed2(), 0) << "clock 2 is dark: its counter cannot run";
-    EXPECT_GE(+clock->state.chrono1Time, chrono) << "the chronograph keeps its time";
+    EXPECT_GE(+clock->chrono[0].time, chrono) << "the chronograph keeps its time";
 }
 
 TEST_F(Clocks, ModeTogglesAreTheDisplaysOwn) {
@@ -221,7 +221,7 @@ TEST(ClockSaved, StateComesBackWithTheFlight) {
         electric->incStandbyPowerSwitch();
         bed.runFor(0.2);
         IClock* c = bed.root()->getClock();
-        ASSERT_EQ(c, static_cast<IClock*>(static_cast<Clock*>(bed.aircraft()->systems[28])));
+        ASSERT_EQ(c, static_cast<IClock*>(static_cast<Clock*>(bed.aircraft()->systems[SLOT_CLOCK])));
         c->toggleMode2();
         c->pressChrono1();
         c->cycleElapsed1();
@@ -234,12 +234,12 @@ TEST(ClockSaved, StateComesBackWithTheFlight) {
     std::string error;
     ASSERT_TRUE(bed.sim().loadFlight(files.path() + "/clock.flt", error)) << error;
     bed.start().runFor(0.2);
-    auto* c = static_cast<Clock*>(bed.aircraft()->systems[28]);
+    auto* c = static_cast<Clock*>(bed.aircraft()->systems[SLOT_CLOCK]);
     EXPECT_TRUE(c->getMode2());
     EXPECT_FALSE(c->getMode1());
-    EXPECT_EQ(+c->state.elapsed1State, 2);
+    EXPECT_EQ(+c->elapsed[0].state, 2);
     EXPECT_TRUE(c->isElapsed1Active());
     EXPECT_NEAR(c->getElapsed1(), 2000, 60);
     EXPECT_EQ(c->getChrono1State(), 1);
-    EXPECT_GT(+c->state.chrono1Time, 1900);
+    EXPECT_GT(+c->chrono[0].time, 1900);
 }

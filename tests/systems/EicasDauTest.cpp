@@ -66,13 +66,13 @@ TEST(EicasDau, SettingTheSameValueKeepsItsTime) {
     EicasDau& dau = *rig.dau;
     rig.advance(100);
     dau.setCaution(2, true);
-    const std::int32_t first = dau.state.caution[2].time;
+    const std::int32_t first = dau.caution[2].time;
     EXPECT_EQ(first, rig.aircraft->getTime());
     rig.advance(500);
     dau.setCaution(2, true);
     dau.setCaution2(2, false);
-    EXPECT_EQ(dau.state.caution[2].time, first);
-    EXPECT_NE(dau.state.recall[2].time, rig.aircraft->getTime()) << "an unchanged recall input keeps its time too";
+    EXPECT_EQ(dau.caution[2].time, first);
+    EXPECT_NE(dau.recall[2].time, rig.aircraft->getTime()) << "an unchanged recall input keeps its time too";
 }
 
 TEST(EicasDau, RecallRunsALampTestThenShowsEveryStandingCondition) {
@@ -108,7 +108,7 @@ TEST(EicasDau, UnpoweredEverythingIsDarkAndMasterCautionClears) {
     dau.setCaution(0, true);
     rig.tick();
     ASSERT_TRUE(dau.isMasterCautionActive());
-    dau.state.unpowered = 1;
+    dau.unpowered = 1;
     dau.pressRecall();
     rig.tick();
     EXPECT_FALSE(dau.isMasterCautionActive());
@@ -133,7 +133,7 @@ TEST(EicasDau, ChannelOutsideTheTwelveIsIgnored) {
 TEST(EicasDau, DrawsFromTheSwitchedHotBatteryBusPoweredOrNot) {
     DauRig rig;
     ElectricalLoads loads{};
-    rig.dau->state.unpowered = 1;
+    rig.dau->unpowered = 1;
     rig.dau->addElectricalLoad(rig.aircraft, loads);
     EXPECT_FLOAT_EQ(loads.bus[SWITCHED_HOT_BATTERY_BUS], 3.0f);
 }
@@ -154,7 +154,7 @@ TEST(EicasDau, ElectricalCautionFollowsPowerThroughTheMainLoop) {
 
     e.battery.setConnected(false);
     bed.runFor(0.5);
-    EXPECT_TRUE(bed.aircraft()->eicasDau()->state.unpowered);
+    EXPECT_TRUE(bed.aircraft()->eicasDau()->unpowered);
     EXPECT_FALSE(dau->isAnnunciatorLit(3));
 
     e.battery.setConnected(true);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/FlightDocument.h"
-#include "host/InterfaceCalls.h"
+#include "host/calls/InterfaceCalls.h"
 #include "host/Scenario.h"
 #include "systems/EicasDau.h"
 #include "tests/systems/ElectricRig.h"
@@ -28,8 +28,8 @@ TEST(ElectricStartup, ColdAndDarkLeavesEverythingOff) {
     EXPECT_FALSE(e.battery.connected);
     EXPECT_TRUE(e.battery.guardOpen);
     EXPECT_FALSE(e.dcPowerAvailable);
-    EXPECT_EQ(bed.sim().token(364), 0) << "the simulator's master battery follows the panel";
-    EXPECT_EQ(bed.sim().token(740), 1) << "the simulator's avionics master is kept on";
+    EXPECT_EQ(bed.sim().variables().token(364), 0) << "the simulator's master battery follows the panel";
+    EXPECT_EQ(bed.sim().variables().token(740), 1) << "the simulator's avionics master is kept on";
 }
 
 TEST(ElectricStartup, BatteryOnPowersTheBatteryBusesAndTheSimulatorFollows) {
@@ -39,11 +39,11 @@ TEST(ElectricStartup, BatteryOnPowersTheBatteryBusesAndTheSimulatorFollows) {
     EXPECT_EQ(poweredBuses(e), "0000000000111");
     EXPECT_TRUE(e.isAnnunciatorPowerAvailable());
     EXPECT_TRUE(e.isOnBatteryOnly());
-    EXPECT_EQ(bed.sim().token(364), 1);
+    EXPECT_EQ(bed.sim().variables().token(364), 1);
 
     e.battery.setConnected(false);
     bed.runFor(0.2);
-    EXPECT_EQ(bed.sim().token(364), 0);
+    EXPECT_EQ(bed.sim().variables().token(364), 0);
     EXPECT_EQ(poweredBuses(e), "0000000000000");
 }
 
@@ -142,9 +142,9 @@ TEST(ElectricBed, SavedFlightInTheMiddleOfAnApuStartRoundTrips) {
         ASSERT_GT(e.apu.n, 5);
         std::string error;
         ASSERT_TRUE(bed.sim().saveFlight(flight, error)) << error;
-        savedMain = e.mainRecord();
-        savedApu = e.apu.apuRecord();
-        savedTr1 = e.tr1.record();
+        savedMain = e;
+        savedApu = e.apu;
+        savedTr1 = e.tr1;
         savedTime = bed.aircraft()->getTime();
     }
 
@@ -285,7 +285,7 @@ TEST(ElectricBed, ScenarioCallErrorsNameTheLine) {
         {"call electric isBatteryOn\n", "line 1: electric does not exist (yet)"},
         {"start\nrun 0.2\nexpect call electric setBattery 1 1\n", "line 3: electric setBattery has no value"},
         {"start\nrun 0.2\nexpect call electric isBatteryOn\n", "line 3: usage: expect call SYSTEM OPERATION"},
-        {"expect everything 1\n", "line 1: usage: expect call"},
+        {"expect everything 1\n", "line 1: usage: expect "},
     };
     for (const auto& c : cases) {
         TestBed bed;

@@ -11,7 +11,7 @@ namespace {
 // The stand-in load is the only one: the other systems are taken out.
 void addLoad(ElectricRig& rig, ElectricalLoads draw) {
     rig.keepOnlyTheNetwork();
-    rig.aircraft->systems[3] = new LoadStub(draw);
+    rig.aircraft->systems[SLOT_ENGINE_3] = new LoadStub(draw);
 }
 
 ElectricalLoads amps(std::initializer_list<std::pair<int, float>> entries) {

@@ -23,9 +23,9 @@ public:
         for (int id : sounds) wave::writeSound(id, wave::tone(8000, soundSeconds));
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
-        delete aircraft->systems[9];
+        delete aircraft->systems[SLOT_ELECTRIC];
         electric = new Electric(aircraft);
-        aircraft->systems[9] = electric;
+        aircraft->systems[SLOT_ELECTRIC] = electric;
         electric->startupMode = startupMode;
         world().onGround = true;
         world().staticAirTemperature = 15;

@@ -12,7 +12,7 @@ void addLoad(ElectricRig& rig, int bus, float amps) {
     ElectricalLoads l{};
     l.bus[bus] = amps;
     rig.keepOnlyTheNetwork();
-    rig.aircraft->systems[3] = new LoadStub(l);
+    rig.aircraft->systems[SLOT_ENGINE_3] = new LoadStub(l);
 }
 
 // The APU at speed with its generator on line, as startup mode 1 leaves it.

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/calls/CallTable.h"
 
 class IAircraft;
 
@@ -13,17 +14,18 @@ class Scenario;
 // The module's system interfaces as a scenario reaches them, the way the
 // panel's gauges do: "call SYSTEM OPERATION [ARGS]" and
 // "expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]". Each interface has
-// one small table of its operations in InterfaceCalls.cpp.
+// its table in host/calls/, registered in CallTables.cpp.
 
 // The number of arguments the operation takes. Throws std::invalid_argument
 // for an unknown system or operation.
 int interfaceArity(const std::string& system, const std::string& operation);
 
-// Runs the operation; the result is empty for an operation without one.
-// Throws std::invalid_argument for an unknown name, a wrong argument count or
-// a system that does not exist (yet).
-std::optional<double> callInterface(IAircraft* root, const std::string& system, const std::string& operation,
-                                    const std::vector<double>& args);
+// Runs the operation with its argument words, each checked against its
+// parameter's type before anything runs. Throws std::invalid_argument for an
+// unknown name, a wrong argument count, a bad argument or a system that does
+// not exist (yet).
+CallResult callInterface(IAircraft* root, const std::string& system, const std::string& operation,
+                         const std::vector<std::string>& args);
 
 // Registers the "call" command and the "call" kind of "expect".
 void addInterfaceCalls(Scenario& scenario);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/FlightDocument.h"
+#include "platform/sim/SimTypes.h"
+
+namespace host {
+
+// Saved flights: each save or load is one FlightDocument, announced to the
+// module with a context that names it. The documents stay alive with the
+// simulator, because the module keeps a copy of a load's context and reads
+// it at its first tick.
+class FlightFiles {
+public:
+    // How a save or load is announced (FLIGHT_FILE_SAVING, FLIGHT_FILE_LOADED).
+    using Announce = std::function<void(std::uint32_t event, FlightFileContext& context)>;
+    explicit FlightFiles(Announce announce) : announce_(std::move(announce)) {}
+
+    bool save(const std::string& path, std::string& error);
+    bool load(const std::string& path, std::string& error);
+
+    // The saved-flight table the module calls, on the document its context names.
+    static void fill(FlightFileServices& table);
+
+private:
+    Announce announce_;
+    std::vector<std::unique_ptr<FlightDocument>> documents_;
+};
+
+}  // namespace host

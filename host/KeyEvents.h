@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/sim/SimTypes.h"
+
+namespace host {
+
+// The simulator's key events: every event, from the module or injected, is
+// logged, reaches the simulator's own reactions (its switches, SimSwitches),
+// then onEvent, then every handler the module registered.
+class KeyEvents {
+public:
+    void send(std::uint32_t event, std::uint32_t value);
+    void addReaction(std::uint32_t event, std::function<void(std::uint32_t value)> reaction);
+    void registerHandler(KeyEventHandler handler, void* user);
+    void unregisterHandler(KeyEventHandler handler, void* user);
+
+    // Every event in order: event, value.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> log;
+    // How the simulator itself reacts to an event (set by tests and the world).
+    std::function<void(std::uint32_t, std::uint32_t)> onEvent;
+
+private:
+    std::vector<std::pair<KeyEventHandler, void*>> handlers_;
+    std::multimap<std::uint32_t, std::function<void(std::uint32_t)>> reactions_;
+};
+
+}  // namespace host

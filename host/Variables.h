@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/HostLog.h"
+#include "platform/sim/SimTypes.h"
+
+namespace host {
+
+// The simulator's variables as the module reads and sets them: token
+// variables, aircraft variables (each kept in the base unit of what it
+// measures, host/Units), named panel variables, calculator-code results, the
+// services it hands out by name and the modules it reports as present.
+class Variables {
+public:
+    explicit Variables(HostLog& log);
+
+    // Token variables.
+    void setToken(int id, double value);
+    void setTokenInt(int id, std::int32_t value);
+    double token(int id) const;
+    // The module's look-up: the record points at the simulator's entry.
+    void lookupToken(TokenVar* record);
+    std::uint64_t tokenLookups = 0;
+    std::vector<int> lookedUpTokens;  // ids in order, while recordLookups is set
+    bool recordLookups = false;
+    bool failTokenLookups = false;  // a look-up throws, as a broken simulator might
+
+    // Aircraft variables by id and index, in the named unit (the variable's
+    // base unit when none is named). A unit that cannot measure the variable,
+    // or that does not exist, throws std::invalid_argument.
+    void setAircraftVar(int id, int index, double value, const std::string& unit = "");
+    double aircraftVar(int id, int index, const std::string& unit = "") const;
+    // The module's side: a unit looked up by name, and a read in it. An
+    // unknown or unfitting unit is an error in the host's log, and reads 0.
+    std::int32_t unitId(const std::string& name);
+    double readAircraftVar(std::int32_t id, std::int32_t unit, std::int32_t index);
+
+    // Named panel variables shared with the gauges.
+    void setNamed(const std::string& name, double value);
+    double named(const std::string& name) const;
+    bool hasNamed(const std::string& name) const;
+    void* namedPointer(const std::string& name) const;
+    void registerNamed(void* value, const std::string& name);
+    void unregisterNamed();  // every one the module registered
+    // Only a registered variable is found, and the finder obtains the pointer
+    // its owner registered; null for any other name.
+    void* findNamed(const std::string& name) const;
+    std::int32_t namedId(const std::string& name);
+    double namedValue(std::int32_t id) const;
+    void setNamedValue(std::int32_t id, double value);
+
+    // Calculator code: results from a settable table.
+    void setCalculatorResult(const std::string& code, double real, std::int32_t integer = 0,
+                             const std::string& text = "");
+    bool calculate(const char* code, double* real, std::int32_t* integer, const char** text);
+
+    // Simulator services by name (none by default), and the modules the
+    // simulator reports as present.
+    void setSimInterface(const std::string& name, void* service);
+    void* simInterface(const std::string& name) const;
+    std::set<std::string> knownModules;
+
+private:
+    struct TokenEntry {
+        std::int32_t type = TOKEN_TYPE_REAL;
+        double real = 0;
+        std::int32_t integer = 0;
+    };
+    struct NamedEntry {
+        double value = 0;
+        void* pointer = nullptr;
+    };
+    struct CalcResult {
+        double real = 0;
+        std::int32_t integer = 0;
+        std::string text;
+    };
+
+    HostLog& log_;
+    std::map<int, TokenEntry> tokens_;
+    std::map<std::pair<int, int>, double> aircraftVars_;  // base units
+    std::set<std::pair<std::int32_t, std::int32_t>> reportedUnits_;  // (variable, unit) logged once
+    std::vector<std::string> namedNames_;  // registered by the module
+    std::vector<std::string> namedIds_;    // looked up by id
+    std::map<std::string, NamedEntry> named_;
+    std::map<std::string, CalcResult> calc_;
+    std::string calcText_;
+    std::map<std::string, void*> interfaces_;
+};
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "host/Arguments.h"
+
+class IAircraft;
+
+namespace host {
+
+// What an interface operation returns to a scenario: nothing, a number (true
+// is 1; an interface handed out is 1 when present) or a text.
+using CallResult = std::variant<std::monostate, double, std::string>;
+
+// One operation of an interface: its name as the interface spells it, the
+// number of arguments and how to run it on the interface with scenario words.
+struct Operation {
+    const char* name;
+    int arity;
+    CallResult (*run)(void* target, const std::string* args);
+};
+
+// The operations of one system's interface, as the panel's gauges reach them.
+struct InterfaceTable {
+    const char* system;                 // the scenario's name, "electric"
+    void* (*find)(IAircraft* root);     // the interface, as its own type, or null
+    std::vector<Operation> operations;  // in the interface's slot order
+};
+
+namespace call_detail {
+
+template <class R>
+CallResult result(R r) {
+    if constexpr (std::is_same_v<R, const char*>)
+        return std::string(r ? r : "");
+    else if constexpr (std::is_pointer_v<R>)
+        return r ? 1.0 : 0.0;
+    else
+        return double(r);
+}
+
+template <auto F>
+struct Caller;
+
+// Each argument word goes through the shared parser for the parameter's type.
+template <class I, class R, class... A, R (I::*F)(A...)>
+struct Caller<F> {
+    static constexpr int arity = int(sizeof...(A));
+
+    static CallResult run(void* target, const std::string* args) {
+        return call(*static_cast<I*>(target), args, std::index_sequence_for<A...>{});
+    }
+
+    template <std::size_t... N>
+    static CallResult call(I& target, [[maybe_unused]] const std::string* args, std::index_sequence<N...>) {
+        // Every word is parsed before the operation runs, so a bad one changes nothing.
+        [[maybe_unused]] std::tuple<std::remove_cvref_t<A>...> values{parseArgument<A>(args[N])...};
+        if constexpr (std::is_void_v<R>) {
+            (target.*F)(std::get<N>(values)...);
+            return std::monostate{};
+        } else {
+            return result((target.*F)(std::get<N>(values)...));
+        }
+    }
+};
+
+}  // namespace call_detail
+
+template <auto F>
+Operation operation(const char* name) {
+    return Operation{name, call_detail::Caller<F>::arity, &call_detail::Caller<F>::run};
+}
+
+// OPERATION(IClock, pressChrono1): the member and its name, spelled once.
+#define OPERATION(Interface, name) ::host::operation<&Interface::name>(#name)
+
+// Every interface table, in the order "call" lists them (CallTables.cpp).
+const std::vector<const InterfaceTable*>& interfaceTables();
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#include "host/calls/CallTable.h"
+
+namespace host {
+
+// Each interface's table lives in its own file beside these; a new one is
+// declared here and added to the list.
+const InterfaceTable& electricCalls();
+const InterfaceTable& batteryCalls();
+const InterfaceTable& gpuCalls();
+const InterfaceTable& generator1Calls();
+const InterfaceTable& generator2Calls();
+const InterfaceTable& apuCalls();
+const InterfaceTable& eicasDauCalls();
+const InterfaceTable& awsCalls();
+const InterfaceTable& clockCalls();
+
+const std::vector<const InterfaceTable*>& interfaceTables() {
+    static const std::vector<const InterfaceTable*> all = {
+        &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),
+    };
+    return all;
+}
+
+}  // namespace host

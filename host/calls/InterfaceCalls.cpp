@@ -1,0 +1,66 @@
+#include "host/calls/InterfaceCalls.h"
+
+#include <stdexcept>
+
+#include "host/Scenario.h"
+
+namespace host {
+
+namespace {
+
+const InterfaceTable& findTable(const std::string& system) {
+    for (const InterfaceTable* t : interfaceTables())
+        if (system == t->system) return *t;
+    std::string known;
+    for (const InterfaceTable* t : interfaceTables()) known += std::string(known.empty() ? "" : ", ") + t->system;
+    throw std::invalid_argument("no system '" + system + "' (known: " + known + ")");
+}
+
+const Operation& findOperation(const InterfaceTable& table, const std::string& operation) {
+    for (const Operation& o : table.operations)
+        if (operation == o.name) return o;
+    throw std::invalid_argument(std::string(table.system) + " has no operation '" + operation + "'");
+}
+
+}  // namespace
+
+int interfaceArity(const std::string& system, const std::string& operation) {
+    return findOperation(findTable(system), operation).arity;
+}
+
+CallResult callInterface(IAircraft* root, const std::string& system, const std::string& operation,
+                         const std::vector<std::string>& args) {
+    const InterfaceTable& table = findTable(system);
+    const Operation& o = findOperation(table, operation);
+    if (int(args.size()) != o.arity)
+        throw std::invalid_argument(system + " " + operation + " takes " + std::to_string(o.arity) +
+                                    " argument(s), not " + std::to_string(args.size()));
+    void* target = root ? table.find(root) : nullptr;
+    if (!target) throw std::invalid_argument(system + " does not exist (yet): has the module ticked?");
+    return o.run(target, args.data());
+}
+
+void addInterfaceCalls(Scenario& scenario) {
+    scenario.addCommand("call", [&scenario](Simulator& sim, const Scenario::Args& a) {
+        if (a.size() < 2) throw std::invalid_argument("usage: call SYSTEM OPERATION [ARGS]");
+        CallResult r = callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.end()));
+        if (const double* v = std::get_if<double>(&r))
+            scenario.output() << "call " << a[0] << " " << a[1] << " = " << *v << "\n";
+        else if (const std::string* text = std::get_if<std::string>(&r))
+            scenario.output() << "call " << a[0] << " " << a[1] << " = \"" << *text << "\"\n";
+    });
+    scenario.addExpectSource("call", "call SYSTEM OPERATION [ARGS]", [](Simulator& sim, const Scenario::Args& a) {
+        if (a.size() < 2) throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+        const size_t arity = size_t(interfaceArity(a[0], a[1]));
+        if (a.size() < 2 + arity)
+            throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+        CallResult r = callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.begin() + 2 + arity));
+        const double* value = std::get_if<double>(&r);
+        if (!value) throw std::invalid_argument(a[0] + " " + a[1] + " has no value to expect");
+        std::string what = "call " + a[0] + " " + a[1];
+        for (size_t i = 0; i < arity; ++i) what += " " + a[2 + i];
+        return Scenario::Probe{*value, what, 2 + arity};
+    });
+}
+
+}  // namespace host
