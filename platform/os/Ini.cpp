@@ -160,8 +160,11 @@ std::string defaultText(const char* defaultValue, std::uint32_t bufferSize) {
 bool acceptable(const char* section, const char* key, const char* value) {
     std::string_view wantSection = trim(section);
     std::string_view wantKey = trim(key);
+    // A key that would read back as a comment or a section header, or end at
+    // an '=', could never be read again.
     return !(wantKey.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-             wantKey.find('=') != std::string_view::npos || wantSection.find(']') != std::string_view::npos);
+             wantKey.find('=') != std::string_view::npos || wantKey.front() == ';' || wantKey.front() == '[' ||
+             wantSection.find(']') != std::string_view::npos);
 }
 
 // The value replaced in place, else the key added at the end of its section,
