@@ -14,6 +14,7 @@
 #include "host/KeyEvents.h"
 #include "host/Module.h"
 #include "host/Variables.h"
+#include "host/world/NavaidSource.h"
 #include "platform/sim/SimTypes.h"
 
 class IAircraft;
@@ -88,6 +89,10 @@ public:
     // reads and writes in place.
     SimAircraftData aircraftData{};
 
+    // The radio stations the simulator's receivers find (none until set).
+    void setNavaids(std::shared_ptr<const NavaidSource> source) { navaids_ = std::move(source); }
+    const NavaidSource* navaids() const { return navaids_.get(); }
+
     // The simulator's tables hold plain function pointers; these reach the
     // current simulator (SimulatorTables.cpp).
     struct Tables;
@@ -128,6 +133,7 @@ private:
     SimQueryService query14_{};
     SimQueryService query1C_{};
     std::uint8_t unusedTables_[6][64]{};
+    std::shared_ptr<const NavaidSource> navaids_;
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
@@ -9,6 +10,8 @@
 #include "platform/sim/SimGps.h"
 
 namespace {
+
+Fms* flightManagement() { return g_aircraft ? g_aircraft->fms() : nullptr; }
 
 // The plan's view of the aircraft: every answer comes from the one root
 // object through its neighbour queries, so a plan built before the aircraft,
@@ -24,10 +27,20 @@ public:
     }
     bool inFlight() override { return fmsInFlight(g_aircraft); }
     bool perfDataComplete() override { return fmsPerfDataComplete(g_aircraft); }
-    float magneticVariation(float, float) override { return 0.0f; }
-    void clearPilotWaypoints() override {}
-    void addPilotPoint(const PilotPoint&) override {}
-    int nextIdentNumber(const std::string&) override { return 1; }
+    float magneticVariation(float latitude, float longitude) override {
+        Fms* fms = flightManagement();
+        return fms ? fms->magDev.variationAt(latitude, longitude) : 0.0f;
+    }
+    void clearPilotWaypoints() override {
+        if (Fms* fms = flightManagement()) fms->pilotWaypoints.clear();
+    }
+    void addPilotPoint(const PilotPoint& point) override {
+        if (Fms* fms = flightManagement()) fms->addPilotPoint(point);
+    }
+    int nextIdentNumber(const std::string& prefix) override {
+        Fms* fms = flightManagement();
+        return fms ? fms->nextIdentNumber(prefix) : 0;
+    }
 
     SimGpsService* gpsService() override {
         PanelServices* panels = panelServices();
@@ -37,11 +50,23 @@ public:
         return session ? session->service() : nullptr;
     }
 
-    void searchAirports(const std::string&, std::vector<Waypoint>& airports) override { airports.clear(); }
-    void getRunwayInfoByIdent(const std::string&, const std::string&, Runway&) override {}
-    void getIlsInfoForRunway(const Runway&, Ils&) override {}
-    bool refreshLegWaypoint(FlightPlanLeg& leg) override { return !leg.hasNamedFix(); }
-    void findWaypoints(const std::string&, std::vector<Waypoint>&, bool) override {}
+    void searchAirports(const std::string& ident, std::vector<Waypoint>& airports) override {
+        airports.clear();
+        if (Fms* fms = flightManagement()) fms->searchAirports(ident, airports);
+    }
+    void getRunwayInfoByIdent(const std::string& airport, const std::string& runway, Runway& result) override {
+        if (Fms* fms = flightManagement()) fms->getRunwayInfoByIdent(airport, runway, result);
+    }
+    void getIlsInfoForRunway(const Runway& runway, Ils& result) override {
+        if (Fms* fms = flightManagement()) fms->getIlsInfoForRunway(runway.databaseId, result);
+    }
+    bool refreshLegWaypoint(FlightPlanLeg& leg) override {
+        Fms* fms = flightManagement();
+        return fms ? fms->refreshLegWaypoint(leg) : !leg.hasNamedFix();
+    }
+    void findWaypoints(const std::string& ident, std::vector<Waypoint>& candidates, bool routeFirst) override {
+        if (Fms* fms = flightManagement()) fms->findWaypoints(ident, candidates, routeFirst);
+    }
 
     double baroAltitude() override { return ::baroAltitude(g_aircraft); }
     double trueTrack() override { return irs1TrueTrack(g_aircraft); }

@@ -1,5 +1,6 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
 #include "systems/Aws.h"
@@ -21,9 +22,10 @@ double baroAltitude(const Aircraft*) { return 0; }
 double irs1TrueTrack(const Aircraft*) { return 0; }
 double irs1MagneticTrack(const Aircraft*) { return 0; }
 
-void fmsPresentPosition(const Aircraft*, double& latitude, double& longitude) {
-    latitude = 0;
-    longitude = 0;
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    latitude = fms ? fms->fmsLatitude : 0;
+    longitude = fms ? fms->fmsLongitude : 0;
 }
 bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }

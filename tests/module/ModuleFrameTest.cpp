@@ -252,6 +252,11 @@ TEST(FirstTick, LogShowsTheInitialisationOrder) {
     expected.push_back("Sound manager initialised");
     expected.push_back("reading ini");
     expected.push_back("Plane initialised");
+    // The first update of the FMS opens the navigation database.
+    for (const char* line : {"Creating Connection", "CoCreateInstance", "QueryInstance", "Attach", "Release", "Connect",
+                             "driver={Microsoft Access Driver (*.mdb)};dbq=C:\\Kovrant\\Nd\\nd.mdb", "Opened db",
+                             "Speed restrictions are available"})
+        expected.push_back(line);
     EXPECT_EQ(bed.logLines(), expected);
 }
 
