@@ -358,3 +358,17 @@ TEST(LegPath, TurnWhoseRadialsNeverMeetIsCentredAbeamItsStart) {
     EXPECT_NEAR(gcDistance(turn.centreLatitude, turn.centreLongitude, a.latitude, a.longitude),
                 std::hypot(turn.radius, anticipation), 0.01);
 }
+
+TEST_F(ConflictTest, FlyOverDirectToLegMergesTheLegBefore) {
+    c.add("A", 0, 30);
+    FlightPlanLeg& b = c.add("B", 0, 3);
+    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
+    b.pathMode = PATH_DIRECT;
+    b.trmLeg.flyOver = 1;
+    services.track = 180;
+    c.add("C", 0, 30);
+    c.plan.recomputeGeometry();
+    EXPECT_TRUE(c.plan.legs[0].merged) << "a fly-over leg that cannot turn: the leg before is merged";
+    EXPECT_EQ(idents(c.plan), "A B C");
+    EXPECT_TRUE(services.messages.empty());
+}
