@@ -23,10 +23,13 @@ void FlightPlan::entryStart(int entry, double& latitude, double& longitude) cons
     longitude = start.longitude;
 }
 
-void FlightPlan::appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
-                                  double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
-    GcNav start(startLatitude, startLongitude);
-    double d = start.distanceTo(endLatitude, endLongitude);
+namespace {
+
+// Straight pieces of at most maximumLength along a line of length d, the
+// fraction growing by repeated addition; pointAt(f) is the point at f.
+template <typename PointAt>
+void appendPieces(double startLatitude, double startLongitude, double endLatitude, double endLongitude, double d,
+                  double maximumLength, std::vector<PathSegment>& list, PointAt pointAt) {
     if (d <= maximumLength) {
         list.push_back(straightSegment(startLatitude, startLongitude, endLatitude, endLongitude));
         return;
@@ -34,28 +37,30 @@ void FlightPlan::appendGcSegments(double startLatitude, double startLongitude, d
     double step = maximumLength / d;
     for (double f = 0.0; f <= 1.0; f += step) {
         PathSegment segment;
-        start.intermediatePoint(endLatitude, endLongitude, f, segment.startLatitude, segment.startLongitude);
-        start.intermediatePoint(endLatitude, endLongitude, f + step, segment.endLatitude, segment.endLongitude);
+        pointAt(f, segment.startLatitude, segment.startLongitude);
+        pointAt(std::min(f + step, 1.0), segment.endLatitude, segment.endLongitude);
         list.push_back(segment);
     }
+}
+
+}  // namespace
+
+void FlightPlan::appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
+                                  double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
+    GcNav start(startLatitude, startLongitude);
+    appendPieces(startLatitude, startLongitude, endLatitude, endLongitude, start.distanceTo(endLatitude, endLongitude),
+                 maximumLength, list, [&](double f, double& lat, double& lon) {
+                     start.intermediatePoint(endLatitude, endLongitude, f, lat, lon);
+                 });
 }
 
 void FlightPlan::appendRhumbSegments(double startLatitude, double startLongitude, double endLatitude,
                                      double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
     RhumbNav start(startLatitude, startLongitude);
     double d = start.distanceTo(endLatitude, endLongitude);
-    if (d <= maximumLength) {
-        list.push_back(straightSegment(startLatitude, startLongitude, endLatitude, endLongitude));
-        return;
-    }
     double course = start.courseTo(endLatitude, endLongitude);
-    double step = maximumLength / d;
-    for (double f = 0.0; f <= 1.0; f += step) {
-        PathSegment segment;
-        start.project(course, d * f, segment.startLatitude, segment.startLongitude);
-        start.project(course, d * std::min(f + step, 1.0), segment.endLatitude, segment.endLongitude);
-        list.push_back(segment);
-    }
+    appendPieces(startLatitude, startLongitude, endLatitude, endLongitude, d, maximumLength, list,
+                 [&](double f, double& lat, double& lon) { start.project(course, d * f, lat, lon); });
 }
 
 double FlightPlan::inboundCourse(int entry) const {
