@@ -133,6 +133,21 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (a[1] != "absent") throw std::invalid_argument("usage: joystick N absent (N 0 to 15)");
         s.joysticks().setAbsent(std::uint32_t(joystickNumber(a[0])));
     });
+    addCommand("gps", [](Simulator& s, const Args& a) {
+        if (a.size() >= 4 && a.size() <= 5 && a[0] == "waypoint") {
+            const double lat = parseReal(a[2]), lon = parseReal(a[3]);
+            if (std::fabs(lat) > 90 || std::fabs(lon) > 360) throw std::invalid_argument("a position on the earth");
+            s.gps().add({a[1], lat, lon, a.size() == 5 ? a[4] : std::string()});
+            s.setGpsPresent(true);
+        } else if (a.size() == 1 && a[0] == "clear") {
+            s.gps().clear();
+            s.setGpsPresent(true);
+        } else if (a.size() == 1 && a[0] == "absent") {
+            s.setGpsPresent(false);
+        } else {
+            throw std::invalid_argument("usage: gps waypoint IDENT LAT LON [VIA] | gps clear | gps absent");
+        }
+    });
     addCommand("print", [this](Simulator& s, const Args& a) {
         if (a.size() == 2 && a[0] == "token") {
             const int id = tokenId(a[1]);

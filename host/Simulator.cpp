@@ -30,6 +30,11 @@ Simulator::Simulator(const std::string& root)
     fillTables();
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
+    setGpsPresent(true);
+}
+
+void Simulator::setGpsPresent(bool present) {
+    variables_.setSimInterface("FS9GPS", present ? static_cast<SimGpsModule*>(&gps_) : nullptr);
 }
 
 Simulator::~Simulator() {

@@ -8,6 +8,7 @@
 #include "host/Desktop.h"
 #include "host/FlightFiles.h"
 #include "host/FsuipcStore.h"
+#include "host/GpsPlan.h"
 #include "host/HostLog.h"
 #include "host/Joysticks.h"
 #include "host/KeyEvents.h"
@@ -83,6 +84,10 @@ public:
     Joysticks& joysticks() { return joysticks_; }
     FsuipcStore& fsuipc() { return fsuipc_; }
     HostLog& log() { return log_; }
+    GpsPlan& gps() { return gps_; }
+    // The GPS module "FS9GPS" offered by the panel services (from the start),
+    // or taken away.
+    void setGpsPresent(bool present);
     World& world() { return world_; }
     // The world's tie to the stores: publish() after changing the world
     // between frames; its quantities and trace.
@@ -121,6 +126,7 @@ private:
     FlightFiles flightFiles_;
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
+    GpsPlan gps_;
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};
 
