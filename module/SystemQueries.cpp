@@ -1,7 +1,9 @@
 #include "module/SystemQueries.h"
 
-#include "module/Aircraft.h"
+#include "fms/Fms.h"
 #include "guidance/Autopilot.h"
+#include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
 #include "module/Elapsed.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
@@ -50,6 +52,8 @@ bool isIrsNavInvalid(const Aircraft*, int) { return true; }
 double irs1VerticalSpeed(const Aircraft*) { return 0; }
 float irs1GroundSpeed(const Aircraft*) { return 0; }
 float irs1TurnRate(const Aircraft*) { return 0; }
+double irs1TrueTrack(const Aircraft*) { return 0; }
+double irs1MagneticTrack(const Aircraft*) { return 0; }
 
 float radioAltitude(const Aircraft*) { return 0; }
 int displayedRadioAltitude(const Aircraft*) { return 0; }
@@ -60,6 +64,14 @@ int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
+
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    latitude = fms ? fms->fmsLatitude : 0;
+    longitude = fms ? fms->fmsLongitude : 0;
+}
+bool fmsInFlight(const Aircraft*) { return false; }
+bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
 // The FMS does not keep these records yet: every read answers as absent.
 bool fmsLnavValid(const Aircraft*) { return false; }
@@ -81,6 +93,10 @@ void postFmsMessage(Aircraft*, const char*, int) {}
 int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
+}
+double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+                                  double altitude) {
+    return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
 }
 
 bool isApuBleedInUse(const Aircraft*) { return false; }

@@ -62,6 +62,8 @@ bool isIrsNavInvalid(const Aircraft* aircraft, int side);       // true while ab
 double irs1VerticalSpeed(const Aircraft* aircraft);             // ft/min
 float irs1GroundSpeed(const Aircraft* aircraft);                // kt
 float irs1TurnRate(const Aircraft* aircraft);                   // degrees per second, right positive
+double irs1TrueTrack(const Aircraft* aircraft);                 // degrees
+double irs1MagneticTrack(const Aircraft* aircraft);
 
 // Radio altimeter (slot 16), feet.
 float radioAltitude(const Aircraft* aircraft);
@@ -102,9 +104,18 @@ void clearFmsReducedGoAroundThrust(Aircraft* aircraft);
 void fmsAlignPositionToRunway(Aircraft* aircraft);
 void fmsPushScratchpadNumber(Aircraft* aircraft, int number);
 void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
+// Its present position (degrees), whether it counts the aircraft as flying,
+// and whether PERF INIT is complete.
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
+bool fmsInFlight(const Aircraft* aircraft);
+bool fmsPerfDataComplete(const Aircraft* aircraft);
 
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+// The turn law of the flight plan's geometry: the autopilot's law at the
+// default settings until the autopilot has its own.
+double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
+                                  double altitude);
 
 // Pneumatics (slot 23): the APU's bleed air is in use.
 bool isApuBleedInUse(const Aircraft* aircraft);
