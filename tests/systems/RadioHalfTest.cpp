@@ -273,6 +273,15 @@ TEST(RadioHalf, VorNeedleAndDmeFromTheReceiver) {
     r.set(501, 1, 250);
     r.tick();
     EXPECT_FLOAT_EQ(h.getVorBearing(), 70) << "reduced into [0, 360)";
+    r.forgetEvents();
+    h.syncCourseToStation();
+    EXPECT_EQ(h.getCourse(), 70) << "the course to the station";
+    EXPECT_EQ(r.count(OBS1_SET), 1);
+    r.set(496, 1, 1);
+    r.tick();
+    h.syncCourseToStation();
+    EXPECT_EQ(r.count(OBS1_SET), 1) << "not on a localizer";
+    r.set(496, 1, 0);
 
     r.set(491, 1, 0);
     r.tick();
