@@ -113,7 +113,21 @@ void Radio::reportToSquawkBox(Aircraft*) {
         identActive = false;
 }
 
-void Radio::failSimulatorRadios(Aircraft*) {}
+// With both sides dead the simulator's own radios are failed as well, and
+// restored when either side has power again.
+void Radio::failSimulatorRadios(Aircraft* a) {
+    AircraftDataServices* data = a->simTables.aircraftData();
+    if (!data) return;
+    const std::int32_t both = half1.failed && half2.failed ? 1 : 0;
+    if (SimValueSetter* setter = data->valueSetter ? data->valueSetter() : nullptr) {
+        if (both != a->tokens.integer(TOKEN_RADIOS_FAILED_335)) setter->setValue(SIM_VALUE_335, &both, 1);
+        if (both != a->tokens.integer(TOKEN_RADIOS_FAILED_331)) setter->setValue(SIM_VALUE_331, &both, 1);
+    }
+    if (SimAircraftData* user = data->userAircraft ? data->userAircraft() : nullptr) {
+        user->radio1Failed = half1.failed ? 1 : 0;
+        user->radio2Failed = half2.failed ? 1 : 0;
+    }
+}
 
 // ---------------------------------------------------------------- power and settings
 

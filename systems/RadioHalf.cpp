@@ -63,8 +63,6 @@ std::int32_t clamped(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
-const char* tokenText(const TokenVar&) { return nullptr; }
-
 // What the ADF ident should do: be heard, be silent, or be left as it is.
 enum class Ident { HEARD, SILENT, AS_IS };
 
@@ -161,7 +159,7 @@ void Radio::Half::update(Aircraft* aircraft) {
     courseDeviation = localizerValid && (navFlags & BACK_COURSE) ? -rawDeviation : rawDeviation;
     if (signalStrength == 0) dmeValid = false;
 
-    if (const char* text = tokenText(aircraft->tokens.token(identToken))) stationIdent = text;
+    if (const char* text = aircraft->tokens.token(identToken).textValue()) stationIdent = text;
 
     applyTests();
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/FlightDocument.h"
 #include "platform/fsuipc/FsuipcClient.h"
@@ -41,6 +43,18 @@ std::int32_t int32At(const std::uint8_t* at) {
 
 void putInt32(std::uint8_t* at, std::int32_t v) { std::memcpy(at, &v, 4); }
 
+// The simulator's value setter, with every call the module makes noted.
+struct CountingSetter : SimValueSetter {
+    SimValueSetter* real = nullptr;
+    std::vector<std::pair<std::int32_t, std::int32_t>> calls;  // value id, value
+    void setValue(std::int32_t id, const std::int32_t* values, std::int32_t count) override {
+        calls.emplace_back(id, count > 0 ? values[0] : -1);
+        real->setValue(id, values, count);
+    }
+};
+CountingSetter* countingSetter = nullptr;
+SimValueSetter* countingSetterFunction() { return countingSetter; }
+
 }  // namespace
 
 TEST(RadioPanel, OneOfTheLinkedSwitchesAlwaysStaysOn) {
@@ -62,50 +76,43 @@ TEST(RadioPanel, OneOfTheLinkedSwitchesAlwaysStaysOn) {
     EXPECT_FALSE(radio.isLinkedSwitch2On());
 }
 
-// The simulator keeps tokens 876 and 881 itself; the panel sends an event only
-// while the token disagrees, and the simulator's answer ends it.
+// The simulator keeps tokens 876 and 881 itself and sets them from the
+// events; the panel sends an event only while the token disagrees.
 TEST(RadioPanel, SimulatorSwitchesAreSentOnlyWhileTheyDisagree) {
     RadioRig r;
     Radio& radio = *r.radio;
     std::uint32_t value = 99;
-
-    r.setToken(TOKEN_881, 0);
-    r.forgetEvents();
-    r.tick();
-    EXPECT_EQ(r.count(EVENT_881, &value), 1) << "switch on, token 0";
-    EXPECT_EQ(value, 1u);
-    r.setToken(TOKEN_881, 1);
+    ASSERT_EQ(r.aircraft()->tokens.integer(TOKEN_881), 1) << "the first tick switched it on";
     r.forgetEvents();
     r.runFor(0.5);
     EXPECT_EQ(r.count(EVENT_881), 0) << "nothing while they agree";
+
     radio.toggleToken881Switch();
-    r.tick();
+    r.runFor(0.5);
     EXPECT_EQ(r.count(EVENT_881, &value), 1);
     EXPECT_EQ(value, 0u);
-    r.setToken(TOKEN_881, 0);
-    r.forgetEvents();
-    r.runFor(0.5);
-    EXPECT_EQ(r.count(EVENT_881), 0);
     radio.toggleToken881Switch();
-    r.standbyPower(false);
-    r.tick();
     r.forgetEvents();
     r.runFor(0.5);
-    EXPECT_EQ(r.count(EVENT_881), 0) << "side 1 unpowered keeps it off";
+    EXPECT_EQ(r.count(EVENT_881, &value), 1);
+    EXPECT_EQ(value, 1u);
+    r.standbyPower(false);
+    r.forgetEvents();
+    r.runFor(0.5);
+    EXPECT_EQ(r.count(EVENT_881, &value), 1) << "side 1 unpowered switches it off";
+    EXPECT_EQ(value, 0u);
 
     r.forgetEvents();
     r.runFor(0.5);
     EXPECT_EQ(r.count(EVENT_LINKED), 0) << "only switch 1 on, token 0";
     radio.toggleLinkedSwitch2();
-    r.tick();
+    r.runFor(0.5);
     EXPECT_EQ(r.count(EVENT_LINKED, &value), 1);
     EXPECT_EQ(value, 1u) << "both linked switches on";
-    r.setToken(TOKEN_876, 1);
+    EXPECT_EQ(r.aircraft()->tokens.integer(TOKEN_876), 1);
+    radio.toggleLinkedSwitch1();
     r.forgetEvents();
     r.runFor(0.5);
-    EXPECT_EQ(r.count(EVENT_LINKED), 0);
-    radio.toggleLinkedSwitch1();
-    r.tick();
     EXPECT_EQ(r.count(EVENT_LINKED, &value), 1);
     EXPECT_EQ(value, 0u);
 }
@@ -173,6 +180,52 @@ TEST(RadioPanel, TransponderFailLampForTheSelectedSideAndInTest) {
 
     r.rig.electric->dcPowerAvailable = 0;
     EXPECT_FALSE(radio.isTransponderFailLampLit()) << "dark without annunciator power";
+}
+
+// With both sides dead the simulator's radios fail (values 335 and 331, shown
+// in tokens 277 and 273); each side's flag goes into the aircraft data.
+TEST(RadioPanel, BothSidesDeadFailTheSimulatorsRadios) {
+    RadioRig r;
+    AircraftDataServices* table = r.aircraft()->simTables.aircraftData();
+    ASSERT_NE(table, nullptr);
+    CountingSetter setter;
+    setter.real = table->valueSetter();
+    countingSetter = &setter;
+    auto* const realSetter = table->valueSetter;
+    table->valueSetter = &countingSetterFunction;
+    SimAircraftData& data = r.sim().aircraftData();
+    auto tokens = [&] { return std::make_pair(r.sim().variables().token(277), r.sim().variables().token(273)); };
+
+    r.runFor(0.5);
+    EXPECT_TRUE(setter.calls.empty()) << "powered: nothing to fail";
+    EXPECT_EQ(data.radio1Failed, 0);
+    EXPECT_EQ(data.radio2Failed, 0);
+
+    r.standbyPower(false);
+    r.runFor(0.5);
+    EXPECT_TRUE(setter.calls.empty()) << "one side alone fails nothing in the simulator";
+    EXPECT_EQ(data.radio1Failed, 1);
+    EXPECT_EQ(data.radio2Failed, 0);
+
+    r.rig.world().engineBurning[0] = r.rig.world().engineBurning[1] = false;  // the generators go
+    r.runFor(0.5);
+    ASSERT_TRUE(r.radio->half2.isFailed());
+    using Calls = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    EXPECT_EQ(setter.calls, (Calls{{335, 1}, {331, 1}})) << "once each, on the change";
+    EXPECT_EQ(tokens(), std::make_pair(1.0, 1.0));
+    EXPECT_EQ(data.radio2Failed, 1);
+
+    setter.calls.clear();
+    r.rig.generatorsOnLine();
+    r.runFor(0.5);
+    EXPECT_FALSE(r.radio->half2.isFailed());
+    EXPECT_EQ(setter.calls, (Calls{{335, 0}, {331, 0}})) << "restored when a side has power again";
+    EXPECT_EQ(tokens(), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(data.radio1Failed, 1);
+    EXPECT_EQ(data.radio2Failed, 0);
+
+    table->valueSetter = realSetter;
+    countingSetter = nullptr;
 }
 
 TEST(RadioPanel, UnpoweredTimeIsStampedWhenASideGoesDead) {
