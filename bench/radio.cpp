@@ -3,11 +3,7 @@
 // bench_tick. Then the knobs' tuning rules on their own.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdlib.h>
-
-#include "host/LinkedModule.h"
-#include "host/Simulator.h"
+#include "bench/StartedSimulator.h"
 #include "module/Aircraft.h"
 #include "systems/Radio.h"
 #include "systems/RadioFrequency.h"
@@ -15,14 +11,7 @@
 namespace {
 
 void BM_RadioUpdate(benchmark::State& state) {
-    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
-    host::prepareSimulatorFolder(root);
-    {
-        host::Simulator sim(root);
-        sim.attach(host::linkedModule());
-        sim.start();
-        sim.runFor(1.0);
+    withStartedSimulator([&](host::Simulator& sim) {
         auto& v = sim.variables();
         for (int side = 1; side <= 2; ++side) {
             v.setAircraftVar(476, side, 0x01187250);
@@ -40,9 +29,7 @@ void BM_RadioUpdate(benchmark::State& state) {
             radio->update(aircraft);
             radio->updatePower(aircraft);
         }
-        sim.detach();
-    }
-    std::filesystem::remove_all(root);
+    });
 }
 BENCHMARK(BM_RadioUpdate);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/world/SimEvents.h"
 #include "module/Aircraft.h"
 #include "systems/Electric.h"
 #include "systems/Radio.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-enum : std::uint32_t { NAV1_IDENT = 65847, DME1_IDENT = 65849 };
+using namespace host::ev;
 
 // The smallest angle between two directions, degrees.
 double angleBetween(double a, double b) {

@@ -3,30 +3,13 @@
 #include <climits>
 #include <string>
 
+#include "host/world/SimEvents.h"
 #include "systems/Radio.h"
 #include "tests/systems/RadioRig.h"
 
 namespace {
 
-enum : std::uint32_t {
-    COM1_SET = 65707,
-    COM2_SET = 66442,
-    NAV1_SET = 65708,
-    NAV2_SET = 65709,
-    COM1_SWAP = 66372,
-    NAV1_SWAP = 66448,
-    ADF1_SET = 66479,
-    ADF2_SET = 66556,
-    TRANSPONDER_SET = 65715,
-    OBS1_SET = 65716,
-    OBS2_SET = 65717,
-    NAV1_IDENT = 65847,
-    NAV2_IDENT = 65848,
-    DME1_IDENT = 65849,
-    DME2_IDENT = 65850,
-    ADF1_IDENT = 65851,
-    ADF2_IDENT = 66560,
-};
+using namespace host::ev;
 
 // A VOR on NAV 1 (signal, radial, deviation); its DME is valid.
 void receiveVor(RadioRig& r, int side, double radial) {
