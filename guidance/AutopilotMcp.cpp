@@ -38,7 +38,7 @@ void Autopilot::setMcpIas(int knots) {
     const auto lock = locked();
     mcpIas = float(std::clamp(knots, MIN_IAS, MAX_IAS));
     if (!machSelected) {
-        sendKeyEvent(EVENT_AP_IAS_SET, std::uint32_t(mcpIas));
+        sendSimKeyEvent(EVENT_AP_IAS_SET, std::uint32_t(mcpIas));
         setMcpMach(float(adcMachFromCas(aircraft, mcpIas)));
     }
 }
@@ -51,7 +51,7 @@ void Autopilot::setMcpMach(float mach) {
     if (m - n > 0.9) ++n;
     mcpMach = float(n * 0.01);
     if (machSelected) {
-        sendKeyEvent(EVENT_AP_MACH_SET, std::uint32_t(n));
+        sendSimKeyEvent(EVENT_AP_MACH_SET, std::uint32_t(n));
         setMcpIas(truncateToInt32(adcCasFromMach(aircraft, mcpMach)));
     }
 }
@@ -84,7 +84,7 @@ void Autopilot::adjustHeading(float delta) {
 // The heading itself follows when the simulator's value is read back.
 void Autopilot::setHeadingBug(float heading) {
     const auto lock = locked();
-    sendKeyEvent(EVENT_AP_HEADING_SET, std::uint32_t(truncateToInt32(normalize360(heading))));
+    sendSimKeyEvent(EVENT_AP_HEADING_SET, std::uint32_t(truncateToInt32(normalize360(heading))));
 }
 
 void Autopilot::adjustAltitude(std::int32_t delta) {
@@ -105,7 +105,7 @@ void Autopilot::setMcpAltitude(int feet) {
         }
     }
     // Sent and handed to the FMS also when unchanged.
-    sendKeyEvent(EVENT_AP_ALTITUDE_SET, std::uint32_t(feet));
+    sendSimKeyEvent(EVENT_AP_ALTITUDE_SET, std::uint32_t(feet));
     fmsPushScratchpadNumber(aircraft, feet);
     mcpAltitude = float(feet);
     mcpAltitudeChangeTime = now();
@@ -180,7 +180,7 @@ void Autopilot::syncMcpFromSimulator() {
         mcpMach = float(clampBetween(MIN_MACH, MAX_MACH, tokens.real(TOKEN_AP_MACH)));
     mcpAltitude = float(clampBetween(0, MAX_ALTITUDE, tokens.real(TOKEN_AP_ALTITUDE)));
     mcpHeading = float(truncateToInt32(tokens.real(TOKEN_AP_HEADING)) % 360);
-    if (tokens.real(TOKEN_AP_FLAG) != 0) sendKeyEvent(EVENT_CLEAR_AP_FLAG, 0);
+    if (tokens.real(TOKEN_AP_FLAG) != 0) sendSimKeyEvent(EVENT_CLEAR_AP_FLAG, 0);
     if (truncateToInt32(tokens.real(TOKEN_UNITS)) == 2) {
         // The simulator keeps the altitude in metres: whole hundreds of feet.
         const int feet = truncateToInt32(mcpAltitude * 3.28083992);

@@ -32,7 +32,7 @@ void sendControl(const Aircraft* aircraft, std::uint32_t offset, std::uint32_t e
         std::uint32_t result = 0;
         platform::fsuipc::fsuipcWrite(offset, sizeof v, &v, &result);
     } else {
-        sendKeyEvent(event, negateEvent ? 0u - std::uint32_t(value) : std::uint32_t(value));
+        sendSimKeyEvent(event, negateEvent ? 0u - std::uint32_t(value) : std::uint32_t(value));
     }
 }
 

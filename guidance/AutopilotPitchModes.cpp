@@ -154,7 +154,7 @@ void Autopilot::setPitchMode(int mode) {
             if (!bothCmd()) break;
             // One nose-up trim step as the flare begins.
             const double trim = std::clamp(stabiliserTrim(aircraft) / FULL_SCALE + trim50, -1.0, 1.0);
-            sendKeyEvent(EVENT_ELEVATOR_TRIM_SET, std::uint32_t(truncateToInt32(trim * FULL_SCALE)));
+            sendSimKeyEvent(EVENT_ELEVATOR_TRIM_SET, std::uint32_t(truncateToInt32(trim * FULL_SCALE)));
             pitchMode = PITCH_FLARE;
             armedPitchMode = ARMED_PITCH_NONE;
             setAtMode(AT_MCP_SPD);

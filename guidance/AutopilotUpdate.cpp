@@ -97,7 +97,7 @@ void Autopilot::updateInputsAndInterlocks() {
     }
     onGround = mechanisationOnGround;
 
-    if (aircraft->tokens.real(TOKEN_CLEAR_REQUEST) != 0) sendKeyEvent(EVENT_CLEAR_REQUEST, 0);
+    if (aircraft->tokens.real(TOKEN_CLEAR_REQUEST) != 0) sendSimKeyEvent(EVENT_CLEAR_REQUEST, 0);
 
     // The yaw damper as the startup mode leaves it, once, without a saved flight.
     if (!firstUpdateDone && !aircraft->savedStatePresent && bool(yawDamperOn) != (startupMode != 0))

@@ -18,6 +18,5 @@ PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
 
-// The simulator's key event (65536 plus its number) with a value; nothing
-// happens while the simulator offers no panel services.
-void sendKeyEvent(std::uint32_t event, std::uint32_t value = 0);
+// Sends the simulator a key event (nothing happens while it offers no panel services).
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);

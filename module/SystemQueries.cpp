@@ -7,6 +7,7 @@
 #include "module/Elapsed.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
+#include "systems/Radio.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
@@ -47,6 +48,8 @@ float gpsTrueTrack(const Aircraft*) { return 0; }
 float irsPitch(const Aircraft*, int) { return 0; }
 float irsRoll(const Aircraft*, int) { return 0; }
 float irsReferenceHeading(const Aircraft*, int) { return 0; }
+float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
+float irsHeading(const Aircraft*, int) { return 0; }
 int irsState(const Aircraft*, int) { return 0; }
 bool isIrsNavInvalid(const Aircraft*, int) { return true; }
 double irs1VerticalSpeed(const Aircraft*) { return 0; }
@@ -58,7 +61,11 @@ double irs1MagneticTrack(const Aircraft*) { return 0; }
 float radioAltitude(const Aircraft*) { return 0; }
 int displayedRadioAltitude(const Aircraft*) { return 0; }
 
-bool isLocalizerValid(const Aircraft*, int) { return false; }
+bool isLocalizerValid(const Aircraft* aircraft, int receiver) {
+    Radio* radio = aircraft ? aircraft->radio() : nullptr;
+    if (!radio || (receiver != 1 && receiver != 2)) return false;
+    return (receiver == 1 ? radio->half1 : radio->half2).localizerValid;
+}
 
 int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
@@ -93,6 +100,14 @@ void postFmsMessage(Aircraft*, const char*, int) {}
 int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
+}
+int autopilotRollMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getRollMode() : 0;
+}
+int autopilotArmedRollMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getArmedRollMode() : 0;
 }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {

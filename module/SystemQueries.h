@@ -56,7 +56,9 @@ float gpsTrueTrack(const Aircraft* aircraft);     // degrees
 // simulator's signs: pitch nose down and bank left wing down positive.
 float irsPitch(const Aircraft* aircraft, int side);
 float irsRoll(const Aircraft* aircraft, int side);
-float irsReferenceHeading(const Aircraft* aircraft, int side);  // the heading it shows
+float irsReferenceHeading(const Aircraft* aircraft, int side);  // the heading it shows (magnetic or true)
+float irsSensedTrueHeading(const Aircraft* aircraft, int side);  // the simulator's true heading it senses
+float irsHeading(const Aircraft* aircraft, int side);            // its sensed magnetic heading
 int irsState(const Aircraft* aircraft, int side);               // 7 navigating
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);       // true while absent
 double irs1VerticalSpeed(const Aircraft* aircraft);             // ft/min
@@ -112,6 +114,8 @@ bool fmsPerfDataComplete(const Aircraft* aircraft);
 
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+int autopilotRollMode(const Aircraft* aircraft);
+int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry: the autopilot's law at the
 // default settings until the autopilot has its own.
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
