@@ -10,6 +10,7 @@
 #include "guidance/Autopilot.h"
 #include "host/FlightDocument.h"
 #include "module/Slots.h"
+#include "module/SystemQueries.h"
 #include "tests/guidance/AutopilotBed.h"
 
 TEST(Autopilot, AFreshObjectHasItsConstructedValues) {
@@ -340,4 +341,18 @@ TEST(AutopilotSavedState, AMissingOrShortKeyKeepsItsPart) {
     EXPECT_EQ(ap.getMcpIas(), 250) << "data.3 loads";
     EXPECT_EQ(ap.getPitchMode(), 0) << "a short data.5 is refused whole";
     EXPECT_EQ(ap.getApA(), 0) << "no data.0";
+}
+
+TEST(Autopilot, NeighboursReadItsModesThroughTheSystemQueries) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.pitchMode = PITCH_GS;
+    ap.rollMode = ROLL_VOR_LOC;
+    ap.armedRollMode = ARMED_VOR_LOC;
+    EXPECT_EQ(autopilotPitchMode(b.aircraft), PITCH_GS) << "the electrical network's cross-tie reads it";
+    EXPECT_EQ(autopilotRollMode(b.aircraft), ROLL_VOR_LOC) << "the receivers' back-course rule reads it";
+    EXPECT_EQ(autopilotArmedRollMode(b.aircraft), ARMED_VOR_LOC);
+    b.aircraft->systems[SLOT_AUTOPILOT] = nullptr;
+    EXPECT_EQ(autopilotPitchMode(b.aircraft), 0) << "absent";
+    b.aircraft->systems[SLOT_AUTOPILOT] = b.ap;
 }
