@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cdu/FmsParser.h"
+#include "fms/FmsGuidanceRecords.h"
 #include "fms/FmsPerf.h"
 #include "module/System.h"
 #include "nav/Airport.h"
@@ -138,6 +139,7 @@ public:
     std::map<std::string, std::int32_t> actIdentNumbers;
 
     FlightPlan modFpl;           // the modified plan
+    FmsGuidanceRecords guidance;  // what the autopilot flies by
     double fmsLatitude = 0.0;    // FMS present position, degrees north
     double fmsLongitude = 0.0;   // degrees east
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "guidance/AutopilotModes.h"
 #include "guidance/AutopilotRecord.h"
@@ -11,6 +12,7 @@
 #include "module/PidController.h"
 #include "module/SignalFilter.h"
 #include "module/System.h"
+#include "module/SystemQueries.h"
 #include "module/TrendPredictor.h"
 
 // The last report of an MCP unit of product 0x60: five knob counts (course,
@@ -169,16 +171,68 @@ public:
     void setPitchCommandLimited(float x);
     void setHoldPitchLimited(float x);
 
-    // Still to come with the guidance laws: the vertical modes, the lateral
-    // dispatcher and the autothrottle of each tick, and the MCP hardware.
+    // The vertical laws, each tick before the lateral step.
     void updateVerticalModes();
+    void flyVerticalSpeed(float fpm);
+    void flyAltitudeHold(float altitude, bool heldByButton);
+    void flyAltitudeAcquire(float altitude);
+    void flyGlideSlope();
+    void flyFlare();
+    void holdPitchAttitude();
+    void updatePitchCommandRateLimited(float command);  // the flight director's pitch bar
+    void checkAltitudeCapture();
+    void checkGlideSlopeCapture();
+    void cancelVerticalSpeed();
+    bool isAltitudeWithinCapture(float altitude);  // also asked by the FMS's VNAV
+    void stabiliserTrimStep(float amount);          // one step of the stabiliser, a fraction of full travel
+
+    // Speed on pitch: level change, VNAV, TO/GA and the go-arounds.
+    void flySpeedOnPitch(float targetKt);
+    void flyLevelChange();
+    void flyVnav();
+    void flyTakeoffToga();
+    void flyGoAround();
+    void flyGoAroundEngineOut();
+
+    // The lateral laws, each tick after the vertical step.
     void updateLateral();
+    void checkVorLocCapture();
+    void headingLaw(float heading, bool useTrueHeading, bool useBankLimit);
+    void trackLaw(float track);
+    void vorLocLaw();
+    void lnavLaw();
+    void rollHoldLaw();
+    void updateRollCommandRateLimited(float target);  // the flight director's roll bar
+    void scheduleHeadingGain(float speed);
+    // The turn of a heading change at a speed (kt) and altitude (ft): its
+    // radius (NM), and the distance (NM) to begin it before the fix. Also the
+    // flight plan's turn geometry. No bank, no turn: both 0.
+    double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation, double altitude);
+
+    // The autothrottle's laws, the last step of each tick.
     void updateAutothrottle();
+    void flyN1Engine1(float targetN1);
+    void flyN1Engine2(float targetN1);
+    void flySpeedOnThrust(float targetKt);
+    void flyMcpSpeed();
+    void flyFmcSpeed();
+    void updateThrottleHold();
+    void updateRetard();
+
+    // The MCP hardware link through the device kit.
     void openMcpKit();
     void startMcpLink();
     void updateMcp60();
     void updateMcp64();
     void closeMcpKit();
+    // The kit's input callback, on the kit's own thread: stores the report and
+    // queues its presses; update carries them out. 1 taken, 0 refused.
+    std::int32_t mcpInputCallback(std::int32_t kind, std::uint16_t unit, const void* report);
+    void applyMcp60Input();
+    void applyMcp64Input();
+    // A step of the MCP vertical speed from v, as the V/S keys take it: 50 fpm
+    // inside the band of +-1000 fpm, 100 outside; the large steps 950 or 1000.
+    static int verticalSpeedKeyStep(float v, bool up, bool large);
 
     Aircraft* aircraft;
     bool firstUpdateDone = false;
@@ -239,6 +293,15 @@ public:
     std::int32_t pendingVerticalSpeed = 0;
     std::int32_t pendingAltitude = 0;
     std::int32_t pendingCourse2 = 0;
+    // The button and switch words of the reports, queued on the kit's thread
+    // and carried out in order by the next update (a full queue drops the newest).
+    struct McpInput {
+        int product;  // 0x60 or 0x64
+        std::uint32_t word;
+    };
+    static constexpr std::size_t MCP_INPUT_QUEUE_SIZE = 64;
+    std::vector<McpInput> mcpInputQueue;
+    std::int32_t mcpInputDropped = 0;  // reports whose presses were dropped since the last update
 
     std::int32_t vnavLastTargetAltitude = 0;
     float hdgLoSpd = 0;
@@ -278,4 +341,29 @@ private:
     void pressVsBody();
     int presetVerticalSpeed() const;
     void endTakeoffRollModes(int oldPitchMode);
+
+    // Guidance-law helpers.
+    bool holdsAltitude() const;  // ALT HOLD, or VNAV level
+    int glideSlopeReceiver();    // the master side's NAV receiver
+    static double glideSlopeDots(const NavReceiverReading& receiver);
+    void speedProtection();
+    void resetSpeedOnPitch();
+    void requestAtUnlessHeld(int mode);
+    void requestRetardUnlessIdle();
+    void overspeedCheck();
+    void flyDecelerationSegment(const PerfGuidanceValues& perf);
+    void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
+    float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
+    void climbThresholdWatch(double fpm);
+    void flyN1Engine(int engine, float target);
+    float speedEnvelope(double target) const;
+    void applyMcpKnobs(bool withCourse2);
+    void applyQueuedMcpInput();
+    void queueMcpInput(int product, std::uint32_t word);
+    void applyMcp60Word(std::uint32_t word);
+    void applyMcp64Word(std::uint32_t word);
+    std::string mcpSpeedText();
 };
+
+// Runs the key command of that name (table name, exact text); false when there is none.
+bool runKeyCommand(Autopilot& autopilot, Aircraft* aircraft, const char* name);

@@ -58,11 +58,3 @@ void Autopilot::setAtMode(int mode) {
         speedCasPredictor.lastInput = indicatedAirspeed(aircraft);
     }
 }
-
-// Still to come with the guidance laws: the law of the A/T mode each tick,
-// and the N1 and SPEED buttons.
-void Autopilot::updateAutothrottle() {}
-
-void Autopilot::pressN1() { const auto lock = locked(); }
-
-void Autopilot::pressSpeed() { const auto lock = locked(); }

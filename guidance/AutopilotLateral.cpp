@@ -60,7 +60,3 @@ void Autopilot::setRollMode(int mode) {
     }
     if (rollMode != old) rollModeChangeTime = now();
 }
-
-// Still to come with the guidance laws: the VOR/LOC capture and the law of
-// the roll mode, each tick after the vertical step.
-void Autopilot::updateLateral() {}

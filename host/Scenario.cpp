@@ -11,6 +11,7 @@
 #include "host/Arguments.h"
 #include "host/ModuleLog.h"
 #include "host/calls/InterfaceCalls.h"
+#include "host/McpCommands.h"
 #include "host/world/WorldCommands.h"
 #include "module/IAircraft.h"
 #include "platform/os/Ini.h"
@@ -67,6 +68,15 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
     }
     ++failures_;
     out_ << "FAILED: " << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
+}
+
+void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
+    if (seen == expected) {
+        out_ << "ok: " << what << " = \"" << seen << "\"\n";
+        return;
+    }
+    ++failures_;
+    out_ << "FAILED: " << what << " is \"" << seen << "\", expected \"" << expected << "\"\n";
 }
 
 void Scenario::runSeconds(double seconds) {
@@ -216,6 +226,13 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             expectLogLine(a);
             return;
         }
+        if (!a.empty()) {
+            auto check = expectCommands_.find(a[0]);
+            if (check != expectCommands_.end()) {
+                check->second(s, Args(a.begin() + 1, a.end()));
+                return;
+            }
+        }
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
         if (kind == expectKinds_.end()) {
             std::string usage = "usage:";
@@ -234,6 +251,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     });
     addInterfaceCalls(*this);
     addWorldCommands(*this);
+    addMcpCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);
@@ -277,6 +295,8 @@ void Scenario::expectLogLine(const Args& a) {
 
 void Scenario::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
+void Scenario::addExpectCommand(const std::string& kind, Command check) { expectCommands_[kind] = std::move(check); }
+
 void Scenario::addSetKind(const std::string& kind, const std::string& usage, Command set) {
     setKinds_[kind] = SetKind{usage, std::move(set)};
 }
@@ -292,6 +312,7 @@ bool Scenario::run(std::istream& in, std::string& error) {
         ++number;
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
+        currentLine_ = line;
         std::istringstream words(line);
         std::string name;
         if (!(words >> name)) continue;

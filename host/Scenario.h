@@ -35,6 +35,9 @@ public:
     using ExpectSource = std::function<Probe(Simulator&, const Args&)>;
     // usage: the arguments as the error message shows them, "token ID".
     void addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source);
+    // "expect KIND ..." that checks something other than a number; the
+    // handler reports through expectText or expectValue.
+    void addExpectCommand(const std::string& kind, Command check);
     // What "set KIND ..." sets; the handler takes the words after KIND.
     void addSetKind(const std::string& kind, const std::string& usage, Command set);
 
@@ -52,6 +55,9 @@ public:
 
     // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
+    void expectText(const std::string& what, const std::string& seen, const std::string& expected);
+    // The line being run, its comment cut off, blanks kept.
+    const std::string& currentLine() const { return currentLine_; }
     std::string filePath(const std::string& name) const;
     std::ostream& output() { return out_; }
 
@@ -74,6 +80,8 @@ private:
         Command set;
     };
     std::map<std::string, SetKind> setKinds_;
+    std::map<std::string, Command> expectCommands_;
+    std::string currentLine_;
     std::size_t eventsBeforeLastRun_ = 0;  // the key-event log's length when the last "run" began
     int failures_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/SimSwitches.h"
+#include "platform/gfdev/GfDev.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
 #include "platform/sound/Mixer.h"
@@ -24,6 +25,7 @@ Simulator::Simulator(const std::string& root)
     platform::os::setHost(&desktop_);
     platform::os::setJoystickSource(&joysticks_);
     platform::fsuipc::setServer(&fsuipc_);
+    platform::gfdev::setKit(&mcpKit_);
     state_.soundOn = 1;
     platform::sound::Mixer::instance().reset();
     nextFrameAt_ = 1.0 / frameRate;
@@ -48,6 +50,7 @@ Simulator::~Simulator() {
         platform::os::setHost(nullptr);
         platform::os::setJoystickSource(nullptr);
         platform::fsuipc::setServer(nullptr);
+        platform::gfdev::setKit(nullptr);
         platform::os::unpinRandomSeed();
     }
 }

@@ -8,6 +8,7 @@
 #include "host/Desktop.h"
 #include "host/FlightFiles.h"
 #include "host/FsuipcStore.h"
+#include "host/McpKit.h"
 #include "host/GpsPlan.h"
 #include "host/HostLog.h"
 #include "host/Joysticks.h"
@@ -83,6 +84,7 @@ public:
     Desktop& desktop() { return desktop_; }
     Joysticks& joysticks() { return joysticks_; }
     FsuipcStore& fsuipc() { return fsuipc_; }
+    McpKit& mcpKit() { return mcpKit_; }  // the device kit with its virtual MCP unit
     HostLog& log() { return log_; }
     GpsPlan& gps() { return gps_; }
     // The GPS module "FS9GPS" offered by the panel services (from the start),
@@ -126,6 +128,7 @@ private:
     FlightFiles flightFiles_;
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
+    McpKit mcpKit_;
     GpsPlan gps_;
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};

@@ -80,22 +80,7 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
-// The FMS does not keep these records yet: every read answers as absent.
-bool fmsLnavValid(const Aircraft*) { return false; }
-bool fmsVnavAvailable(const Aircraft*) { return false; }
-int fmsVnavTargetAltitude(const Aircraft*) { return 0; }
-int fmsVnavPhase(const Aircraft*) { return 0; }
-void setFmsVnavPhase(Aircraft*, int) {}
-TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft*) { return {}; }
-SpeedRestriction fmsSpeedRestriction(const Aircraft*) { return {}; }
-const FlightPlan* fmsActivePlan(const Aircraft*) { return nullptr; }
-int fmsThrustMode(const Aircraft*) { return 0; }
-void setFmsThrustMode(Aircraft*, int) {}
-float fmsN1Limit(const Aircraft*) { return 95.0f; }
-void clearFmsReducedGoAroundThrust(Aircraft*) {}
-void fmsAlignPositionToRunway(Aircraft*) {}
-void fmsPushScratchpadNumber(Aircraft*, int) {}
-void postFmsMessage(Aircraft*, const char*, int) {}
+// The FMS guidance records: module/SystemQueriesGuidance.cpp.
 
 int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
@@ -109,8 +94,10 @@ int autopilotArmedRollMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getArmedRollMode() : 0;
 }
-double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude) {
+    Autopilot* ap = aircraft ? aircraft->autopilot() : nullptr;
+    if (ap) return ap->turnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
 }
 

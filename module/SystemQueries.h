@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "module/SystemQueriesGuidance.h"
+
 class Aircraft;
 class FlightPlan;
 

@@ -1,0 +1,256 @@
+// The lateral laws: the VOR/LOC capture and the laws that turn heading
+// select, VOR/LOC, LNAV, the roll and heading holds and the go-around track
+// into a bank command for the aileron stage; and the turn law the flight
+// plan's geometry shares.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "guidance/Autopilot.h"
+#include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
+#include "module/Elapsed.h"
+#include "module/MathUtil.h"
+#include "module/SystemQueries.h"
+#include "nav/FlightPlan.h"
+
+namespace {
+
+constexpr double FULL_SCALE = 16383.0;
+constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+constexpr std::int32_t BACK_COURSE_FLAG = 4;
+
+double limitedTo(double value, double limit) { return clampBetween(-limit, limit, value); }
+
+}  // namespace
+
+void Autopilot::scheduleHeadingGain(float speed) {
+    const auto lock = locked();
+    // Equal speeds leave no schedule: the low-speed gain holds. Reversed
+    // bounds are put in order before the speed is limited to them.
+    if (hdgHiSpd == hdgLoSpd) {
+        headingController.kp = hdgLoKp;
+        return;
+    }
+    const double lo = std::min(hdgLoSpd, hdgHiSpd);
+    const double hi = std::max(hdgLoSpd, hdgHiSpd);
+    const double s = clampBetween(lo, hi, std::isnan(speed) ? lo : double(speed));
+    headingController.kp = hdgLoKp + (s - hdgLoSpd) / (hdgHiSpd - hdgLoSpd) * (hdgHiKp - hdgLoKp);
+}
+
+double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
+                                             double altitudeFeet) {
+    const auto lock = locked();
+    if (anticipation) *anticipation = 0;
+    scheduleHeadingGain(float(speed));
+    double b = headingController.update(frameSeconds, 0, headingChange, 0, 1, 1);
+    b = limitedTo(b, maxBank * bankLimitFactor(altitudeFeet));
+    // Without bank there is no turn: no radius, nothing to anticipate.
+    if (!std::isfinite(b) || b == 0) return 0;
+    const double w = speed * 1853.0 / 3600.0;
+    const double radius = w * w / (std::tan(std::fabs(b) * DEGREES_TO_RADIANS) * double(9.81f)) / 1853.0;
+    if (!std::isfinite(radius)) return 0;
+    if (anticipation)
+        *anticipation = radius * std::tan(std::min(std::fabs(headingChange), 150.0) / 2 * DEGREES_TO_RADIANS);
+    return radius;
+}
+
+void Autopilot::updateRollCommandRateLimited(float target) {
+    const auto lock = locked();
+    const double step = rollRateController.maxOutput * frameSeconds;
+    if (std::fabs(target - rollCommandRateLimited) > step)
+        rollCommandRateLimited += float(target > rollCommandRateLimited ? step : -step);
+    else
+        rollCommandRateLimited = target;
+}
+
+void Autopilot::checkVorLocCapture() {
+    const auto lock = locked();
+    if (armedRollMode != ARMED_VOR_LOC) return;
+    const NavReceiverReading r = navReceiver(aircraft, showsFdCommand1() ? 1 : 2);
+    if (!r.navSignal) return;
+
+    double dots;
+    double angle;
+    if (r.localizer) {
+        dots = r.courseDeviation / 127.0 * 2.5;
+        angle = r.localizerCourse - irsSensedTrueHeading(aircraft, 1);
+    } else {
+        dots = r.courseDeviation / 127.0 * 2;
+        angle = r.selectedCourse - irsHeading(aircraft, 1);
+    }
+    const double a = std::min(std::fabs(normalize180(std::fmod(angle, 360.0))), 60.0);
+    const double t = a * 100 / 60;
+    const bool capture = r.localizer ? std::fabs(dots) <= 1.9
+                                     : std::fabs(dots) <= 0.7 || t >= std::fabs(r.courseDeviation);
+    if (!capture) return;
+
+    const NavReceiverReading r1 = navReceiver(aircraft, 1);
+    const NavReceiverReading r2 = navReceiver(aircraft, 2);
+    nav1FrequencyAtCapture = std::int32_t(r1.navActive);
+    nav2FrequencyAtCapture = std::int32_t(r2.navActive);
+    nav1SignalValid = r1.navSignal;
+    nav2SignalValid = r2.navSignal;
+    if (guidanceAvailable()) {
+        const std::int32_t old = rollMode;
+        rollMode = ROLL_VOR_LOC;
+        headingController.integral = 0;
+        vorController.integral = 0;
+        locController.integral = 0;
+        if (rollMode != old) rollModeChangeTime = now();
+    }
+    armedRollMode = ARMED_ROLL_NONE;
+}
+
+void Autopilot::updateLateral() {
+    const auto lock = locked();
+    checkVorLocCapture();
+    if (cwsEngaged()) {
+        rollHoldLaw();
+        return;
+    }
+    switch (rollMode) {
+        case ROLL_NONE: rollHoldLaw(); break;
+        case ROLL_HDG_SEL: headingLaw(mcpHeading, false, true); break;
+        case ROLL_VOR_LOC: vorLocLaw(); break;
+        case ROLL_LNAV: lnavLaw(); break;
+        case ROLL_NO_LAW: updateRollCommandRateLimited(0); break;
+        case ROLL_TRACK_HOLD: trackLaw(goAroundTrack); break;
+        default: break;
+    }
+}
+
+void Autopilot::headingLaw(float target, bool useTrueHeading, bool useBankLimit) {
+    const auto lock = locked();
+    const double present = useTrueHeading ? irsTrueHeading(aircraft, 1) : irsReferenceHeading(aircraft, 1);
+    const double e = normalize180(normalize180(target) - normalize180(present));
+    scheduleHeadingGain(irs1GroundSpeed(aircraft));
+    double b = headingController.update(frameSeconds, 0, clampBetween(-90.0, 90.0, e), 0, 1, 1);
+    if (useBankLimit) b = limitedTo(b, bankLimit);
+    rollCommand = float(limitedTo(b, maxBank));
+    driveAilerons(!onGround && (cmdEngaged() || (!cwsRollActive && (cwsEngaged() || rollMode == ROLL_NONE))));
+    updateRollCommandRateLimited(rollCommand);
+}
+
+void Autopilot::trackLaw(float target) {
+    const auto lock = locked();
+    const double e = normalize180(normalize180(target) - normalize180(gpsTrueTrack(aircraft)));
+    scheduleHeadingGain(irs1GroundSpeed(aircraft));
+    double b = headingController.update(frameSeconds, 0, clampBetween(-90.0, 90.0, e), 0, 1, 1);
+    if (rollMode == ROLL_LNAV && flapAngle(aircraft) >= 15) b = limitedTo(b, 20);
+    rollCommand = float(limitedTo(b, maxBank));
+    driveAilerons(cmdEngaged() && !onGround);
+    updateRollCommandRateLimited(rollCommand);
+}
+
+void Autopilot::rollHoldLaw() {
+    const auto lock = locked();
+    if (cwsRollActive) {
+        holdBank = presentBankLimited();
+        resetBankControllerToAilerons();
+        return;
+    }
+    if (onGround) holdHeading = irsReferenceHeading(aircraft, 1);
+    if (bankHoldMode)
+        driveAilerons((apA != CHANNEL_OFF || apB != CHANNEL_OFF) && !onGround);
+    else
+        headingLaw(holdHeading, false, false);
+}
+
+void Autopilot::vorLocLaw() {
+    const auto lock = locked();
+    const std::int32_t t = now();
+    const NavReceiverReading r1 = navReceiver(aircraft, 1);
+    const NavReceiverReading r2 = navReceiver(aircraft, 2);
+    if (nav1SignalValid && !r1.navSignal) nav1SignalLostTime = t;
+    if (nav2SignalValid && !r2.navSignal) nav2SignalLostTime = t;
+    nav1SignalValid = r1.navSignal;
+    nav2SignalValid = r2.navSignal;
+    const bool side1 = showsFdCommand1();
+    if (side1 && !nav1SignalValid && elapsedMs(t, nav1SignalLostTime) > 5000) {
+        setRollMode(ROLL_NONE);
+        return;
+    }
+    if (!side1 && !nav2SignalValid && elapsedMs(t, nav2SignalLostTime) > 5000) {
+        setRollMode(ROLL_NONE);
+        return;
+    }
+
+    const NavReceiverReading& r = side1 ? r1 : r2;
+    if (!r.localizer) {
+        const double dots = r.courseDeviation / 127.0 * 2;
+        const double out = vorController.update(frameSeconds, 0, dots, 0, 1, 1);
+        const double target = normalize360(out + (r.selectedCourse - smoothedDriftAngle(aircraft)) +
+                                           normalize360(-r.stationVariation));
+        headingLaw(float(target), true, true);
+    } else {
+        const double dots = r.courseDeviation / 127.0 * 2.5;
+        double course = r.localizerCourse - driftAngle(aircraft);
+        if (r.backCourse) course += 180;
+        const double out = locController.update(frameSeconds, 0, dots, 0, 1, 1);
+        headingLaw(float(normalize360(out + course)), true, false);
+    }
+}
+
+void Autopilot::lnavLaw() {
+    const auto lock = locked();
+    const LnavState l = fmsLnav(aircraft);
+    if (!l.captureAllowed) {
+        setRollMode(ROLL_NONE);
+        if (l.interceptWarn) postFmsMessage(aircraft, "NOT ON INTERCEPT HEADING", 0);
+        return;
+    }
+
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    const int index = plan ? plan->activeLegIndex : 0;
+    if (!plan || index < 0 || index >= plan->legCount()) {
+        rollCommand = presentBankLimited();
+        setRollMode(ROLL_NONE);
+        armedRollMode = ARMED_ROLL_NONE;
+        return;
+    }
+    const FlightPlanLeg& leg = plan->legs[index];
+    if (leg.path.empty() || leg.carriedValue >= std::int32_t(leg.path.size())) return;
+
+    if (!lnavCaptured) {
+        if (std::fabs(l.crossTrack) > 3) {
+            headingLaw(lnavEngageHeading, false, false);
+            return;
+        }
+        lnavCaptured = true;
+    }
+    if (!l.arcSteering) turnRateController.reset(0);
+    if (l.segmentChanged) {
+        clearFmsLnavSkipFlag(aircraft);
+        return;
+    }
+
+    if (leg.isManualTermination()) {
+        if (leg.isHeadingLeg())
+            headingLaw(float(leg.magneticCourse()), false, false);
+        else
+            trackLaw(float(leg.course));
+        return;
+    }
+
+    if (l.arcSteering) {
+        // Toward the arc whichever way the turn goes: the cross-track error
+        // is positive right of the path in both.
+        const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
+        turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
+        double b = turnRateController.output + l.bankAngle;
+        if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
+        if (indicatedAirspeed(aircraft) < lnavMaxBankIas) b = limitedTo(b, lnavMaxBank);
+        rollCommand = float(limitedTo(b, maxBank));
+        driveAilerons(cmdEngaged() && !onGround);
+        updateRollCommandRateLimited(rollCommand);
+        return;
+    }
+
+    if (l.legCourse != 0 && l.desiredTrack == 0) {
+        clearFmsLnavSkipFlag(aircraft);
+        return;
+    }
+    const double out = lnavController.update(frameSeconds, 0, l.steering, 0, 1, 1);
+    trackLaw(float(normalize360(out + l.desiredTrack)));
+}

@@ -1,0 +1,395 @@
+// Speed on pitch: level change, VNAV, the takeoff's TO/GA and the go-arounds
+// fly an airspeed with the elevator for all or part of the time.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "guidance/Autopilot.h"
+#include "module/Aircraft.h"
+#include "module/Elapsed.h"
+#include "module/MathUtil.h"
+#include "module/SystemQueries.h"
+#include "nav/FlightPlan.h"
+
+namespace {
+
+constexpr std::int32_t LIFT_OFF_THRUST_DELAY_MS = 150000;
+constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+
+enum VnavPhase : int {
+    VNAV_CLIMB = 1,
+    VNAV_DESCENT_ON_SPEED = 2,
+    VNAV_CAPTURE = 3,
+    VNAV_LEVEL = 4,
+    VNAV_TOWARD_PATH = 5,
+    VNAV_PATH = 6,
+};
+
+// Feet per minute of a ground speed in knots.
+double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
+
+}  // namespace
+
+void Autopilot::resetSpeedOnPitch() {
+    const float present = presentPitchLimited();
+    vsController.reset(present);
+    lvlChgController.reset(present);
+    lvlChgAccController.integral = 0;
+}
+
+void Autopilot::flySpeedOnPitch(float target) {
+    const auto lock = locked();
+    const float v = indicatedAirspeed(aircraft);
+    const double upper = atArmed ? currentMaxSpeed(aircraft) : maxOperatingSpeed(aircraft);
+    const double t = clampBetween(minManoeuvreSpeed(aircraft) + 5.0, upper - 2, double(target));
+    const double p = lvlChgCasPredictor.update(frameSeconds, v);
+    double a = lvlChgClimbAccelerateFpm;
+    if (altitude > 30000)
+        a *= 0.5;
+    else if (altitude > 15000)
+        a *= 0.75;
+    const double d = lvlChgDescentDecelerateFpm;
+    const double vs = irs1VerticalSpeed(aircraft);
+
+    if (isAtArmed()) {
+        if (climbing() && atMode != AT_N1) {
+            if (elapsedMs(now(), liftOffTime(aircraft)) >= LIFT_OFF_THRUST_DELAY_MS || atMode == AT_MCP_SPD ||
+                atMode == AT_FMC_SPD)
+                setAtMode(AT_N1);
+        } else if (descending() && atMode != AT_RETARD && atMode != AT_ARM) {
+            setAtMode(AT_RETARD);
+        }
+    }
+
+    if (!lvlChgSpeedCaptured) {
+        bool capture = false;
+        if (climbing() && vs < a / 8) {
+            flyVerticalSpeed(float(a / 3));
+            return;
+        } else if (descending() && vs > d / 8) {
+            flyVerticalSpeed(float(d / 3));
+            return;
+        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff) {
+            capture = true;
+        } else if (p < t && climbing() && vs <= a) {
+            capture = true;
+        } else if (p > t && descending() && vs >= d) {
+            capture = true;
+        } else if (p < t && climbing()) {
+            flyVerticalSpeed(float(a));
+            return;
+        } else if (p > t && descending()) {
+            flyVerticalSpeed(float(d));
+            return;
+        }
+        if (capture) {
+            lvlChgSpeedCaptured = true;
+            lvlChgController.reset(presentPitchLimited());
+            lvlChgAccController.integral = 0;
+            lvlChgCasPredictor.lastInput = v;
+        }
+    }
+
+    if (std::fabs(v - t) > lvlChgLooseCasDiff || (climbing() && vs < a / 2) || (descending() && vs > d / 2)) {
+        lvlChgSpeedCaptured = false;
+        vsPredictor.lastInput = vs;
+        vsController.reset(presentPitchLimited());
+    }
+
+    // The speed law, softer in steep descents and after an airspeed jump.
+    const double gain = lvlChgController.kp;
+    if (descending() && vs < -500) lvlChgController.kp *= 0.5 + 0.5 * (1 - std::min(std::fabs(vs) - 500, 2000.0) / 2000);
+    const double c = lvlChgAccController.update(frameSeconds, p, t, 0, 1, 1);
+    if (airspeedJumpFlag) lvlChgController.kp *= 0.5;
+    lvlChgController.update(frameSeconds, p - v, c, 1, 1);
+    lvlChgController.kp = gain;
+    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, lvlChgController.output));
+    driveElevator(cmdEngaged() && !onGround);
+    updatePitchCommandRateLimited(pitchCommand);
+}
+
+void Autopilot::flyLevelChange() {
+    const auto lock = locked();
+    if (!machSelected) {
+        if (machChangeoverPending && adcMachFromCas(aircraft, mcpIas) >= 0.6)
+            toggleIasMach();
+        else if (previousAltitude < 26100 && altitude >= 26100)
+            machChangeoverPending = true;
+    } else if (previousAltitude > 26000 && altitude <= 26000) {
+        toggleIasMach();
+    }
+    flySpeedOnPitch(mcpIas);
+}
+
+void Autopilot::requestAtUnlessHeld(int mode) {
+    if (atArmed && atMode != mode && !(vnavFlag && atMode == AT_ARM)) setAtMode(mode);
+}
+
+void Autopilot::requestRetardUnlessIdle() {
+    if (atArmed && atMode != AT_ARM && atMode != AT_RETARD) setAtMode(AT_RETARD);
+}
+
+void Autopilot::overspeedCheck() {
+    const float v = indicatedAirspeed(aircraft);
+    double limit = std::trunc(highSpeedBuffet(aircraft, grossWeight(aircraft), altitude));
+    const PerfGuidanceValues r = fmsPerfValues(aircraft);
+    if (r.restrictionSpeed > 0 && altitude < r.restrictionAltitude) limit = r.restrictionSpeed;
+    if (v > limit + 15) {
+        postFmsMessage(aircraft, "OVERSPEED DISCONNECT", 2);
+        setPitchMode(PITCH_LVL_CHG);
+    }
+}
+
+void Autopilot::flyDecelerationSegment(const PerfGuidanceValues& r) {
+    if (altitude > r.restrictionAltitude + 1000)
+        flyVerticalSpeed(-1000);
+    else if (altitude > r.restrictionAltitude)
+        flyVerticalSpeed(-500);
+    else
+        flyVerticalSpeed(0);
+}
+
+void Autopilot::flyVnav() {
+    const auto lock = locked();
+    const VnavPathValues f = fmsVnavPath(aircraft);
+    const PerfGuidanceValues r = fmsPerfValues(aircraft);
+    const float v = indicatedAirspeed(aircraft);
+    const double vs = irs1VerticalSpeed(aircraft);
+
+    const float target = float(f.targetAltitude);
+    const bool beyondMcp = f.targetAltitude != vnavLastTargetAltitude &&
+                           ((target > altitude + 200 && mcpAltitude - 200 < altitude) ||
+                            (target < altitude - 200 && altitude < mcpAltitude + 200));
+    if (!f.valid || beyondMcp) {
+        postFmsMessage(aircraft, "VNAV DISCONNECT", 2);
+        if (f.phase == VNAV_LEVEL)
+            setPitchMode(std::fabs(mcpAltitude - target) < 50 ? PITCH_ALT_HOLD_CAPTURED : PITCH_ALT_HOLD);
+        else
+            setPitchMode(PITCH_NONE);
+        return;
+    }
+
+    vnavLastTargetAltitude = f.targetAltitude;
+    if (f.phase != f.previousPhase) {
+        altController.integral = 0;
+        vnavController.integral = 0;
+        resetSpeedOnPitch();
+        lvlChgCasPredictor.lastInput = v;
+        vsPredictor.lastInput = vs;
+        vnavFlag = false;
+        const bool speedPhase = f.phase == VNAV_CLIMB || f.phase == VNAV_DESCENT_ON_SPEED;
+        const bool wasSpeedPhase = f.previousPhase == VNAV_CLIMB || f.previousPhase == VNAV_DESCENT_ON_SPEED;
+        if (speedPhase != wasSpeedPhase) pitchModeChangeTime = now();
+    }
+
+    const double s = f.targetIsCas ? double(f.targetCas) : adcCasFromMachAt(f.targetMach, altitude);
+    setMcpIas(truncateToInt32(s));
+
+    const bool decelerationSegment =
+        altitude <= r.restrictionAltitude + 2000 && r.restrictionSpeed != 0 &&
+        smoothedAirspeed(aircraft) > r.restrictionSpeed + 2;
+
+    switch (f.phase) {
+        case VNAV_CLIMB:
+            flySpeedOnPitch(float(s));
+            requestAtUnlessHeld(AT_N1);
+            break;
+        case VNAV_DESCENT_ON_SPEED:
+            if (decelerationSegment) {
+                if (!f.decelerating) {
+                    vsController.reset(presentPitchLimited());
+                    altController.integral = 0;
+                }
+                requestRetardUnlessIdle();
+                flyDecelerationSegment(r);
+                setFmsVnavDecelerating(aircraft, true);
+            } else {
+                if (f.decelerating) {
+                    lvlChgAccController.integral = 0;
+                    lvlChgController.reset(presentPitchLimited());
+                    lvlChgCasPredictor.lastInput = v;
+                }
+                flySpeedOnPitch(float(s));
+                requestRetardUnlessIdle();
+                setFmsVnavDecelerating(aircraft, false);
+            }
+            break;
+        case VNAV_CAPTURE:
+            targetAltitude = target;
+            flyAltitudeAcquire(target);
+            requestAtUnlessHeld(AT_FMC_SPD);
+            break;
+        case VNAV_LEVEL:
+            targetAltitude = target;
+            flyAltitudeHold(target, false);
+            requestAtUnlessHeld(AT_FMC_SPD);
+            break;
+        case VNAV_TOWARD_PATH: {
+            flyVerticalSpeed(-1000);
+            requestAtUnlessHeld(AT_FMC_SPD);
+            const FlightPlan* plan = fmsActivePlan(aircraft);
+            if (r.desPageFlag && plan && plan->descentStartFound) {
+                const int l = plan->nextAtConstraintLeg();
+                if (l >= 0 && l < plan->legCount() && plan->legs[l].vnav.pathAngle <= f.pathAngle &&
+                    f.verticalDeviation > 0)
+                    setFmsVnavPhase(aircraft, VNAV_PATH);
+            }
+            overspeedCheck();
+            break;
+        }
+        case VNAV_PATH:
+            flyVnavPath(f, r, s, decelerationSegment);
+            overspeedCheck();
+            break;
+        default: break;
+    }
+}
+
+void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r, double s, bool decelerationSegment) {
+    const float v = indicatedAirspeed(aircraft);
+    const float target = float(f.targetAltitude);
+    if (f.levelSegment) {
+        targetAltitude = target;
+        flyAltitudeHold(target, false);
+        requestAtUnlessHeld(AT_FMC_SPD);
+        return;
+    }
+    if (decelerationSegment) {
+        flyDecelerationSegment(r);
+        if (!r.decelSpeedFlag) {
+            requestRetardUnlessIdle();
+            if (v <= r.restrictionSpeed - 15) {
+                setAtMode(AT_FMC_SPD);
+                setFmsDecelSpeedFlag(aircraft, true);
+            }
+        } else {
+            requestAtUnlessHeld(AT_FMC_SPD);
+            if (v >= r.restrictionSpeed + 5 && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
+                setAtMode(AT_RETARD);
+                setFmsDecelSpeedFlag(aircraft, false);
+            }
+        }
+        setFmsVnavDecelerating(aircraft, true);
+        return;
+    }
+
+    // On the path: the nominal rate of the next constraint's angle, corrected
+    // toward the path's own rate, never shallower than 1000 fpm down.
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    double angle = 0;
+    if (plan) {
+        const int l = plan->nextAtConstraintLeg();
+        if (l >= 0 && l < plan->legCount()) angle = plan->legs[l].vnav.pathAngle;
+    }
+    const double g = feetPerMinute(gpsGroundSpeed(aircraft));
+    const double nominal = g * std::tan(-angle * DEGREES_TO_RADIANS);
+    const double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
+    flyVerticalSpeed(float(std::min(nominal + correction, -1000.0)));
+
+    const ApproachRefValues ref = fmsApproachRef(aircraft);
+    const float flaps = flapAngle(aircraft);
+    const bool approachConfiguration =
+        (flaps >= 15 && ref.vref != 0 && ref.landingFlaps == 0) ||
+        (ref.landingFlaps >= 15 && flaps >= ref.landingFlaps && ref.vref != 0);
+    if (approachConfiguration) {
+        if (atArmed && atMode != AT_FMC_SPD) setAtMode(AT_FMC_SPD);
+    } else if (!r.decelSpeedFlag) {
+        requestRetardUnlessIdle();
+        if (v <= s - 15) {
+            setAtMode(AT_FMC_SPD);
+            setFmsDecelSpeedFlag(aircraft, true);
+        }
+    } else {
+        requestAtUnlessHeld(AT_FMC_SPD);
+        if (v >= s - 10 && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
+            setAtMode(AT_RETARD);
+            setFmsDecelSpeedFlag(aircraft, false);
+        }
+    }
+    setFmsVnavDecelerating(aircraft, false);
+}
+
+float Autopilot::engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const {
+    if (v < reference) return reference;
+    if (!keepPresentUpTo20) return v;
+    return v <= reference + 20 ? v : reference + 15;
+}
+
+void Autopilot::flyTakeoffToga() {
+    const auto lock = locked();
+    const int v2 = fmsTakeoffSpeeds(aircraft).v2;
+    const float reference = v2 != 0 ? float(v2) : mcpIas;
+    const float v = indicatedAirspeed(aircraft);
+
+    if (togaFlag1) {
+        flySpeedOnPitch(togaSpeedTarget);
+    } else if (onGround) {
+        // The bar 10 degrees nose down until 60 kt, then 15 up; no elevator.
+        updatePitchCommandRateLimited(v < 60 ? 10.0f : -15.0f);
+    } else {
+        resetSpeedOnPitch();
+        updatePitchCommandRateLimited(-15);
+        const double vs = irs1VerticalSpeed(aircraft);
+        if (!togaFlag2 && vs > 1500) {
+            togaFlag2 = true;
+            togaTimer = now();
+        }
+        if (togaFlag2 && elapsedMs(now(), togaTimer) >= 3000) {
+            togaFlag1 = true;
+            togaSpeedTarget = reference + 15;
+        } else if (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2)) {
+            togaFlag1 = true;
+            togaSpeedTarget = engineOutSpeedTarget(reference, v, true);
+        }
+        if (togaFlag1) flySpeedOnPitch(togaSpeedTarget);
+    }
+
+    if (v > 84 && atMode == AT_N1)
+        setAtMode(AT_THR_HLD);
+    else if (atMode == AT_THR_HLD && radioAltitude(aircraft) >= 800)
+        setAtMode(AT_ARM);
+}
+
+void Autopilot::climbThresholdWatch(double fpm) {
+    if (!togaFlag2 && irs1VerticalSpeed(aircraft) > fpm) {
+        togaFlag2 = true;
+        togaTimer = now();
+    }
+    if (togaFlag2 && elapsedMs(now(), togaTimer) >= 3000) togaFlag1 = true;
+}
+
+void Autopilot::flyGoAround() {
+    const auto lock = locked();
+    if (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2)) {
+        // An engine out: straight to the engine-out go-around, no bookkeeping.
+        pitchMode = PITCH_GO_AROUND_ENGINE_OUT;
+        flyGoAroundEngineOut();
+        const int v2 = fmsTakeoffSpeeds(aircraft).v2;
+        const float reference = v2 != 0 ? float(v2) : mcpIas;
+        togaSpeedTarget = engineOutSpeedTarget(reference, indicatedAirspeed(aircraft), false);
+        return;
+    }
+    if (togaFlag1) {
+        if (machSelected) toggleIasMach();
+        setMcpIas(truncateToInt32(manoeuvreSpeedForFlaps(aircraft)));
+        flySpeedOnPitch(mcpIas);
+        return;
+    }
+    resetSpeedOnPitch();
+    climbThresholdWatch(1000);  // the speed phase begins on the next tick
+    updatePitchCommandRateLimited(-15);
+    setPitchCommandLimited(-15);
+    driveElevator(cmdEngaged() && !onGround);
+}
+
+void Autopilot::flyGoAroundEngineOut() {
+    const auto lock = locked();
+    if (togaFlag1) {
+        if (machSelected) toggleIasMach();
+        flySpeedOnPitch(togaSpeedTarget);
+        return;
+    }
+    resetSpeedOnPitch();
+    climbThresholdWatch(600);
+    updatePitchCommandRateLimited(-13);
+}

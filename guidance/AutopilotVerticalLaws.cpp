@@ -1,0 +1,272 @@
+// The vertical laws: the vertical-speed loop every law ends in, altitude hold
+// and capture, the glide slope, the flare, the attitude hold, the flight
+// director's pitch bar and the speed protection after the law.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "guidance/Autopilot.h"
+#include "guidance/AutopilotEvents.h"
+#include "module/Aircraft.h"
+#include "module/Elapsed.h"
+#include "module/MathUtil.h"
+#include "module/SimAccess.h"
+#include "module/SystemQueries.h"
+
+namespace {
+
+constexpr double FULL_SCALE = 16383.0;
+constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+constexpr int VNAV_PHASE_CAPTURE = 3;
+constexpr int VNAV_PHASE_LEVEL = 4;
+
+}  // namespace
+
+bool Autopilot::holdsAltitude() const {
+    return pitchMode == PITCH_ALT_HOLD || pitchMode == PITCH_ALT_HOLD_CAPTURED ||
+           (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_PHASE_LEVEL);
+}
+
+int Autopilot::glideSlopeReceiver() { return showsFdCommand1() ? 1 : 2; }
+
+void Autopilot::updateVerticalModes() {
+    const auto lock = locked();
+    checkAltitudeCapture();
+    checkGlideSlopeCapture();
+
+    if (cwsEngaged() || pitchMode == PITCH_NONE) {
+        holdPitchAttitude();
+    } else {
+        switch (pitchMode) {
+            case PITCH_VS: flyVerticalSpeed(mcpVerticalSpeed); break;
+            case PITCH_ALT_HOLD: flyAltitudeHold(targetAltitude, true); break;
+            case PITCH_ALT_HOLD_CAPTURED: flyAltitudeHold(targetAltitude, false); break;
+            case PITCH_ALT_ACQ: flyAltitudeAcquire(targetAltitude); break;
+            case PITCH_LVL_CHG: flyLevelChange(); break;
+            case PITCH_VNAV: flyVnav(); break;
+            case PITCH_GS: flyGlideSlope(); break;
+            case PITCH_FLARE: flyFlare(); break;
+            case PITCH_TOGA: flyTakeoffToga(); break;
+            case PITCH_GO_AROUND_CMD:
+            case PITCH_GO_AROUND: flyGoAround(); break;
+            case PITCH_GO_AROUND_ENGINE_OUT: flyGoAroundEngineOut(); break;
+            default: break;
+        }
+    }
+
+    autoTrim();
+    speedProtection();
+}
+
+void Autopilot::speedProtection() {
+    if (onGround) return;
+    const float v = indicatedAirspeed(aircraft);
+    const float m = minManoeuvreSpeed(aircraft);
+    if (v <= m && pitchMode == PITCH_VS) setPitchMode(PITCH_LVL_CHG);
+    if (!atArmed) {
+        if (v <= m && (pitchMode == PITCH_ALT_HOLD || pitchMode == PITCH_ALT_HOLD_CAPTURED ||
+                       pitchMode == PITCH_ALT_ACQ || pitchMode == PITCH_GS))
+            return;
+        if (v >= maxOperatingSpeed(aircraft) && pitchMode != PITCH_LVL_CHG && pitchMode != PITCH_VNAV)
+            setPitchMode(PITCH_LVL_CHG);
+        return;
+    }
+    if (atMode == AT_MCP_SPD || atMode == AT_FMC_SPD) return;
+    if (pitchMode == PITCH_LVL_CHG || pitchMode == PITCH_VNAV || pitchMode == PITCH_TOGA || isGoAroundMode()) return;
+    if (v >= currentMaxSpeed(aircraft) || v <= m) setAtMode(AT_MCP_SPD);
+}
+
+void Autopilot::updatePitchCommandRateLimited(float command) {
+    const auto lock = locked();
+    const bool takeoffOrGoAround = pitchMode >= PITCH_TOGA && pitchMode <= PITCH_GO_AROUND_ENGINE_OUT;
+    double step = pitchRateController.maxOutput * frameSeconds;
+    if (onGround)
+        step *= 2;
+    else if (takeoffOrGoAround)
+        step /= 2;
+    double bar = pitchCommandRateLimited;
+    if (std::fabs(command - bar) > step)
+        bar += command > bar ? step : -step;
+    else
+        bar = command;
+    bar = clampBetween(pitch - 20.0, pitch + 20.0, bar);
+    bar = std::max(bar, double(std::max(pitchUpLimit, pitch - angleOfAttackMargin(aircraft) - 2)));
+    if (!onGround && takeoffOrGoAround) bar = std::max(bar, -20.0);
+    pitchCommandRateLimited = float(bar);
+}
+
+void Autopilot::flyVerticalSpeed(float target) {
+    const auto lock = locked();
+    const double s = irs1VerticalSpeed(aircraft);
+    const double p = vsPredictor.update(frameSeconds, s);
+
+    // The scheduled gain, shaped for this step only: scheduleGains sets it anew.
+    if (pitchMode == PITCH_FLARE) {
+        vsController.kp *= 1.2;
+    } else if (holdsAltitude()) {
+        vsController.kp *= std::fabs(bank) < 5 && std::fabs(s) < 150 ? 0.6 : 0.8;
+    } else if (target <= -1000 && s <= -500) {
+        const bool capturing =
+            pitchMode == PITCH_ALT_ACQ || (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_PHASE_CAPTURE);
+        vsController.kp *= capturing ? 0.7 : 0.5;
+    }
+
+    const double correction = vsRateController.update(frameSeconds, p, target, 0, 1, 1);
+    vsController.update(frameSeconds, p - s, correction, 1, 1);
+    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, vsController.output));
+    driveElevator(cmdEngaged() && !onGround);
+    updatePitchCommandRateLimited(pitchCommand);
+
+    if (pitchMode == PITCH_VS && ((mcpAltitude > altitude + 300 && mcpVerticalSpeed < 0) ||
+                                  (mcpAltitude < altitude - 300 && mcpVerticalSpeed > 0)))
+        cancelVerticalSpeed();
+}
+
+void Autopilot::cancelVerticalSpeed() {
+    const auto lock = locked();
+    setPitchCommandLimited(pitch);
+    setPitchMode(PITCH_NONE);
+    armedPitchMode = ARMED_PITCH_NONE;
+}
+
+void Autopilot::flyAltitudeHold(float target, bool heldByButton) {
+    const auto lock = locked();
+    const double present = heldByButton ? baroSensedAltitude(aircraft) : altitude;
+    flyVerticalSpeed(float(altController.update(frameSeconds, present, target, 0, 1, 1)));
+}
+
+void Autopilot::flyAltitudeAcquire(float target) {
+    const auto lock = locked();
+    const double s = irs1VerticalSpeed(aircraft);
+    if (std::fabs(altitude - target) < 40 && std::fabs(s) <= 100) {
+        if (pitchMode == PITCH_VNAV)
+            setFmsVnavPhase(aircraft, VNAV_PHASE_LEVEL);
+        else
+            setPitchMode(PITCH_ALT_HOLD_CAPTURED);
+        return;
+    }
+    flyVerticalSpeed(float(altAcqController.update(frameSeconds, altitude, target, 0, 1, 1)));
+}
+
+void Autopilot::checkAltitudeCapture() {
+    const auto lock = locked();
+    if (onGround || elapsedMs(now(), liftOffTime(aircraft)) < 5000) return;
+    if (bothCmd() && pitchMode == PITCH_GO_AROUND_CMD && elapsedMs(now(), pitchModeChangeTime) <= 15000) return;
+    const double d = mcpAltitude - altitude;
+    const double ks = altAcqGain * irs1VerticalSpeed(aircraft);
+    const bool reaching = (d > 0 && ks >= d) || (d < 0 && ks <= d);
+    const bool capturable = pitchMode == PITCH_NONE || pitchMode == PITCH_VS || pitchMode == PITCH_LVL_CHG ||
+                            isGoAroundMode();
+    if (reaching && capturable) setPitchMode(PITCH_ALT_ACQ);
+}
+
+bool Autopilot::isAltitudeWithinCapture(float target) {
+    const auto lock = locked();
+    if (onGround || radioAltitude(aircraft) < 100) return false;
+    const double d = target - altitude;
+    const double ks = altAcqGain * irs1VerticalSpeed(aircraft);
+    if (d > 0) return d <= std::max(150.0, ks);
+    if (d < 0) return d >= std::min(-150.0, ks);
+    return false;
+}
+
+void Autopilot::checkGlideSlopeCapture() {
+    const auto lock = locked();
+    if (rollMode != ROLL_VOR_LOC || (armedPitchMode != ARMED_GS && armedPitchMode != ARMED_GS_AND_VS)) return;
+    const NavReceiverReading r = navReceiver(aircraft, glideSlopeReceiver());
+    if (r.glideslope && std::fabs(glideSlopeDots(r)) <= 0.4) setPitchMode(PITCH_GS);
+}
+
+double Autopilot::glideSlopeDots(const NavReceiverReading& r) { return r.glideslopeDeviation / 120.0 * 0.7 / 0.3; }
+
+void Autopilot::stabiliserTrimStep(float amount) {
+    const auto lock = locked();
+    const double trim = std::clamp(stabiliserTrim(aircraft) / FULL_SCALE + amount, -1.0, 1.0);
+    sendSimKeyEvent(EVENT_ELEVATOR_TRIM_SET, std::uint32_t(truncateToInt32(trim * FULL_SCALE)));
+}
+
+void Autopilot::flyGlideSlope() {
+    const auto lock = locked();
+    const std::int32_t t = now();
+    const NavReceiverReading r1 = navReceiver(aircraft, 1);
+    const NavReceiverReading r2 = navReceiver(aircraft, 2);
+    if (gs1SignalValid && !r1.glideslope) gs1SignalLostTime = t;
+    gs1SignalValid = r1.glideslope;
+    if (gs2SignalValid && !r2.glideslope) gs2SignalLostTime = t;
+    gs2SignalValid = r2.glideslope;
+    const bool lost1 = !gs1SignalValid && elapsedMs(t, gs1SignalLostTime) > 5000;
+    const bool lost2 = !gs2SignalValid && elapsedMs(t, gs2SignalLostTime) > 5000;
+
+    if (bothCmd()) {
+        if (lost1 || lost2) {
+            setPitchMode(PITCH_NONE);
+            armedPitchMode = ARMED_PITCH_NONE;
+            setRollMode(ROLL_NONE);
+            setApA(CHANNEL_OFF);
+            setApB(CHANNEL_OFF);
+            return;
+        }
+    } else {
+        const bool side1 = showsFdCommand1();
+        const bool side2 = showsFdCommand2();
+        if ((side1 && std::int32_t(r1.navActive) != nav1FrequencyAtCapture) ||
+            (side2 && std::int32_t(r2.navActive) != nav2FrequencyAtCapture) || rollMode != ROLL_VOR_LOC) {
+            setPitchMode(PITCH_NONE);
+            armedPitchMode = ARMED_PITCH_NONE;
+            setRollMode(ROLL_NONE);
+            return;
+        }
+        if ((side1 && lost1) || (side2 && lost2)) {
+            setRollMode(ROLL_NONE);  // the next tick ends the pitch mode by the roll-mode test
+            return;
+        }
+    }
+
+    const float ra = radioAltitude(aircraft);
+    if (bothCmd() && armedPitchMode != ARMED_FLARE && ra < 1500) armedPitchMode = ARMED_FLARE;
+    if (gsTrimPending && ra <= 400 && cmdEngaged()) {
+        stabiliserTrimStep(trim400);
+        gsTrimPending = false;
+    }
+    if (bothCmd() && armedPitchMode == ARMED_FLARE && ra <= 50) {
+        setPitchMode(PITCH_FLARE);
+        return;
+    }
+
+    // The path: the nominal descent rate of the beam's angle over the ground
+    // speed along the course, corrected by the deviation.
+    const NavReceiverReading& r = glideSlopeReceiver() == 1 ? r1 : r2;
+    const double g = gpsGroundSpeed(aircraft) *
+                     std::cos((r.localizerCourse - gpsTrueTrack(aircraft)) * DEGREES_TO_RADIANS) / 1.944 * 3.28084 *
+                     60;
+    const double gamma = r.glideslopeAngle;
+    const double nominal = g * std::tan(-gamma * DEGREES_TO_RADIANS);
+    const double delta = 0.3 * glideSlopeDots(r);
+    const double x = g * std::sin(-(gamma + delta) * DEGREES_TO_RADIANS) - nominal;
+    const double correction = gsController.update(frameSeconds, x, 0, 0, 1, 1);
+    flyVerticalSpeed(float(std::min(nominal + correction, -200.0)));
+}
+
+void Autopilot::flyFlare() {
+    const auto lock = locked();
+    if (isRadioAltimeterFailed(aircraft)) {
+        setPitchMode(PITCH_NONE);
+        setRollMode(ROLL_NONE);
+        setApA(CHANNEL_OFF);
+        setApB(CHANNEL_OFF);
+        return;
+    }
+    const float ra = radioAltitude(aircraft);
+    if (atMode == AT_MCP_SPD && ra <= 27) setAtMode(AT_RETARD);
+    flyVerticalSpeed(ra > 40 ? -300.0f : ra > 25 ? -100.0f : -50.0f);
+}
+
+void Autopilot::holdPitchAttitude() {
+    const auto lock = locked();
+    if (cwsPitchActive) {
+        setHoldPitchLimited(pitch);
+        resetPitchControllerToElevator();
+    } else {
+        driveElevator((apA != CHANNEL_OFF || apB != CHANNEL_OFF) && !onGround);
+    }
+}

@@ -1,0 +1,237 @@
+// The guidance's reads of its neighbours, under the absent rule.
+#include "module/SystemQueries.h"
+
+#include "fms/Fms.h"
+#include "module/Aircraft.h"
+#include "systems/Adc.h"
+#include "systems/EicasDau.h"
+#include "systems/JetEngine.h"
+#include "systems/Radio.h"
+
+namespace {
+
+JetEngine* jetEngine(const Aircraft* aircraft, int number) {
+    if (!aircraft) return nullptr;
+    return number == 1 ? aircraft->engine1() : number == 2 ? aircraft->engine2() : nullptr;
+}
+
+Radio::Half* radioHalf(const Aircraft* aircraft, int side) {
+    Radio* radio = aircraft ? aircraft->radio() : nullptr;
+    if (!radio || (side != 1 && side != 2)) return nullptr;
+    return side == 1 ? &radio->half1 : &radio->half2;
+}
+
+const FmsGuidanceRecords* records(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms ? &fms->guidance : nullptr;
+}
+
+constexpr std::int32_t BACK_COURSE = 4;
+
+}  // namespace
+
+float maxOperatingSpeed(const Aircraft* aircraft) {
+    Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->getMaxSpeed() : 0.0f;
+}
+
+float manoeuvreSpeedForFlaps(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->manoeuvreSpeed : 0.0f;
+}
+
+float grossWeight(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->grossWeight : 0.0f;
+}
+
+float highSpeedBuffet(const Aircraft* aircraft, double weight, double altitude) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->highBuffetTable.lookup(float(weight), float(altitude)) : 0.0f;
+}
+
+float driftAngle(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->driftAngle : 0.0f;
+}
+
+float smoothedDriftAngle(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->driftSmoothed : 0.0f;
+}
+
+double adcCasFromMachAt(double mach, double altitude) { return casFromMach(mach, altitude); }
+
+void setThrustLever(Aircraft* aircraft, int engine, float fraction) {
+    if (JetEngine* e = jetEngine(aircraft, engine)) e->setThrottleFraction(fraction);
+}
+
+int thrustLeverPosition(const Aircraft* aircraft, int engine) {
+    JetEngine* e = jetEngine(aircraft, engine);
+    return e ? e->getThrottlePosition() : 0;
+}
+
+// Not built yet: the inertial reference units and the radio altimeter.
+float irsTrueHeading(const Aircraft*, int) { return 0; }
+bool isRadioAltimeterFailed(const Aircraft*) { return false; }
+
+NavReceiverReading navReceiver(const Aircraft* aircraft, int receiver) {
+    NavReceiverReading r;
+    const Radio::Half* h = radioHalf(aircraft, receiver);
+    if (!h) return r;
+    r.navSignal = h->navSignalValid;
+    r.localizer = h->localizerValid;
+    r.glideslope = h->glideslopeFlag;
+    r.backCourse = (h->navFlags & BACK_COURSE) != 0;
+    r.courseDeviation = h->courseDeviation;
+    r.glideslopeDeviation = h->glideslopeDeviation;
+    r.localizerCourse = h->value503;
+    r.glideslopeAngle = h->value504;
+    r.stationVariation = h->value500;
+    r.selectedCourse = h->course;
+    r.navActive = std::uint32_t(h->navActive);
+    return r;
+}
+
+int navCourse(const Aircraft* aircraft, int side) {
+    const Radio::Half* h = radioHalf(aircraft, side);
+    return h ? h->course : 0;
+}
+
+void adjustNavCourse(Aircraft* aircraft, int side, int delta) {
+    if (Radio::Half* h = radioHalf(aircraft, side)) h->adjustCourse(delta);
+}
+
+void transponderModeLeft(Aircraft* aircraft) {
+    if (Radio::Half* h = radioHalf(aircraft, 1)) h->transponderModeLeft();
+}
+
+void transponderModeRight(Aircraft* aircraft) {
+    if (Radio::Half* h = radioHalf(aircraft, 1)) h->transponderModeRight();
+}
+
+void tcasBandSwitchLeft(Aircraft* aircraft) {
+    if (Radio::Half* h = radioHalf(aircraft, 1)) h->tcasBandSwitchLeft();
+}
+
+void tcasBandSwitchRight(Aircraft* aircraft) {
+    if (Radio::Half* h = radioHalf(aircraft, 1)) h->tcasBandSwitchRight();
+}
+
+void resetMasterCaution(Aircraft* aircraft) {
+    if (EicasDau* e = aircraft ? aircraft->eicasDau() : nullptr) e->resetMasterCaution();
+}
+
+// ---- Flight management ----------------------------------------------------
+
+FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft) {
+    Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms ? &fms->guidance : nullptr;
+}
+
+LnavState fmsLnav(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r ? r->lnav : LnavState();
+}
+
+void clearFmsLnavSkipFlag(Aircraft* aircraft) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->lnav.segmentChanged = 0;
+}
+
+bool fmsLnavValid(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r && (r->lnav.onDiscontinuity || r->lnav.captureAllowed);
+}
+
+VnavPathValues fmsVnavPath(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r ? r->vnav : VnavPathValues();
+}
+
+bool fmsVnavAvailable(const Aircraft* aircraft) { return fmsVnavPath(aircraft).available != 0; }
+int fmsVnavTargetAltitude(const Aircraft* aircraft) { return fmsVnavPath(aircraft).targetAltitude; }
+int fmsVnavPhase(const Aircraft* aircraft) { return fmsVnavPath(aircraft).phase; }
+
+void setFmsVnavPhase(Aircraft* aircraft, int phase) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->vnav.phase = phase;
+}
+
+void setFmsVnavDecelerating(Aircraft* aircraft, bool decelerating) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->vnav.decelerating = decelerating;
+}
+
+PerfGuidanceValues fmsPerfValues(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r ? r->perf : PerfGuidanceValues();
+}
+
+void setFmsDecelSpeedFlag(Aircraft* aircraft, bool flag) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->perf.decelSpeedFlag = flag;
+}
+
+SpeedRestriction fmsSpeedRestriction(const Aircraft* aircraft) {
+    const PerfGuidanceValues p = fmsPerfValues(aircraft);
+    return {p.restrictionAltitude, p.restrictionSpeed};
+}
+
+TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    if (!r) return {};
+    return {r->takeoff.v1, r->takeoff.vr, r->takeoff.v2};
+}
+
+ApproachRefValues fmsApproachRef(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r ? r->approach : ApproachRefValues();
+}
+
+const FlightPlan* fmsActivePlan(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r && r->activePlanPresent ? &r->activePlan : nullptr;
+}
+
+int fmsThrustMode(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r ? r->thrust.thrustMode : 0;
+}
+
+void setFmsThrustMode(Aircraft* aircraft, int mode) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->thrust.thrustMode = mode;
+}
+
+float fmsN1Limit(const Aircraft* aircraft) {
+    const FmsGuidanceRecords* r = records(aircraft);
+    return r ? r->thrust.n1Limit : ThrustLimitValues().n1Limit;
+}
+
+void clearFmsReducedGoAroundThrust(Aircraft* aircraft) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->thrust.reducedGoAroundThrust = 0;
+}
+
+void fmsAlignPositionToRunway(Aircraft* aircraft) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) ++r->runwayAlignments;
+}
+
+void fmsPushScratchpadNumber(Aircraft* aircraft, int number) {
+    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->scratchpadNumber = number;
+}
+
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind) {
+    FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
+    if (!r || !text) return;
+    // The same message on top of the stack is not pushed again.
+    if (!r->messages.empty() && r->messages.back().text == text) return;
+    r->messages.push_back({text, kind});
+}
+
+bool fmsToggleKeyboardMode(Aircraft* aircraft) {
+    FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
+    if (!r) return false;
+    r->keyboardMode = !r->keyboardMode;
+    return r->keyboardMode;
+}
+
+// Not built yet: the mechanisation, the lights and the EHSI displays.
+void mechanisationCommand(Aircraft*, MechanisationCommand) {}
+void lightsCommand(Aircraft*, LightsCommand) {}
+void ehsi1Command(Aircraft*, EhsiCommand) {}
