@@ -18,12 +18,6 @@ std::int32_t truncateToInt32(double value) { return TokenVar::tokenInteger(value
 
 std::int32_t secondsToMs(double seconds) { return truncateToInt32(seconds * 1000.0); }
 
-bool Aircraft::systemsExist() const {
-    for (System* s : systems)
-        if (s) return true;
-    return false;
-}
-
 Aircraft::Aircraft()
     : tick(0),
       previousTick(0),
@@ -99,7 +93,7 @@ void Aircraft::buildPath(char* out, const char* tail) {
 }
 
 void Aircraft::notifySystems() {
-    if (!systemsExist()) return;
+    if (!systems[SLOT_ENGINE_1]) return;
     for (System* s : systems)
         if (s) s->onNotify(this);
 }

@@ -17,3 +17,14 @@ void* importedTable(std::uint32_t moduleId);
 PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
+
+// The simulator's key event with a value (nothing while the simulator offers
+// no panel services).
+void sendSimEvent(std::uint32_t event, std::uint32_t value = 0);
+// Calculator code evaluated for a number (0 when it cannot be evaluated).
+double calculatorNumber(const char* code);
+// Named panel variables shared with the gauges, by id (-1 when the panel
+// services are missing).
+std::int32_t namedVariableId(const char* name);
+double namedVariableValue(std::int32_t id);
+void setNamedVariableValue(std::int32_t id, double value);

@@ -13,11 +13,20 @@ const InterfaceTable& apuCalls();
 const InterfaceTable& eicasDauCalls();
 const InterfaceTable& awsCalls();
 const InterfaceTable& clockCalls();
+const InterfaceTable& engine1Calls();
+const InterfaceTable& engine2Calls();
+const InterfaceTable& hydraulic1Calls();
+const InterfaceTable& hydraulic2Calls();
+const InterfaceTable& baroCalls();
+const InterfaceTable& adcCalls();
+const InterfaceTable& fuelCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),   &engine1Calls(),
+        &engine2Calls(),    &hydraulic1Calls(), &hydraulic2Calls(), &baroCalls(), &adcCalls(),
+        &fuelCalls(),
     };
     return all;
 }

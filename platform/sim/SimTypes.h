@@ -165,6 +165,24 @@ struct SimStateBlock {
 static_assert(offsetof(SimStateBlock, paused) == 616, "paused byte");
 static_assert(offsetof(SimStateBlock, soundOn) == 2848, "sound-on byte");
 
+// One of the simulator's engine tables: a row count, a column count and the
+// cells in row order. The first row is the column axis, the first column the
+// row axis. The cells have a fixed room; the counts say how much is used.
+enum : int { SIM_TABLE_CELLS = 64 };
+struct SimTable {
+    std::int32_t rows;
+    std::int32_t columns;
+    double cells[SIM_TABLE_CELLS];
+
+    // The cell at (row, column), or null outside the table or its room.
+    double* at(int row, int column) {
+        if (row < 0 || column < 0 || row >= rows || column >= columns) return nullptr;
+        long index = long(row) * columns + column;
+        return index < SIM_TABLE_CELLS ? &cells[index] : nullptr;
+    }
+    const double* at(int row, int column) const { return const_cast<SimTable*>(this)->at(row, column); }
+};
+
 // The simulator's internal data of the user's aircraft, as a typed record:
 // the systems that read or write it add their fields here.
 struct SimAircraftData {
@@ -173,6 +191,13 @@ struct SimAircraftData {
     double tank1Quantity;
     double tank2Quantity;
     double centreTankQuantity;
+    // Static thrust of one engine (lb) and the fuel-flow scalar (0x4A4, 0x341).
+    double staticThrust;
+    double fuelFlowScalar;
+    // Engine tables: idle source (0x4E0), A (0x960), B (0xC38).
+    SimTable idleTable;
+    SimTable tableA;
+    SimTable tableB;
 };
 
 // Table 0x19: the aircraft data and one further service.
