@@ -33,7 +33,7 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    static Simulator* current();
+    static Simulator* current() { return current_; }
 
     // Fills every import-table entry, then calls the module's initialisation.
     void attach(const ModuleHandle& module);
@@ -89,6 +89,8 @@ public:
 
 private:
     friend struct Tables;
+
+    static inline Simulator* current_ = nullptr;
 
     void fillTables();
     void notify(std::uint32_t code, std::uint32_t event, void* data);
