@@ -175,12 +175,28 @@ Adc::Adc(Aircraft* aircraft)
 // ---------------------------------------------------------------- update
 
 void Adc::update(Aircraft* a) {
+    readNeighbours(a);
+    step(a);
+}
+
+void Adc::readNeighbours(Aircraft* a) {
+    AdcNeighbours& n = neighbours;
+    n.onGround = isOnGround(a);
+    n.flapAngle = flapAngle(a);
+    n.leftGear = leftGearPosition(a);
+    n.rightGear = rightGearPosition(a);
+    n.gearDown = isGearDown(a);
+    n.gearUp = isGearUp(a);
+    n.engineN1[0] = engineN1(a, 1);
+    n.engineN1[1] = engineN1(a, 2);
+}
+
+void Adc::step(Aircraft* a) {
     aircraft = a;
     baro = a->baro();
     const std::int32_t now = a->getTime();
     const std::int32_t frameMs = a->getFrameTime();
-    const bool onGroundNow = isOnGround(a);
-    const float flaps = flapAngle(a);
+    const float flaps = neighbours.flapAngle;
 
     overspeed = overspeedTest(1) || overspeedTest(2);
 
@@ -194,7 +210,7 @@ void Adc::update(Aircraft* a) {
     grossWeightVar.read();
     loadFactorVar.read();
 
-    aoa = onGroundNow ? 0.0f : float(aoaVar.value);
+    aoa = neighbours.onGround ? 0.0f : float(aoaVar.value);
     oat = float(oatVar.value);
     sat = float(satVar.value);
     loadFactor = float(loadFactorVar.value);
@@ -206,11 +222,11 @@ void Adc::update(Aircraft* a) {
     mach = float(machVar.value);
     grossWeight = float(grossWeightVar.value);
 
-    updateStallSpeeds(onGroundNow, flaps);
-    updatePlacards(flaps);
+    updateStallSpeeds();
+    updatePlacards();
     lowBuffet = lowBuffetTable.lookup(grossWeight, baroAltitude);
     highBuffet = highBuffetTable.lookup(grossWeight, baroAltitude);
-    updateManoeuvreSpeeds(flaps);
+    updateManoeuvreSpeeds();
 
     if (flaps == 0.0f || a->simVar572Set) {
         aoaMarginValid = 0;
@@ -231,7 +247,7 @@ void Adc::update(Aircraft* a) {
     maxSpeed = std::min(VMO, float(casAtPressureRatio(MMO, pressureRatioAt(pressureAltitude))));
     maxMach = float(machAtPressure(maxSpeed, referencePressure(baro, pressureAltitude)));
 
-    updateDrift(a, onGroundNow);
+    updateDrift(a);
     inversePressureRatio = inversePressureRatioAt(baroAltitude);
     isaTemperatureHere = pressureAltitude > float(atmosphere::TROPOPAUSE_FEET) ? -56.5f
                                                                               : 15.0f - 0.0019812f * pressureAltitude;
@@ -241,20 +257,20 @@ void Adc::update(Aircraft* a) {
     SimAircraftData* data = simulatorAircraft(a);
     if (data) updateThrustAndFuelFlow(data);
     updateGroundFlag(a, now);
-    if (data) setIdle(*data, onGroundNow, now);
+    if (data) setIdle(*data, now);
 
-    updateStallSound(a, onGroundNow);
+    updateStallSound(a);
 
     variable158 = float(variable158Var.read());
     if (!initialised && now != 0) initialised = true;
 }
 
-void Adc::updateStallSpeeds(bool onGroundNow, float flaps) {
+void Adc::updateStallSpeeds() {
+    const float flaps = neighbours.flapAngle;
     gearExtensionPrevious = gearExtension;
     gearExtension = clampFloat(0.0f, 1.0f,
-                               float(leftGearPosition(aircraft) + rightGearPosition(aircraft)) * 0.5f /
-                                   GEAR_DOWN_POSITION);
-    if (onGroundNow) {
+                               float(neighbours.leftGear + neighbours.rightGear) * 0.5f / GEAR_DOWN_POSITION);
+    if (neighbours.onGround) {
         stallSpeed = stallSpeed2 = 60.0f;
     } else {
         stallSpeed = stallTable.lookup(grossWeight, flaps);
@@ -275,14 +291,14 @@ void Adc::flapPlacardsAt(const Variant& variant, float flaps, float& present, fl
     }
 }
 
-void Adc::updatePlacards(float flaps) {
-    if (isGearDown(aircraft))
+void Adc::updatePlacards() {
+    if (neighbours.gearDown)
         gearPlacard = 320.0f;
-    else if (isGearUp(aircraft))
+    else if (neighbours.gearUp)
         gearPlacard = VMO;
     else
         gearPlacard = gearExtension > gearExtensionPrevious ? 235.0f : 270.0f;
-    flapPlacardsAt(currentVariant(), flaps, flapPlacard, nextFlapPlacard);
+    flapPlacardsAt(currentVariant(), neighbours.flapAngle, flapPlacard, nextFlapPlacard);
 }
 
 float Adc::manoeuvreSpeedAt(float f) const {
@@ -294,7 +310,8 @@ float Adc::manoeuvreSpeedAt(float f) const {
     return vrefTable.lookup(tonnes(grossWeight), f);
 }
 
-void Adc::updateManoeuvreSpeeds(float flaps) {
+void Adc::updateManoeuvreSpeeds() {
+    const float flaps = neighbours.flapAngle;
     manoeuvreSpeed = manoeuvreSpeedAt(flaps);
     manoeuvreSpeedFlapsUp = manoeuvreSpeedAt(0.0f);
     manoeuvreSpeedNext = 0.0f;
@@ -330,7 +347,7 @@ void Adc::updateTrend(bool inhibit, std::int32_t frameMs) {
 
 bool Adc::overspeedTest(int channel) const {
     float limit = std::min(maxSpeed, gearPlacard);
-    if (flapAngle(aircraft) != 0.0f) limit = std::min(limit, flapPlacard);
+    if (neighbours.flapAngle != 0.0f) limit = std::min(limit, flapPlacard);
     const int c = channel - 1;
     return (iasSmoothed > limit + 3.0f && !channelFailed[0][c]) || (mach > MMO && !channelFailed[1][c]);
 }
@@ -356,10 +373,10 @@ void Adc::updateAltitudes(Aircraft* a) {
     groundElevation = float(a->tokens.real(TOKEN_GROUND_ELEVATION) * FEET_PER_METRE / 256.0);
 }
 
-void Adc::updateDrift(Aircraft* a, bool onGroundNow) {
+void Adc::updateDrift(Aircraft* a) {
     windDirection = float(a->tokens.real(TOKEN_WIND_DIRECTION));
     windSpeed = float(a->tokens.real(TOKEN_WIND_SPEED));
-    if (onGroundNow) {
+    if (neighbours.onGround) {
         driftAngle = 0;
         return;
     }
@@ -387,7 +404,8 @@ void Adc::updateThrustAndFuelFlow(SimAircraftData* data) {
     }
     data->staticThrust = capturedThrust * clampBetween(0.75, 1.25, 1.0 - isaDeviation * 0.1 * thrustDev);
     if (onGround) {
-        const double n1 = clampBetween(20.0, 70.0, std::max(engineN1(aircraft, 1), engineN1(aircraft, 2)));
+        // The engine with the larger N1 sets it (on a tie either gives the same).
+        const double n1 = clampBetween(20.0, 70.0, std::max(neighbours.engineN1[0], neighbours.engineN1[1]));
         data->fuelFlowScalar =
             idleFuelFlowScalar + (n1 - 20.0) / 50.0 * (capturedFuelFlowScalar - idleFuelFlowScalar);
     } else {
@@ -404,9 +422,9 @@ void Adc::updateGroundFlag(Aircraft* a, std::int32_t now) {
 
 // ---------------------------------------------------------------- idle
 
-bool Adc::flightIdleWanted(bool mechanisationOnGround, std::int32_t now) const {
-    return (!mechanisationOnGround && elapsedMs(now, liftOffTime) >= 2000) ||
-           (mechanisationOnGround && elapsedMs(now, touchdownTime) < 4000);
+bool Adc::flightIdleWanted(std::int32_t now) const {
+    return (!neighbours.onGround && elapsedMs(now, liftOffTime) >= 2000) ||
+           (neighbours.onGround && elapsedMs(now, touchdownTime) < 4000);
 }
 
 double Adc::inverseLookup(const SimTable& t, double value, double mach) {
@@ -442,12 +460,12 @@ double Adc::inverseLookup(const SimTable& t, double value, double mach) {
     return 0.0;
 }
 
-void Adc::setIdle(SimAircraftData& data, bool onGroundNow, std::int32_t now) {
+void Adc::setIdle(SimAircraftData& data, std::int32_t now) {
     const double k = std::sqrt(288.15 / (sat + 273.15));
     SimTable& a = data.tableA;
     SimTable& b = data.tableB;
     const bool writeA = usable(a), writeB = usable(b);
-    if (flightIdleWanted(onGroundNow, now)) {
+    if (flightIdleWanted(now)) {
         const double g = baroAltitude >= 11000.0f ? 1.0 : baroAltitude > 10000.0f ? (baroAltitude - 10000.0f) / 1000.0 : 0.0;
         const double x = inverseLookup(data.idleTable, k * (30.0 + 4.0 * g), mach);
         const double m = std::max(1.0f, inversePressureRatio) + 0.05;
@@ -472,9 +490,9 @@ void Adc::setIdle(SimAircraftData& data, bool onGroundNow, std::int32_t now) {
     }
 }
 
-void Adc::updateStallSound(Aircraft* a, bool onGroundNow) {
+void Adc::updateStallSound(Aircraft* a) {
     const bool condition =
-        !onGroundNow && iasSmoothed <= stallWarningSpeed + 5.0f && !channelFailed[0][0] && !channelFailed[0][1];
+        !neighbours.onGround && iasSmoothed <= stallWarningSpeed + 5.0f && !channelFailed[0][0] && !channelFailed[0][1];
     const bool annunciators = isDcPowerAvailable(a);
     if (initialised && condition && annunciators) {
         if (!isSoundPlaying(a, SOUND_STALL)) loopSound(a, SOUND_STALL, false);

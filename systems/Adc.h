@@ -19,6 +19,18 @@ class Baro;
 double casFromMach(double mach, double altitude);  // kt
 float isaTemperature(double altitude);              // °C
 
+// What the air data computer reads of the flight controls and the engines,
+// once at the start of each update.
+struct AdcNeighbours {
+    bool onGround = true;  // the Mechanisation's
+    float flapAngle = 0;   // degrees
+    std::int32_t leftGear = 0;  // 0 up .. 16383 down
+    std::int32_t rightGear = 0;
+    bool gearDown = false;
+    bool gearUp = true;
+    float engineN1[2] = {};  // %
+};
+
 // "737.ADC" "data.0": speeds, altitudes, limit speeds and drift.
 struct AdcSpeedRecord {
     float ias = 0;  // calibrated airspeed
@@ -159,6 +171,11 @@ public:
     // A flap angle beyond the last detent leaves both unchanged.
     static void flapPlacardsAt(const Variant& variant, float flapAngle, float& present, float& next);
 
+    // The update in two halves: what the neighbours show this tick, then the
+    // computer's own step on those readings.
+    void readNeighbours(Aircraft* aircraft);
+    void step(Aircraft* aircraft);
+
     // The overspeed test of channel 1 or 2 on the present values.
     bool overspeedTest(int channel) const;
     // 1/δ at an altitude (ft).
@@ -166,8 +183,9 @@ public:
     // The row value at which the idle table reaches value at a Mach number.
     static double inverseLookup(const SimTable& table, double value, double mach);
     // The idle choice: flight idle in the air, and for a while after touchdown.
-    bool flightIdleWanted(bool mechanisationOnGround, std::int32_t now) const;
+    bool flightIdleWanted(std::int32_t now) const;
 
+    AdcNeighbours neighbours;
     bool initialised = false;  // not saved
     double zuluTime = 0;       // s, "(P:ZULU TIME, seconds)"
     Aircraft* aircraft;
@@ -195,15 +213,15 @@ public:
 
 private:
     float manoeuvreSpeedAt(float flapAngle) const;
-    void updateStallSpeeds(bool onGroundNow, float flapAngle);
-    void updatePlacards(float flapAngle);
-    void updateManoeuvreSpeeds(float flapAngle);
+    void updateStallSpeeds();
+    void updatePlacards();
+    void updateManoeuvreSpeeds();
     void updateTrend(bool inhibit, std::int32_t frameMs);
     void updateOverspeedSound(Aircraft* aircraft);
     void updateAltitudes(Aircraft* aircraft);
-    void updateDrift(Aircraft* aircraft, bool onGroundNow);
+    void updateDrift(Aircraft* aircraft);
     void updateThrustAndFuelFlow(SimAircraftData* data);
     void updateGroundFlag(Aircraft* aircraft, std::int32_t now);
-    void setIdle(SimAircraftData& data, bool onGroundNow, std::int32_t now);
-    void updateStallSound(Aircraft* aircraft, bool onGroundNow);
+    void setIdle(SimAircraftData& data, std::int32_t now);
+    void updateStallSound(Aircraft* aircraft);
 };
