@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
@@ -30,7 +32,10 @@ public:
     explicit SystemsRig(int startupMode = 0, bool enginesBurning = false, std::vector<int> sounds = {}) {
         for (int id : sounds) wave::writeSound(id, wave::tone(8000, 0.5));
         bed.preference("Startup", "startupMode", std::to_string(startupMode));
-        for (int e = 1; e <= 2; ++e) sim().setAircraftVar(264, e, enginesBurning ? 1 : 0);
+        for (int e = 1; e <= 2; ++e) {
+            sim().setAircraftVar(264, e, enginesBurning ? 1 : 0);  // combustion
+            sim().setAircraftVar(283, e, enginesBurning ? 1 : 0);  // running
+        }
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
     }
@@ -81,6 +86,14 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> eventsSince(std::size_t mark) {
         const auto& log = bed.sim().keyEvents().log;
         return {log.begin() + std::ptrdiff_t(std::min(mark, log.size())), log.end()};
+    }
+    // Those of the given events only.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> eventsSince(std::size_t mark,
+                                                                      std::initializer_list<std::uint32_t> only) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> kept;
+        for (const auto& e : eventsSince(mark))
+            if (std::find(only.begin(), only.end(), e.first) != only.end()) kept.push_back(e);
+        return kept;
     }
     int countEvents(std::size_t mark, std::uint32_t event) {
         int n = 0;
