@@ -74,7 +74,8 @@ void Baro::saveState(FlightFileContext* context) { saveRecord<BaroRecord>(contex
 void Baro::loadState(FlightFileContext* context) {
     BaroRecord r = *this;
     loadRecord(context, BARO_SECTION, "data", r);
-    r.altimeter1InHg = clampFloat(MIN_SETTING_INHG, MAX_SETTING_INHG, r.altimeter1InHg);
+    // Altimeter 1 is the simulator's and read again each tick; altimeter 2's
+    // setting is the one the flight keeps.
     r.altimeter2InHg = clampFloat(MIN_SETTING_INHG, MAX_SETTING_INHG, r.altimeter2InHg);
     static_cast<BaroRecord&>(*this) = r;
 }

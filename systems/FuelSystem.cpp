@@ -27,11 +27,6 @@ constexpr std::uint32_t SELECTOR_EVENT_BASE[2] = {65956, 66517};
 constexpr float PUMP_UNCOVERED_LB = 100.0f;  // below this a tank feeds no pump
 constexpr float KG_PER_LB = 0.453592f;
 
-bool valid(std::int32_t selector) {
-    return selector == TANK_SELECTOR_ALL || selector == TANK_SELECTOR_LEFT || selector == TANK_SELECTOR_RIGHT ||
-           selector == TANK_SELECTOR_CENTRE;
-}
-
 }  // namespace
 
 FuelSystem::FuelSystem(Aircraft* aircraft) : aircraft(aircraft) {
@@ -216,14 +211,11 @@ void FuelSystem::saveState(FlightFileContext* context) {
 void FuelSystem::loadState(FlightFileContext* context) {
     FuelSystemRecord r = *this;
     loadRecord(context, FUEL_SECTION, "data", r);
-    // Switches are on or off and selectors one of the simulator's values,
-    // whatever a damaged flight holds.
+    // Switches are on or off, whatever a damaged flight holds.
     for (std::uint8_t& pump : r.pumps) pump = pump != 0;
     r.crossfeedOpen = r.crossfeedOpen != 0;
     r.usedShown = r.usedShown != 0;
     r.resetShown = r.resetShown != 0;
-    if (!valid(r.engine1Selector)) r.engine1Selector = TANK_SELECTOR_ALL;
-    if (!valid(r.engine2Selector)) r.engine2Selector = TANK_SELECTOR_ALL;
     static_cast<FuelSystemRecord&>(*this) = r;
 }
 
