@@ -4,9 +4,11 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "host/FlightDocument.h"
+#include "host/Scenario.h"
 #include "tests/systems/SystemsRig.h"
 
 namespace {
@@ -159,4 +161,38 @@ TEST(SystemsSaved, ALoadedFlightContinuesWithoutTheStartupMode) {
         EXPECT_NE(event, 65983u) << "no fuel lever set by the startup mode";
         EXPECT_NE(event, 65987u);
     }
+}
+
+// The scenario's calls reach the five systems' interfaces.
+TEST(SystemsCalls, ScenarioCallsReachTheFiveInterfaces) {
+    TestBed bed;
+    std::ostringstream out;
+    host::Scenario scenario(bed.sim(), out);
+    std::istringstream in(
+        "start\n"
+        "run 0.5\n"
+        "expect call adc getVmo 340\n"
+        "expect call adc getMmo 0.82 0.0001\n"
+        "expect call adc getStallSpeed 60\n"
+        "expect call baro pressureAtAltitude 0 14.69595 0.00001\n"
+        "expect call baro altitudeAtPressure 14.69595 0 0.001\n"
+        "call baro incAltimeter2\n"
+        "expect call baro getAltimeter2InHg 29.93 0.0001\n"
+        "call engine1 startSwitchLeft\n"
+        "expect call engine1 getStartSwitch 0\n"
+        "expect call engine2 getStartSwitch 1\n"
+        "call engine2 ignitionSelectorLeft\n"
+        "expect call engine1 getIgnitionSelector 0\n"
+        "call engine1 ignitionSelectorRight\n"
+        "expect call hydraulic2 toggleElectricPump 1\n"
+        "expect call hydraulic2 isElectricPumpOn 1\n"
+        "expect call hydraulic1 isElectricPumpOn 0\n"
+        "call fuel toggleCrossfeed\n"
+        "expect call fuel isCrossfeedOpen 1\n"
+        "expect call fuel getFuelTemperature -60\n"
+        "call fuel getTank1Lb\n");
+    std::string error;
+    ASSERT_TRUE(scenario.run(in, error)) << error;
+    EXPECT_EQ(scenario.failures(), 0) << out.str();
+    EXPECT_NE(out.str().find("call fuel getTank1Lb = 0"), std::string::npos) << out.str();
 }
