@@ -1,16 +1,25 @@
-// The floor under every later figure: one processed tick of the frame.
+// The floor under every later figure: one processed tick of the frame with
+// its slots empty; beside it, a tick with the air data, engines, hydraulics
+// and fuel, and the air data computer's update alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <stdlib.h>
 
 #include "host/LinkedModule.h"
 #include "host/Simulator.h"
+#include "module/Aircraft.h"
 #include "module/SimAccess.h"
+#include "module/System.h"
+#include "systems/Adc.h"
+#include "systems/Baro.h"
 
 namespace {
 
-void BM_ProcessedTickEmptySlots(benchmark::State& state) {
+template <class Body>
+void withAircraft(benchmark::State& state, Body body) {
     char pattern[] = "/tmp/logic73x-bench-XXXXXX";
     std::string root = ::mkdtemp(pattern);
     host::prepareSimulatorFolder(root);
@@ -19,11 +28,78 @@ void BM_ProcessedTickEmptySlots(benchmark::State& state) {
         sim.attach(host::linkedModule());
         sim.start();
         sim.runFor(1.0);
-        for (auto _ : state) sim.frame(1.0 / 18.0);
+        body(state, sim, *static_cast<Aircraft*>(sim.aircraft()));
         sim.detach();
     }
     std::filesystem::remove_all(root);
 }
+
+// Keeps only the systems in the given slots.
+void keepOnly(Aircraft& a, std::initializer_list<int> slots) {
+    for (int slot = 0; slot < SYSTEM_SLOTS; ++slot) {
+        if (std::find(slots.begin(), slots.end(), slot) != slots.end()) continue;
+        delete a.systems[slot];
+        a.systems[slot] = nullptr;
+    }
+}
+
+// In the air at 10000 ft, engines burning, fuel in the tanks, and the
+// simulator's idle tables as full as they come (8 × 8).
+void cruise(host::Simulator& sim) {
+    host::Variables& v = sim.variables();
+    v.setTokenInt(60, 0);
+    v.setToken(306, 6.7);
+    v.setToken(304, 1000);
+    v.setToken(303, 1000);
+    v.setAircraftVar(57, 0, 10000, "feet");
+    v.setAircraftVar(455, 0, atmosphere::pressureAtAltitude(10000), "PSI");
+    v.setAircraftVar(29, 0, 0.5);
+    v.setAircraftVar(175, 0, 120000, "LBS");
+    for (int e = 1; e <= 2; ++e) {
+        v.setAircraftVar(264, e, 1);
+        v.setAircraftVar(311, e, 60);
+        v.setAircraftVar(312, e, 85);
+    }
+    SimAircraftData& d = sim.aircraftData;
+    for (SimTable* t : {&d.idleTable, &d.tableA, &d.tableB}) {
+        t->rows = t->columns = 8;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) t->cells[r * 8 + c] = r == 0 ? c * 0.12 : c == 0 ? r * 5.0 : 15 + r * 5 + c;
+    }
+}
+
+void BM_ProcessedTickEmptySlots(benchmark::State& state) {
+    withAircraft(state, [](benchmark::State& st, host::Simulator& sim, Aircraft& a) {
+        keepOnly(a, {});
+        for (auto _ : st) sim.frame(1.0 / 18.0);
+    });
+}
 BENCHMARK(BM_ProcessedTickEmptySlots);
+
+void BM_ProcessedTickAirDataEnginesHydraulicsFuel(benchmark::State& state) {
+    withAircraft(state, [](benchmark::State& st, host::Simulator& sim, Aircraft& a) {
+        keepOnly(a, {SLOT_ENGINE_1, SLOT_ENGINE_2, SLOT_HYDRAULIC_1, SLOT_HYDRAULIC_2, SLOT_BARO, SLOT_ADC,
+                     SLOT_FUEL_SYSTEM});
+        cruise(sim);
+        for (auto _ : st) sim.frame(1.0 / 18.0);
+    });
+}
+BENCHMARK(BM_ProcessedTickAirDataEnginesHydraulicsFuel);
+
+// The air data computer's update alone: its look-ups and the idle setting's
+// inverse look-up in the simulator's table.
+void BM_AdcUpdate(benchmark::State& state) {
+    withAircraft(state, [](benchmark::State& st, host::Simulator& sim, Aircraft& a) {
+        cruise(sim);
+        sim.frame(1.0 / 18.0);
+        Adc* adc = a.adc();
+        a.frameTime = 55;
+        for (auto _ : st) {
+            a.elapsedSinceStart += 55;
+            adc->update(&a);
+        }
+    });
+}
+BENCHMARK(BM_AdcUpdate);
 
 }  // namespace
