@@ -199,6 +199,7 @@ void Adc::step(Aircraft* a) {
     const float flaps = neighbours.flapAngle;
 
     overspeed = overspeedTest(1) || overspeedTest(2);
+    clearedEachUpdate = 0;
 
     zuluTime = calculatorNumber("(P:ZULU TIME, seconds)");
     indicatedVar.read();  // read, and not used
