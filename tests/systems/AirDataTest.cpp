@@ -309,15 +309,15 @@ TEST(AirData, ThrustScalesWithTheIsaDeviationWithinItsClamp) {
     };
     for (const Row& r : rows) {
         SystemsRig rig(2, true);
-        rig.bed.sim().aircraftData.staticThrust = 20000;
-        rig.bed.sim().aircraftData.fuelFlowScalar = 1.15;
+        rig.data().staticThrust = 20000;
+        rig.data().fuelFlowScalar = 1.15;
         rig.bed.preference("Engines", "thrustDev", r.thrustDev);
         rig.adc().readSettings(rig.aircraft);
         rig.sim().setAircraftVar(447, 0, r.oat);
         rig.adc().initialised = false;
         rig.tick();  // captures
         rig.tick();
-        EXPECT_NEAR(rig.bed.sim().aircraftData.staticThrust, r.thrust, 0.01) << r.thrustDev << " " << r.oat;
+        EXPECT_NEAR(rig.data().staticThrust, r.thrust, 0.01) << r.thrustDev << " " << r.oat;
     }
 }
 
@@ -336,12 +336,12 @@ TEST(AirData, GroundFuelFlowScalarFollowsTheLargerN1) {
         rig.adc().neighbours.engineN1[0] = r.n1a;
         rig.adc().neighbours.engineN1[1] = r.n1b;
         rig.tick();
-        EXPECT_NEAR(rig.bed.sim().aircraftData.fuelFlowScalar, r.scalar, 1e-9) << r.n1a << " " << r.n1b;
+        EXPECT_NEAR(rig.data().fuelFlowScalar, r.scalar, 1e-9) << r.n1a << " " << r.n1b;
     }
     rig.inAir();
     rig.tick();  // the computer's own ground flag lags a tick
     rig.tick();
-    EXPECT_DOUBLE_EQ(rig.bed.sim().aircraftData.fuelFlowScalar, 1.15) << "in the air, the captured scalar";
+    EXPECT_DOUBLE_EQ(rig.data().fuelFlowScalar, 1.15) << "in the air, the captured scalar";
 }
 
 namespace {
@@ -362,7 +362,7 @@ bool flightIdle(const SimAircraftData& d) { return d.tableA.cells[2] != 22.57; }
 
 TEST(AirData, FlightIdleTwoSecondsAfterLiftOffAndForFourSecondsAfterTouchdown) {
     AirDataRig rig;
-    SimAircraftData& d = rig.bed.sim().aircraftData;
+    SimAircraftData& d = rig.data();
     fillTables(d);
     rig.onGround();
     rig.runFor(5);
@@ -414,7 +414,7 @@ TEST(AirData, IdleInverseLookup) {
 
 TEST(AirData, IdleWritesOnlyTablesItCanTrustAndNothingWithoutAircraftData) {
     AirDataRig rig;
-    SimAircraftData& d = rig.bed.sim().aircraftData;
+    SimAircraftData& d = rig.data();
     fillTables(d);
     d.tableA.rows = 40;  // beyond its room
     d.tableB.columns = 1;
