@@ -132,7 +132,8 @@ void FuelSystem::updateSelectors(Aircraft* a) {
 
 void FuelSystem::updateTemperature(Aircraft* a, bool first) {
     if (first) {
-        fuelTemperature = 5.0f;
+        // A loaded flight keeps the temperature it saved.
+        if (!a->savedStatePresent) fuelTemperature = 5.0f;
         tank1Previous = tank1Lb;
         tank2Previous = tank2Lb;
         return;

@@ -143,6 +143,7 @@ TEST(SystemsSaved, ALoadedFlightContinuesWithoutTheStartupMode) {
         rig.hydraulic(1).pressure = 2000;
         rig.hydraulic(1).toggleEnginePump();
         rig.fuel().toggleTank1PumpA();
+        rig.fuel().fuelTemperature = 12.5f;
         std::string error;
         ASSERT_TRUE(rig.bed.sim().saveFlight(flight, error)) << error;
     }
@@ -156,6 +157,7 @@ TEST(SystemsSaved, ALoadedFlightContinuesWithoutTheStartupMode) {
     EXPECT_NEAR(a->hydraulic1()->pressure, 2000, 400 * 0.2) << "from the saved pressure on";
     EXPECT_FALSE(a->hydraulic1()->enginePumpSwitch);
     EXPECT_FALSE(a->fuelSystem()->pumps[PUMP_TANK1_A]);
+    EXPECT_NEAR(a->fuelSystem()->fuelTemperature, 12.5f, 0.01) << "not 5 °C again";
     for (std::size_t i = events; i < bed.sim().keyEvents().log.size(); ++i) {
         const std::uint32_t event = bed.sim().keyEvents().log[i].first;
         EXPECT_NE(event, 65983u) << "no fuel lever set by the startup mode";
