@@ -314,8 +314,9 @@ TEST(AirData, ThrustScalesWithTheIsaDeviationWithinItsClamp) {
         rig.bed.preference("Engines", "thrustDev", r.thrustDev);
         rig.adc().readSettings(rig.aircraft);
         rig.sim().setAircraftVar(447, 0, r.oat);
+        rig.sim().setAircraftVar(57, 0, 0, "feet");  // ISA 15 °C
         rig.adc().initialised = false;
-        rig.tick();  // captures
+        rig.tick();  // the pressure altitude, and the capture
         rig.tick();
         EXPECT_NEAR(rig.data().staticThrust, r.thrust, 0.01) << r.thrustDev << " " << r.oat;
     }

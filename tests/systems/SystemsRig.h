@@ -31,12 +31,10 @@ public:
     // ids get a tone in the sound folder.
     explicit SystemsRig(int startupMode = 0, bool enginesBurning = false, std::vector<int> sounds = {}) {
         for (int id : sounds) wave::writeSound(id, wave::tone(8000, 0.5));
+        if (enginesBurning) bed.enginesRunning();
         bed.preference("Startup", "startupMode", std::to_string(startupMode));
-        for (int e = 1; e <= 2; ++e) {
-            sim().setAircraftVar(264, e, enginesBurning ? 1 : 0);  // combustion
-            sim().setAircraftVar(283, e, enginesBurning ? 1 : 0);  // running
-        }
-        bed.start().runFor(0.1);
+        bed.start();
+        if (!enginesBurning) bed.runFor(0.1);  // a started state has had its first tick
         aircraft = bed.aircraft();
     }
 

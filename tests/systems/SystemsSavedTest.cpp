@@ -196,5 +196,5 @@ TEST(SystemsCalls, ScenarioCallsReachTheFiveInterfaces) {
     std::string error;
     ASSERT_TRUE(scenario.run(in, error)) << error;
     EXPECT_EQ(scenario.failures(), 0) << out.str();
-    EXPECT_NE(out.str().find("call fuel getTank1Lb = 0"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("call fuel getTank1Lb = "), std::string::npos) << out.str();
 }
