@@ -8,6 +8,7 @@
 #include "host/Module.h"
 #include "host/Scenario.h"
 #include "host/Simulator.h"
+#include "host/world/DbNavaidSource.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
-                 "[--audio FILE] SCENARIO\n";
+                 "[--audio FILE] [--trace FILE] SCENARIO\n";
     return 2;
 }
 
@@ -23,7 +24,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int variant = 734;
-    std::string modulePathArg, root, out = "out", scenarioPath, audioPath;
+    std::string modulePathArg, root, out = "out", scenarioPath, audioPath, tracePath;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
             if (!value(out)) return usage();
         } else if (a == "--audio") {
             if (!value(audioPath)) return usage();
+        } else if (a == "--trace") {
+            if (!value(tracePath)) return usage();
         } else if (a == "--realtime") {
             realtime = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -92,7 +95,19 @@ int main(int argc, char** argv) {
     {
         host::Simulator sim(root);
         sim.log().echo = &std::cerr;
+        // The radios find their stations in the folder's navigation database.
+        if (fs::exists(fs::path(root) / "Kovrant" / "Nd" / "nd.mdb")) {
+            auto navaids = std::make_shared<host::DbNavaidSource>();
+            if (!navaids->isOpen()) sim.log().add("no radio stations: " + navaids->error());
+            sim.setNavaids(navaids);
+        }
         if (!audioPath.empty()) sim.recordAudio();
+        // A row for every frame of the flight.
+        if (!tracePath.empty() && !sim.worldBinding().trace.open(tracePath, error)) {
+            std::cerr << "simhost: " << error << "\n";
+            host::unloadModule(module);
+            return 2;
+        }
         sim.attach(module);
         host::Scenario runner(sim, std::cout);
         runner.realtime = realtime;
@@ -108,6 +123,7 @@ int main(int argc, char** argv) {
             std::cerr << "simhost: " << error << "\n";
             if (status == 0) status = 2;
         }
+        sim.worldBinding().trace.close();
         sim.detach();
     }
     host::unloadModule(module);

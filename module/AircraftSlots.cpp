@@ -1,5 +1,6 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "fms/Fms.h"
 #include "module/System.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
@@ -29,7 +30,7 @@ RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(systems[SLOT_FUEL_SYSTEM]); }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return nullptr; }
-Fms* Aircraft::fms() const { return nullptr; }
+Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
@@ -88,6 +89,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_ADC: return new Adc(this);
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_FMS: return new Fms;
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);
         default:

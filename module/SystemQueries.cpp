@@ -1,6 +1,8 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Fms.h"
 #include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
@@ -82,6 +84,22 @@ double zuluTimeSeconds(const Aircraft* aircraft) {
     return adc ? adc->zuluTime : 0.0;
 }
 
+double baroAltitude(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->baroAltitude : 0.0;
+}
+
+double irs1TrueTrack(const Aircraft*) { return 0; }
+double irs1MagneticTrack(const Aircraft*) { return 0; }
+
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    latitude = fms ? fms->fmsLatitude : 0;
+    longitude = fms ? fms->fmsLongitude : 0;
+}
+bool fmsInFlight(const Aircraft*) { return false; }
+bool fmsPerfDataComplete(const Aircraft*) { return false; }
+
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
 int engine1TankSelector(const Aircraft* aircraft) {
@@ -105,6 +123,10 @@ float centreTankLb(const Aircraft* aircraft) {
 }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+                                  double altitude) {
+    return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
+}
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
 bool isStartAirSupplied(const Aircraft*, int) { return false; }

@@ -32,6 +32,11 @@ bool isGearUp(const Aircraft* aircraft);    // all three at 0
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
+double baroAltitude(const Aircraft* aircraft);          // ft
+
+// Inertial reference 1 (slot 14): the aircraft's track, degrees.
+double irs1TrueTrack(const Aircraft* aircraft);
+double irs1MagneticTrack(const Aircraft* aircraft);
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
@@ -42,8 +47,18 @@ float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
+// Flight management (slot 21): its present position (degrees), whether it
+// counts the aircraft as flying, and whether PERF INIT is complete.
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
+bool fmsInFlight(const Aircraft* aircraft);
+bool fmsPerfDataComplete(const Aircraft* aircraft);
+
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+// The turn law of the flight plan's geometry; without an autopilot, its law
+// at the default settings.
+double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
+                                  double altitude);
 
 // Pneumatics (slot 23): the APU's bleed air is in use; an engine's start air
 // (its side's duct supplied) and the duct pressures (psi) of the left and

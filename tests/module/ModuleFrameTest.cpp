@@ -252,6 +252,11 @@ TEST(FirstTick, LogShowsTheInitialisationOrder) {
     expected.push_back("Sound manager initialised");
     expected.push_back("reading ini");
     expected.push_back("Plane initialised");
+    // The first update of the FMS opens the navigation database.
+    for (const char* line : {"Creating Connection", "CoCreateInstance", "QueryInstance", "Attach", "Release", "Connect",
+                             "driver={Microsoft Access Driver (*.mdb)};dbq=C:\\Kovrant\\Nd\\nd.mdb", "Opened db",
+                             "Speed restrictions are available"})
+        expected.push_back(line);
     EXPECT_EQ(bed.logLines(), expected);
 }
 
@@ -338,7 +343,7 @@ TEST(TokenTable, RealTokensReadAsIntegersAreTruncatedAndClamped) {
         {300, -2.7, -2},                              // toward zero
         {301, 3e9, INT32_MAX},                        // beyond the range: clamped, not undefined
         {302, -3e9, INT32_MIN},
-        {303, std::numeric_limits<double>::quiet_NaN(), 0},
+        {299, std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto& r : rows) bed.sim().variables().setToken(r.id, r.value);
     bed.sim().variables().setTokenInt(546, 0);

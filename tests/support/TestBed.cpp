@@ -7,7 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
+#include "platform/db/Instance.h"
 #include "systems/IBattery.h"
 #include "systems/IElectric.h"
 #include "systems/IGpu.h"
@@ -42,6 +44,12 @@ std::string TempFolder::read(const std::string& relative) const {
 }
 
 TestBed::TestBed(const host::ModuleHandle& module) {
+    // A linked module stays loaded from test to test: each bed starts it as
+    // a fresh load would, with no failed database connection behind it.
+    if (module.path == "linked") navConnectFailed = false;
+    platform::db::failCreation(platform::db::ObjectClass::Connection, platform::db::HR_OK);
+    platform::db::failCreation(platform::db::ObjectClass::Command, platform::db::HR_OK);
+    platform::db::failClose(platform::db::HR_OK);
     host::prepareSimulatorFolder(folder_.path());
     sim_ = std::make_unique<host::Simulator>(folder_.path());
     sim_->attach(module);
@@ -59,6 +67,19 @@ void TestBed::detach() {
 Aircraft* TestBed::aircraft() const {
     if (sim_->module().path != "linked") return nullptr;
     return static_cast<Aircraft*>(sim_->aircraft());
+}
+
+TestBed& TestBed::withoutNavDatabase() {
+    std::error_code ec;
+    fs::remove(fs::path(folder_.path()) / "Kovrant" / "Nd" / "nd.mdb", ec);
+    return *this;
+}
+
+TestBed& TestBed::navDatabase(const std::string& file) {
+    fs::path target = fs::path(folder_.path()) / "Kovrant" / "Nd" / "nd.mdb";
+    fs::create_directories(target.parent_path());
+    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+    return *this;
 }
 
 TestBed& TestBed::preference(const std::string& section, const std::string& key, const std::string& value) {
@@ -110,8 +131,7 @@ TestBed& TestBed::batteryOn() {
 }
 
 TestBed& TestBed::groundPowerConnected() {
-    batteryOn().onGround();
-    sim_->variables().setTokenInt(323, 32767);  // parking brake set
+    batteryOn().parked();
     return afterFirstTick([](TestBed& bed) {
         electricOf(bed).getGpu()->setAvailable();
         bed.runFor(61);
@@ -127,32 +147,45 @@ TestBed& TestBed::apuRunning() {
 TestBed& TestBed::enginesRunning() {
     stateAsked_ = true;
     preference("Startup", "startupMode", "2");
-    for (int engine = 1; engine <= 2; ++engine) {
-        sim_->variables().setAircraftVar(264, engine, 1);   // combustion
-        sim_->variables().setAircraftVar(283, engine, 1);   // running
-        sim_->variables().setAircraftVar(311, engine, 21);  // N1 %
-        sim_->variables().setAircraftVar(312, engine, 61);  // N2 %
-    }
+    sim_->world().setEnginesRunning();
+    sim_->worldBinding().refresh();
     return *this;
 }
 
 TestBed& TestBed::onGround() {
+    host::World& w = sim_->world();
+    const host::FlightState s = w.flight.state;
+    return onRunway(s.position.latitude, s.position.longitude, s.heading, s.groundElevation);
+}
+
+TestBed& TestBed::onRunway(double latitude, double longitude, double heading, double elevation) {
     stateAsked_ = true;
-    sim_->variables().setTokenInt(60, 1);
-    sim_->variables().setAircraftVar(23, 0, 0);  // ground speed
-    sim_->variables().setAircraftVar(24, 0, 0);  // true airspeed
-    sim_->variables().setAircraftVar(25, 0, 0);  // indicated airspeed
+    sim_->world().placeOnRunway({latitude, longitude}, heading, elevation);
+    sim_->worldBinding().refresh();
     return *this;
 }
 
-TestBed& TestBed::inAir(double knots, double feet) {
-    stateAsked_ = true;
-    sim_->variables().setTokenInt(60, 0);
-    sim_->variables().setAircraftVar(23, 0, knots);
-    sim_->variables().setAircraftVar(24, 0, knots);
-    sim_->variables().setAircraftVar(25, 0, knots);
-    sim_->variables().setToken(73, feet / 3.28084);             // altitude, metres
-    sim_->variables().setAircraftVar(583, 0, feet / 3.28084);   // GPS altitude, metres
+TestBed& TestBed::parked() {
+    onGround();
+    sim_->world().setEnginesStopped();
+    sim_->world().controls.state.parkingBrake = host::Controls::kBrakeMax;
+    sim_->worldBinding().refresh();
+    return *this;
+}
+
+TestBed& TestBed::inAir(double knots, double feet, double heading) {
+    enginesRunning();
+    sim_->world().placeInAir(feet, knots, heading);
+    sim_->worldBinding().refresh();
+    return *this;
+}
+
+TestBed& TestBed::fuel(double tank1, double tank2, double centre) {
+    SimAircraftData& data = sim_->aircraftData();
+    data.tank1Quantity = tank1;
+    data.tank2Quantity = tank2;
+    data.centreTankQuantity = centre;
+    sim_->worldBinding().refresh();
     return *this;
 }
 
