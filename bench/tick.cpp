@@ -60,7 +60,7 @@ void cruise(host::Simulator& sim) {
         v.setAircraftVar(311, e, 60);
         v.setAircraftVar(312, e, 85);
     }
-    SimAircraftData& d = sim.aircraftData;
+    SimAircraftData& d = sim.aircraftData();
     for (SimTable* t : {&d.idleTable, &d.tableA, &d.tableB}) {
         t->rows = t->columns = 8;
         for (int r = 0; r < 8; ++r)

@@ -260,6 +260,9 @@ TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
 
 TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
     TestBed bed;
+    // Flown with the engines running: at its first update the module leaves
+    // their fuel levers at IDLE.
+    bed.preference("Startup", "startupMode", "2");
     bed.start();
     ScenarioOutcome o = runScenario(bed,
                                     "navaid vor KLO 114.85 47.5 8.5 2 1400\n"

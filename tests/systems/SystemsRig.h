@@ -39,7 +39,7 @@ public:
     }
 
     host::Variables& sim() { return bed.sim().variables(); }
-    SimAircraftData& data() { return bed.sim().aircraftData; }
+    SimAircraftData& data() { return bed.sim().aircraftData(); }
     JetEngine& engine(int n) { return *(n == 1 ? aircraft->engine1() : aircraft->engine2()); }
     Hydraulic& hydraulic(int n) { return *(n == 1 ? aircraft->hydraulic1() : aircraft->hydraulic2()); }
     Adc& adc() { return *aircraft->adc(); }
