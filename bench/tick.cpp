@@ -14,7 +14,6 @@
 #include "module/SimAccess.h"
 #include "module/System.h"
 #include "systems/Adc.h"
-#include "systems/Baro.h"
 
 namespace {
 
@@ -43,29 +42,18 @@ void keepOnly(Aircraft& a, std::initializer_list<int> slots) {
     }
 }
 
-// In the air at 10000 ft, engines burning, fuel in the tanks, and the
-// simulator's idle tables as full as they come (8 × 8).
+// In the simulator's world: in the air at 10000 ft and 250 kt, engines
+// running; its idle tables as full as they come (8 × 8).
 void cruise(host::Simulator& sim) {
-    host::Variables& v = sim.variables();
-    v.setTokenInt(60, 0);
-    v.setToken(306, 6.7);
-    v.setToken(304, 1000);
-    v.setToken(303, 1000);
-    v.setAircraftVar(57, 0, 10000, "feet");
-    v.setAircraftVar(455, 0, atmosphere::pressureAtAltitude(10000), "PSI");
-    v.setAircraftVar(29, 0, 0.5);
-    v.setAircraftVar(175, 0, 120000, "LBS");
-    for (int e = 1; e <= 2; ++e) {
-        v.setAircraftVar(264, e, 1);
-        v.setAircraftVar(311, e, 60);
-        v.setAircraftVar(312, e, 85);
-    }
+    sim.world().setEnginesRunning();
+    sim.world().placeInAir(10000, 250, 0);
     SimAircraftData& d = sim.aircraftData();
     for (SimTable* t : {&d.idleTable, &d.tableA, &d.tableB}) {
         t->rows = t->columns = 8;
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c) t->cells[r * 8 + c] = r == 0 ? c * 0.12 : c == 0 ? r * 5.0 : 15 + r * 5 + c;
     }
+    sim.worldBinding().refresh();
 }
 
 void BM_ProcessedTickEmptySlots(benchmark::State& state) {
