@@ -4,11 +4,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "host/FlightDocument.h"
-#include "host/Scenario.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/systems/SystemsRig.h"
 
 namespace {
@@ -168,9 +167,8 @@ TEST(SystemsSaved, ALoadedFlightContinuesWithoutTheStartupMode) {
 // The scenario's calls reach the five systems' interfaces.
 TEST(SystemsCalls, ScenarioCallsReachTheFiveInterfaces) {
     TestBed bed;
-    std::ostringstream out;
-    host::Scenario scenario(bed.sim(), out);
-    std::istringstream in(
+    const ScenarioOutcome o = runScenario(
+        bed,
         "start\n"
         "run 0.5\n"
         "expect call adc getVmo 340\n"
@@ -193,8 +191,7 @@ TEST(SystemsCalls, ScenarioCallsReachTheFiveInterfaces) {
         "expect call fuel isCrossfeedOpen 1\n"
         "expect call fuel getFuelTemperature -60\n"
         "call fuel getTank1Lb\n");
-    std::string error;
-    ASSERT_TRUE(scenario.run(in, error)) << error;
-    EXPECT_EQ(scenario.failures(), 0) << out.str();
-    EXPECT_NE(out.str().find("call fuel getTank1Lb = "), std::string::npos) << out.str();
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    EXPECT_NE(o.out.find("call fuel getTank1Lb = "), std::string::npos) << o.out;
 }
