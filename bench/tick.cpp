@@ -4,34 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
-#include <stdlib.h>
 
-#include "host/LinkedModule.h"
-#include "host/Simulator.h"
+#include "bench/StartedSimulator.h"
 #include "module/Aircraft.h"
-#include "module/SimAccess.h"
 #include "module/System.h"
 #include "systems/Adc.h"
 
 namespace {
 
-template <class Body>
-void withAircraft(benchmark::State& state, Body body) {
-    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
-    host::prepareSimulatorFolder(root);
-    {
-        host::Simulator sim(root);
-        sim.attach(host::linkedModule());
-        sim.start();
-        sim.runFor(1.0);
-        body(state, sim, *static_cast<Aircraft*>(sim.aircraft()));
-        sim.detach();
-    }
-    std::filesystem::remove_all(root);
-}
+Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }
 
 // Keeps only the systems in the given slots.
 void keepOnly(Aircraft& a, std::initializer_list<int> slots) {
@@ -57,19 +39,19 @@ void cruise(host::Simulator& sim) {
 }
 
 void BM_ProcessedTickEmptySlots(benchmark::State& state) {
-    withAircraft(state, [](benchmark::State& st, host::Simulator& sim, Aircraft& a) {
-        keepOnly(a, {});
-        for (auto _ : st) sim.frame(1.0 / 18.0);
+    withStartedSimulator([&](host::Simulator& sim) {
+        keepOnly(aircraftOf(sim), {});
+        for (auto _ : state) sim.frame(1.0 / 18.0);
     });
 }
 BENCHMARK(BM_ProcessedTickEmptySlots);
 
 void BM_ProcessedTickAirDataEnginesHydraulicsFuel(benchmark::State& state) {
-    withAircraft(state, [](benchmark::State& st, host::Simulator& sim, Aircraft& a) {
-        keepOnly(a, {SLOT_ENGINE_1, SLOT_ENGINE_2, SLOT_HYDRAULIC_1, SLOT_HYDRAULIC_2, SLOT_BARO, SLOT_ADC,
-                     SLOT_FUEL_SYSTEM});
+    withStartedSimulator([&](host::Simulator& sim) {
+        keepOnly(aircraftOf(sim), {SLOT_ENGINE_1, SLOT_ENGINE_2, SLOT_HYDRAULIC_1, SLOT_HYDRAULIC_2, SLOT_BARO,
+                                   SLOT_ADC, SLOT_FUEL_SYSTEM});
         cruise(sim);
-        for (auto _ : st) sim.frame(1.0 / 18.0);
+        for (auto _ : state) sim.frame(1.0 / 18.0);
     });
 }
 BENCHMARK(BM_ProcessedTickAirDataEnginesHydraulicsFuel);
@@ -77,12 +59,13 @@ BENCHMARK(BM_ProcessedTickAirDataEnginesHydraulicsFuel);
 // The air data computer's update alone: its look-ups and the idle setting's
 // inverse look-up in the simulator's table.
 void BM_AdcUpdate(benchmark::State& state) {
-    withAircraft(state, [](benchmark::State& st, host::Simulator& sim, Aircraft& a) {
+    withStartedSimulator([&](host::Simulator& sim) {
         cruise(sim);
         sim.frame(1.0 / 18.0);
+        Aircraft& a = aircraftOf(sim);
         Adc* adc = a.adc();
         a.frameTime = 55;
-        for (auto _ : st) {
+        for (auto _ : state) {
             a.elapsedSinceStart += 55;
             adc->update(&a);
         }

@@ -11,6 +11,7 @@
 #include "systems/FuelSystem.h"
 #include "systems/Hydraulic.h"
 #include "systems/JetEngine.h"
+#include "systems/Radio.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -29,7 +30,7 @@ Irs* Aircraft::irs2() const { return nullptr; }
 RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(systems[SLOT_FUEL_SYSTEM]); }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
-Radio* Aircraft::radio() const { return nullptr; }
+Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
 Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
@@ -63,7 +64,7 @@ IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
 IMechanisation* Aircraft::getMechanisation() { return nullptr; }
 IPressure* Aircraft::getPressure() { return nullptr; }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
-IRadio* Aircraft::getRadio() { return nullptr; }
+IRadio* Aircraft::getRadio() { return radio(); }
 IPneumatic* Aircraft::getPneumatic() { return nullptr; }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
@@ -89,6 +90,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_ADC: return new Adc(this);
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_RADIO: return new Radio(this);
         case SLOT_FMS: return new Fms;
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);

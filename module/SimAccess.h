@@ -18,9 +18,8 @@ PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
 
-// The simulator's key event with a value (nothing while the simulator offers
-// no panel services).
-void sendSimEvent(std::uint32_t event, std::uint32_t value = 0);
+// Sends the simulator a key event (nothing happens while it offers no panel services).
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);
 // Calculator code evaluated for a number (0 when it cannot be evaluated).
 double calculatorNumber(const char* code);
 // Named panel variables shared with the gauges, by id (-1 when the panel

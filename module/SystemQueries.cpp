@@ -102,6 +102,10 @@ bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
+float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
+float irsHeading(const Aircraft*, int) { return 0; }
+float irsReferenceHeading(const Aircraft*, int) { return 0; }
+
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
     return f ? f->engine1Selector : 0;
@@ -123,6 +127,8 @@ float centreTankLb(const Aircraft* aircraft) {
 }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+int autopilotRollMode(const Aircraft*) { return 0; }
+int autopilotArmedRollMode(const Aircraft*) { return 0; }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);

@@ -102,7 +102,7 @@ void Baro::stepAltimeter1(float inHg) {
     altimeter1InHg = clampFloat(MIN_SETTING_INHG, MAX_SETTING_INHG, inHg);
     altimeter1Mbar = altimeter1InHg / 0.02953f;
     // The simulator keeps this setting; the next tick reads it back.
-    sendSimEvent(EVENT_KOHLSMAN_SET, std::uint32_t(truncateToInt32(altimeter1Mbar * 16.0)));
+    sendSimKeyEvent(EVENT_KOHLSMAN_SET, std::uint32_t(truncateToInt32(altimeter1Mbar * 16.0)));
 }
 
 void Baro::stepAltimeter2(float inHg) {

@@ -127,7 +127,7 @@ void FuelSystem::updateSelectors(Aircraft* a) {
     // The simulator hears only of a change.
     const std::int32_t present[2] = {engine1Selector, engine2Selector};
     for (int e = 0; e < 2; ++e)
-        if (present[e] != wanted[e]) sendSimEvent(SELECTOR_EVENT_BASE[e] + std::uint32_t(wanted[e] - 1));
+        if (present[e] != wanted[e]) sendSimKeyEvent(SELECTOR_EVENT_BASE[e] + std::uint32_t(wanted[e] - 1), 0);
 }
 
 void FuelSystem::updateTemperature(Aircraft* a, bool first) {

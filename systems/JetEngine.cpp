@@ -142,7 +142,7 @@ void JetEngine::step(Aircraft* a) {
     stepPanel(a);
 
     if (index == 1 && a->tokens.integer(TOKEN_126) != 3)
-        for (std::uint32_t event : TOKEN_126_EVENTS) sendSimEvent(event);
+        for (std::uint32_t event : TOKEN_126_EVENTS) sendSimKeyEvent(event, 0);
 
     // Without hydraulic pressure the reversers cannot deploy.
     if (hydraulicPressure(a, 1) < HYDRAULIC_LOW_PSI && hydraulicPressure(a, 2) < HYDRAULIC_LOW_PSI &&
@@ -166,11 +166,11 @@ void JetEngine::stepStart(Aircraft* a, std::int32_t now) {
             startActive = 0;
         if (startActive && !combustion && startAir.supplied && dcBus &&
             (startAir.ductPressure >= (slowInAir ? 15.0f : 20.0f) || n2 < 14.0f))
-            sendSimEvent(starterEvent);
+            sendSimKeyEvent(starterEvent, 0);
         if (startTogglePending && reverserDeployed && n2 > 20.0f && fuelLever > LEVER_OPEN &&
             msSince(fuelValveTime) > 3000) {
             startTogglePending = 0;
-            sendSimEvent(startToggleEvent);
+            sendSimKeyEvent(startToggleEvent, 0);
             restartFilter(n1Filter, n1);
             restartFilter(n2Filter, n2);
             restartFilter(egtFilter, egt);
@@ -275,22 +275,24 @@ bool JetEngine::isThrottleReverse() { return throttleLever < 0.0f; }
 bool JetEngine::isStarterOrIgniting() { return starter || startActive; }
 bool JetEngine::isRunning() { return running; }
 
-void JetEngine::sendEngineEvent() { sendSimEvent(index == 2 ? EVENT_RUNNING_TOGGLE_2 : EVENT_RUNNING_TOGGLE_1); }
+void JetEngine::sendEngineEvent() {
+    sendSimKeyEvent(index == 2 ? EVENT_RUNNING_TOGGLE_2 : EVENT_RUNNING_TOGGLE_1, 0);
+}
 
 float JetEngine::getFuelLever() { return fuelLever; }
 
 void JetEngine::setFuelLeverCutoff() {
-    sendSimEvent(fuelCutoffEvent);
+    sendSimKeyEvent(fuelCutoffEvent, 0);
     fuelLever = 0.0f;
 }
 
 void JetEngine::setFuelLeverIdle() {
-    sendSimEvent(fuelIdleEvent);
+    sendSimKeyEvent(fuelIdleEvent, 0);
     fuelLever = 1.0f;
 }
 
 bool JetEngine::isAntiIceOn() { return antiIce; }
-void JetEngine::setAntiIce(bool on) { sendSimEvent(antiIceEvent, on ? 1 : 0); }
+void JetEngine::setAntiIce(bool on) { sendSimKeyEvent(antiIceEvent, on ? 1 : 0); }
 
 int JetEngine::getEngineValveLight() {
     if (!bus10Powered) return 0;
@@ -308,7 +310,7 @@ void JetEngine::setStartSwitch(std::int32_t position) {
         startActive = 1;
         if (!combustion && !reverserDeployed) {
             startTogglePending = 1;
-            sendSimEvent(startToggleEvent);
+            sendSimKeyEvent(startToggleEvent, 0);
         }
     }
     startSwitch = position;
@@ -325,7 +327,7 @@ void JetEngine::setThrottle(std::int32_t position) {
         std::uint32_t result = 0;
         platform::fsuipc::fsuipcWrite(index == 1 ? FSUIPC_THROTTLE_1 : FSUIPC_THROTTLE_2, 2, &word, &result);
     } else if (position != throttlePosition) {
-        sendSimEvent(throttleSetEvent, std::uint32_t(position));
+        sendSimKeyEvent(throttleSetEvent, std::uint32_t(position));
     }
 }
 

@@ -20,13 +20,16 @@ const InterfaceTable& hydraulic2Calls();
 const InterfaceTable& baroCalls();
 const InterfaceTable& adcCalls();
 const InterfaceTable& fuelCalls();
+const InterfaceTable& radioCalls();
+const InterfaceTable& radio1Calls();
+const InterfaceTable& radio2Calls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),   &engine1Calls(),
-        &engine2Calls(),    &hydraulic1Calls(), &hydraulic2Calls(), &baroCalls(), &adcCalls(),
-        &fuelCalls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),   &radioCalls(), &radio1Calls(),
+        &radio2Calls(),     &engine1Calls(), &engine2Calls(), &hydraulic1Calls(), &hydraulic2Calls(),
+        &baroCalls(),       &adcCalls(),     &fuelCalls(),
     };
     return all;
 }
