@@ -295,6 +295,8 @@ void FlightPlan::save(FlightFileContext* context, const char* section, const std
 void FlightPlan::load(FlightFileContext* context, const char* section, const std::string& prefix) {
     loadRecord<FlightPlanBlock>(context, section, (prefix + ".data").c_str(), *this);
     reserved = padding = 0;
+    // A damaged block's negative active leg would be read before the legs.
+    if (activeLegIndex < 0) activeLegIndex = 0;
     org.load(context, section, prefix + ".org");
     dest.load(context, section, prefix + ".dest");
     orgRwy.load(context, section, prefix + ".orgRwy");

@@ -438,3 +438,15 @@ TEST(SavedPlan, ReadsBlocksWrittenByAnotherBuild) {
     EXPECT_EQ(plan.legs[0].windSpeed, 40);
     EXPECT_EQ(plan.legs[0].windDirection, 0);
 }
+
+TEST(SavedPlan, NegativeActiveLegIsBroughtIntoRange) {
+    // A damaged block: no reader may index the legs with a negative active leg.
+    FakeFlightFile file;
+    FlightPlan plan = samplePlan();
+    plan.activeLegIndex = -3;
+    plan.save(&file.context, "FMC", "act");
+    FlightPlan back;
+    back.load(&file.context, "FMC", "act");
+    EXPECT_EQ(back.activeLegIndex, 0);
+    EXPECT_EQ(back.legCount(), plan.legCount());
+}

@@ -1,0 +1,525 @@
+// The guidance laws on the module's own records, between ticks: each test
+// sets the state a law starts from and calls the law as the tick would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "guidance/Autopilot.h"
+#include "module/SystemQueries.h"
+#include "nav/FlightPlan.h"
+#include "systems/JetEngine.h"
+#include "systems/Radio.h"
+#include "tests/guidance/AutopilotBed.h"
+
+namespace {
+
+FmsGuidanceRecords& records(Aircraft* aircraft) {
+    FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
+    EXPECT_NE(r, nullptr);
+    return *r;
+}
+
+// An active plan of two straight legs, the second active, each with a path.
+void activePlan(FmsGuidanceRecords& r, bool manualTermination = false) {
+    r.activePlan.legs.resize(2);
+    for (FlightPlanLeg& leg : r.activePlan.legs) {
+        leg.path.resize(1);
+        leg.carriedValue = 0;
+        if (manualTermination) leg.trmLeg.legType = LEG_FM;
+    }
+    r.activePlan.legs[1].course = 45;
+    r.activePlan.activeLegIndex = 1;
+    r.activePlanPresent = true;
+}
+
+}  // namespace
+
+TEST(AutopilotTurnLaw, RadiusAndAnticipationByAltitude) {
+    struct Row {
+        double change, speed, altitude, radius, anticipation;
+    };
+    const Row rows[] = {
+        // 30 degrees of bank below 5000 ft, 22.5 at 30000 ft (0.75 of it).
+        {90, 250, 4000, 1.578, 1.578},
+        {90, 250, 30000, 2.199, 2.199},
+        {170, 250, 4000, 1.578, 1.578 * std::tan(75 * M_PI / 180)},
+        // No heading change, no bank: no turn at all.
+        {0, 250, 4000, 0, 0},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        double anticipation = -1;
+        const double radius = b.ap->turnRadiusForHeadingChange(r.change, r.speed, &anticipation, r.altitude);
+        EXPECT_NEAR(radius, r.radius, 0.002) << r.change << " at " << r.altitude;
+        EXPECT_NEAR(anticipation, r.anticipation, 0.003) << r.change << " at " << r.altitude;
+    }
+    // Without bank to turn with: radius and anticipation 0, never infinite.
+    AutopilotBed b(Preferences{{"maxBank", "0"}});
+    double anticipation = -1;
+    EXPECT_EQ(b.ap->turnRadiusForHeadingChange(90, 250, &anticipation, 4000), 0);
+    EXPECT_EQ(anticipation, 0);
+    // The plan geometry's law is the autopilot's.
+    EXPECT_EQ(turnRadiusForHeadingChange(b.aircraft, 90, 250, &anticipation, 4000), 0);
+}
+
+TEST(AutopilotTurnLaw, HeadingGainScheduleWithEqualOrReversedSpeeds) {
+    struct Row {
+        const char* lo;
+        const char* hi;
+        float speed;
+        double kp;
+    };
+    const Row rows[] = {
+        {"150", "250", 200, -2.0},
+        {"150", "250", 100, -1.5},
+        {"200", "200", 300, -1.5},  // equal speeds: the low-speed gain, never 0/0
+        {"250", "150", 200, -2.0},  // reversed: the same line, bounds put in order
+        {"250", "150", 400, -1.5},  // at the bound the line meets: 250 gives the low gain
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b(Preferences{{"hdg_LoSpd", r.lo}, {"hdg_HiSpd", r.hi}});
+        b.ap->scheduleHeadingGain(r.speed);
+        EXPECT_NEAR(b.ap->headingController.kp, r.kp, 1e-9) << r.lo << ".." << r.hi << " at " << r.speed;
+        EXPECT_TRUE(std::isfinite(b.ap->headingController.kp));
+    }
+}
+
+TEST(AutopilotLateral, HeadingErrorIsFlownAsNinetyAtMost) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.frameSeconds = 0.05;
+    ap.headingLaw(120, false, false);  // the present heading reads 0
+    EXPECT_DOUBLE_EQ(ap.headingController.setPoint, 90);
+    ap.headingLaw(-150, false, false);
+    EXPECT_DOUBLE_EQ(ap.headingController.setPoint, -90);
+    // The bank limit only when asked; maxBank always.
+    ap.bankLimit = 10;
+    ap.headingLaw(120, false, true);
+    EXPECT_FLOAT_EQ(std::fabs(ap.rollCommand), 10);
+    ap.headingLaw(120, false, false);
+    EXPECT_FLOAT_EQ(std::fabs(ap.rollCommand), 30);
+}
+
+TEST(AutopilotLateral, RollBarMovesAtItsRate) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.frameSeconds = 0.05;  // "bank_spd_max_output" 5: 0.25 degrees a tick
+    ap.rollCommandRateLimited = 0;
+    ap.updateRollCommandRateLimited(10);
+    EXPECT_FLOAT_EQ(ap.rollCommandRateLimited, 0.25f);
+    ap.updateRollCommandRateLimited(0.4f);
+    EXPECT_FLOAT_EQ(ap.rollCommandRateLimited, 0.4f);
+    ap.updateRollCommandRateLimited(-10);
+    EXPECT_FLOAT_EQ(ap.rollCommandRateLimited, 0.15f);
+}
+
+TEST(AutopilotLateral, VorAndLocalizerCaptureThresholds) {
+    struct Row {
+        const char* what;
+        bool localizer;
+        int course;  // selected course; the heading reads 0
+        float deviation;
+        bool captures;
+    };
+    const Row rows[] = {
+        {"VOR at 30 degrees, raw 50", false, 30, 50, true},
+        {"VOR at 30 degrees, raw 51", false, 30, 51, false},
+        {"VOR within 0.7 dot at any angle", false, 0, 44, true},
+        {"VOR head-on, 0.8 dot", false, 0, 51, false},
+        {"localizer at 1.9 dots", true, 30, 96, true},
+        {"localizer beyond 1.9 dots", true, 30, 97, false},
+        {"localizer at 1.9 dots head-on", true, 0, -96, true},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        b.flightDirectorOn();
+        ap.mcpDark = 0;  // side 1 is the master side
+        Radio::Half& h = b.aircraft->radio()->half1;
+        h.navSignalValid = true;
+        h.localizerValid = r.localizer;
+        h.course = r.course;
+        h.value503 = float(r.course);
+        h.courseDeviation = r.deviation;
+        ap.armedRollMode = ARMED_VOR_LOC;
+        ap.checkVorLocCapture();
+        EXPECT_EQ(ap.rollMode == ROLL_VOR_LOC, r.captures) << r.what;
+        EXPECT_EQ(ap.armedRollMode == ARMED_ROLL_NONE, r.captures) << r.what;
+    }
+}
+
+TEST(AutopilotLateral, LostStationEndsVorLocAfterFiveSeconds) {
+    for (int lostMs : {4900, 5200}) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        b.flightDirectorOn();
+        ap.frameSeconds = 0.05;
+        Radio::Half& h = b.aircraft->radio()->half1;
+        h.navSignalValid = true;
+        ap.setRollMode(ROLL_VOR_LOC);
+        ap.nav1SignalValid = true;
+        ap.vorLocLaw();
+        h.navSignalValid = false;  // the station goes off the air
+        ap.vorLocLaw();
+        b.wait(lostMs);
+        ap.vorLocLaw();
+        EXPECT_EQ(ap.rollMode, lostMs > 5000 ? ROLL_NONE : ROLL_VOR_LOC) << lostMs;
+    }
+}
+
+TEST(AutopilotLateral, LnavFromFilledRecords) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    FmsGuidanceRecords& r = records(b.aircraft);
+    b.flightDirectorOn();
+    ap.frameSeconds = 0.05;
+    activePlan(r);
+    r.lnav.captureAllowed = 1;
+    ap.setRollMode(ROLL_LNAV);
+    ap.lnavEngageHeading = 60;
+
+    // 4 NM off: the engage heading, until within 3 NM.
+    r.lnav.crossTrack = 4;
+    r.lnav.desiredTrack = 45;
+    ap.lnavLaw();
+    EXPECT_FALSE(ap.lnavCaptured);
+    EXPECT_NEAR(ap.headingController.setPoint, 60, 1e-6) << "toward 60 from 0";
+    r.lnav.crossTrack = 2.9;
+    ap.lnavLaw();
+    EXPECT_TRUE(ap.lnavCaptured);
+    // Once captured, a later excursion no longer goes back to it.
+    r.lnav.crossTrack = 4;
+    r.lnav.steering = -1;
+    ap.lnavLaw();
+    EXPECT_TRUE(ap.lnavCaptured);
+    EXPECT_NEAR(ap.lnavController.setPoint, -1, 1e-9) << "the straight path's track correction";
+
+    // The skip flag: cleared, no steering on this tick.
+    r.lnav.segmentChanged = 1;
+    ap.lnavController.setPoint = 99;
+    ap.lnavLaw();
+    EXPECT_EQ(r.lnav.segmentChanged, 0);
+    EXPECT_EQ(ap.lnavController.setPoint, 99);
+
+    // Steering not valid: LNAV drops, with the intercept message.
+    r.lnav.captureAllowed = 0;
+    r.lnav.interceptWarn = 1;
+    ap.lnavLaw();
+    EXPECT_EQ(ap.rollMode, ROLL_NONE);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.back().text, "NOT ON INTERCEPT HEADING");
+    EXPECT_EQ(r.messages.back().kind, 0);
+}
+
+TEST(AutopilotLateral, LnavWithoutAnActiveLegDrops) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    FmsGuidanceRecords& r = records(b.aircraft);
+    b.flightDirectorOn();
+    activePlan(r);
+    r.lnav.captureAllowed = 1;
+    ap.setRollMode(ROLL_LNAV);
+    r.activePlan.activeLegIndex = 2;
+    ap.lnavLaw();
+    EXPECT_EQ(ap.rollMode, ROLL_NONE);
+}
+
+TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
+    // Right of the path in a right turn and in a left turn: both steer left
+    // (a positive, left-wing-down, bank share), so right turns mirror left ones.
+    for (double turnBank : {-25.0, 25.0}) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        FmsGuidanceRecords& r = records(b.aircraft);
+        b.flightDirectorOn();
+        ap.frameSeconds = 0.05;
+        activePlan(r);
+        r.lnav.captureAllowed = 1;
+        r.lnav.arcSteering = 1;
+        r.lnav.bankAngle = turnBank;
+        r.lnav.turnRate = turnBank < 0 ? 2 : -2;
+        ap.setRollMode(ROLL_LNAV);
+        ap.lnavCaptured = true;
+        ap.filteredTurnRate = r.lnav.turnRate;  // turning at the path's rate
+        r.lnav.crossTrack = 0.5;
+        ap.lnavLaw();
+        EXPECT_GT(ap.turnRateController.output, 0) << "turn bank " << turnBank;
+    }
+}
+
+TEST(AutopilotLateral, LnavBankLimitBelowItsSpeed) {
+    AutopilotBed b(Preferences{{"lnav_max_bank_ias", "300"}, {"lnav_max_bank", "15"}});
+    Autopilot& ap = *b.ap;
+    FmsGuidanceRecords& r = records(b.aircraft);
+    b.flightDirectorOn();
+    ap.frameSeconds = 0.05;
+    activePlan(r);
+    r.lnav.captureAllowed = 1;
+    r.lnav.arcSteering = 1;
+    r.lnav.bankAngle = 25;
+    ap.setRollMode(ROLL_LNAV);
+    ap.lnavCaptured = true;
+    ap.lnavLaw();
+    EXPECT_FLOAT_EQ(ap.rollCommand, 15) << "the airspeed reads 0, below 300 kt";
+}
+
+TEST(AutopilotVertical, GlideSlopeCapturesAtFourTenthsOfADot) {
+    for (float deviation : {20.5f, -20.5f, 20.7f}) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        b.flightDirectorOn();
+        ap.mcpDark = 0;  // side 1 is the master side
+        Radio::Half& h = b.aircraft->radio()->half1;
+        h.glideslopeFlag = true;
+        h.glideslopeDeviation = deviation;  // 0.4 dot is 20.57
+        ap.rollMode = ROLL_VOR_LOC;
+        ap.armedPitchMode = ARMED_GS;
+        ap.checkGlideSlopeCapture();
+        EXPECT_EQ(ap.pitchMode == PITCH_GS, std::fabs(deviation) < 20.6f) << deviation;
+    }
+}
+
+TEST(AutopilotVertical, PitchBarRateAndLimits) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.frameSeconds = 0.1;  // "pitch_spd_max_output" 2.5: 0.25 a tick in the air
+    ap.onGround = 0;
+    ap.pitch = 0;
+    ap.pitchCommandRateLimited = 0;
+    ap.updatePitchCommandRateLimited(5);
+    EXPECT_FLOAT_EQ(ap.pitchCommandRateLimited, 0.25f);
+    ap.pitchMode = PITCH_TOGA;  // half as fast in the air in TO/GA
+    ap.updatePitchCommandRateLimited(5);
+    EXPECT_FLOAT_EQ(ap.pitchCommandRateLimited, 0.375f);
+    ap.onGround = 1;  // twice as fast on the ground
+    ap.updatePitchCommandRateLimited(5);
+    EXPECT_FLOAT_EQ(ap.pitchCommandRateLimited, 0.875f);
+    // Never more than 20 degrees from the pitch.
+    ap.pitchCommandRateLimited = 30;
+    ap.updatePitchCommandRateLimited(30);
+    EXPECT_FLOAT_EQ(ap.pitchCommandRateLimited, 20);
+}
+
+TEST(AutopilotVertical, VerticalSpeedCancelledBeyondThreeHundredFeet) {
+    struct Row {
+        float mcpAltitude, vs;
+        int expected;
+    };
+    const Row rows[] = {
+        {5000 - 301, 1000, PITCH_NONE},  // climbing away from it
+        {5000 - 299, 1000, PITCH_VS},
+        {5000 + 301, -1000, PITCH_NONE},
+        {5000 + 301, 1000, PITCH_VS},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        b.flightDirectorOn();
+        ap.frameSeconds = 0.05;
+        ap.setPitchMode(PITCH_VS);
+        ap.altitude = 5000;
+        ap.mcpAltitude = r.mcpAltitude;
+        ap.mcpVerticalSpeed = r.vs;
+        ap.flyVerticalSpeed(r.vs);
+        EXPECT_EQ(ap.pitchMode, r.expected) << r.mcpAltitude << " at " << r.vs;
+        EXPECT_EQ(ap.armedPitchMode, ARMED_PITCH_NONE);
+    }
+}
+
+TEST(AutopilotVertical, AltitudeAcquireEndsOnlyWithinFortyFeetAndSlow) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    b.flightDirectorOn();
+    ap.frameSeconds = 0.05;
+    ap.setPitchMode(PITCH_VS);
+    ap.mcpAltitude = 5000;
+    ap.setPitchMode(PITCH_ALT_ACQ);
+    ap.altitude = 4950;
+    ap.flyAltitudeAcquire(5000);
+    EXPECT_EQ(ap.pitchMode, PITCH_ALT_ACQ) << "50 ft away";
+    ap.altitude = 4965;
+    ap.flyAltitudeAcquire(5000);
+    EXPECT_EQ(ap.pitchMode, PITCH_ALT_HOLD_CAPTURED) << "within 40 ft, vertical speed 0";
+    EXPECT_FLOAT_EQ(ap.targetAltitude, 5000);
+
+    // In VNAV the FMS's phase changes, not the pitch mode.
+    FmsGuidanceRecords& r = records(b.aircraft);
+    r.vnav.phase = 3;
+    r.vnav.valid = 1;
+    ap.setPitchMode(PITCH_VNAV);
+    ap.flyAltitudeAcquire(5000);
+    EXPECT_EQ(ap.pitchMode, PITCH_VNAV);
+    EXPECT_EQ(r.vnav.phase, 4);
+}
+
+TEST(AutopilotVertical, AltitudeWithinCaptureNeedsTheAir) {
+    AutopilotBed b;
+    EXPECT_FALSE(b.ap->isAltitudeWithinCapture(b.ap->altitude + 100)) << "on the ground";
+}
+
+TEST(AutopilotSpeedOnPitch, LevelChangeLadderAtHighAltitude) {
+    // At 32000 ft the climb rate A is 500 fpm: below A/8 the law asks A/3.
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    b.flightDirectorOn();
+    ap.frameSeconds = 0.05;
+    ap.setPitchMode(PITCH_LVL_CHG);
+    ap.altitude = 32000;
+    ap.mcpAltitude = 35000;
+    ap.flySpeedOnPitch(250);
+    EXPECT_NEAR(ap.vsRateController.setPoint, 500.0 / 3, 0.01);
+    EXPECT_FALSE(ap.lvlChgSpeedCaptured);
+    // Descending, at 20000 ft: D/3 while the descent is slower than D/8.
+    ap.altitude = 20000;
+    ap.mcpAltitude = 10000;
+    ap.flySpeedOnPitch(250);
+    EXPECT_NEAR(ap.vsRateController.setPoint, -500.0 / 3, 0.01);
+}
+
+TEST(AutopilotVnav, DisconnectInTheLevelPhase) {
+    struct Row {
+        float mcpFromTarget;
+        int expected;
+    };
+    for (const Row& row : {Row{30, PITCH_ALT_HOLD_CAPTURED}, Row{80, PITCH_ALT_HOLD}}) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        FmsGuidanceRecords& r = records(b.aircraft);
+        b.flightDirectorOn();
+        ap.frameSeconds = 0.05;
+        r.vnav.valid = 1;
+        r.vnav.phase = r.vnav.previousPhase = 4;
+        r.vnav.targetAltitude = 10000;
+        ap.setPitchMode(PITCH_VNAV);
+        ap.mcpAltitude = 10000 + row.mcpFromTarget;
+        r.vnav.valid = 0;  // the path is gone
+        ap.flyVnav();
+        EXPECT_EQ(ap.pitchMode, row.expected) << row.mcpFromTarget;
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.back().text, "VNAV DISCONNECT");
+        EXPECT_EQ(r.messages.back().kind, 2);
+    }
+}
+
+TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
+    for (float mcp : {5100.0f, 9000.0f}) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        FmsGuidanceRecords& r = records(b.aircraft);
+        b.flightDirectorOn();
+        ap.frameSeconds = 0.05;
+        r.vnav.valid = 1;
+        r.vnav.phase = r.vnav.previousPhase = 1;
+        r.vnav.targetAltitude = 6000;
+        r.vnav.targetIsCas = 1;
+        r.vnav.targetCas = 250;
+        ap.setPitchMode(PITCH_VNAV);
+        ap.altitude = 5000;
+        ap.mcpAltitude = mcp;
+        r.vnav.targetAltitude = 8000;  // more than 200 ft above the aircraft
+        ap.flyVnav();
+        EXPECT_EQ(ap.pitchMode, mcp < 5200 ? PITCH_NONE : PITCH_VNAV) << mcp;
+        if (mcp > 5200) EXPECT_EQ(ap.vnavLastTargetAltitude, 8000);
+    }
+}
+
+TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    FmsGuidanceRecords& r = records(b.aircraft);
+    b.flightDirectorOn();
+    ap.frameSeconds = 0.05;
+    activePlan(r);
+    r.vnav.valid = 1;
+    r.vnav.phase = r.vnav.previousPhase = 6;
+    r.vnav.targetAltitude = 3000;
+    r.vnav.targetIsCas = 1;
+    r.vnav.targetCas = 250;
+    ap.setPitchMode(PITCH_VNAV);
+    ap.altitude = 9000;
+    ap.mcpAltitude = 2000;
+    ap.flyVnav();
+    EXPECT_DOUBLE_EQ(ap.vsRateController.setPoint, -1000);
+    EXPECT_EQ(r.vnav.decelerating, 0);
+}
+
+TEST(AutopilotAutothrottle, RequestsEachModeSuits) {
+    struct Row {
+        const char* what;
+        int pitchMode;
+        float mcpAbove;  // MCP altitude less the aircraft's
+        int request;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"MCP SPD in level change", PITCH_LVL_CHG, 1000, AT_MCP_SPD, false},
+        {"MCP SPD in VNAV", PITCH_VNAV, 1000, AT_MCP_SPD, false},
+        {"MCP SPD in V/S", PITCH_VS, 1000, AT_MCP_SPD, true},
+        {"MCP SPD in G/S", PITCH_GS, 1000, AT_MCP_SPD, true},
+        {"FMC SPD outside VNAV", PITCH_VS, 1000, AT_FMC_SPD, false},
+        {"FMC SPD in VNAV", PITCH_VNAV, 1000, AT_FMC_SPD, true},
+        {"THR HLD anywhere", PITCH_VNAV, 1000, AT_THR_HLD, true},
+        {"N1 climbing in level change", PITCH_LVL_CHG, 1000, AT_N1, true},
+        {"N1 descending in level change", PITCH_LVL_CHG, -1000, AT_N1, false},
+        {"RETARD descending in level change", PITCH_LVL_CHG, -1000, AT_RETARD, true},
+        {"RETARD climbing in level change", PITCH_LVL_CHG, 1000, AT_RETARD, false},
+        {"RETARD in FLARE", PITCH_FLARE, 0, AT_RETARD, true},
+        {"GA outside a go-around", PITCH_TOGA, 0, AT_GA, false},
+        {"GA in a go-around", PITCH_GO_AROUND, 0, AT_GA, true},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        ap.toggleAtArm();
+        ap.setAtMode(AT_ARM);
+        ap.pitchMode = r.pitchMode;
+        ap.altitude = 5000;
+        ap.mcpAltitude = 5000 + r.mcpAbove;
+        ap.setAtMode(r.request);
+        EXPECT_EQ(ap.atMode, r.taken ? r.request : AT_ARM) << r.what;
+    }
+    AutopilotBed b;
+    b.ap->pitchMode = PITCH_VS;
+    b.ap->setAtMode(AT_MCP_SPD);
+    EXPECT_EQ(b.ap->atMode, AT_OFF) << "disarmed";
+}
+
+TEST(AutopilotAutothrottle, N1LoopStepsAtMostTheMaximumDifference) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.frameSeconds = 0.05;
+    b.aircraft->engine1()->combustion = 1;
+    ap.n1Predictor1.output = 60;
+    ap.flyN1Engine1(95);
+    EXPECT_DOUBLE_EQ(ap.n1Controller1.setPoint, 65);
+    ap.flyN1Engine1(20);
+    EXPECT_DOUBLE_EQ(ap.n1Controller1.setPoint, 55);
+    // No combustion: the lever is left alone.
+    b.aircraft->engine1()->combustion = 0;
+    ap.n1Controller1.setPoint = 0;
+    ap.flyN1Engine1(95);
+    EXPECT_DOUBLE_EQ(ap.n1Controller1.setPoint, 0);
+}
+
+TEST(AutopilotAutothrottle, ButtonsOnTheGroundAndLow) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    FmsGuidanceRecords& r = records(b.aircraft);
+    ap.toggleAtArm();
+    ap.setAtMode(AT_ARM);
+    r.thrust.thrustMode = 1;
+    ap.pressN1();  // below 400 ft radio altitude
+    EXPECT_EQ(ap.atMode, AT_ARM);
+    EXPECT_EQ(r.thrust.thrustMode, 1);
+    ap.pressSpeed();  // on the ground
+    EXPECT_EQ(ap.atMode, AT_ARM);
+    // In the air the SPEED button toggles MCP SPD and ARM.
+    ap.onGround = 0;
+    ap.pressSpeed();
+    EXPECT_EQ(ap.atMode, AT_MCP_SPD);
+    ap.pressSpeed();
+    EXPECT_EQ(ap.atMode, AT_ARM);
+    ap.pitchMode = PITCH_VNAV;
+    ap.pressSpeed();
+    EXPECT_EQ(ap.atMode, AT_ARM) << "not in VNAV";
+}
