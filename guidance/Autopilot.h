@@ -160,6 +160,8 @@ public:
     void scheduleGains();
     void updateWarnings();
     void updateTakeoffCallouts();
+    // The axes the autopilot flies, as FSUIPC's axis-disconnect byte.
+    std::uint8_t axisFlags() const;
 
     // Control outputs: the elevator, aileron and stabiliser-trim stages.
     void driveElevator(bool engage);

@@ -71,16 +71,21 @@ void Autopilot::update(Aircraft* aircraft) {
 
     // Which axes the autopilot flies, written every tick, also when none.
     if (aircraft->fsuipcReady && disableAxes) {
-        std::uint8_t flags[2] = {0, 0};
-        if (cmdEngaged()) {
-            flags[0] |= AXES_AUTOPILOT;
-            if (pitchMode != PITCH_NONE) flags[0] |= AXES_ELEVATOR;
-            if (rollMode != ROLL_NONE) flags[0] |= AXES_AILERONS;
-        }
-        if (atArmed && atMode > AT_THR_HLD) flags[0] |= AXES_THROTTLES;
+        const std::uint8_t flags[2] = {axisFlags(), 0};
         std::uint32_t result = 0;
         platform::fsuipc::fsuipcWrite(OFFSET_AXIS_DISCONNECT, sizeof flags, flags, &result);
     }
+}
+
+std::uint8_t Autopilot::axisFlags() const {
+    std::uint8_t flags = 0;
+    if (cmdEngaged()) {
+        flags |= AXES_AUTOPILOT;
+        if (pitchMode != PITCH_NONE) flags |= AXES_ELEVATOR;
+        if (rollMode != ROLL_NONE) flags |= AXES_AILERONS;
+    }
+    if (atArmed && atMode > AT_THR_HLD) flags |= AXES_THROTTLES;
+    return flags;
 }
 
 void Autopilot::updateInputsAndInterlocks() {
@@ -189,7 +194,9 @@ void Autopilot::runGuidance() {
         rollCommand = presentBankLimited();
         setRollMode(ROLL_NONE);
         armedRollMode = ARMED_ROLL_NONE;
-        setAtMode(AT_ARM);
+        // Off, not ARM: the arm drops below and the autothrottle step that
+        // would bring a disarmed mode to 0 does not run this tick.
+        setAtMode(AT_OFF);
         setApA(CHANNEL_OFF);
         setApB(CHANNEL_OFF);
         if (atArmed) toggleAtArm();

@@ -54,14 +54,14 @@ float engineN1(const Aircraft* aircraft, int number) {
     return e ? e->n1 : 0.0f;
 }
 
-float thrustLever(const Aircraft* aircraft, int number) {
-    const JetEngine* e = engine(aircraft, number);
-    return e ? e->throttleLever : 0.0f;
-}
-
 float engineFuelFlowPph(const Aircraft* aircraft, int number) {
     const JetEngine* e = engine(aircraft, number);
     return e ? e->fuelFlow : 0.0f;
+}
+
+float thrustLever(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->throttleLever : 0.0f;
 }
 
 float hydraulicPressure(const Aircraft* aircraft, int system) {
@@ -82,60 +82,66 @@ int aileronPosition(const Aircraft*) { return 0; }
 int stabiliserTrim(const Aircraft*) { return 0; }
 int fltControlBSwitch(const Aircraft*) { return 0; }
 
-namespace {
-const Adc* adcOf(const Aircraft* aircraft) { return aircraft ? aircraft->adc() : nullptr; }
-}  // namespace
-
 float staticAirTemperature(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->sat : 0.0f;
 }
+
 float indicatedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->ias : 0.0f;
 }
+
 float smoothedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->iasSmoothed : 0.0f;
 }
+
 float trueAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->tas : 0.0f;
 }
+
 float machNumber(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->mach : 0.0f;
 }
+
 double zuluTimeSeconds(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->zuluTime : 0.0;
 }
+
 double baroAltitude(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->baroAltitude : 0.0;
 }
+
 double adcMachFromCas(const Aircraft* aircraft, double cas) {
-    const Adc* adc = adcOf(aircraft);
-    return adc ? Adc::machFromCasAt(cas, adc->baroAltitude) : 0.0;
+    return aircraft && aircraft->adc() ? Adc::machFromCas(cas) : 0.0;
 }
+
 double adcCasFromMach(const Aircraft* aircraft, double mach) {
-    const Adc* adc = adcOf(aircraft);
-    return adc ? casFromMach(mach, adc->baroAltitude) : 0.0;
+    return aircraft && aircraft->adc() ? Adc::casFromMach(mach) : 0.0;
 }
+
 float currentMaxSpeed(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->currentMaxSpeed : 0.0f;
 }
+
 float minManoeuvreSpeed(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->minManoeuvreSpeed : 0.0f;
 }
+
 float angleOfAttackMargin(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->aoaMargin : 0.0f;
 }
+
 std::int32_t liftOffTime(const Aircraft* aircraft) {
-    const Adc* adc = adcOf(aircraft);
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->liftOffTime : LONG_AGO;
 }
 
@@ -169,6 +175,16 @@ bool isLocalizerValid(const Aircraft* aircraft, int receiver) {
     return (receiver == 1 ? radio->half1 : radio->half2).localizerValid;
 }
 
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    latitude = fms ? fms->fmsLatitude : 0;
+    longitude = fms ? fms->fmsLongitude : 0;
+}
+bool fmsInFlight(const Aircraft*) { return false; }
+bool fmsPerfDataComplete(const Aircraft*) { return false; }
+
+// The FMS guidance records: module/SystemQueriesGuidance.cpp.
+
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
     return f ? f->engine1Selector : 0;
@@ -188,16 +204,6 @@ float centreTankLb(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
     return f ? f->centreLb : 0.0f;
 }
-
-void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
-    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
-    latitude = fms ? fms->fmsLatitude : 0;
-    longitude = fms ? fms->fmsLongitude : 0;
-}
-bool fmsInFlight(const Aircraft*) { return false; }
-bool fmsPerfDataComplete(const Aircraft*) { return false; }
-
-// The FMS guidance records: module/SystemQueriesGuidance.cpp.
 
 int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;

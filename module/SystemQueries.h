@@ -46,8 +46,8 @@ float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 float smoothedAirspeed(const Aircraft* aircraft);
 float trueAirspeed(const Aircraft* aircraft);
 float machNumber(const Aircraft* aircraft);
-double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
-double baroAltitude(const Aircraft* aircraft);          // ft
+double zuluTimeSeconds(const Aircraft* aircraft);  // UTC time of day, s
+double baroAltitude(const Aircraft* aircraft);
 // Mach of a calibrated airspeed and the reverse, at the present altitude.
 double adcMachFromCas(const Aircraft* aircraft, double cas);
 double adcCasFromMach(const Aircraft* aircraft, double mach);
