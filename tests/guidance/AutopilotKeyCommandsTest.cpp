@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "guidance/Autopilot.h"
+#include "module/KeyCommand.h"
+#include "module/SystemQueries.h"
+#include "systems/Radio.h"
+#include "tests/guidance/AutopilotBed.h"
+
+namespace {
+
+void run(AutopilotBed& b, const char* name) { ASSERT_TRUE(runKeyCommand(*b.ap, b.aircraft, name)) << name; }
+
+// A key bound to a command for the length of a test.
+class Binding {
+public:
+    Binding(const char* name, std::uint16_t key, std::uint16_t modifiers) {
+        for (KeyCommand& c : keyCommands)
+            if (std::strcmp(c.name, name) == 0) command_ = &c;
+        saved_ = *command_;
+        command_->virtualKey = key;
+        command_->modifiers = modifiers;
+    }
+    ~Binding() { *command_ = saved_; }
+
+private:
+    KeyCommand* command_ = nullptr;
+    KeyCommand saved_{};
+};
+
+}  // namespace
+
+TEST(AutopilotKeyCommands, EveryCommandOfTheTableIsKnown) {
+    AutopilotBed b;
+    for (const KeyCommand& c : keyCommands) EXPECT_TRUE(runKeyCommand(*b.ap, b.aircraft, c.name)) << c.name;
+    EXPECT_FALSE(runKeyCommand(*b.ap, b.aircraft, "AP_A")) << "names are compared exactly";
+    EXPECT_FALSE(runKeyCommand(*b.ap, b.aircraft, "ap_a "));
+}
+
+TEST(AutopilotKeyCommands, VerticalSpeedSteps) {
+    struct Row {
+        const char* command;
+        float from, to;
+    };
+    const Row rows[] = {
+        {"vsdec", 1000, 950},   {"vsdec", -1000, -1100}, {"vsinc", -1000, -950}, {"vsinc", 1000, 1100},
+        {"vsfdec", 550, -400},  {"vsfdec", 500, -500},   {"vsfdec", 1000, 0},    {"vsfinc", -550, 400},
+        {"vsfinc", 1500, 2500},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        b.ap->mcpVerticalSpeed = r.from;
+        run(b, r.command);
+        EXPECT_FLOAT_EQ(b.ap->mcpVerticalSpeed, r.to) << r.command << " at " << r.from;
+    }
+}
+
+TEST(AutopilotKeyCommands, SpeedStepsByTheSelectedUnit) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.setMcpIas(250);
+    run(b, "spdinc");
+    EXPECT_FLOAT_EQ(ap.mcpIas, 251);
+    run(b, "spdfdec");
+    EXPECT_FLOAT_EQ(ap.mcpIas, 241);
+    ap.machSelected = 1;
+    ap.setMcpMach(0.78f);
+    run(b, "spdinc");
+    EXPECT_NEAR(ap.mcpMach, 0.79, 1e-6);
+    run(b, "spdfdec");
+    EXPECT_NEAR(ap.mcpMach, 0.69, 1e-6);
+}
+
+TEST(AutopilotKeyCommands, ChannelCommandsDisengageTheirOwnState) {
+    // Engaging needs the inertial references in NAV (the flying tests); a
+    // second press of the same command disengages.
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.apA = CHANNEL_CMD;
+    ap.apB = CHANNEL_CWS;
+    run(b, "cws_b");
+    EXPECT_EQ(ap.apB, CHANNEL_OFF);
+    run(b, "ap_a");
+    EXPECT_EQ(ap.apA, CHANNEL_OFF);
+}
+
+TEST(AutopilotKeyCommands, ApDisconnectThenLampThenNothing) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.apA = CHANNEL_CMD;
+    ap.apB = CHANNEL_CMD;
+    run(b, "apdisco");
+    EXPECT_EQ(ap.apA, CHANNEL_OFF);
+    EXPECT_EQ(ap.apB, CHANNEL_OFF);
+    EXPECT_EQ(ap.apDisconnectWarning, WARNING_DISENGAGED);
+    run(b, "apdisco");
+    EXPECT_EQ(ap.apDisconnectWarning, WARNING_NONE);
+    run(b, "apdisco");
+    EXPECT_EQ(ap.apDisconnectWarning, WARNING_NONE);
+    // A CWS channel alone stays engaged: only the lamp is reset.
+    ap.apB = CHANNEL_CWS;
+    ap.apDisconnectWarning = WARNING_DISENGAGED;
+    run(b, "apdisco");
+    EXPECT_EQ(ap.apB, CHANNEL_CWS);
+    EXPECT_EQ(ap.apDisconnectWarning, WARNING_NONE);
+}
+
+TEST(AutopilotKeyCommands, AtDisconnectThenLamp) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.toggleAtArm();
+    ASSERT_TRUE(ap.isAtArmed());
+    run(b, "atdisco");
+    EXPECT_FALSE(ap.isAtArmed());
+    EXPECT_EQ(ap.atDisconnectWarning, WARNING_DISENGAGED);
+    run(b, "atdisco");
+    EXPECT_EQ(ap.atDisconnectWarning, WARNING_NONE);
+    EXPECT_FALSE(ap.isAtArmed());
+}
+
+TEST(AutopilotKeyCommands, RadioCommandsReachTheirSide) {
+    AutopilotBed b;
+    Radio* radio = b.aircraft->radio();
+    const int course1 = radio->half1.course;
+    const int course2 = radio->half2.course;
+    const int band1 = radio->half1.tcasBandSwitch;
+    const int band2 = radio->half2.tcasBandSwitch;
+    run(b, "crsf1inc");
+    run(b, "crs2dec");
+    EXPECT_EQ(radio->half1.course, (course1 + 10) % 360);
+    EXPECT_EQ(radio->half2.course, (course2 + 359) % 360);
+    run(b, "tcdec");
+    EXPECT_EQ(radio->half1.tcasBandSwitch, band1 > 0 ? band1 - 1 : band1);
+    EXPECT_EQ(radio->half2.tcasBandSwitch, band2) << "side 2's switches are never reached";
+}
+
+TEST(AutopilotKeyCommands, ABoundKeyIsTakenWhateverItDoes) {
+    AutopilotBed b;
+    Binding hdgsel("hdgsel", 'H', KEY_MOD_CTRL);
+    Binding keyboard("cdu_kbd", 'K', KEY_MOD_SHIFT | KEY_MOD_CTRL);
+    // On the ground HDG SEL does nothing, but its key is taken.
+    EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'H', false, true));
+    EXPECT_FALSE(b.ap->onKeyDown(b.aircraft, 'H', false, false)) << "other modifiers: not bound";
+    EXPECT_FALSE(b.ap->onKeyDown(b.aircraft, 'J', false, true));
+    // The FMS keyboard mode flips.
+    FmsGuidanceRecords* r = fmsGuidanceRecords(b.aircraft);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'K', true, true));
+    EXPECT_TRUE(r->keyboardMode);
+    // A panel not built yet (the lights): the key is taken all the same.
+    Binding beacon("lt_beacon", 'B', KEY_MOD_CTRL);
+    EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'B', false, true));
+}
