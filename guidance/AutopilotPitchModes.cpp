@@ -153,8 +153,7 @@ void Autopilot::setPitchMode(int mode) {
         case PITCH_FLARE: {
             if (!bothCmd()) break;
             // One nose-up trim step as the flare begins.
-            const double trim = std::clamp(stabiliserTrim(aircraft) / FULL_SCALE + trim50, -1.0, 1.0);
-            sendSimKeyEvent(EVENT_ELEVATOR_TRIM_SET, std::uint32_t(truncateToInt32(trim * FULL_SCALE)));
+            stabiliserTrimStep(trim50);
             pitchMode = PITCH_FLARE;
             armedPitchMode = ARMED_PITCH_NONE;
             setAtMode(AT_MCP_SPD);

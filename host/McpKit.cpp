@@ -111,6 +111,7 @@ void McpKit::close() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        if (open_) ++closes_;
         open_ = false;
         callback_ = nullptr;
         thread.swap(thread_);
@@ -231,6 +232,11 @@ std::size_t McpKit::writeCount() const {
 bool McpKit::isOpen() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return open_;
+}
+
+int McpKit::closeCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return closes_;
 }
 
 bool McpKit::isThreadRunning() const {

@@ -41,6 +41,7 @@ public:
     std::size_t writeCount() const;
     bool isOpen() const;
     bool isThreadRunning() const;
+    int closeCount() const;  // closes that found the kit open
 
     static const char* knobNames(int product);
     static const char* buttonNames(int product);
@@ -83,6 +84,7 @@ private:
     std::string texts_[2][6];     // [0x60, 0x64][display]
     std::uint32_t lamps_[2] = {};
     std::size_t writes_ = 0;
+    int closes_ = 0;
 };
 
 }  // namespace host

@@ -49,6 +49,34 @@ TEST(AutopilotMcpHardware, OpensAndStartsWithTheUnitFound) {
     EXPECT_EQ(none.kit().writeCount(), 0u) << "no unit, no writes";
 }
 
+TEST(AutopilotMcpHardware, OpeningAgainWithoutUnitsClosesFirst) {
+    KitBed b(0);
+    ASSERT_EQ(b.ap->kitOpenResult, 0);
+    ASSERT_EQ(b.ap->mcp60Count + b.ap->mcp64Count, 0);
+    // A unit plugged in before the settings are read again (before the first tick).
+    b.kit().setProduct(0x60);
+    b.ap->firstUpdateDone = false;
+    b.ap->reloadSettings();
+    EXPECT_EQ(b.kit().closeCount(), 1) << "the unit-less kit was closed, its thread joined";
+    EXPECT_EQ(b.ap->mcp60Count, 1);
+    // Open with a unit: a further read of the settings changes nothing.
+    b.ap->reloadSettings();
+    EXPECT_EQ(b.kit().closeCount(), 1);
+}
+
+TEST(AutopilotMcpHardware, UnloadingBlanksTheUnitAndClosesTheKit) {
+    KitBed b(0x64);
+    b.flightDirectorOn();
+    b.tick();
+    ASSERT_NE(b.kit().display("heading"), "");
+    ASSERT_NE(b.kit().lamps(), 0u);
+    b.bed.detach();
+    EXPECT_EQ(b.kit().display("heading"), "");
+    EXPECT_EQ(b.kit().lamps(), 0u);
+    EXPECT_FALSE(b.kit().isThreadRunning());
+    EXPECT_EQ(b.kit().closeCount(), 1);
+}
+
 TEST(AutopilotMcpHardware, KnobAcceleration) {
     struct Row {
         const char* knob;
