@@ -221,6 +221,8 @@ void postFmsMessage(Aircraft* aircraft, const char* text, int kind) {
     if (!r || !text) return;
     // The same message on top of the stack is not pushed again.
     if (!r->messages.empty() && r->messages.back().text == text) return;
+    // A stack of the latest few: the guidance posts once per tick while a condition lasts.
+    if (r->messages.size() >= 16) r->messages.erase(r->messages.begin());
     r->messages.push_back({text, kind});
 }
 
