@@ -467,21 +467,21 @@ TEST(AutopilotAutothrottle, RequestsEachModeSuits) {
         {"GA outside a go-around", PITCH_TOGA, 0, AT_GA, false},
         {"GA in a go-around", PITCH_GO_AROUND, 0, AT_GA, true},
     };
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.toggleAtArm();
     for (const Row& r : rows) {
-        AutopilotBed b;
-        Autopilot& ap = *b.ap;
-        ap.toggleAtArm();
-        ap.setAtMode(AT_ARM);
+        ap.atMode = AT_ARM;
         ap.pitchMode = r.pitchMode;
         ap.altitude = 5000;
         ap.mcpAltitude = 5000 + r.mcpAbove;
         ap.setAtMode(r.request);
         EXPECT_EQ(ap.atMode, r.taken ? r.request : AT_ARM) << r.what;
     }
-    AutopilotBed b;
-    b.ap->pitchMode = PITCH_VS;
-    b.ap->setAtMode(AT_MCP_SPD);
-    EXPECT_EQ(b.ap->atMode, AT_OFF) << "disarmed";
+    ap.toggleAtArm();
+    ap.pitchMode = PITCH_VS;
+    ap.setAtMode(AT_MCP_SPD);
+    EXPECT_EQ(ap.atMode, AT_OFF) << "disarmed";
 }
 
 TEST(AutopilotAutothrottle, N1LoopStepsAtMostTheMaximumDifference) {
@@ -522,4 +522,84 @@ TEST(AutopilotAutothrottle, ButtonsOnTheGroundAndLow) {
     ap.pitchMode = PITCH_VNAV;
     ap.pressSpeed();
     EXPECT_EQ(ap.atMode, AT_ARM) << "not in VNAV";
+}
+
+TEST(AutopilotAutothrottle, RetardTakesTheLeversToIdleThenArms) {
+    // From 0.8 at the default 0.2 a second: idle after 4 s, ARM on the tick after.
+    FlyingBed b({250, 3000, 0});
+    Autopilot& ap = *b.ap;
+    b.aircraft->engine1()->setThrottleFraction(0.8f);
+    b.aircraft->engine2()->setThrottleFraction(0.8f);
+    b.bed.frame(0.05);
+    ASSERT_NEAR(thrustLever(b.aircraft, 1), 0.8, 1e-3);
+    if (!ap.fd1On) ap.toggleFd1();
+    ap.toggleAtArm();
+    ap.pitchMode = PITCH_FLARE;
+    ap.setAtMode(AT_RETARD);
+    ASSERT_EQ(ap.atMode, AT_RETARD);
+    double idleAt = -1;
+    for (int i = 1; i <= 100 && ap.atMode == AT_RETARD; ++i) {
+        b.bed.frame(0.05);
+        if (idleAt < 0 && thrustLeverPosition(b.aircraft, 1) == 0 && thrustLeverPosition(b.aircraft, 2) == 0)
+            idleAt = i * 0.05;
+    }
+    EXPECT_NEAR(idleAt, 4.0, 0.11);
+    EXPECT_EQ(ap.atMode, AT_ARM);
+}
+
+TEST(AutopilotAutothrottle, SpeedModesOnTheGroundGoToArm) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.toggleAtArm();
+    ap.setAtMode(AT_ARM);
+    ap.pitchMode = PITCH_ALT_HOLD;
+    ap.setAtMode(AT_MCP_SPD);
+    ASSERT_EQ(ap.atMode, AT_MCP_SPD);
+    ap.frameSeconds = 0.05;
+    ap.onGround = 1;
+    ap.updateAutothrottle();
+    EXPECT_EQ(ap.atMode, AT_ARM);
+}
+
+TEST(AutopilotSpeedOnPitch, TakeoffBarOnTheGround) {
+    {
+        AutopilotBed b;  // standing: below 60 kt the bar goes 10 degrees nose down
+        Autopilot& ap = *b.ap;
+        ap.frameSeconds = 0.05;
+        ap.pitchMode = PITCH_TOGA;
+        for (int i = 0; i < 100; ++i) ap.flyTakeoffToga();
+        EXPECT_FLOAT_EQ(ap.pitchCommandRateLimited, 10);
+    }
+    FlyingBed f({250, 3000, 0});  // from 60 kt: 15 nose up
+    Autopilot& ap = *f.ap;
+    ap.frameSeconds = 0.05;
+    ap.pitchMode = PITCH_TOGA;
+    ap.onGround = 1;
+    ap.pitch = 0;
+    for (int i = 0; i < 200; ++i) ap.flyTakeoffToga();
+    const float noseUpLimit = std::max(ap.pitchUpLimit, -angleOfAttackMargin(f.aircraft) - 2);
+    EXPECT_FLOAT_EQ(ap.pitchCommandRateLimited, std::max(-15.0f, noseUpLimit));
+    EXPECT_LT(ap.pitchCommandRateLimited, 0);
+}
+
+TEST(AutopilotSpeedOnPitch, EngineOutTakeoffTargets) {
+    struct Row {
+        int v2;
+        float expected;  // flying at 250 kt
+    };
+    // Below V2: V2; up to 20 kt above it: the present speed; beyond: V2 + 15.
+    for (const Row& r : {Row{260, 260}, Row{240, 0}, Row{225, 240}}) {
+        FlyingBed b({250, 3000, 0});
+        Autopilot& ap = *b.ap;
+        records(b.aircraft).takeoff.v2 = r.v2;
+        ap.frameSeconds = 0.05;
+        ap.pitchMode = PITCH_TOGA;
+        ap.togaFlag1 = ap.togaFlag2 = 0;
+        ap.onGround = 0;
+        b.aircraft->engine2()->combustion = 0;
+        const float v = indicatedAirspeed(b.aircraft);
+        ap.flyTakeoffToga();
+        EXPECT_TRUE(ap.togaFlag1) << r.v2;
+        EXPECT_FLOAT_EQ(ap.togaSpeedTarget, r.expected == 0 ? v : r.expected) << r.v2 << " at " << v;
+    }
 }
