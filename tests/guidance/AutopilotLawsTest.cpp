@@ -32,6 +32,31 @@ void activePlan(FmsGuidanceRecords& r, bool manualTermination = false) {
     r.activePlanPresent = true;
 }
 
+// Guidance available (a flight director on), a tick's frame time, and the
+// FMS's records at hand.
+struct GuidanceBed : AutopilotBed {
+    explicit GuidanceBed(const Preferences& preferences = {}) : AutopilotBed(preferences), r(records(aircraft)) {
+        flightDirectorOn();
+        ap->frameSeconds = 0.05;
+    }
+    // LNAV engaged on an active plan, steering valid.
+    void engageLnav() {
+        activePlan(r);
+        r.lnav.captureAllowed = 1;
+        ap->setRollMode(ROLL_LNAV);
+    }
+    // VNAV engaged on a valid path in the phase, its target CAS 250 kt.
+    void engageVnav(int phase, int targetAltitude) {
+        r.vnav.valid = 1;
+        r.vnav.phase = r.vnav.previousPhase = phase;
+        r.vnav.targetAltitude = targetAltitude;
+        r.vnav.targetIsCas = 1;
+        r.vnav.targetCas = 250;
+        ap->setPitchMode(PITCH_VNAV);
+    }
+    FmsGuidanceRecords& r;
+};
+
 }  // namespace
 
 TEST(AutopilotTurnLaw, RadiusAndAnticipationByAltitude) {
@@ -168,14 +193,10 @@ TEST(AutopilotLateral, LostStationEndsVorLocAfterFiveSeconds) {
 }
 
 TEST(AutopilotLateral, LnavFromFilledRecords) {
-    AutopilotBed b;
+    GuidanceBed b;
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = records(b.aircraft);
-    b.flightDirectorOn();
-    ap.frameSeconds = 0.05;
-    activePlan(r);
-    r.lnav.captureAllowed = 1;
-    ap.setRollMode(ROLL_LNAV);
+    FmsGuidanceRecords& r = b.r;
+    b.engageLnav();
     ap.lnavEngageHeading = 60;
 
     // 4 NM off: the engage heading, until within 3 NM.
@@ -212,14 +233,10 @@ TEST(AutopilotLateral, LnavFromFilledRecords) {
 }
 
 TEST(AutopilotLateral, LnavWithoutAnActiveLegDrops) {
-    AutopilotBed b;
+    GuidanceBed b;
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = records(b.aircraft);
-    b.flightDirectorOn();
-    activePlan(r);
-    r.lnav.captureAllowed = 1;
-    ap.setRollMode(ROLL_LNAV);
-    r.activePlan.activeLegIndex = 2;
+    b.engageLnav();
+    b.r.activePlan.activeLegIndex = 2;
     ap.lnavLaw();
     EXPECT_EQ(ap.rollMode, ROLL_NONE);
 }
@@ -228,17 +245,13 @@ TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
     // Right of the path in a right turn and in a left turn: both steer left
     // (a positive, left-wing-down, bank share), so right turns mirror left ones.
     for (double turnBank : {-25.0, 25.0}) {
-        AutopilotBed b;
+        GuidanceBed b;
         Autopilot& ap = *b.ap;
-        FmsGuidanceRecords& r = records(b.aircraft);
-        b.flightDirectorOn();
-        ap.frameSeconds = 0.05;
-        activePlan(r);
-        r.lnav.captureAllowed = 1;
+        FmsGuidanceRecords& r = b.r;
+        b.engageLnav();
         r.lnav.arcSteering = 1;
         r.lnav.bankAngle = turnBank;
         r.lnav.turnRate = turnBank < 0 ? 2 : -2;
-        ap.setRollMode(ROLL_LNAV);
         ap.lnavCaptured = true;
         ap.filteredTurnRate = r.lnav.turnRate;  // turning at the path's rate
         r.lnav.crossTrack = 0.5;
@@ -248,16 +261,11 @@ TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
 }
 
 TEST(AutopilotLateral, LnavBankLimitBelowItsSpeed) {
-    AutopilotBed b(Preferences{{"lnav_max_bank_ias", "300"}, {"lnav_max_bank", "15"}});
+    GuidanceBed b(Preferences{{"lnav_max_bank_ias", "300"}, {"lnav_max_bank", "15"}});
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = records(b.aircraft);
-    b.flightDirectorOn();
-    ap.frameSeconds = 0.05;
-    activePlan(r);
-    r.lnav.captureAllowed = 1;
-    r.lnav.arcSteering = 1;
-    r.lnav.bankAngle = 25;
-    ap.setRollMode(ROLL_LNAV);
+    b.engageLnav();
+    b.r.lnav.arcSteering = 1;
+    b.r.lnav.bankAngle = 25;
     ap.lnavCaptured = true;
     ap.lnavLaw();
     EXPECT_FLOAT_EQ(ap.rollCommand, 15) << "the airspeed reads 0, below 300 kt";
@@ -382,15 +390,10 @@ TEST(AutopilotVnav, DisconnectInTheLevelPhase) {
         int expected;
     };
     for (const Row& row : {Row{30, PITCH_ALT_HOLD_CAPTURED}, Row{80, PITCH_ALT_HOLD}}) {
-        AutopilotBed b;
+        GuidanceBed b;
         Autopilot& ap = *b.ap;
-        FmsGuidanceRecords& r = records(b.aircraft);
-        b.flightDirectorOn();
-        ap.frameSeconds = 0.05;
-        r.vnav.valid = 1;
-        r.vnav.phase = r.vnav.previousPhase = 4;
-        r.vnav.targetAltitude = 10000;
-        ap.setPitchMode(PITCH_VNAV);
+        FmsGuidanceRecords& r = b.r;
+        b.engageVnav(4, 10000);
         ap.mcpAltitude = 10000 + row.mcpFromTarget;
         r.vnav.valid = 0;  // the path is gone
         ap.flyVnav();
@@ -403,17 +406,10 @@ TEST(AutopilotVnav, DisconnectInTheLevelPhase) {
 
 TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
     for (float mcp : {5100.0f, 9000.0f}) {
-        AutopilotBed b;
+        GuidanceBed b;
         Autopilot& ap = *b.ap;
-        FmsGuidanceRecords& r = records(b.aircraft);
-        b.flightDirectorOn();
-        ap.frameSeconds = 0.05;
-        r.vnav.valid = 1;
-        r.vnav.phase = r.vnav.previousPhase = 1;
-        r.vnav.targetAltitude = 6000;
-        r.vnav.targetIsCas = 1;
-        r.vnav.targetCas = 250;
-        ap.setPitchMode(PITCH_VNAV);
+        FmsGuidanceRecords& r = b.r;
+        b.engageVnav(1, 6000);
         ap.altitude = 5000;
         ap.mcpAltitude = mcp;
         r.vnav.targetAltitude = 8000;  // more than 200 ft above the aircraft
@@ -424,18 +420,11 @@ TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
 }
 
 TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
-    AutopilotBed b;
+    GuidanceBed b;
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = records(b.aircraft);
-    b.flightDirectorOn();
-    ap.frameSeconds = 0.05;
+    FmsGuidanceRecords& r = b.r;
     activePlan(r);
-    r.vnav.valid = 1;
-    r.vnav.phase = r.vnav.previousPhase = 6;
-    r.vnav.targetAltitude = 3000;
-    r.vnav.targetIsCas = 1;
-    r.vnav.targetCas = 250;
-    ap.setPitchMode(PITCH_VNAV);
+    b.engageVnav(6, 3000);
     ap.altitude = 9000;
     ap.mcpAltitude = 2000;
     ap.flyVnav();
