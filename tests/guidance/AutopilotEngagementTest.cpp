@@ -169,3 +169,85 @@ TEST(AutopilotEngagement, AltitudeChangeInAltAcqEngagesVs) {
     EXPECT_EQ(ap.getPitchMode(), PITCH_VS) << "150 ft";
     EXPECT_EQ(ap.getMcpAltitude(), 12230);
 }
+
+// The control column and wheel under CMD and CWS. They need channels that
+// engage, so navigating IRSs.
+class InputsBed {
+public:
+    explicit InputsBed(bool overforce) : f({250, 10000}, {{"enableApOverforce", overforce ? "1" : "0"}}) {}
+    bool ready() const { return irssNavigate(f.aircraft); }
+    // A bank (simulator signs) the world holds while the wheel is free.
+    void bank(double degrees) {
+        f.world().flight.state.bank = -degrees;
+        f.world().flight.state.rollRate = 0;
+    }
+    void tick(double pitch, double roll) {
+        f.stick(pitch, roll);
+        f.bed.frame(0.05);
+    }
+    FlyingBed f;
+    Autopilot& ap = *f.ap;
+};
+
+TEST(AutopilotInputs, AWheelOverforceDisengagesOnlyWhenEnabled) {
+    for (const bool overforce : {true, false}) {
+        InputsBed in(overforce);
+        if (!in.ready()) GTEST_SKIP() << "the IRSs do not navigate in this build";
+        Autopilot& ap = in.ap;
+        in.tick(0, 0);
+        ap.setApA(CHANNEL_CMD);
+        ap.rollMode = ROLL_HDG_SEL;
+        in.tick(0, 0.65);
+        if (overforce) {
+            EXPECT_EQ(ap.getApA(), 0);
+            EXPECT_EQ(ap.getApDisconnectWarning(), WARNING_DISENGAGED);
+        } else {
+            EXPECT_EQ(ap.getApA(), CHANNEL_CMD);
+            EXPECT_FALSE(ap.cwsRollActive) << "a roll mode flies the wheel under CMD";
+        }
+        EXPECT_FALSE(ap.cwsRollActive);
+
+        // Without overforce CWS roll starts with no roll mode or in CWS.
+        if (!overforce) {
+            in.tick(0, 0);
+            ap.rollMode = ROLL_NONE;
+            in.tick(0, 0.65);
+            EXPECT_TRUE(ap.cwsRollActive);
+        }
+    }
+}
+
+TEST(AutopilotInputs, ReleasingTheWheelHoldsTheHeadingOrTheBank) {
+    for (const double bank : {3.0, 8.0}) {
+        InputsBed in(false);
+        if (!in.ready()) GTEST_SKIP() << "the IRSs do not navigate in this build";
+        Autopilot& ap = in.ap;
+        in.tick(0, 0);
+        ap.setApA(CHANNEL_CWS);
+        in.tick(0, 0.5);
+        ASSERT_TRUE(ap.cwsRollActive);
+        in.bank(bank);
+        in.tick(0, 0);
+        EXPECT_FALSE(ap.cwsRollActive);
+        EXPECT_EQ(bool(ap.bankHoldMode), bank > 6) << bank;
+        EXPECT_NEAR(ap.holdHeading, irsReferenceHeading(in.f.aircraft, 1), 1e-3);
+    }
+}
+
+TEST(AutopilotInputs, ColumnReleasedNearTheMcpAltitudeUnderCmdCapturesIt) {
+    for (const int channel : {CHANNEL_CMD, CHANNEL_CWS}) {
+        InputsBed in(true);
+        if (!in.ready()) GTEST_SKIP() << "the IRSs do not navigate in this build";
+        Autopilot& ap = in.ap;
+        in.tick(0, 0);
+        if (!ap.fd1On) ap.toggleFd1();
+        ap.setApA(channel);
+        ap.pitchMode = PITCH_VS;
+        in.tick(0.4, 0);
+        ASSERT_TRUE(ap.cwsPitchActive);
+        ap.mcpAltitude = ap.altitude + 200;
+        in.tick(0, 0);
+        EXPECT_FALSE(ap.cwsPitchActive);
+        EXPECT_EQ(ap.getPitchMode(), channel == CHANNEL_CMD ? PITCH_ALT_ACQ : PITCH_VS) << channel;
+    }
+}
