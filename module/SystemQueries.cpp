@@ -33,6 +33,13 @@ const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
 }
 
 
+// A value of the air data computer, or what an absent one reads.
+template <typename T, typename Record>
+T adcValue(const Aircraft* aircraft, T Record::*member, T absent) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->*member : absent;
+}
+
 }  // namespace
 
 bool isEngineBurning(const Aircraft* aircraft, int number) {
@@ -82,40 +89,19 @@ int aileronPosition(const Aircraft*) { return 0; }
 int stabiliserTrim(const Aircraft*) { return 0; }
 int fltControlBSwitch(const Aircraft*) { return 0; }
 
-float staticAirTemperature(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->sat : 0.0f;
-}
+float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::sat, 0.0f); }
 
-float indicatedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->ias : 0.0f;
-}
+float indicatedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::ias, 0.0f); }
 
-float smoothedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->iasSmoothed : 0.0f;
-}
+float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
 
-float trueAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->tas : 0.0f;
-}
+float trueAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::tas, 0.0f); }
 
-float machNumber(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->mach : 0.0f;
-}
+float machNumber(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::mach, 0.0f); }
 
-double zuluTimeSeconds(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->zuluTime : 0.0;
-}
+double zuluTimeSeconds(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::zuluTime, 0.0); }
 
-double baroAltitude(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->baroAltitude : 0.0;
-}
+double baroAltitude(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::baroAltitude, 0.0f); }
 
 double adcMachFromCas(const Aircraft* aircraft, double cas) {
     return aircraft && aircraft->adc() ? Adc::machFromCas(cas) : 0.0;
@@ -125,25 +111,13 @@ double adcCasFromMach(const Aircraft* aircraft, double mach) {
     return aircraft && aircraft->adc() ? Adc::casFromMach(mach) : 0.0;
 }
 
-float currentMaxSpeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->currentMaxSpeed : 0.0f;
-}
+float currentMaxSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::currentMaxSpeed, 0.0f); }
 
-float minManoeuvreSpeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->minManoeuvreSpeed : 0.0f;
-}
+float minManoeuvreSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::minManoeuvreSpeed, 0.0f); }
 
-float angleOfAttackMargin(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->aoaMargin : 0.0f;
-}
+float angleOfAttackMargin(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::aoaMargin, 0.0f); }
 
-std::int32_t liftOffTime(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->liftOffTime : LONG_AGO;
-}
+std::int32_t liftOffTime(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::liftOffTime, LONG_AGO); }
 
 float baroSensedAltitude(const Aircraft* aircraft) {
     const Baro* baro = aircraft ? aircraft->baro() : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,15 @@
 #include "module/SoundManager.h"
 #include "tests/support/TestBed.h"
 #include "tests/support/WaveFixture.h"
+
+// The values of the key events with this number the module sent since the
+// simulator's log was last cleared.
+inline std::vector<std::uint32_t> sentEvents(TestBed& bed, std::uint32_t event) {
+    std::vector<std::uint32_t> values;
+    for (const auto& [e, v] : bed.sim().keyEvents().log)
+        if (e == event) values.push_back(v);
+    return values;
+}
 
 using Preferences = std::vector<std::pair<std::string, std::string>>;
 

@@ -13,12 +13,7 @@
 namespace {
 
 // The key events the module sent since the log was last cleared, with this number.
-std::vector<std::uint32_t> sent(AutopilotBed& b, std::uint32_t event) {
-    std::vector<std::uint32_t> values;
-    for (const auto& [e, v] : b.bed.sim().keyEvents().log)
-        if (e == event) values.push_back(v);
-    return values;
-}
+std::vector<std::uint32_t> sent(AutopilotBed& b, std::uint32_t event) { return sentEvents(b.bed, event); }
 
 void clearLog(AutopilotBed& b) { b.bed.sim().keyEvents().log.clear(); }
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::vector<std::uint32_t> sent(TestBed& bed, std::uint32_t event) {
-    std::vector<std::uint32_t> values;
-    for (const auto& [e, v] : bed.sim().keyEvents().log)
-        if (e == event) values.push_back(v);
-    return values;
-}
-
 // The requests the module queued, handed to FSUIPC as its tick does.
 void process(TestBed& bed) {
     if (!bed.aircraft()->fsuipcReady) return;
@@ -161,8 +154,8 @@ TEST(AutopilotUpdate, ControlOutputsGoAsNegatedEventsOrThroughFsuipc) {
         ap.driveAilerons(true);
         ap.driveElevator(true);
         process(bed);
-        EXPECT_TRUE(sent(bed, EVENT_AILERON_SET).empty());
-        EXPECT_TRUE(sent(bed, EVENT_ELEVATOR_SET).empty());
+        EXPECT_TRUE(sentEvents(bed, EVENT_AILERON_SET).empty());
+        EXPECT_TRUE(sentEvents(bed, EVENT_ELEVATOR_SET).empty());
         EXPECT_EQ(bed.sim().fsuipc().writes, writes) << "an equal position sends nothing";
 
         // A bank and a pitch to fly.
@@ -178,17 +171,17 @@ TEST(AutopilotUpdate, ControlOutputsGoAsNegatedEventsOrThroughFsuipc) {
         if (fsuipc) {
             EXPECT_EQ(word(bed, OFFSET_AILERON), a);
             EXPECT_EQ(word(bed, OFFSET_ELEVATOR), e);
-            EXPECT_TRUE(sent(bed, EVENT_AILERON_SET).empty());
+            EXPECT_TRUE(sentEvents(bed, EVENT_AILERON_SET).empty());
         } else {
-            EXPECT_EQ(sent(bed, EVENT_AILERON_SET), std::vector<std::uint32_t>{std::uint32_t(-a)});
-            EXPECT_EQ(sent(bed, EVENT_ELEVATOR_SET), std::vector<std::uint32_t>{std::uint32_t(-e)});
+            EXPECT_EQ(sentEvents(bed, EVENT_AILERON_SET), std::vector<std::uint32_t>{std::uint32_t(-a)});
+            EXPECT_EQ(sentEvents(bed, EVENT_ELEVATOR_SET), std::vector<std::uint32_t>{std::uint32_t(-e)});
         }
 
         // Not engaged: the loop follows the surface and sends nothing.
         bed.sim().keyEvents().log.clear();
         ap.apA = CHANNEL_OFF;
         ap.driveAilerons(true);
-        EXPECT_TRUE(sent(bed, EVENT_AILERON_SET).empty());
+        EXPECT_TRUE(sentEvents(bed, EVENT_AILERON_SET).empty());
         EXPECT_DOUBLE_EQ(ap.bankController.output, 0) << "reset to the aileron position";
     }
 }
