@@ -13,3 +13,18 @@ SimCoreServices* simCoreServices() { return static_cast<SimCoreServices*>(import
 FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
+
+void sendKeyEvent(std::uint32_t event, std::uint32_t value) {
+    PanelServices* panels = panelServices();
+    if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);
+}
+
+std::int32_t namedVariableId(const char* name) {
+    PanelServices* panels = panelServices();
+    return panels && panels->getNamedVariableId ? panels->getNamedVariableId(name) : -1;
+}
+
+void setNamedVariable(std::int32_t id, double value) {
+    PanelServices* panels = panelServices();
+    if (panels && panels->setNamedVariableValue) panels->setNamedVariableValue(id, value);
+}

@@ -3,6 +3,9 @@
 #include "module/Aircraft.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
+#include "systems/Gps.h"
+#include "systems/Irs.h"
+#include "systems/Mechanisation.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
@@ -10,22 +13,50 @@
 bool isEngineBurning(const Aircraft*, int) { return false; }
 bool isEngineRunning(const Aircraft*, int) { return false; }
 void sendEngineEvent(Aircraft*, int) {}
+float thrustLever(const Aircraft*, int) { return 0; }
 
-bool isOnGround(const Aircraft*) { return true; }
-float parkingBrake(const Aircraft*) { return 0; }
+float hydraulicPressure(const Aircraft*, int) { return 0; }
+
+bool isOnGround(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->onGround;
+}
+float parkingBrake(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->parkingBrakePosition : 0;
+}
 
 float staticAirTemperature(const Aircraft*) { return 0; }
+float smoothedAirspeed(const Aircraft*) { return 0; }
+float driftAngle(const Aircraft*) { return 0; }
+std::int32_t touchdownTime(const Aircraft*) { return 0; }
 
-double gpsGroundSpeed(const Aircraft*) { return 0; }
+double gpsGroundSpeed(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->groundSpeed : 0;
+}
+
+float irs1GroundSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->groundSpeed : 0;
+}
 
 int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
+// Dropped until the FMS exists: its messages have nowhere to show.
+void postFmsMessage(Aircraft*, const char*, int) {}
+
 int autopilotPitchMode(const Aircraft*) { return 0; }
+int autopilotChannel(const Aircraft*, int) { return 0; }
+void setAutopilotChannel(Aircraft*, int, int) {}
+bool isYawDamperLightOn(const Aircraft*) { return false; }
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
+
+bool isCabinAltitudeWarning(const Aircraft*) { return false; }
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;

@@ -6,12 +6,18 @@
 // every bus is unpowered and every sound stays silent. That rule lives here
 // once, so callers never test a slot for null themselves.
 
+#include <cstdint>
+
 class Aircraft;
 
 // Engines (slots 1 and 2; engine 1 or 2).
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
+float thrustLever(const Aircraft* aircraft, int engine);  // below 0 in reverse
+
+// Hydraulic systems (slots 5 and 6; system 1 is A, 2 is B).
+float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
 
 // Mechanisation (slot 10).
 bool isOnGround(const Aircraft* aircraft);
@@ -19,9 +25,15 @@ float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
 
 // Air data (slot 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
+float smoothedAirspeed(const Aircraft* aircraft);  // kt
+float driftAngle(const Aircraft* aircraft);  // degrees, track right of the heading positive
+std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
+
+// IRS 1 (slot 14).
+float irs1GroundSpeed(const Aircraft* aircraft);  // kt
 
 // Fuel system (slot 18).
 int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
@@ -29,11 +41,20 @@ float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
-// Autopilot (slot 22).
+// Flight management (slot 21): a message for the CDU, of kind 0 to 2.
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
+
+// Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);
+int autopilotChannel(const Aircraft* aircraft, int channel);
+void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
+bool isYawDamperLightOn(const Aircraft* aircraft);
 
 // Pneumatics (slot 23): the APU's bleed air is in use.
 bool isApuBleedInUse(const Aircraft* aircraft);
+
+// Pressurisation (slot 24): the cabin altitude warning horn's condition.
+bool isCabinAltitudeWarning(const Aircraft* aircraft);
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.

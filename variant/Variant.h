@@ -7,10 +7,14 @@ struct Variant {
     const char* moduleFileName;  // the module's own file name
     const char* iniFileName;     // preferences file
     const char* logFileName;     // log file
+    // Flap load relief at flaps 40: above the first speed the flaps stay at
+    // the last detent's angle, below the second they go to 40 again (kt).
+    double flapLoadReliefSpeed;
+    double flapLoadReliefResetSpeed;
 };
 
-inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log"};
-inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log"};
-inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log"};
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", 158, 153};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", 162, 157};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", 158, 153};
 
 const Variant& currentVariant();

@@ -13,11 +13,17 @@ const InterfaceTable& apuCalls();
 const InterfaceTable& eicasDauCalls();
 const InterfaceTable& awsCalls();
 const InterfaceTable& clockCalls();
+const InterfaceTable& mechanisationCalls();
+const InterfaceTable& gpsCalls();
+const InterfaceTable& irs1Calls();
+const InterfaceTable& irs2Calls();
+const InterfaceTable& radAltCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(), &mechanisationCalls(),
+        &gpsCalls(),        &irs1Calls(),     &irs2Calls(), &radAltCalls(),
     };
     return all;
 }

@@ -165,14 +165,25 @@ struct SimStateBlock {
 static_assert(offsetof(SimStateBlock, paused) == 616, "paused byte");
 static_assert(offsetof(SimStateBlock, soundOn) == 2848, "sound-on byte");
 
+// The simulator's flap record: the two angles of the last flap detent (radians).
+struct SimFlapRecord {
+    double angleA;
+    double angleB;
+};
+
 // The simulator's internal data of the user's aircraft, as a typed record:
-// the systems that read or write it add their fields here.
+// the systems that read or write it add their fields here. The records the
+// simulator reaches through pointers are null when it does not have them.
 struct SimAircraftData {
     // Fuel tank quantities in the simulator's own unit (kept at 0x854, 0x878
     // and 0x92C of the simulator's record); the APU burns from them.
     double tank1Quantity;
     double tank2Quantity;
     double centreTankQuantity;
+    SimFlapRecord* flapRecord;
+    double* recordZ;         // the double at offset 190 of record Z
+    double* steeringLimit;   // nose-wheel steering limit (radians)
+    double spoilers[4];      // spoiler deflections (1628, 1636, 1644, 1652)
 };
 
 // Table 0x19: the aircraft data and one further service.

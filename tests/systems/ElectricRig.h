@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "module/Aircraft.h"
@@ -42,8 +44,15 @@ public:
         }
     }
 
+    // A system that steps on the test's readings of its neighbours, as the
+    // network does: the rig calls step instead of its update.
+    void stepOnTestReadings(System* system, std::function<void(Aircraft*)> step) {
+        testSteps_.emplace_back(system, std::move(step));
+    }
+
     // One tick of the given length (0: a paused frame): every system in slot
-    // order, the network on the test's readings.
+    // order, the network on the test's readings. The simulator's tokens are
+    // not refreshed: what the test puts in them stays.
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
@@ -51,6 +60,8 @@ public:
             if (!s) continue;
             if (s == electric)
                 electric->step(aircraft);
+            else if (auto* own = testStep(s))
+                (*own)(aircraft);
             else
                 s->update(aircraft);
             s->updatePower(aircraft);
@@ -85,9 +96,25 @@ public:
         world().tank1Lb = pounds;
     }
 
+    // A simulator token as the module's tokens hold it this tick.
+    void token(int id, double value) {
+        TokenVar& t = aircraft->tokens.records[id];
+        t.type = TOKEN_TYPE_REAL;
+        t.value.real = value;
+    }
+
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
+
+private:
+    std::function<void(Aircraft*)>* testStep(System* s) {
+        for (auto& entry : testSteps_)
+            if (entry.first == s) return &entry.second;
+        return nullptr;
+    }
+
+    std::vector<std::pair<System*, std::function<void(Aircraft*)>>> testSteps_;
 };
 
 // A stand-in system that draws fixed currents, for the load accounting.
