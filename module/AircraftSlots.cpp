@@ -1,5 +1,6 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "fms/Fms.h"
 #include "module/System.h"
 #include "systems/Aws.h"
 #include "systems/Clock.h"
@@ -28,7 +29,7 @@ RadAlt* Aircraft::radAlt() const { return static_cast<RadAlt*>(systems[SLOT_RAD_
 FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return nullptr; }
-Fms* Aircraft::fms() const { return nullptr; }
+Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
 Pressure* Aircraft::pressure() const { return nullptr; }
@@ -87,6 +88,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_IRS_2: return new Irs(this, 2);
         case SLOT_RAD_ALT: return new RadAlt(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_FMS: return new Fms;
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);
         default:
