@@ -374,16 +374,20 @@ void Irs::applyDrift(Aircraft* a) {
     const double dt = a->getFrameTime() / 1000.0;
     if (dt == 0) return;
     const double step = groundSpeed > 40 && enableDrift ? dt * driftRate / 3600 : 0;
-    // The drift is kept as an offset from the true position, moved on a sphere
-    // centred at (0, 0) so that it does not depend on where the aircraft is.
-    const GcNav origin(0, 0);
-    double lat, lon;
-    origin.project(offsetCourse, offsetDistance, lat, lon);
-    double movedLat, movedLon;
-    GcNav(lat, lon).project(sensedTrueHeading + driftDirection, step, movedLat, movedLon);
-    offsetCourse = origin.courseTo(movedLat, movedLon);
-    offsetDistance = origin.distanceTo(movedLat, movedLon);
-    if (!enableDrift) offsetCourse = offsetDistance = 0;
+    if (!enableDrift) {
+        offsetCourse = offsetDistance = 0;
+    } else if (step > 0) {
+        // The drift is kept as an offset from the true position, moved on a
+        // sphere centred at (0, 0) so that it does not depend on where the
+        // aircraft is. Standing still it stays as it is.
+        const GcNav origin(0, 0);
+        double lat, lon;
+        origin.project(offsetCourse, offsetDistance, lat, lon);
+        double movedLat, movedLon;
+        GcNav(lat, lon).project(sensedTrueHeading + driftDirection, step, movedLat, movedLon);
+        offsetCourse = origin.courseTo(movedLat, movedLon);
+        offsetDistance = origin.distanceTo(movedLat, movedLon);
+    }
 
     double trueLat, trueLon;
     gpsPosition(trueLat, trueLon);
