@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "module/Aircraft.h"
+#include "module/CSound.h"
 #include "module/Elapsed.h"
+#include "module/SoundManager.h"
 #include "module/System.h"
+#include "platform/sound/Mixer.h"
+#include "platform/sound/MixerBuffer.h"
 #include "systems/Electric.h"
 #include "tests/support/TestBed.h"
 #include "tests/support/WaveFixture.h"
@@ -95,6 +99,22 @@ public:
         world().fuelTankSelector = 2;
         world().tank1Lb = pounds;
     }
+
+    // The battery guard closed and the battery on line.
+    void batteryOn() {
+        Battery& battery = electric->battery;
+        if (battery.isGuardOpen()) battery.toggleGuard();
+        battery.setConnected(true);
+    }
+
+    // How often a sound (given a file at construction) has started. The rig's
+    // ticks play no sound time: soundsFinish lets the one-shots end.
+    unsigned soundStarts(int sound) const {
+        CSound* s = aircraft->soundManager ? aircraft->soundManager->sound(sound) : nullptr;
+        auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
+        return b ? b->starts() : 0;
+    }
+    static void soundsFinish() { platform::sound::Mixer::instance().advance(1.0); }
 
     // A simulator token as the module's tokens hold it this tick.
     void token(int id, double value) {

@@ -8,10 +8,6 @@
 #include "systems/EicasDau.h"
 #include "systems/Gps.h"
 #include "systems/Irs.h"
-#include "platform/sound/Mixer.h"
-#include "platform/sound/MixerBuffer.h"
-#include "module/CSound.h"
-#include "module/SoundManager.h"
 #include "tests/systems/ElectricRig.h"
 
 namespace {
@@ -23,9 +19,7 @@ constexpr int SWITCH_CLICK = 47;
 class IrsRig : public ElectricRig {
 public:
     explicit IrsRig(std::vector<int> sounds = {}) : ElectricRig(-1, std::move(sounds)) {
-        Battery& battery = electric->battery;
-        if (battery.isGuardOpen()) battery.toggleGuard();
-        battery.setConnected(true);
+        batteryOn();
         generatorsOnLine();
         onGround(true);
         position(45, 10);
@@ -47,7 +41,6 @@ public:
         token(81, trueHeading - variation);
         token(82, variation);
     }
-    static void soundsFinish() { platform::sound::Mixer::instance().advance(1.0); }
     void groundSpeed(double knots) { bed.sim().variables().setAircraftVar(23, 0, knots, "knots"); }
 
     // OFF to ALIGN, then the power test and the alignment's start.
@@ -313,10 +306,7 @@ TEST(Irs, ModeSelectorAndTransferSwitchStopAtTheirEnds) {
     for (int i = 0; i < 5; ++i) irs.modeSelectorRight();
     EXPECT_EQ(irs.getModeSelector(), 3);
 
-    auto clicks = [&] {
-        CSound* s = rig.aircraft->soundManager->sound(SWITCH_CLICK);
-        return s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0])->starts() : 0u;
-    };
+    auto clicks = [&] { return rig.soundStarts(SWITCH_CLICK); };
     EXPECT_EQ(irs.getTransferSwitch(), IRS_NORMAL);
     EXPECT_EQ(Irs::forSide(rig.aircraft, 2), rig.irs2);
     rig.irs2->transferSwitchRight();

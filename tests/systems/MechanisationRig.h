@@ -4,10 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "module/CSound.h"
-#include "module/SoundManager.h"
-#include "platform/sound/Mixer.h"
-#include "platform/sound/MixerBuffer.h"
 #include "systems/Mechanisation.h"
 #include "tests/systems/ElectricRig.h"
 
@@ -20,9 +16,7 @@ public:
     explicit MechanisationRig(std::vector<int> sounds = {}) : ElectricRig(-1, std::move(sounds)) {
         mech = aircraft->mechanisation();
         stepOnTestReadings(mech, [this](Aircraft* a) { mech->step(a); });
-        Battery& battery = electric->battery;
-        if (battery.isGuardOpen()) battery.toggleGuard();
-        battery.setConnected(true);
+        batteryOn();
         hydraulics(3000, 3000);
         token(60, 1);
         gear(16383);
@@ -54,14 +48,7 @@ public:
     }
     int count(std::uint32_t event) const { return int(values(event).size()); }
 
-    // How often a sound (given a file at construction) has started.
-    unsigned starts(int sound) const {
-        CSound* s = aircraft->soundManager ? aircraft->soundManager->sound(sound) : nullptr;
-        auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
-        return b ? b->starts() : 0;
-    }
-    // Time for the one-shot sounds to finish (the rig's ticks play none).
-    static void soundsFinish() { platform::sound::Mixer::instance().advance(1.0); }
+    unsigned starts(int sound) const { return soundStarts(sound); }
     bool playing(int sound) const { return aircraft->soundManager && aircraft->soundManager->isPlaying(sound); }
 
     double named(const char* name) { return bed.sim().variables().named(name); }
