@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "module/Elapsed.h"
 #include "nav/GcNav.h"
@@ -417,4 +418,32 @@ TEST(Irs, StartupModesAlignBothUnitsAtTheFirstUpdate) {
     bed.preference("Startup", "startupMode", "0");
     bed.start().runFor(0.1);
     EXPECT_EQ(bed.aircraft()->irs1()->state, IrsState::Off) << "cold and dark";
+}
+
+// The panel's calls and the keypad's entries reach a loaded build through the
+// stand-in simulator's call tables.
+TEST(IrsCalls, ThePanelAndTheKeypadReachALoadedBuild) {
+    TempFolder out;
+    out.write("calls.scn",
+              "start\n"
+              "run 0.5\n"
+              "call battery toggleGuard\n"
+              "run 0.5\n"
+              "call irs2 modeSelectorRight\n"
+              "call irs2 modeSelectorRight\n"
+              "run 5\n"
+              "expect call irs2 getModeSelector 2\n"
+              "expect call irs2 isHeadingInvalid 1\n"
+              "call irs2 setEnteredLatitude 47.25\n"
+              "call irs2 setEnteredLongitude 8.5\n"
+              "expect call irs2 isHeadingInvalid 0\n"
+              "call irs1 transferSwitchLeft\n"
+              "expect call irs2 getTransferSwitch 0\n"
+              "call mechanisation autobrakeRight\n"
+              "expect call mechanisation getAutobrake 2\n"
+              "expect call gps isFailed 0\n"
+              "expect call radalt isCaptainPowered 0\n");
+    const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + out.path() +
+                                "/calls.scn > " + out.path() + "/run.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << out.read("run.txt");
 }
