@@ -1,6 +1,8 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Fms.h"
 #include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
 #include "systems/Gps.h"
@@ -30,12 +32,21 @@ float staticAirTemperature(const Aircraft*) { return 0; }
 float smoothedAirspeed(const Aircraft*) { return 0; }
 float driftAngle(const Aircraft*) { return 0; }
 std::int32_t touchdownTime(const Aircraft*) { return 0; }
+double baroAltitude(const Aircraft*) { return 0; }
 
 double gpsGroundSpeed(const Aircraft* aircraft) {
     const Gps* g = aircraft ? aircraft->gps() : nullptr;
     return g ? g->groundSpeed : 0;
 }
 
+double irs1TrueTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->trueTrack : 0;
+}
+double irs1MagneticTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->magneticTrack : 0;
+}
 float irs1GroundSpeed(const Aircraft* aircraft) {
     const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
     return irs ? irs->groundSpeed : 0;
@@ -46,13 +57,24 @@ float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
-// Dropped until the FMS exists: its messages have nowhere to show.
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    latitude = fms ? fms->fmsLatitude : 0;
+    longitude = fms ? fms->fmsLongitude : 0;
+}
+bool fmsInFlight(const Aircraft*) { return false; }
+bool fmsPerfDataComplete(const Aircraft*) { return false; }
+// Dropped until the FMS has its CDU: the messages have nowhere to show.
 void postFmsMessage(Aircraft*, const char*, int) {}
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
 int autopilotChannel(const Aircraft*, int) { return 0; }
 void setAutopilotChannel(Aircraft*, int, int) {}
 bool isYawDamperLightOn(const Aircraft*) { return false; }
+double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+                                  double altitude) {
+    return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
+}
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
 

@@ -25,15 +25,18 @@ float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
 
 // Air data (slot 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
-float smoothedAirspeed(const Aircraft* aircraft);  // kt
-float driftAngle(const Aircraft* aircraft);  // degrees, track right of the heading positive
-std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
+float smoothedAirspeed(const Aircraft* aircraft);       // kt
+float driftAngle(const Aircraft* aircraft);             // degrees, track right of the heading positive
+std::int32_t touchdownTime(const Aircraft* aircraft);   // module time of the last touchdown
+double baroAltitude(const Aircraft* aircraft);          // ft
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
 
-// IRS 1 (slot 14).
-float irs1GroundSpeed(const Aircraft* aircraft);  // kt
+// Inertial reference 1 (slot 14): the aircraft's track, degrees, and ground speed, kt.
+double irs1TrueTrack(const Aircraft* aircraft);
+double irs1MagneticTrack(const Aircraft* aircraft);
+float irs1GroundSpeed(const Aircraft* aircraft);
 
 // Fuel system (slot 18).
 int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
@@ -41,7 +44,12 @@ float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
-// Flight management (slot 21): a message for the CDU, of kind 0 to 2.
+// Flight management (slot 21): its present position (degrees), whether it
+// counts the aircraft as flying, whether PERF INIT is complete; a message for
+// the CDU, of kind 0 to 2.
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
+bool fmsInFlight(const Aircraft* aircraft);
+bool fmsPerfDataComplete(const Aircraft* aircraft);
 void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 
 // Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
@@ -49,6 +57,10 @@ int autopilotPitchMode(const Aircraft* aircraft);
 int autopilotChannel(const Aircraft* aircraft, int channel);
 void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
 bool isYawDamperLightOn(const Aircraft* aircraft);
+// The turn law of the flight plan's geometry; without an autopilot, its law
+// at the default settings.
+double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
+                                  double altitude);
 
 // Pneumatics (slot 23): the APU's bleed air is in use.
 bool isApuBleedInUse(const Aircraft* aircraft);

@@ -307,7 +307,7 @@ TEST(SpeedBrake, StowsWhenThrustIsAdvancedOnTheGround) {
 
 TEST(SpeedBrake, SpoilerGroupsStayDownWithTheirSwitchOffOrWithoutHydraulics) {
     MechanisationRig rig;
-    SimAircraftData& data = rig.bed.sim().aircraftData;
+    SimAircraftData& data = rig.bed.sim().aircraftData();
     auto extend = [&] {
         for (double& s : data.spoilers) s = 0.8;
     };

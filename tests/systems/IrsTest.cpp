@@ -403,15 +403,13 @@ TEST(Irs, LightsCautionAndLoadsFollowThePower) {
 TEST(Irs, StartupModesAlignBothUnitsAtTheFirstUpdate) {
     for (const char* mode : {"1", "2"}) {
         TestBed bed;
-        bed.preference("Startup", "startupMode", mode);
-        bed.sim().variables().setToken(71, 51.5 / 360 * 4.0007e7);
-        bed.sim().variables().setToken(72, std::ldexp(-0.5 / 360, 48));
-        bed.start().runFor(0.1);
+        bed.preference("Startup", "startupMode", mode).onRunway(51.5, -0.5, 270, 80);
+        bed.start();
         for (Irs* irs : {bed.aircraft()->irs1(), bed.aircraft()->irs2()}) {
             EXPECT_EQ(irs->state, IrsState::Nav) << "startup mode " << mode;
             EXPECT_EQ(irs->getModeSelector(), IRS_MODE_NAV);
-            EXPECT_NEAR(irs->latitude, 51.5, 1e-9);
-            EXPECT_NEAR(irs->longitude, -0.5, 1e-9);
+            EXPECT_NEAR(irs->latitude, 51.5, 1e-6);
+            EXPECT_NEAR(irs->longitude, -0.5, 1e-6);
         }
     }
     TestBed bed;

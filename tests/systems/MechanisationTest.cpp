@@ -16,8 +16,8 @@ constexpr int TAKEOFF_HORN = 38, GEAR_HORN = 42;
 
 TEST(Flaps, LoadReliefAtFlaps40KeepsTheLastDetentAboveItsSpeed) {
     MechanisationRig rig;
-    SimFlapRecord flaps{30 * DEG, 40 * DEG};
-    rig.bed.sim().aircraftData.flapRecord = &flaps;
+    SimFlapRecord& flaps = *rig.bed.sim().aircraftData().flapRecord;
+    flaps = SimFlapRecord{30 * DEG, 40 * DEG};
     rig.bed.sim().variables().setAircraftVar(95, 0, 8);  // flaps 40
 
     // logic734: 162 kt and 157 kt; between them nothing changes.
@@ -101,14 +101,14 @@ TEST(Flaps, WithoutSystemBTheSimulatorsLeverIsPutBackEveryTick) {
 
 TEST(Flaps, RecordZFollowsTheFlapAngleAndAMissingRecordIsSkipped) {
     MechanisationRig rig;
-    double z = 12;
-    rig.bed.sim().aircraftData.recordZ = &z;
+    double& z = *rig.bed.sim().aircraftData().recordZ;
+    z = 12;
     rig.tick();
     EXPECT_EQ(z, 70);
     rig.token(907, 5);
     rig.tick();
     EXPECT_EQ(z, 35);
-    rig.bed.sim().aircraftData.recordZ = nullptr;
+    rig.bed.sim().aircraftData().recordZ = nullptr;
     rig.token(907, 0);
     rig.tick();
     EXPECT_EQ(z, 35) << "a simulator without record Z keeps flying";
@@ -243,6 +243,8 @@ TEST(Gear, SteeringLimitAbove40KnotsOnTheGround) {
     {
         // Without the simulator's steering record the capture keeps 55 degrees.
         MechanisationRig rig;
+        *rig.bed.sim().aircraftData().steeringLimit = 70 * DEG;
+        rig.bed.sim().aircraftData().steeringLimit = nullptr;
         rig.mech->initialised = false;
         rig.tick();
         EXPECT_EQ(rig.mech->ownSteeringLimit, 55);
@@ -250,8 +252,8 @@ TEST(Gear, SteeringLimitAbove40KnotsOnTheGround) {
     MechanisationRig rig;
     Mechanisation& m = *rig.mech;
     // A fresh system captures the simulator's own limit at its first update.
-    double limit = 70 * DEG;
-    rig.bed.sim().aircraftData.steeringLimit = &limit;
+    double& limit = *rig.bed.sim().aircraftData().steeringLimit;
+    limit = 70 * DEG;
     m.initialised = false;
     rig.tick();
     EXPECT_NEAR(m.ownSteeringLimit, 70, 1e-4);
