@@ -14,7 +14,7 @@ FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
 
-void sendKeyEvent(std::uint32_t event, std::uint32_t value) {
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value) {
     PanelServices* panels = panelServices();
     if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);
 }

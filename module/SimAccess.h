@@ -18,9 +18,8 @@ PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
 
-// The simulator's key event (65536 plus its number) with a value; nothing
-// happens while the simulator offers no panel services.
-void sendKeyEvent(std::uint32_t event, std::uint32_t value = 0);
+// Sends the simulator a key event (nothing happens while it offers no panel services).
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);
 
 // Named panel variables shared with the panel's gauges: the id of a name (-1
 // when the simulator offers no lookup), and a value set by id.

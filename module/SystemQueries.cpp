@@ -52,6 +52,28 @@ float irs1GroundSpeed(const Aircraft* aircraft) {
     return irs ? irs->groundSpeed : 0;
 }
 
+namespace {
+
+Irs* irsOfSide(const Aircraft* aircraft, int side) {
+    if (!aircraft) return nullptr;
+    return side == 2 ? aircraft->irs2() : aircraft->irs1();
+}
+
+}  // namespace
+
+float irsSensedTrueHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedTrueHeading : 0;
+}
+float irsHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedMagneticHeading : 0;
+}
+float irsReferenceHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->referenceHeading() : 0;
+}
+
 int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
@@ -71,6 +93,8 @@ int autopilotPitchMode(const Aircraft*) { return 0; }
 int autopilotChannel(const Aircraft*, int) { return 0; }
 void setAutopilotChannel(Aircraft*, int, int) {}
 bool isYawDamperLightOn(const Aircraft*) { return false; }
+int autopilotRollMode(const Aircraft*) { return 0; }
+int autopilotArmedRollMode(const Aircraft*) { return 0; }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);

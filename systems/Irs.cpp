@@ -295,7 +295,7 @@ void Irs::readSensors(Aircraft* a) {
     windDirection = float(a->tokens.real(TOKEN_WIND_DIRECTION));
     windSpeed = float(a->tokens.real(TOKEN_WIND_SPEED));
     if (a->tokens.integer(TOKEN_IRS_FLAG) != 0 && a->tokens.integer(TOKEN_TICK) % 100 == 0)
-        sendKeyEvent(EVENT_IRS_FLAG, 0);
+        sendSimKeyEvent(EVENT_IRS_FLAG, 0);
 }
 
 void Irs::runStateMachine(Aircraft* a) {

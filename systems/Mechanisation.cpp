@@ -194,7 +194,7 @@ void Mechanisation::updateFlaps(Aircraft* a, SimAircraftData* data) {
     // Without system B the flaps cannot move: the simulator's lever goes back.
     flapLeverToken = a->tokens.integer(TOKEN_FLAP_LEVER);
     if (lowB && initialised) {
-        if (flapLeverToken != heldFlapLever) sendKeyEvent(EVENT_FLAP_LEVER, std::uint32_t(heldFlapLever));
+        if (flapLeverToken != heldFlapLever) sendSimKeyEvent(EVENT_FLAP_LEVER, std::uint32_t(heldFlapLever));
     } else {
         heldFlapLever = flapLeverToken;
     }
@@ -220,7 +220,7 @@ void Mechanisation::updateGear(Aircraft* a, SimAircraftData* data) {
     previousGearHandle = handle;
 
     // Without hydraulics the gear falls by gravity.
-    if (bothHydraulicsLow() && !isGearUp() && !isGearDown()) sendKeyEvent(EVENT_GEAR_DOWN, 0);
+    if (bothHydraulicsLow() && !isGearUp() && !isGearDown()) sendSimKeyEvent(EVENT_GEAR_DOWN, 0);
 
     updateSteering(data);
     airNoise(a, SOUND_GEAR_NOISE, (leftGear + rightGear) * 0.5 / 16383.0 * 0.3);

@@ -11,8 +11,8 @@
 using namespace mechanisation_ids;
 
 void Mechanisation::releaseBrakes() {
-    sendKeyEvent(EVENT_LEFT_BRAKE_AXIS, std::uint32_t(BRAKE_AXIS_RELEASED));
-    sendKeyEvent(EVENT_RIGHT_BRAKE_AXIS, std::uint32_t(BRAKE_AXIS_RELEASED));
+    sendSimKeyEvent(EVENT_LEFT_BRAKE_AXIS, std::uint32_t(BRAKE_AXIS_RELEASED));
+    sendSimKeyEvent(EVENT_RIGHT_BRAKE_AXIS, std::uint32_t(BRAKE_AXIS_RELEASED));
 }
 
 // ---------------------------------------------------------------- speed brake
@@ -39,15 +39,15 @@ void Mechanisation::updateSpeedBrake(Aircraft* a, std::int32_t time) {
         if (!onGround) {
             deploying = true;
         } else if (neighbours.irs1GroundSpeed > 80 && elapsedMs(time, neighbours.touchdownTime) > 1000) {
-            sendKeyEvent(EVENT_SPEED_BRAKE_DISARM, 0);
-            sendKeyEvent(EVENT_SPEED_BRAKE_DEPLOY, 0);
+            sendSimKeyEvent(EVENT_SPEED_BRAKE_DISARM, 0);
+            sendSimKeyEvent(EVENT_SPEED_BRAKE_DEPLOY, 0);
             deploying = true;
         }
     }
     // Thrust advanced on the ground stows it.
     if (!deploying && onGround && lever > 0 && (t1 >= 0.4f || t2 >= 0.4f)) {
-        sendKeyEvent(EVENT_SPEED_BRAKE_DISARM, 0);
-        sendKeyEvent(EVENT_SPEED_BRAKE_STOW, 0);
+        sendSimKeyEvent(EVENT_SPEED_BRAKE_DISARM, 0);
+        sendSimKeyEvent(EVENT_SPEED_BRAKE_STOW, 0);
     }
 
     if (armedValue == 0 && lever != 0) holdSpoilerGroups(a->simTables.userAircraft());
@@ -143,15 +143,15 @@ void Mechanisation::applyAutobrake(std::int32_t time) {
         return;
     }
     if (autobrake == AUTOBRAKE_RTO) {
-        sendKeyEvent(EVENT_LEFT_BRAKE_AXIS, 13106);
-        sendKeyEvent(EVENT_RIGHT_BRAKE_AXIS, 13106);
+        sendSimKeyEvent(EVENT_LEFT_BRAKE_AXIS, 13106);
+        sendSimKeyEvent(EVENT_RIGHT_BRAKE_AXIS, 13106);
         return;
     }
     if (autobrake < AUTOBRAKE_1) return;
     const double level = 0.1 * autobrake + 0.4;
     const std::uint32_t axis = std::uint32_t(truncateToInt32(level * 32766 - 16383));
-    if (leftBrake < level) sendKeyEvent(EVENT_LEFT_BRAKE_AXIS, axis);
-    if (rightBrake < level) sendKeyEvent(EVENT_RIGHT_BRAKE_AXIS, axis);
+    if (leftBrake < level) sendSimKeyEvent(EVENT_LEFT_BRAKE_AXIS, axis);
+    if (rightBrake < level) sendSimKeyEvent(EVENT_RIGHT_BRAKE_AXIS, axis);
 }
 
 void Mechanisation::pilotBrakes() {

@@ -9,16 +9,16 @@ using namespace mechanisation_ids;
 
 float Mechanisation::getFlapAngle() { return flapAngle; }
 std::int32_t Mechanisation::getFlapHandleDetent() { return flapDetent; }
-void Mechanisation::sendEvent65758() { sendKeyEvent(EVENT_65758, 0); }
-void Mechanisation::sendEvent65759() { sendKeyEvent(EVENT_65759, 0); }
+void Mechanisation::sendEvent65758() { sendSimKeyEvent(EVENT_65758, 0); }
+void Mechanisation::sendEvent65759() { sendSimKeyEvent(EVENT_65759, 0); }
 float Mechanisation::getSpeedBrakeHandle() { return speedBrakePosition; }
 bool Mechanisation::isSpeedBrakeExtended() { return speedBrakePosition > 0; }
 float Mechanisation::getSpeedBrakeLever() { return speedBrakeLever; }
 bool Mechanisation::isSpeedBrakeLeverOut() { return speedBrakeLever > 0; }
 bool Mechanisation::isSpeedBrakeArmedLight() { return speedBrakeArmed != 0; }
-void Mechanisation::sendEvent66066() { sendKeyEvent(EVENT_SPEED_BRAKE_ARM, 0); }
-void Mechanisation::sendEvent66064() { sendKeyEvent(EVENT_SPEED_BRAKE_DEPLOY, 0); }
-void Mechanisation::sendEvent66065() { sendKeyEvent(EVENT_SPEED_BRAKE_STOW, 0); }
+void Mechanisation::sendEvent66066() { sendSimKeyEvent(EVENT_SPEED_BRAKE_ARM, 0); }
+void Mechanisation::sendEvent66064() { sendSimKeyEvent(EVENT_SPEED_BRAKE_DEPLOY, 0); }
+void Mechanisation::sendEvent66065() { sendSimKeyEvent(EVENT_SPEED_BRAKE_STOW, 0); }
 std::int32_t Mechanisation::getNoseGearPosition() { return noseGear; }
 std::int32_t Mechanisation::getLeftGearPosition() { return leftGear; }
 std::int32_t Mechanisation::getRightGearPosition() { return rightGear; }
@@ -42,12 +42,12 @@ bool Mechanisation::isExit2Open() { return exit2 > 0; }
 float Mechanisation::getLeftBrake() { return leftBrake; }
 float Mechanisation::getRightBrake() { return rightBrake; }
 float Mechanisation::getParkingBrake() { return parkingBrakePosition; }
-void Mechanisation::sendEvent65752() { sendKeyEvent(EVENT_PARKING_BRAKE, 0); }
+void Mechanisation::sendEvent65752() { sendSimKeyEvent(EVENT_PARKING_BRAKE, 0); }
 
 bool Mechanisation::isGearDown() { return noseGear == GEAR_DOWN && leftGear == GEAR_DOWN && rightGear == GEAR_DOWN; }
 bool Mechanisation::isGearUp() { return noseGear == 0 && leftGear == 0 && rightGear == 0; }
-void Mechanisation::sendGearUpEvent() { sendKeyEvent(EVENT_GEAR_UP, 0); }
-void Mechanisation::sendGearDownEvent() { sendKeyEvent(EVENT_GEAR_DOWN, 0); }
+void Mechanisation::sendGearUpEvent() { sendSimKeyEvent(EVENT_GEAR_UP, 0); }
+void Mechanisation::sendGearDownEvent() { sendSimKeyEvent(EVENT_GEAR_DOWN, 0); }
 
 void Mechanisation::setGearLever(std::int32_t position) {
     // The lever cannot go UP on the ground.
@@ -122,8 +122,8 @@ bool Mechanisation::isAutobrakeDisarmLight() {
 std::int32_t Mechanisation::getEventSelector() { return eventSelector; }
 
 void Mechanisation::setEventSelector(std::int32_t value) {
-    if (value == 1) sendKeyEvent(EVENT_SELECTOR_1, 0);
-    if (value == 2) sendKeyEvent(EVENT_SELECTOR_2, 0);
+    if (value == 1) sendSimKeyEvent(EVENT_SELECTOR_1, 0);
+    if (value == 2) sendSimKeyEvent(EVENT_SELECTOR_2, 0);
     eventSelector = value;
 }
 

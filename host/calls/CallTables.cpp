@@ -18,12 +18,16 @@ const InterfaceTable& gpsCalls();
 const InterfaceTable& irs1Calls();
 const InterfaceTable& irs2Calls();
 const InterfaceTable& radAltCalls();
+const InterfaceTable& radioCalls();
+const InterfaceTable& radio1Calls();
+const InterfaceTable& radio2Calls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
-        &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(), &mechanisationCalls(),
-        &gpsCalls(),        &irs1Calls(),     &irs2Calls(), &radAltCalls(),
+        &electricCalls(),   &batteryCalls(),  &gpuCalls(),     &generator1Calls(), &generator2Calls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(),     &clockCalls(),      &mechanisationCalls(),
+        &gpsCalls(),        &irs1Calls(),     &irs2Calls(),    &radAltCalls(),     &radioCalls(),
+        &radio1Calls(),     &radio2Calls(),
     };
     return all;
 }
