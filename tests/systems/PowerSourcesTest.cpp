@@ -328,3 +328,12 @@ TEST(Apu, SpoolUpDoesNotDependOnTheFrameRate) {
     EXPECT_NEAR(nAfter(true, false), even, 1.5) << "frames of 20 to 200 ms";
     EXPECT_EQ(nAfter(false, true), even) << "paused frames change nothing";
 }
+
+TEST(GroundPower, TheBedsGroundPowerStateFeedsTheBuses) {
+    TestBed bed;
+    bed.groundPowerConnected().start();
+    Electric& e = *bed.aircraft()->electric();
+    EXPECT_TRUE(e.gpu.isPowerReady());
+    EXPECT_EQ(e.sideSource[0], SIDE_GROUND_POWER);
+    EXPECT_EQ(e.sideSource[1], SIDE_GROUND_POWER);
+}
