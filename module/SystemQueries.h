@@ -14,20 +14,30 @@ class Aircraft;
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
-float thrustLever(const Aircraft* aircraft, int engine);  // below 0 in reverse
+float thrustLever(const Aircraft* aircraft, int engine);        // below 0 in reverse
+float engineN1(const Aircraft* aircraft, int engine);           // %
+float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
 
-// Hydraulic systems (slots 5 and 6; system 1 is A, 2 is B).
+// Hydraulic systems (slots 5 and 6; system 1 = A or 2 = B).
 float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
 
 // Mechanisation (slot 10).
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
+float flapAngle(const Aircraft* aircraft);     // degrees
+// Gear positions, 0 up to 16383 down; absent, every gear reads 0, so up.
+int leftGearPosition(const Aircraft* aircraft);
+int rightGearPosition(const Aircraft* aircraft);
+bool isGearDown(const Aircraft* aircraft);  // all three at 16383
+bool isGearUp(const Aircraft* aircraft);    // all three at 0
 
-// Air data (slot 12).
+// Air data (slots 11 and 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
-float smoothedAirspeed(const Aircraft* aircraft);       // kt
-float driftAngle(const Aircraft* aircraft);             // degrees, track right of the heading positive
-std::int32_t touchdownTime(const Aircraft* aircraft);   // module time of the last touchdown
+float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
+float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
+float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
+std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
+double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
 double baroAltitude(const Aircraft* aircraft);          // ft
 
 // GPS (slot 13).
@@ -70,8 +80,12 @@ int autopilotArmedRollMode(const Aircraft* aircraft);
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude);
 
-// Pneumatics (slot 23): the APU's bleed air is in use.
+// Pneumatics (slot 23): the APU's bleed air is in use; an engine's start air
+// (its side's duct supplied) and the duct pressures (psi) of the left and
+// right sides (side 1 or 2).
 bool isApuBleedInUse(const Aircraft* aircraft);
+bool isStartAirSupplied(const Aircraft* aircraft, int engine);
+float ductPressure(const Aircraft* aircraft, int side);
 
 // Pressurisation (slot 24): the cabin altitude warning horn's condition.
 bool isCabinAltitudeWarning(const Aircraft* aircraft);

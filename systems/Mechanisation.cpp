@@ -343,7 +343,7 @@ float Mechanisation::pitchTrimUnit() const {
 }
 
 void Mechanisation::writePanelVariables(double dt) {
-    setNamedVariable(pitchTrimUnitId, pitchTrimUnit());
+    setNamedVariableValue(pitchTrimUnitId, pitchTrimUnit());
 
     const bool hydraulics = !bothHydraulicsLow();
     const double limit[2] = {aircraft->tokens.real(TOKEN_SPEED_BRAKE_1) / 16383.0,
@@ -353,9 +353,9 @@ void Mechanisation::writePanelVariables(double dt) {
         const double direction = hydraulics && switchOn[k] && onGround && speedBrakeLever != 0 ? 1 : -1;
         groundSpoiler[k] = float(clampBetween(0, limit[k], groundSpoiler[k] + direction * dt * 0.5));
     }
-    setNamedVariable(groundSpoiler1Id, groundSpoiler[0]);
-    setNamedVariable(groundSpoiler2Id, groundSpoiler[1]);
-    setNamedVariable(autobrakeVariableId, autobrake);
+    setNamedVariableValue(groundSpoiler1Id, groundSpoiler[0]);
+    setNamedVariableValue(groundSpoiler2Id, groundSpoiler[1]);
+    setNamedVariableValue(autobrakeVariableId, autobrake);
 }
 
 // ---------------------------------------------------------------- System

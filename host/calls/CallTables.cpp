@@ -18,16 +18,24 @@ const InterfaceTable& gpsCalls();
 const InterfaceTable& irs1Calls();
 const InterfaceTable& irs2Calls();
 const InterfaceTable& radAltCalls();
+const InterfaceTable& engine1Calls();
+const InterfaceTable& engine2Calls();
+const InterfaceTable& hydraulic1Calls();
+const InterfaceTable& hydraulic2Calls();
+const InterfaceTable& baroCalls();
+const InterfaceTable& adcCalls();
+const InterfaceTable& fuelCalls();
 const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
-        &electricCalls(),   &batteryCalls(),  &gpuCalls(),     &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(),     &clockCalls(),      &mechanisationCalls(),
-        &gpsCalls(),        &irs1Calls(),     &irs2Calls(),    &radAltCalls(),     &radioCalls(),
-        &radio1Calls(),     &radio2Calls(),
+        &electricCalls(),   &batteryCalls(),  &gpuCalls(),        &generator1Calls(), &generator2Calls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(),        &clockCalls(),      &mechanisationCalls(),
+        &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
+        &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
+        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),
     };
     return all;
 }

@@ -35,7 +35,7 @@ double readVar(int id, const char* unit, int index = 0) {
 // while both its sides are unpowered, is taken out and its failure undone.
 void worldRadiosAlone(TestBed& bed) {
     Aircraft* a = bed.aircraft();
-    ASSERT_TRUE(a && a->systemsExist()) << "the first tick has run";
+    ASSERT_TRUE(a && a->initialised) << "the first tick has run";
     delete a->systems[SLOT_RADIO];
     a->systems[SLOT_RADIO] = nullptr;
     SimValueSetter* setter = a->simTables.aircraftData()->valueSetter();
@@ -279,6 +279,9 @@ TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
 
 TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
     TestBed bed;
+    // Flown with the engines running: at its first update the module leaves
+    // their fuel levers at IDLE.
+    bed.preference("Startup", "startupMode", "2");
     bed.start().runFor(0.1);
     worldRadiosAlone(bed);
     ScenarioOutcome o = runScenario(bed,
@@ -295,7 +298,7 @@ TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
                                     "mark\n"
                                     "throttle 0.9\n"
                                     "run 60\n"
-                                    "expect flight max altitude 11500 1000\n"
+                                    "expect flight max altitude 12000 1000\n"
                                     "expect flight min altitude 10000 1\n"
                                     "expect flight max vs 3000 1000\n"
                                     "expect avar 497 1 1\n"
