@@ -5,14 +5,8 @@
 // Compare with the empty-tick floor of bench_tick.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <filesystem>
-#include <stdlib.h>
-
-#include "host/LinkedModule.h"
-#include "host/Simulator.h"
+#include "bench/StartedSimulator.h"
 #include "module/Aircraft.h"
-#include "module/SimAccess.h"
 #include "systems/Electric.h"
 #include "systems/Gps.h"
 #include "systems/Irs.h"
@@ -21,40 +15,23 @@
 
 namespace {
 
-// In the air at 250 kt over a known position, both units navigating (startup
-// mode 2), the tokens as the last refresh read them.
+// In the simulator's world at 10000 ft and 250 kt over a known position,
+// engines running, battery on and both units navigating.
 template <class Body>
 void inFlight(benchmark::State& state, Body body) {
-    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
-    host::prepareSimulatorFolder(root);
-    {
-        host::Simulator sim(root);
-        sim.attach(host::linkedModule());
-        auto& v = sim.variables();
-        v.setToken(60, 0);
-        v.setToken(71, 47.5 / 360 * 4.0007e7);
-        v.setToken(72, std::ldexp(8.5 / 360, 48));
-        v.setToken(86, 75);
-        v.setToken(81, 73);
-        v.setToken(614, 3000);
-        v.setAircraftVar(23, 0, 250, "knots");
-        v.setAircraftVar(592, 0, 76, "degrees");
-        v.setAircraftVar(52, 1, -2, "degrees");
-        v.setAircraftVar(53, 1, 5, "degrees");
-        sim.start();
+    withStartedSimulator([&](host::Simulator& sim) {
         auto* aircraft = static_cast<Aircraft*>(sim.aircraft());
-        sim.runFor(0.2);
         Battery& battery = aircraft->electric()->battery;
         if (battery.isGuardOpen()) battery.toggleGuard();
         battery.setConnected(true);
+        sim.world().setEnginesRunning();
+        sim.world().flight.state.position = {47.5, 8.5};
+        sim.world().placeInAir(10000, 250, 75);
         sim.runFor(1.0);
         aircraft->irs1()->state = IrsState::Nav;
         aircraft->irs2()->state = IrsState::Nav;
         body(state, *aircraft, sim);
-        sim.detach();
-    }
-    std::filesystem::remove_all(root);
+    });
 }
 
 void step(Aircraft& a) {

@@ -120,26 +120,27 @@ TEST(GroundPower, ReadyAMinuteAfterItIsAskedForWithTheParkingBrakeSet) {
     EXPECT_TRUE(e.buses[AC_GENERATOR_BUS_1].powered);
 }
 
-// On the rig until the engines exist: an engine burning is the test's.
 TEST(GroundPower, GoneTwentySecondsAfterAnEngineStarts) {
-    ElectricRig rig;
-    Gpu& gpu = rig.electric->gpu;
-    rig.world().parkingBrake = 1;
-    rig.tick();
+    TestBed bed;
+    bed.batteryOn().parked().start();
+    Electric& e = *bed.aircraft()->electric();
+    Gpu& gpu = e.gpu;
     gpu.setAvailable();
-    rig.runFor(60.1);
+    bed.runFor(60.1);
     ASSERT_TRUE(gpu.isPowerReady());
-    rig.electric->setGroundPowerSwitch(2);
-    rig.tick();
-    ASSERT_TRUE(rig.electric->buses[AC_GENERATOR_BUS_1].powered);
+    e.setGroundPowerSwitch(2);
+    bed.runFor(0.1);
+    ASSERT_TRUE(e.buses[AC_GENERATOR_BUS_1].powered);
 
-    rig.world().engineBurning[1] = true;
-    rig.runFor(19.9);
+    bed.sim().world().setEnginesRunning();
+    bed.runFor(0.1);
+    ASSERT_TRUE(bed.aircraft()->engine1()->combustion) << "the engines burn";
+    bed.runFor(19.7);
     EXPECT_TRUE(gpu.isPowerReady());
-    rig.runFor(0.2);
+    bed.runFor(0.3);
     EXPECT_FALSE(gpu.isPowerReady());
     EXPECT_EQ(gpu.voltage, 0);
-    EXPECT_EQ(rig.electric->sideSource[0], SIDE_NONE) << "the buses lose ground power with it";
+    EXPECT_EQ(e.sideSource[0], SIDE_NONE) << "the buses lose ground power with it";
 }
 
 TEST(GroundPower, GoesAtOnceWhenTheAircraftMovesOrItIsSentAway) {
