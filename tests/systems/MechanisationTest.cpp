@@ -220,6 +220,45 @@ TEST(Gear, LandingGearWarningTruthTable) {
     }
 }
 
+TEST(Mechanisation, TakeoffConfigurationWarningTruthTable) {
+    // Raw trim -6554 is -16 units; 4915 lies just inside 6 units, 4916 just beyond.
+    const struct {
+        bool ground;
+        std::int32_t sinceTouchdown;  // ms
+        float t1, t2, flaps, speedBrake;
+        double rawTrim;
+        bool warning;
+    } rows[] = {
+        {true, 5000, 0.6f, 0.0f, 5, 0, 0, false},      // a takeoff configuration
+        {true, 5000, 0.6f, 0.0f, 0, 0, 0, true},       // flaps up
+        {true, 5000, 0.0f, 0.5f, 0.5f, 0, 0, true},    // flaps below 1, the other lever at 0.5
+        {true, 5000, 0.6f, 0.6f, 20, 0, 0, true},      // flaps beyond 15
+        {true, 5000, 0.6f, 0.6f, 15, 0, 0, false},
+        {true, 5000, 0.6f, 0.6f, 5, 100, 0, true},     // speed brake not down
+        {true, 5000, 0.6f, 0.6f, 5, 0, -6554, true},   // trim beyond -12 units
+        {true, 5000, 0.6f, 0.6f, 5, 0, 4915, false},   // trim 6 units
+        {true, 5000, 0.6f, 0.6f, 5, 0, 4916, true},    // trim just beyond 6
+        {true, 5000, 0.49f, 0.49f, 0, 0, 0, false},    // both levers below 0.5
+        {true, 2000, 0.6f, 0.6f, 0, 0, 0, false},      // within 2000 ms of touchdown
+        {true, 2001, 0.6f, 0.6f, 0, 0, 0, true},
+        {false, 5000, 0.6f, 0.6f, 0, 0, 0, false},     // in the air
+    };
+    for (const auto& r : rows) {
+        MechanisationRig rig({TAKEOFF_HORN});
+        rig.onGround(r.ground);
+        rig.thrust(r.t1, r.t2);
+        rig.token(907, r.flaps);
+        rig.token(326, r.speedBrake);
+        rig.token(318, r.rawTrim);
+        rig.readings().touchdownTime = rig.now() + 50 - r.sinceTouchdown;
+        rig.tick();
+        EXPECT_EQ(rig.mech->takeoffConfigWarning, r.warning)
+            << (r.ground ? "ground" : "air") << " " << r.sinceTouchdown << " ms, levers " << r.t1 << "/" << r.t2
+            << ", flaps " << r.flaps << ", speed brake " << r.speedBrake << ", trim " << r.rawTrim;
+        EXPECT_EQ(rig.playing(TAKEOFF_HORN), r.warning) << "the horn follows";
+    }
+}
+
 TEST(Gear, HornsNeedDcPowerAndStopWithTheirCondition) {
     MechanisationRig rig({GEAR_HORN, TAKEOFF_HORN});
     rig.gear(0);
