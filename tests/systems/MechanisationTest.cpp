@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "module/Elapsed.h"
+#include "systems/Adc.h"
 #include "systems/EicasDau.h"
+#include "systems/Gps.h"
+#include "systems/Hydraulic.h"
+#include "systems/JetEngine.h"
 #include "tests/systems/MechanisationRig.h"
 
 namespace {
@@ -439,4 +443,39 @@ TEST(Mechanisation, GearNoiseRisesWithSpeedAndStopsWithTheGearUp) {
     rig.gear(0);
     rig.tick();
     EXPECT_FALSE(rig.playing(GEAR_NOISE));
+}
+
+// On the bed the flight controls read the engines, the hydraulics, the air
+// data and the GPS, and the air data reads the flaps, gear and ground back.
+TEST(Mechanisation, NeighboursReadEachOtherOnTheBed) {
+    for (bool air : {false, true}) {
+        TestBed bed;
+        bed.enginesRunning();
+        if (air)
+            bed.inAir(250, 5000, 90);
+        else
+            bed.onRunway(47, 8, 90, 1400);
+        bed.start().runFor(3);
+        Aircraft* a = bed.aircraft();
+        const Mechanisation& m = *a->mechanisation();
+        const Adc& adc = *a->adc();
+        const char* where = air ? "in the air" : "on the runway";
+
+        EXPECT_EQ(bool(m.onGround), !air) << where;
+        EXPECT_EQ(m.neighbours.thrustLever[0], a->engine1()->throttleLever) << where;
+        EXPECT_EQ(m.neighbours.hydraulicPressure[1], a->hydraulic2()->pressure) << where;
+        EXPECT_GT(m.neighbours.hydraulicPressure[0], 1300) << "engine pumps on: " << where;
+        // The air data and the GPS step after it: it holds their last tick's values.
+        EXPECT_NEAR(m.neighbours.airspeed, adc.iasSmoothed, 2) << where;
+        EXPECT_EQ(m.neighbours.touchdownTime, adc.touchdownTime) << where;
+        EXPECT_NEAR(m.neighbours.groundSpeed, a->gps()->groundSpeed, 0.5) << where;
+        if (air) EXPECT_NEAR(m.neighbours.groundSpeed, 250, 60);
+
+        EXPECT_EQ(adc.neighbours.onGround, !air) << where;
+        EXPECT_EQ(adc.neighbours.flapAngle, m.flapAngle) << where;
+        EXPECT_FLOAT_EQ(m.flapAngle, float(bed.sim().world().controls.state.flapAngle)) << where;
+        EXPECT_EQ(adc.neighbours.gearDown, !air) << where;
+        EXPECT_EQ(adc.neighbours.gearUp, air) << where;
+        EXPECT_EQ(adc.neighbours.leftGear, air ? 0 : 16383) << where;
+    }
 }
