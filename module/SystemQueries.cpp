@@ -10,8 +10,12 @@
 #include "systems/Baro.h"
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
+#include "systems/Gps.h"
 #include "systems/Hydraulic.h"
+#include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/Mechanisation.h"
+#include "systems/RadAlt.h"
 #include "systems/Radio.h"
 
 // Each neighbour below reads its slot once its class is built into the
@@ -32,13 +36,20 @@ const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
     return f && f->firstUpdateDone ? f : nullptr;
 }
 
-
 // A value of the air data computer, or what an absent one reads.
 template <typename T, typename Record>
 T adcValue(const Aircraft* aircraft, T Record::*member, T absent) {
     const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->*member : absent;
 }
+
+const Mechanisation* mechanisationOf(const Aircraft* aircraft) { return aircraft ? aircraft->mechanisation() : nullptr; }
+
+Irs* irsOfSide(const Aircraft* aircraft, int side) {
+    if (!aircraft) return nullptr;
+    return side == 2 ? aircraft->irs2() : aircraft->irs1();
+}
+
 
 }  // namespace
 
@@ -66,42 +77,110 @@ float engineFuelFlowPph(const Aircraft* aircraft, int number) {
     return e ? e->fuelFlow : 0.0f;
 }
 
-float thrustLever(const Aircraft* aircraft, int number) {
-    const JetEngine* e = engine(aircraft, number);
-    return e ? e->throttleLever : 0.0f;
-}
-
 float hydraulicPressure(const Aircraft* aircraft, int system) {
     const Hydraulic* h = !aircraft ? nullptr : system == 1 ? aircraft->hydraulic1() : system == 2 ? aircraft->hydraulic2()
                                                                                                   : nullptr;
     return h ? h->pressure : 0.0f;
 }
 
-bool isOnGround(const Aircraft*) { return true; }
-float parkingBrake(const Aircraft*) { return 0; }
-float flapAngle(const Aircraft*) { return 0; }
-int leftGearPosition(const Aircraft*) { return 0; }
-int rightGearPosition(const Aircraft*) { return 0; }
-bool isGearDown(const Aircraft*) { return false; }
-bool isGearUp(const Aircraft*) { return true; }
-int elevatorPosition(const Aircraft*) { return 0; }
-int aileronPosition(const Aircraft*) { return 0; }
-int stabiliserTrim(const Aircraft*) { return 0; }
-int fltControlBSwitch(const Aircraft*) { return 0; }
+float thrustLever(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->throttleLever : 0.0f;
+}
 
-float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::sat, 0.0f); }
+bool isOnGround(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->onGround;
+}
 
-float indicatedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::ias, 0.0f); }
+float parkingBrake(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->parkingBrakePosition : 0.0f;
+}
 
-float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
+float flapAngle(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->flapAngle : 0.0f;
+}
+
+int leftGearPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->leftGear : 0;
+}
+
+int rightGearPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->rightGear : 0;
+}
+
+bool isGearDown(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m && m->isGearDown();
+}
+
+bool isGearUp(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->isGearUp();
+}
+
+int elevatorPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->elevatorPosition : 0;
+}
+
+int aileronPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->aileronPosition : 0;
+}
+
+int stabiliserTrim(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->getRawTrim() : 0;
+}
+
+int fltControlBSwitch(const Aircraft* aircraft) {
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->fltControlB : 0;
+}
+
+float staticAirTemperature(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->sat : 0.0f;
+}
+
+float smoothedAirspeed(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->iasSmoothed : 0.0f;
+}
+
+float driftAngle(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->driftAngle : 0.0f;
+}
+
+std::int32_t touchdownTime(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->touchdownTime : 0;
+}
+
+float indicatedAirspeed(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->ias : 0.0f;
+}
+
+double zuluTimeSeconds(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->zuluTime : 0.0;
+}
+
+double baroAltitude(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->baroAltitude : 0.0;
+}
 
 float trueAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::tas, 0.0f); }
 
 float machNumber(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::mach, 0.0f); }
-
-double zuluTimeSeconds(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::zuluTime, 0.0); }
-
-double baroAltitude(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::baroAltitude, 0.0f); }
 
 double adcMachFromCas(const Aircraft* aircraft, double cas) {
     return aircraft && aircraft->adc() ? Adc::machFromCas(cas) : 0.0;
@@ -124,30 +203,89 @@ float baroSensedAltitude(const Aircraft* aircraft) {
     return baro ? baro->altitude : 0.0f;
 }
 
-double gpsGroundSpeed(const Aircraft*) { return 0; }
-float gpsTrueTrack(const Aircraft*) { return 0; }
 
-float irsPitch(const Aircraft*, int) { return 0; }
-float irsRoll(const Aircraft*, int) { return 0; }
-float irsReferenceHeading(const Aircraft*, int) { return 0; }
-float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
-float irsHeading(const Aircraft*, int) { return 0; }
-int irsState(const Aircraft*, int) { return 0; }
-bool isIrsNavInvalid(const Aircraft*, int) { return true; }
-double irs1VerticalSpeed(const Aircraft*) { return 0; }
-float irs1GroundSpeed(const Aircraft*) { return 0; }
-float irs1TurnRate(const Aircraft*) { return 0; }
-double irs1TrueTrack(const Aircraft*) { return 0; }
-double irs1MagneticTrack(const Aircraft*) { return 0; }
+double gpsGroundSpeed(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->groundSpeed : 0;
+}
 
-float radioAltitude(const Aircraft*) { return 0; }
-int displayedRadioAltitude(const Aircraft*) { return 0; }
+float gpsTrueTrack(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->trueTrack : 0;
+}
+
+double irs1TrueTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->trueTrack : 0;
+}
+double irs1MagneticTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->magneticTrack : 0;
+}
+float irs1GroundSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->groundSpeed : 0;
+}
+
+float irsSensedTrueHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedTrueHeading : 0;
+}
+float irsHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedMagneticHeading : 0;
+}
+float irsReferenceHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->referenceHeading() : 0;
+}
+
+float irsPitch(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->pitch : 0;
+}
+
+float irsRoll(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->roll : 0;
+}
+
+int irsState(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? int(irs->state) : 0;
+}
+
+bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return !irs || irs->isNavInvalid();
+}
+
+double irs1VerticalSpeed(const Aircraft* aircraft) {
+    const Irs* irs = irsOfSide(aircraft, 1);
+    return irs ? irs->verticalSpeed : 0;
+}
+
+float irs1TurnRate(const Aircraft* aircraft) {
+    const Irs* irs = irsOfSide(aircraft, 1);
+    return irs ? irs->turnRate : 0;
+}
+
+float radioAltitude(const Aircraft* aircraft) {
+    const RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->radioAltitude : 0;
+}
+
+int displayedRadioAltitude(const Aircraft* aircraft) {
+    RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->getDisplayedAltitude() : 0;
+}
 
 bool isLocalizerValid(const Aircraft* aircraft, int receiver) {
     Radio* radio = aircraft ? aircraft->radio() : nullptr;
     if (!radio || (receiver != 1 && receiver != 2)) return false;
     return (receiver == 1 ? radio->half1 : radio->half2).localizerValid;
 }
+
 
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
@@ -156,8 +294,8 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 }
 bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }
-
-// The FMS guidance records: module/SystemQueriesGuidance.cpp.
+// Dropped until the FMS has its CDU: the messages have nowhere to show.
+// The FMS guidance records and its calls: module/SystemQueriesGuidance.cpp.
 
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
@@ -179,21 +317,40 @@ float centreTankLb(const Aircraft* aircraft) {
     return f ? f->centreLb : 0.0f;
 }
 
+namespace {
+Autopilot* autopilotOf(const Aircraft* aircraft) { return aircraft ? aircraft->autopilot() : nullptr; }
+}  // namespace
+
 int autopilotPitchMode(const Aircraft* aircraft) {
-    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    Autopilot* a = autopilotOf(aircraft);
     return a ? a->getPitchMode() : 0;
 }
+int autopilotChannel(const Aircraft* aircraft, int channel) {
+    Autopilot* a = autopilotOf(aircraft);
+    if (!a) return 0;
+    return channel == 1 ? a->getApA() : channel == 2 ? a->getApB() : 0;
+}
+void setAutopilotChannel(Aircraft* aircraft, int channel, int state) {
+    Autopilot* a = autopilotOf(aircraft);
+    if (!a) return;
+    if (channel == 1) a->setApA(state);
+    if (channel == 2) a->setApB(state);
+}
+bool isYawDamperLightOn(const Aircraft* aircraft) {
+    Autopilot* a = autopilotOf(aircraft);
+    return a && a->isYawDamperLightOn();
+}
 int autopilotRollMode(const Aircraft* aircraft) {
-    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    Autopilot* a = autopilotOf(aircraft);
     return a ? a->getRollMode() : 0;
 }
 int autopilotArmedRollMode(const Aircraft* aircraft) {
-    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    Autopilot* a = autopilotOf(aircraft);
     return a ? a->getArmedRollMode() : 0;
 }
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude) {
-    Autopilot* ap = aircraft ? aircraft->autopilot() : nullptr;
+    Autopilot* ap = autopilotOf(aircraft);
     if (ap) return ap->turnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
 }
@@ -201,6 +358,8 @@ double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, doub
 bool isApuBleedInUse(const Aircraft*) { return false; }
 bool isStartAirSupplied(const Aircraft*, int) { return false; }
 float ductPressure(const Aircraft*, int) { return 0; }
+
+bool isCabinAltitudeWarning(const Aircraft*) { return false; }
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;

@@ -43,7 +43,9 @@ int fltControlBSwitch(const Aircraft* aircraft);  // the FLT CONTROL B switch; 2
 // Air data (slots 11 and 12). Speeds in knots, altitudes in feet.
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
-float smoothedAirspeed(const Aircraft* aircraft);
+float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
+float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
+std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
 float trueAirspeed(const Aircraft* aircraft);
 float machNumber(const Aircraft* aircraft);
 double zuluTimeSeconds(const Aircraft* aircraft);  // UTC time of day, s
@@ -123,12 +125,15 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
 
-// Autopilot (slot 22).
+// Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);
+int autopilotChannel(const Aircraft* aircraft, int channel);
+void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
+bool isYawDamperLightOn(const Aircraft* aircraft);
 int autopilotRollMode(const Aircraft* aircraft);
 int autopilotArmedRollMode(const Aircraft* aircraft);
-// The turn law of the flight plan's geometry: the autopilot's law at the
-// default settings until the autopilot has its own.
+// The turn law of the flight plan's geometry; without an autopilot, its law
+// at the default settings.
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude);
 
@@ -138,6 +143,9 @@ double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, doub
 bool isApuBleedInUse(const Aircraft* aircraft);
 bool isStartAirSupplied(const Aircraft* aircraft, int engine);
 float ductPressure(const Aircraft* aircraft, int side);
+
+// Pressurisation (slot 24): the cabin altitude warning horn's condition.
+bool isCabinAltitudeWarning(const Aircraft* aircraft);
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.

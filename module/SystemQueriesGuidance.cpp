@@ -5,7 +5,10 @@
 #include "module/Aircraft.h"
 #include "systems/Adc.h"
 #include "systems/EicasDau.h"
+#include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/Mechanisation.h"
+#include "systems/RadAlt.h"
 #include "systems/Radio.h"
 
 namespace {
@@ -50,11 +53,6 @@ float highSpeedBuffet(const Aircraft* aircraft, double weight, double altitude) 
     return adc ? adc->highBuffetTable.lookup(float(weight), float(altitude)) : 0.0f;
 }
 
-float driftAngle(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->driftAngle : 0.0f;
-}
-
 float smoothedDriftAngle(const Aircraft* aircraft) {
     const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->driftSmoothed : 0.0f;
@@ -71,9 +69,15 @@ int thrustLeverPosition(const Aircraft* aircraft, int engine) {
     return e ? e->getThrottlePosition() : 0;
 }
 
-// Not built yet: the inertial reference units and the radio altimeter.
-float irsTrueHeading(const Aircraft*, int) { return 0; }
-bool isRadioAltimeterFailed(const Aircraft*) { return false; }
+float irsTrueHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = !aircraft ? nullptr : side == 2 ? aircraft->irs2() : aircraft->irs1();
+    return irs ? irs->trueHeading : 0;
+}
+
+bool isRadioAltimeterFailed(const Aircraft* aircraft) {
+    const RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r && r->failed;
+}
 
 NavReceiverReading navReceiver(const Aircraft* aircraft, int receiver) {
     NavReceiverReading r;
@@ -233,7 +237,16 @@ bool fmsToggleKeyboardMode(Aircraft* aircraft) {
     return r->keyboardMode;
 }
 
-// Not built yet: the mechanisation, the lights and the EHSI displays.
-void mechanisationCommand(Aircraft*, MechanisationCommand) {}
+void mechanisationCommand(Aircraft* aircraft, MechanisationCommand command) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    if (!m) return;
+    switch (command) {
+        case MechanisationCommand::CutOutGearWarning: m->cutOutGearWarning(); break;
+        case MechanisationCommand::AutobrakeLeft: m->autobrakeLeft(); break;
+        case MechanisationCommand::AutobrakeRight: m->autobrakeRight(); break;
+    }
+}
+
+// Not built yet: the lights and the EHSI displays.
 void lightsCommand(Aircraft*, LightsCommand) {}
 void ehsi1Command(Aircraft*, EhsiCommand) {}

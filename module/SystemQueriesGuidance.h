@@ -15,7 +15,6 @@ float maxOperatingSpeed(const Aircraft* aircraft);      // kt, the structural li
 float manoeuvreSpeedForFlaps(const Aircraft* aircraft);  // kt, for the present flap angle
 float grossWeight(const Aircraft* aircraft);             // lb
 float highSpeedBuffet(const Aircraft* aircraft, double weight, double altitude);  // kt
-float driftAngle(const Aircraft* aircraft);              // degrees
 float smoothedDriftAngle(const Aircraft* aircraft);
 double adcCasFromMachAt(double mach, double altitude);   // kt, the standard atmosphere
 
