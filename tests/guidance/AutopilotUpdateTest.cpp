@@ -278,6 +278,8 @@ TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
     ASSERT_EQ(ap.getPitchMode(), PITCH_TOGA);
     f.aircraft->engine1()->setThrottleFraction(1);
     f.aircraft->engine2()->setThrottleFraction(1);
+    // Held on the brakes until the thrust is set: the IRS's ground speed must stay below 40 kt.
+    f.world().controls.state.parkingBrake = host::Controls::kBrakeMax;
 
     int thrustSetQueued = 0;
     bool eightyCalled = false;
@@ -291,6 +293,7 @@ TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
         }
         if (ap.calloutThrustSet) {
             EXPECT_GT(f.aircraft->engine1()->getN1(), 80);
+            f.world().controls.state.parkingBrake = 0;
         }
         eightyCalled = ap.callout80Knots;
     }
