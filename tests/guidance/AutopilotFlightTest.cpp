@@ -257,3 +257,55 @@ TEST(AutopilotFlight, IlsApproachToTouchdown) {
     EXPECT_LE(touchdownVs, 0);
     EXPECT_NEAR(atOffAt - touchdownAt, 2.0, 0.15);
 }
+
+// The takeoff on TO/GA with the flight director alone: the pilot rotates at
+// 140 kt with the control column and holds 15 degrees nose up.
+TEST(AutopilotFlight, TogaTakeoffWithTheFlightDirector) {
+    FlyingBed b({0, 0, 0, true});
+    Autopilot& ap = *b.ap;
+    if (!ap.fd1On) ap.toggleFd1();
+    if (!ap.atArmed) ap.toggleAtArm();
+    ap.setMcpIas(150);
+    ap.setMcpAltitude(5000);
+    b.bed.frame(0.05);
+    ap.pressToga();
+    ASSERT_EQ(ap.pitchMode, PITCH_TOGA);
+    EXPECT_EQ(ap.atMode, AT_N1);
+
+    double barBelow60 = 0, barAbove60 = 99, thrHoldAt = -1, armAtRa = -1, climbSeenAt = -1, speedPhaseAt = -1;
+    double t = 0;
+    bool rotating = false;
+    int previousAt = ap.atMode;
+    double barLimitAbove60 = 0;
+    while (t < 200 && (speedPhaseAt < 0 || armAtRa < 0)) {
+        if (indicatedAirspeed(b.aircraft) >= 140) rotating = true;
+        // Pull toward 15 degrees nose up (the attitude is nose down positive).
+        if (rotating) b.stick(std::clamp(0.08 * (ap.pitch + 15), -1.0, 1.0), 0);
+        b.bed.frame(0.05);
+        t += 0.05;
+        const double v = indicatedAirspeed(b.aircraft);
+        if (ap.onGround && v < 55) barBelow60 = ap.pitchCommandRateLimited;
+        if (ap.onGround && v > 65 && !rotating) {
+            // 15 nose up, or as far as the angle-of-attack margin lets it.
+            barAbove60 = ap.pitchCommandRateLimited;
+            barLimitAbove60 = std::max(-15.0, ap.pitch - angleOfAttackMargin(b.aircraft) - 2.0);
+        }
+        if (previousAt == AT_N1 && ap.atMode == AT_THR_HLD) thrHoldAt = v;
+        if (previousAt == AT_THR_HLD && ap.atMode == AT_ARM) armAtRa = radioAltitude(b.aircraft);
+        if (climbSeenAt < 0 && ap.togaFlag2) climbSeenAt = t;
+        if (speedPhaseAt < 0 && ap.togaFlag1) speedPhaseAt = t;
+        previousAt = ap.atMode;
+    }
+    std::printf("bar %.1f / %.1f, THR HLD at %.0f kt, ARM at %.0f ft, speed phase %.2f s after the climb\n",
+                barBelow60, barAbove60, thrHoldAt, armAtRa, speedPhaseAt - climbSeenAt);
+    EXPECT_FLOAT_EQ(barBelow60, 10);
+    EXPECT_NEAR(barAbove60, barLimitAbove60, 0.01);
+    EXPECT_LT(barAbove60, 0);
+    EXPECT_GT(thrHoldAt, 84);
+    EXPECT_LT(thrHoldAt, 90);
+    EXPECT_GE(armAtRa, 800);
+    EXPECT_LT(armAtRa, 900);
+    ASSERT_GE(climbSeenAt, 0);
+    EXPECT_NEAR(speedPhaseAt - climbSeenAt, 3.0, 0.06);
+    EXPECT_FLOAT_EQ(ap.togaSpeedTarget, 165) << "the MCP speed + 15 without V2";
+}
