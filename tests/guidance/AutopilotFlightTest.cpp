@@ -9,6 +9,7 @@
 #include "guidance/Autopilot.h"
 #include "module/MathUtil.h"
 #include "module/SystemQueries.h"
+#include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -308,4 +309,52 @@ TEST(AutopilotFlight, TogaTakeoffWithTheFlightDirector) {
     ASSERT_GE(climbSeenAt, 0);
     EXPECT_NEAR(speedPhaseAt - climbSeenAt, 3.0, 0.06);
     EXPECT_FLOAT_EQ(ap.togaSpeedTarget, 165) << "the MCP speed + 15 without V2";
+}
+
+// A VOR 20 nm ahead on the 090 course, intercepted at 30 degrees; then the
+// station goes off the air for 4.9 s and later for 5.2 s.
+TEST(AutopilotFlight, VorInterceptAndTheStationOffTheAir) {
+    Engaged b({250, 8000, 60});
+    Autopilot& ap = *b.ap;
+    const ScenarioOutcome setup = runScenario(b.bed,
+                                              "navaid vor VXY 113.90 47.0 8.0 0\n"
+                                              "fly 8000 250 60 46.95 7.5\n"
+                                              "call radio1 adjustNavActiveFrequency 5 900\n");
+    ASSERT_TRUE(setup.ok) << setup.error;
+    b.aircraft->radio()->half1.setCourse(90);
+    ap.setMcpAltitude(8000);
+    ap.setHeadingBug(60);
+    ap.pressHdgSel();
+    ap.pressAltHold();
+    b.flyUntil(20, [] { return false; }, [] {});
+    ASSERT_TRUE(navReceiver(b.aircraft, 1).navSignal);
+    ap.pressVorLoc();
+    ASSERT_EQ(ap.armedRollMode, ARMED_VOR_LOC);
+
+    double rawAtCapture = 999, thresholdAtCapture = 0;
+    b.flyUntil(
+        600, [&] { return ap.rollMode == ROLL_VOR_LOC; },
+        [&] {
+            if (ap.rollMode != ROLL_VOR_LOC) return;
+            rawAtCapture = std::fabs(navReceiver(b.aircraft, 1).courseDeviation);
+            const double angle = std::min(std::fabs(normalize180(90 - irsHeading(b.aircraft, 1))), 60.0);
+            thresholdAtCapture = angle * 100 / 60;
+        });
+    ASSERT_EQ(ap.rollMode, ROLL_VOR_LOC);
+    std::printf("captured at raw %.1f, threshold %.1f\n", rawAtCapture, thresholdAtCapture);
+    EXPECT_LE(rawAtCapture, thresholdAtCapture);
+    EXPECT_GT(rawAtCapture, thresholdAtCapture - 5) << "captured as the needle came within it";
+    b.flyUntil(30, [] { return false; }, [] {});
+
+    auto offTheAir = [&](double seconds) {
+        ASSERT_TRUE(runScenario(b.bed, "navaid off 113.90\n").ok);
+        b.flyUntil(seconds, [] { return false; }, [] {});
+        ASSERT_TRUE(runScenario(b.bed, "navaid on 113.90\n").ok);
+        b.bed.frame(0.05);
+    };
+    offTheAir(4.9);
+    EXPECT_EQ(ap.rollMode, ROLL_VOR_LOC) << "4.9 s without the station";
+    b.flyUntil(5, [] { return false; }, [] {});
+    offTheAir(5.2);
+    EXPECT_EQ(ap.rollMode, ROLL_NONE) << "5.2 s without the station";
 }
