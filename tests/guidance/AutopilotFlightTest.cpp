@@ -9,6 +9,7 @@
 #include "guidance/Autopilot.h"
 #include "module/MathUtil.h"
 #include "module/SystemQueries.h"
+#include "host/world/Earth.h"
 #include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
@@ -357,4 +358,60 @@ TEST(AutopilotFlight, VorInterceptAndTheStationOffTheAir) {
     b.flyUntil(5, [] { return false; }, [] {});
     offTheAir(5.2);
     EXPECT_EQ(ap.rollMode, ROLL_NONE) << "5.2 s without the station";
+}
+
+// LNAV on a 10 nm DME arc, the FMS's steering values filled each tick from
+// the aircraft's place. Started on the arc, right and left arcs are both held
+// within 0.1 nm; started half a mile outside, the two come back alike (the
+// cross-track term steers toward the arc in both directions).
+TEST(AutopilotFlight, LnavHoldsRightAndLeftArcs) {
+    const host::GeoPoint centre{47.0, 8.0};
+    constexpr double RADIUS = 10;  // nm
+    for (double offset : {0.0, 0.5}) {
+        double worstOf[2] = {};
+        for (int direction : {1, -1}) {  // 1 right (clockwise), -1 left
+            Engaged b({250, 8000, 0});
+            Autopilot& ap = *b.ap;
+            // Heading north: the centre lies east for a right arc, west for a left one.
+            const host::GeoPoint start = host::travel(centre, direction > 0 ? 270 : 90, RADIUS + offset);
+            char fly[96];
+            std::snprintf(fly, sizeof fly, "fly 8000 250 0 %.6f %.6f\n", start.latitude, start.longitude);
+            ASSERT_TRUE(runScenario(b.bed, fly).ok);
+            ap.setMcpAltitude(8000);
+            ap.pressAltHold();
+            FmsGuidanceRecords& r = *fmsGuidanceRecords(b.aircraft);
+            r.activePlan.legs.resize(1);
+            r.activePlan.legs[0].path.resize(1);
+            r.activePlan.activeLegIndex = 0;
+            r.activePlanPresent = true;
+            auto steer = [&] {
+                const host::GeoPoint here = b.world().flight.state.position;
+                const double d = host::distanceNm(here, centre);
+                const double gs = gpsGroundSpeed(b.aircraft);
+                const double radiusFeet = RADIUS * host::kFeetPerNm;
+                r.lnav = LnavState();
+                r.lnav.computed = r.lnav.captureAllowed = r.lnav.arcSteering = 1;
+                r.lnav.crossTrack = direction * (RADIUS - d);  // positive right of the path
+                r.lnav.bankAngle = -direction * std::atan(gs * gs / (11.23 * radiusFeet)) * 180 / M_PI;
+                r.lnav.turnRate = direction * 96.7 * gs / radiusFeet;
+                r.lnav.desiredTrack = normalize360(host::courseDeg(centre, here) + direction * 90);
+                return std::fabs(d - RADIUS);
+            };
+            steer();
+            ap.pressLnav();
+            b.bed.frame(0.05);
+            ASSERT_EQ(ap.rollMode, ROLL_LNAV) << direction;
+            double& worst = worstOf[direction > 0 ? 0 : 1];
+            b.flyUntil(
+                offset == 0 ? 150 : 180, [] { return false; }, [&] { worst = std::max(worst, steer()); });
+            EXPECT_EQ(ap.rollMode, ROLL_LNAV);
+        }
+        if (offset == 0) {
+            EXPECT_LT(worstOf[0], 0.1) << "right arc";
+            EXPECT_LT(worstOf[1], 0.1) << "left arc";
+        } else {
+            EXPECT_LT(worstOf[0], 1.0) << "right arc";
+            EXPECT_NEAR(worstOf[0], worstOf[1], 0.05) << "right turns mirror left ones";
+        }
+    }
 }
