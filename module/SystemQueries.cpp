@@ -4,14 +4,17 @@
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
-#include "module/Elapsed.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
 #include "systems/Baro.h"
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
+#include "systems/Gps.h"
 #include "systems/Hydraulic.h"
+#include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/Mechanisation.h"
+#include "systems/RadAlt.h"
 #include "systems/Radio.h"
 
 // Each neighbour below reads its slot once its class is built into the
@@ -32,12 +35,15 @@ const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
     return f && f->firstUpdateDone ? f : nullptr;
 }
 
-
 // A value of the air data computer, or what an absent one reads.
 template <typename T, typename Record>
 T adcValue(const Aircraft* aircraft, T Record::*member, T absent) {
     const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->*member : absent;
+}
+
+const Mechanisation* mechanisationOf(const Aircraft* aircraft) {
+    return aircraft ? aircraft->mechanisation() : nullptr;
 }
 
 }  // namespace
@@ -66,42 +72,89 @@ float engineFuelFlowPph(const Aircraft* aircraft, int number) {
     return e ? e->fuelFlow : 0.0f;
 }
 
-float thrustLever(const Aircraft* aircraft, int number) {
-    const JetEngine* e = engine(aircraft, number);
-    return e ? e->throttleLever : 0.0f;
-}
-
 float hydraulicPressure(const Aircraft* aircraft, int system) {
     const Hydraulic* h = !aircraft ? nullptr : system == 1 ? aircraft->hydraulic1() : system == 2 ? aircraft->hydraulic2()
                                                                                                   : nullptr;
     return h ? h->pressure : 0.0f;
 }
 
-bool isOnGround(const Aircraft*) { return true; }
-float parkingBrake(const Aircraft*) { return 0; }
-float flapAngle(const Aircraft*) { return 0; }
-int leftGearPosition(const Aircraft*) { return 0; }
-int rightGearPosition(const Aircraft*) { return 0; }
-bool isGearDown(const Aircraft*) { return false; }
-bool isGearUp(const Aircraft*) { return true; }
-int elevatorPosition(const Aircraft*) { return 0; }
-int aileronPosition(const Aircraft*) { return 0; }
-int stabiliserTrim(const Aircraft*) { return 0; }
-int fltControlBSwitch(const Aircraft*) { return 0; }
+float thrustLever(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->throttleLever : 0.0f;
+}
+
+bool isOnGround(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->onGround;
+}
+
+float parkingBrake(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->parkingBrakePosition : 0.0f;
+}
+
+float flapAngle(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->flapAngle : 0.0f;
+}
+
+int leftGearPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->leftGear : 0;
+}
+
+int rightGearPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->rightGear : 0;
+}
+
+bool isGearDown(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m && m->isGearDown();
+}
+
+bool isGearUp(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->isGearUp();
+}
+
+int elevatorPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->elevatorPosition : 0;
+}
+
+int aileronPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->aileronPosition : 0;
+}
+
+int stabiliserTrim(const Aircraft* aircraft) {
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->rawTrim : 0;
+}
+
+int fltControlBSwitch(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->getFltControlB() : 0;
+}
 
 float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::sat, 0.0f); }
 
-float indicatedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::ias, 0.0f); }
-
 float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
 
-float trueAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::tas, 0.0f); }
+float driftAngle(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::driftAngle, 0.0f); }
 
-float machNumber(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::mach, 0.0f); }
+std::int32_t touchdownTime(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::touchdownTime, std::int32_t(0)); }
+
+float indicatedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::ias, 0.0f); }
 
 double zuluTimeSeconds(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::zuluTime, 0.0); }
 
 double baroAltitude(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::baroAltitude, 0.0f); }
+
+float trueAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::tas, 0.0f); }
+
+float machNumber(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::mach, 0.0f); }
 
 double adcMachFromCas(const Aircraft* aircraft, double cas) {
     return aircraft && aircraft->adc() ? Adc::machFromCas(cas) : 0.0;
@@ -124,30 +177,90 @@ float baroSensedAltitude(const Aircraft* aircraft) {
     return baro ? baro->altitude : 0.0f;
 }
 
-double gpsGroundSpeed(const Aircraft*) { return 0; }
-float gpsTrueTrack(const Aircraft*) { return 0; }
+double gpsGroundSpeed(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->groundSpeed : 0;
+}
 
-float irsPitch(const Aircraft*, int) { return 0; }
-float irsRoll(const Aircraft*, int) { return 0; }
-float irsReferenceHeading(const Aircraft*, int) { return 0; }
-float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
-float irsHeading(const Aircraft*, int) { return 0; }
-int irsState(const Aircraft*, int) { return 0; }
-bool isIrsNavInvalid(const Aircraft*, int) { return true; }
-double irs1VerticalSpeed(const Aircraft*) { return 0; }
-float irs1GroundSpeed(const Aircraft*) { return 0; }
-float irs1TurnRate(const Aircraft*) { return 0; }
-double irs1TrueTrack(const Aircraft*) { return 0; }
-double irs1MagneticTrack(const Aircraft*) { return 0; }
+float gpsTrueTrack(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->trueTrack : 0;
+}
 
-float radioAltitude(const Aircraft*) { return 0; }
-int displayedRadioAltitude(const Aircraft*) { return 0; }
+double irs1TrueTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->trueTrack : 0;
+}
+double irs1MagneticTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->magneticTrack : 0;
+}
+float irs1GroundSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->groundSpeed : 0;
+}
+
+namespace {
+
+Irs* irsOfSide(const Aircraft* aircraft, int side) {
+    if (!aircraft) return nullptr;
+    return side == 2 ? aircraft->irs2() : aircraft->irs1();
+}
+
+}  // namespace
+
+float irsSensedTrueHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedTrueHeading : 0;
+}
+float irsHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedMagneticHeading : 0;
+}
+float irsReferenceHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->referenceHeading() : 0;
+}
+float irsPitch(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getPitch() : 0;
+}
+float irsRoll(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getRoll() : 0;
+}
+int irsState(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? int(irs->state) : 0;
+}
+bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return !irs || irs->isNavInvalid();
+}
+double irs1VerticalSpeed(const Aircraft* aircraft) {
+    Irs* irs = irsOfSide(aircraft, 1);
+    return irs ? irs->getVerticalSpeed() : 0;
+}
+float irs1TurnRate(const Aircraft* aircraft) {
+    const Irs* irs = irsOfSide(aircraft, 1);
+    return irs ? irs->turnRate : 0;
+}
+
+float radioAltitude(const Aircraft* aircraft) {
+    RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->getAltitude() : 0;
+}
+int displayedRadioAltitude(const Aircraft* aircraft) {
+    RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->getDisplayedAltitude() : 0;
+}
 
 bool isLocalizerValid(const Aircraft* aircraft, int receiver) {
     Radio* radio = aircraft ? aircraft->radio() : nullptr;
     if (!radio || (receiver != 1 && receiver != 2)) return false;
     return (receiver == 1 ? radio->half1 : radio->half2).localizerValid;
 }
+
 
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
@@ -156,6 +269,8 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 }
 bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }
+// Dropped until the FMS has its CDU: the messages have nowhere to show.
+void postFmsMessage(Aircraft*, const char*, int) {}
 
 // The FMS does not keep these records yet: every read answers as absent.
 bool fmsLnavValid(const Aircraft*) { return false; }
@@ -172,7 +287,6 @@ float fmsN1Limit(const Aircraft*) { return 95.0f; }
 void clearFmsReducedGoAroundThrust(Aircraft*) {}
 void fmsAlignPositionToRunway(Aircraft*) {}
 void fmsPushScratchpadNumber(Aircraft*, int) {}
-void postFmsMessage(Aircraft*, const char*, int) {}
 
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
@@ -198,6 +312,21 @@ int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
 }
+int autopilotChannel(const Aircraft* aircraft, int channel) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    if (!a) return 0;
+    return channel == 1 ? a->getApA() : channel == 2 ? a->getApB() : 0;
+}
+void setAutopilotChannel(Aircraft* aircraft, int channel, int state) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    if (!a) return;
+    if (channel == 1) a->setApA(state);
+    if (channel == 2) a->setApB(state);
+}
+bool isYawDamperLightOn(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a && a->isYawDamperLightOn();
+}
 int autopilotRollMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getRollMode() : 0;
@@ -214,6 +343,8 @@ double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed,
 bool isApuBleedInUse(const Aircraft*) { return false; }
 bool isStartAirSupplied(const Aircraft*, int) { return false; }
 float ductPressure(const Aircraft*, int) { return 0; }
+
+bool isCabinAltitudeWarning(const Aircraft*) { return false; }
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;

@@ -8,6 +8,7 @@
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotEvents.h"
 #include "platform/fsuipc/FsuipcClient.h"
+#include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "systems/JetEngine.h"
 #include "tests/guidance/AutopilotBed.h"
@@ -268,8 +269,8 @@ TEST(AutopilotUpdate, CwsHoldsABankAndANegativeBankTurnsRight) {
     }
 }
 
-// Throttles set by hand on the runway, TO/GA pressed with a director on.
-TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
+// Throttles set by hand on the brakes, TO/GA pressed with a director on.
+TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceEightyKnotsAndPositiveRate) {
     FlyingBed f({0, 0, 0, true});
     Autopilot& ap = *f.ap;
     if (!ap.fd1On) ap.toggleFd1();
@@ -281,8 +282,11 @@ TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
 
     int thrustSetQueued = 0;
     bool eightyCalled = false;
-    for (int i = 0; i < 900 && !eightyCalled; ++i) {
+    for (int i = 0; i < 1200 && !eightyCalled; ++i) {
         const bool before = ap.calloutThrustSet;
+        // On the brakes until the engines have spooled up.
+        const bool braking = f.aircraft->engine1()->getN1() < 85 || f.aircraft->engine2()->getN1() < 85;
+        f.world().controls.state.parkingBrake = braking ? host::Controls::kBrakeMax : 0;
         f.bed.frame(0.05);
         if (!before && ap.calloutThrustSet) {
             ++thrustSetQueued;
@@ -298,6 +302,22 @@ TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
     EXPECT_TRUE(eightyCalled);
     EXPECT_GE(f.aircraft->adc()->iasSmoothed, 80);
     EXPECT_TRUE(ap.calloutThrustSet) << "cleared only above 100 ft";
+
+    // Rotate by hand at 150 kt (full elevator, the trim at 0): positive rate once climbing, thrust set
+    // ready again above 100 ft.
+    bool positiveRate = false;
+    for (int i = 0; i < 1200 && !(positiveRate && !ap.calloutThrustSet); ++i) {
+        if (f.aircraft->adc()->iasSmoothed >= 150) f.world().controls.state.elevator = host::Controls::kAxisMax;
+        const bool before = ap.calloutPositiveRate;
+        f.bed.frame(0.05);
+        if (!before && ap.calloutPositiveRate) {
+            positiveRate = true;
+            EXPECT_FALSE(ap.onGround);
+            EXPECT_GT(irs1VerticalSpeed(f.aircraft), 300);
+        }
+    }
+    EXPECT_TRUE(positiveRate);
+    EXPECT_FALSE(ap.calloutThrustSet) << "above 100 ft";
 
     // A new TO/GA engagement gives the roll's callouts again.
     ap.pitchMode = PITCH_NONE;
