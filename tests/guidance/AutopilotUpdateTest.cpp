@@ -188,29 +188,22 @@ TEST(AutopilotUpdate, ControlOutputsGoAsNegatedEventsOrThroughFsuipc) {
 }
 
 // The rig flies the simulator's world with the elevator and aileron stages
-// alone: channel A in CWS holding a pitch and a bank.
+// run after each tick, channel A in CWS holding a pitch and a bank.
 class HoldRig {
 public:
-    HoldRig() : f({250, 10000}) {
-        ap.apA = CHANNEL_CWS;
-        ap.pitchMode = PITCH_NONE;
-        ap.rollMode = ROLL_NONE;
-        ap.bankHoldMode = true;
-        readAttitude();
-        readAttitude();
-        ap.pitchController.reset(0);
-        ap.bankController.reset(0);
+    // Engaged at a bank (simulator signs): beyond 6 degrees it holds the bank.
+    explicit HoldRig(double engageBank = 0) : f({250, 10000}) {
+        f.world().flight.state.bank = -engageBank;
+        f.bed.frame(0.05);
+        ap.setApA(CHANNEL_CWS);
     }
 
-    // Seconds of flight; the attitude seen each step (simulator signs).
+    // Seconds of flight; the attitude the autopilot read at each tick.
     void fly(double seconds, std::vector<double>* pitches, std::vector<double>* banks) {
-        const double dt = 0.05;
-        for (int i = 0; i < int(seconds / dt); ++i) {
-            ap.frameSeconds = dt;
+        for (int i = 0; i < int(seconds / 0.05); ++i) {
+            f.bed.frame(0.05);
             ap.driveElevator(true);
             ap.driveAilerons(true);
-            f.world().advance(dt);
-            readAttitude();
             if (pitches) pitches->push_back(ap.pitch);
             if (banks) banks->push_back(ap.bank);
         }
@@ -218,15 +211,6 @@ public:
 
     FlyingBed f;
     Autopilot& ap = *f.ap;
-
-private:
-    void readAttitude() {
-        const auto& s = f.world().flight.state;
-        ap.previousPitch = ap.pitch;
-        ap.previousBank = ap.bank;
-        ap.pitch = float(-s.pitch);
-        ap.bank = float(-s.bank);
-    }
 };
 
 // Settled within 1 degree of the target over the last samples, and never
@@ -243,9 +227,10 @@ void expectSettles(const std::vector<double>& values, double start, double targe
 
 TEST(AutopilotUpdate, CwsHoldsAPitchWithoutOscillation) {
     HoldRig rig;
+    ASSERT_EQ(rig.ap.getApA(), CHANNEL_CWS);
+    ASSERT_FALSE(rig.ap.bankHoldMode) << "engaged wings level: heading hold";
     const float start = rig.ap.pitch;
     rig.ap.holdPitch = start - 4;  // 4 degrees more nose up
-    rig.ap.holdBank = 0;
     std::vector<double> pitches;
     rig.fly(20, &pitches, nullptr);
     expectSettles(pitches, start, start - 4, "pitch");
@@ -253,13 +238,15 @@ TEST(AutopilotUpdate, CwsHoldsAPitchWithoutOscillation) {
 
 TEST(AutopilotUpdate, CwsHoldsABankAndANegativeBankTurnsRight) {
     for (const float target : {20.0f, -20.0f}) {
-        HoldRig rig;
-        rig.ap.holdPitch = rig.ap.pitch;
+        HoldRig rig(target > 0 ? 10 : -10);
+        ASSERT_EQ(rig.ap.getApA(), CHANNEL_CWS);
+        ASSERT_TRUE(rig.ap.bankHoldMode) << "engaged in 10 degrees of bank";
+        EXPECT_NEAR(rig.ap.holdBank, target > 0 ? 10 : -10, 0.5);
         rig.ap.holdBank = target;
         const double heading = rig.f.world().flight.state.heading;
         std::vector<double> banks;
         rig.fly(20, nullptr, &banks);
-        expectSettles(banks, 0, target, target > 0 ? "left bank" : "right bank");
+        expectSettles(banks, target > 0 ? 10 : -10, target, target > 0 ? "left bank" : "right bank");
         double turned = rig.f.world().flight.state.heading - heading;
         turned = std::remainder(turned, 360.0);
         if (target < 0)
