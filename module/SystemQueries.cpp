@@ -4,7 +4,6 @@
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
-#include "module/Elapsed.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
 #include "systems/Baro.h"
@@ -43,13 +42,9 @@ T adcValue(const Aircraft* aircraft, T Record::*member, T absent) {
     return adc ? adc->*member : absent;
 }
 
-const Mechanisation* mechanisationOf(const Aircraft* aircraft) { return aircraft ? aircraft->mechanisation() : nullptr; }
-
-Irs* irsOfSide(const Aircraft* aircraft, int side) {
-    if (!aircraft) return nullptr;
-    return side == 2 ? aircraft->irs2() : aircraft->irs1();
+const Mechanisation* mechanisationOf(const Aircraft* aircraft) {
+    return aircraft ? aircraft->mechanisation() : nullptr;
 }
-
 
 }  // namespace
 
@@ -134,49 +129,28 @@ int aileronPosition(const Aircraft* aircraft) {
 }
 
 int stabiliserTrim(const Aircraft* aircraft) {
-    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
-    return m ? m->getRawTrim() : 0;
+    const Mechanisation* m = mechanisationOf(aircraft);
+    return m ? m->rawTrim : 0;
 }
 
 int fltControlBSwitch(const Aircraft* aircraft) {
-    const Mechanisation* m = mechanisationOf(aircraft);
-    return m ? m->fltControlB : 0;
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->getFltControlB() : 0;
 }
 
-float staticAirTemperature(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->sat : 0.0f;
-}
+float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::sat, 0.0f); }
 
-float smoothedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->iasSmoothed : 0.0f;
-}
+float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
 
-float driftAngle(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->driftAngle : 0.0f;
-}
+float driftAngle(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::driftAngle, 0.0f); }
 
-std::int32_t touchdownTime(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->touchdownTime : 0;
-}
+std::int32_t touchdownTime(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::touchdownTime, std::int32_t(0)); }
 
-float indicatedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->ias : 0.0f;
-}
+float indicatedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::ias, 0.0f); }
 
-double zuluTimeSeconds(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->zuluTime : 0.0;
-}
+double zuluTimeSeconds(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::zuluTime, 0.0); }
 
-double baroAltitude(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->baroAltitude : 0.0;
-}
+double baroAltitude(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::baroAltitude, 0.0f); }
 
 float trueAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::tas, 0.0f); }
 
@@ -203,7 +177,6 @@ float baroSensedAltitude(const Aircraft* aircraft) {
     return baro ? baro->altitude : 0.0f;
 }
 
-
 double gpsGroundSpeed(const Aircraft* aircraft) {
     const Gps* g = aircraft ? aircraft->gps() : nullptr;
     return g ? g->groundSpeed : 0;
@@ -227,6 +200,15 @@ float irs1GroundSpeed(const Aircraft* aircraft) {
     return irs ? irs->groundSpeed : 0;
 }
 
+namespace {
+
+Irs* irsOfSide(const Aircraft* aircraft, int side) {
+    if (!aircraft) return nullptr;
+    return side == 2 ? aircraft->irs2() : aircraft->irs1();
+}
+
+}  // namespace
+
 float irsSensedTrueHeading(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? irs->sensedTrueHeading : 0;
@@ -239,42 +221,35 @@ float irsReferenceHeading(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? irs->referenceHeading() : 0;
 }
-
 float irsPitch(const Aircraft* aircraft, int side) {
-    const Irs* irs = irsOfSide(aircraft, side);
-    return irs ? irs->pitch : 0;
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getPitch() : 0;
 }
-
 float irsRoll(const Aircraft* aircraft, int side) {
-    const Irs* irs = irsOfSide(aircraft, side);
-    return irs ? irs->roll : 0;
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getRoll() : 0;
 }
-
 int irsState(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? int(irs->state) : 0;
 }
-
 bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
     Irs* irs = irsOfSide(aircraft, side);
     return !irs || irs->isNavInvalid();
 }
-
 double irs1VerticalSpeed(const Aircraft* aircraft) {
-    const Irs* irs = irsOfSide(aircraft, 1);
-    return irs ? irs->verticalSpeed : 0;
+    Irs* irs = irsOfSide(aircraft, 1);
+    return irs ? irs->getVerticalSpeed() : 0;
 }
-
 float irs1TurnRate(const Aircraft* aircraft) {
     const Irs* irs = irsOfSide(aircraft, 1);
     return irs ? irs->turnRate : 0;
 }
 
 float radioAltitude(const Aircraft* aircraft) {
-    const RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
-    return r ? r->radioAltitude : 0;
+    RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->getAltitude() : 0;
 }
-
 int displayedRadioAltitude(const Aircraft* aircraft) {
     RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
     return r ? r->getDisplayedAltitude() : 0;
@@ -294,7 +269,6 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 }
 bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }
-// Dropped until the FMS has its CDU: the messages have nowhere to show.
 // The FMS guidance records and its calls: module/SystemQueriesGuidance.cpp.
 
 int engine1TankSelector(const Aircraft* aircraft) {
@@ -317,40 +291,36 @@ float centreTankLb(const Aircraft* aircraft) {
     return f ? f->centreLb : 0.0f;
 }
 
-namespace {
-Autopilot* autopilotOf(const Aircraft* aircraft) { return aircraft ? aircraft->autopilot() : nullptr; }
-}  // namespace
-
 int autopilotPitchMode(const Aircraft* aircraft) {
-    Autopilot* a = autopilotOf(aircraft);
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
 }
 int autopilotChannel(const Aircraft* aircraft, int channel) {
-    Autopilot* a = autopilotOf(aircraft);
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     if (!a) return 0;
     return channel == 1 ? a->getApA() : channel == 2 ? a->getApB() : 0;
 }
 void setAutopilotChannel(Aircraft* aircraft, int channel, int state) {
-    Autopilot* a = autopilotOf(aircraft);
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     if (!a) return;
     if (channel == 1) a->setApA(state);
     if (channel == 2) a->setApB(state);
 }
 bool isYawDamperLightOn(const Aircraft* aircraft) {
-    Autopilot* a = autopilotOf(aircraft);
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a && a->isYawDamperLightOn();
 }
 int autopilotRollMode(const Aircraft* aircraft) {
-    Autopilot* a = autopilotOf(aircraft);
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getRollMode() : 0;
 }
 int autopilotArmedRollMode(const Aircraft* aircraft) {
-    Autopilot* a = autopilotOf(aircraft);
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getArmedRollMode() : 0;
 }
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude) {
-    Autopilot* ap = autopilotOf(aircraft);
+    Autopilot* ap = aircraft ? aircraft->autopilot() : nullptr;
     if (ap) return ap->turnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
 }

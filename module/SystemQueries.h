@@ -17,9 +17,9 @@ class FlightPlan;
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
+float thrustLever(const Aircraft* aircraft, int engine);        // below 0 in reverse
 float engineN1(const Aircraft* aircraft, int engine);           // %
 float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
-float thrustLever(const Aircraft* aircraft, int engine);        // below 0 in reverse
 
 // Hydraulic systems (slots 5 and 6; system 1 = A or 2 = B).
 float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
@@ -46,10 +46,10 @@ float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
 float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
 std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
+double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
+double baroAltitude(const Aircraft* aircraft);          // ft
 float trueAirspeed(const Aircraft* aircraft);
 float machNumber(const Aircraft* aircraft);
-double zuluTimeSeconds(const Aircraft* aircraft);  // UTC time of day, s
-double baroAltitude(const Aircraft* aircraft);
 // Mach of a calibrated airspeed and the reverse, at the present altitude.
 double adcMachFromCas(const Aircraft* aircraft, double cas);
 double adcCasFromMach(const Aircraft* aircraft, double mach);
@@ -57,28 +57,31 @@ float currentMaxSpeed(const Aircraft* aircraft);     // for the present flaps an
 float minManoeuvreSpeed(const Aircraft* aircraft);
 float angleOfAttackMargin(const Aircraft* aircraft);  // degrees, >= 0
 std::int32_t liftOffTime(const Aircraft* aircraft);   // module time; long ago while absent
-
 // Altimeters (slot 11): the altitude the simulator gives them (variable 57).
 float baroSensedAltitude(const Aircraft* aircraft);
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
-float gpsTrueTrack(const Aircraft* aircraft);     // degrees
+float gpsTrueTrack(const Aircraft* aircraft);     // degrees, IGps::getTrackA
 
-// The inertial reference units (slots 14 and 15; side 1 or 2). Attitude in the
-// simulator's signs: pitch nose down and bank left wing down positive.
+// Inertial reference 1 (slot 14): the aircraft's track, degrees, and ground speed, kt.
+double irs1TrueTrack(const Aircraft* aircraft);
+double irs1MagneticTrack(const Aircraft* aircraft);
+float irs1GroundSpeed(const Aircraft* aircraft);
+// The side's own inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
+// the simulator's true heading it senses, its sensed magnetic heading
+// (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
+float irsSensedTrueHeading(const Aircraft* aircraft, int side);
+float irsHeading(const Aircraft* aircraft, int side);
+float irsReferenceHeading(const Aircraft* aircraft, int side);
+// Its attitude in the simulator's signs (pitch nose down and bank left wing
+// down positive), its state (7 navigating) and navigation validity.
 float irsPitch(const Aircraft* aircraft, int side);
 float irsRoll(const Aircraft* aircraft, int side);
-float irsReferenceHeading(const Aircraft* aircraft, int side);  // the heading it shows (magnetic or true)
-float irsSensedTrueHeading(const Aircraft* aircraft, int side);  // the simulator's true heading it senses
-float irsHeading(const Aircraft* aircraft, int side);            // its sensed magnetic heading
-int irsState(const Aircraft* aircraft, int side);               // 7 navigating
-bool isIrsNavInvalid(const Aircraft* aircraft, int side);       // true while absent
-double irs1VerticalSpeed(const Aircraft* aircraft);             // ft/min
-float irs1GroundSpeed(const Aircraft* aircraft);                // kt
-float irs1TurnRate(const Aircraft* aircraft);                   // degrees per second, right positive
-double irs1TrueTrack(const Aircraft* aircraft);                 // degrees
-double irs1MagneticTrack(const Aircraft* aircraft);
+int irsState(const Aircraft* aircraft, int side);
+bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
+double irs1VerticalSpeed(const Aircraft* aircraft);        // ft/min
+float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
 
 // Radio altimeter (slot 16), feet.
 float radioAltitude(const Aircraft* aircraft);
@@ -118,12 +121,12 @@ float fmsN1Limit(const Aircraft* aircraft);  // % for the present thrust mode
 void clearFmsReducedGoAroundThrust(Aircraft* aircraft);
 void fmsAlignPositionToRunway(Aircraft* aircraft);
 void fmsPushScratchpadNumber(Aircraft* aircraft, int number);
-void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 // Its present position (degrees), whether it counts the aircraft as flying,
-// and whether PERF INIT is complete.
+// whether PERF INIT is complete; a message for the CDU, of kind 0 to 2.
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 
 // Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);

@@ -19,8 +19,7 @@ bool takeQueued(FlyingBed& f, int sound) {
     return found;
 }
 
-// A channel engages only on navigating IRSs; until the bed's IRSs navigate
-// these rules cannot be seen.
+// A channel engages only on navigating IRSs.
 bool irssNavigate(const Aircraft* aircraft) { return irsState(aircraft, 1) >= 7 && irsState(aircraft, 2) >= 7; }
 
 }  // namespace
@@ -50,7 +49,7 @@ TEST(AutopilotEngagement, LeavingCmdLightsTheLampAndSoundsOnce) {
 TEST(AutopilotEngagement, ChannelsOnNavigatingIrss) {
     FlyingBed f({250, 10000});
     Autopilot& ap = *f.ap;
-    if (!irssNavigate(f.aircraft)) GTEST_SKIP() << "the IRSs do not navigate in this build";
+    ASSERT_TRUE(irssNavigate(f.aircraft));
 
     ap.bank = 8;
     ap.setApA(CHANNEL_CMD);
@@ -64,14 +63,30 @@ TEST(AutopilotEngagement, ChannelsOnNavigatingIrss) {
     EXPECT_EQ(ap.getApA(), 0) << "B drops A";
     EXPECT_EQ(ap.getApDisconnectWarning(), 0) << "CMD stayed engaged";
 
-    // Below 1000 ft every engagement clears the modes, also an unchanged one.
-    if (radioAltitude(f.aircraft) < 1000) {
-        ap.pitchMode = PITCH_VS;
-        ap.rollMode = ROLL_HDG_SEL;
-        ap.setApB(CHANNEL_CMD);
-        EXPECT_EQ(ap.getPitchMode(), 0);
-        EXPECT_EQ(ap.getRollMode(), 0);
-    }
+
+    // Both in CMD on an approach above 800 ft: A stays with B.
+    ap.rollMode = ROLL_VOR_LOC;
+    ap.pitchMode = PITCH_GS;
+    ASSERT_GT(radioAltitude(f.aircraft), 800);
+    ap.setApA(CHANNEL_CMD);
+    EXPECT_EQ(ap.getApA(), CHANNEL_CMD);
+    EXPECT_EQ(ap.getApB(), CHANNEL_CMD);
+}
+
+TEST(AutopilotEngagement, BelowAThousandFeetEveryEngagementClearsTheModes) {
+    FlyingBed f({160, 600});
+    Autopilot& ap = *f.ap;
+    ASSERT_LT(radioAltitude(f.aircraft), 1000);
+    ap.apA = CHANNEL_CMD;
+    ap.pitchMode = PITCH_VS;
+    ap.rollMode = ROLL_HDG_SEL;
+    ap.setApA(CHANNEL_CMD);  // already in CMD
+    EXPECT_EQ(ap.getApA(), CHANNEL_CMD);
+    EXPECT_EQ(ap.getPitchMode(), 0);
+    EXPECT_EQ(ap.getRollMode(), 0);
+    ap.pitchMode = PITCH_VS;
+    ap.setApA(CHANNEL_OFF);
+    EXPECT_EQ(ap.getPitchMode(), PITCH_VS) << "disengaging clears nothing";
 }
 
 // The six cases of the TO/GA button, in their order.
@@ -133,7 +148,6 @@ TEST(AutopilotEngagement, AltitudeAlertThroughTheMcpAltitude) {
     FlyingBed f({250, 10000});
     Autopilot& ap = *f.ap;
     f.sounds().speechQueue.clear();
-    ap.onGround = false;
     ap.mcpAltitude = 12000;
     struct Step {
         float altitude;
@@ -158,8 +172,7 @@ TEST(AutopilotEngagement, AltitudeAlertThroughTheMcpAltitude) {
 TEST(AutopilotEngagement, AltitudeChangeInAltAcqEngagesVs) {
     FlyingBed f({250, 10000});
     Autopilot& ap = *f.ap;
-    if (isIrsNavInvalid(f.aircraft, 1)) GTEST_SKIP() << "V/S needs IRS 1's navigation data";
-    ap.onGround = false;
+    ASSERT_FALSE(isIrsNavInvalid(f.aircraft, 1)) << "V/S needs IRS 1's navigation data";
     if (!ap.fd1On) ap.toggleFd1();
     ap.pitchMode = PITCH_ALT_ACQ;
     ap.mcpAltitude = ap.targetAltitude = 12000;
@@ -170,8 +183,7 @@ TEST(AutopilotEngagement, AltitudeChangeInAltAcqEngagesVs) {
     EXPECT_EQ(ap.getMcpAltitude(), 12230);
 }
 
-// The control column and wheel under CMD and CWS. They need channels that
-// engage, so navigating IRSs.
+// The control column and wheel under CMD and CWS, on navigating IRSs.
 class InputsBed {
 public:
     explicit InputsBed(bool overforce) : f({250, 10000}, {{"enableApOverforce", overforce ? "1" : "0"}}) {}
@@ -192,7 +204,7 @@ public:
 TEST(AutopilotInputs, AWheelOverforceDisengagesOnlyWhenEnabled) {
     for (const bool overforce : {true, false}) {
         InputsBed in(overforce);
-        if (!in.ready()) GTEST_SKIP() << "the IRSs do not navigate in this build";
+        ASSERT_TRUE(in.ready());
         Autopilot& ap = in.ap;
         in.tick(0, 0);
         ap.setApA(CHANNEL_CMD);
@@ -220,7 +232,7 @@ TEST(AutopilotInputs, AWheelOverforceDisengagesOnlyWhenEnabled) {
 TEST(AutopilotInputs, ReleasingTheWheelHoldsTheHeadingOrTheBank) {
     for (const double bank : {3.0, 8.0}) {
         InputsBed in(false);
-        if (!in.ready()) GTEST_SKIP() << "the IRSs do not navigate in this build";
+        ASSERT_TRUE(in.ready());
         Autopilot& ap = in.ap;
         in.tick(0, 0);
         ap.setApA(CHANNEL_CWS);
@@ -237,7 +249,7 @@ TEST(AutopilotInputs, ReleasingTheWheelHoldsTheHeadingOrTheBank) {
 TEST(AutopilotInputs, ColumnReleasedNearTheMcpAltitudeUnderCmdCapturesIt) {
     for (const int channel : {CHANNEL_CMD, CHANNEL_CWS}) {
         InputsBed in(true);
-        if (!in.ready()) GTEST_SKIP() << "the IRSs do not navigate in this build";
+        ASSERT_TRUE(in.ready());
         Autopilot& ap = in.ap;
         in.tick(0, 0);
         if (!ap.fd1On) ap.toggleFd1();

@@ -8,6 +8,7 @@
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotEvents.h"
 #include "platform/fsuipc/FsuipcClient.h"
+#include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "systems/JetEngine.h"
 #include "tests/guidance/AutopilotBed.h"
@@ -187,29 +188,22 @@ TEST(AutopilotUpdate, ControlOutputsGoAsNegatedEventsOrThroughFsuipc) {
 }
 
 // The rig flies the simulator's world with the elevator and aileron stages
-// alone: channel A in CWS holding a pitch and a bank.
+// run after each tick, channel A in CWS holding a pitch and a bank.
 class HoldRig {
 public:
-    HoldRig() : f({250, 10000}) {
-        ap.apA = CHANNEL_CWS;
-        ap.pitchMode = PITCH_NONE;
-        ap.rollMode = ROLL_NONE;
-        ap.bankHoldMode = true;
-        readAttitude();
-        readAttitude();
-        ap.pitchController.reset(0);
-        ap.bankController.reset(0);
+    // Engaged at a bank (simulator signs): beyond 6 degrees it holds the bank.
+    explicit HoldRig(double engageBank = 0) : f({250, 10000}) {
+        f.world().flight.state.bank = -engageBank;
+        f.bed.frame(0.05);
+        ap.setApA(CHANNEL_CWS);
     }
 
-    // Seconds of flight; the attitude seen each step (simulator signs).
+    // Seconds of flight; the attitude the autopilot read at each tick.
     void fly(double seconds, std::vector<double>* pitches, std::vector<double>* banks) {
-        const double dt = 0.05;
-        for (int i = 0; i < int(seconds / dt); ++i) {
-            ap.frameSeconds = dt;
+        for (int i = 0; i < int(seconds / 0.05); ++i) {
+            f.bed.frame(0.05);
             ap.driveElevator(true);
             ap.driveAilerons(true);
-            f.world().advance(dt);
-            readAttitude();
             if (pitches) pitches->push_back(ap.pitch);
             if (banks) banks->push_back(ap.bank);
         }
@@ -217,15 +211,6 @@ public:
 
     FlyingBed f;
     Autopilot& ap = *f.ap;
-
-private:
-    void readAttitude() {
-        const auto& s = f.world().flight.state;
-        ap.previousPitch = ap.pitch;
-        ap.previousBank = ap.bank;
-        ap.pitch = float(-s.pitch);
-        ap.bank = float(-s.bank);
-    }
 };
 
 // Settled within 1 degree of the target over the last samples, and never
@@ -242,9 +227,10 @@ void expectSettles(const std::vector<double>& values, double start, double targe
 
 TEST(AutopilotUpdate, CwsHoldsAPitchWithoutOscillation) {
     HoldRig rig;
+    ASSERT_EQ(rig.ap.getApA(), CHANNEL_CWS);
+    ASSERT_FALSE(rig.ap.bankHoldMode) << "engaged wings level: heading hold";
     const float start = rig.ap.pitch;
     rig.ap.holdPitch = start - 4;  // 4 degrees more nose up
-    rig.ap.holdBank = 0;
     std::vector<double> pitches;
     rig.fly(20, &pitches, nullptr);
     expectSettles(pitches, start, start - 4, "pitch");
@@ -252,13 +238,15 @@ TEST(AutopilotUpdate, CwsHoldsAPitchWithoutOscillation) {
 
 TEST(AutopilotUpdate, CwsHoldsABankAndANegativeBankTurnsRight) {
     for (const float target : {20.0f, -20.0f}) {
-        HoldRig rig;
-        rig.ap.holdPitch = rig.ap.pitch;
+        HoldRig rig(target > 0 ? 10 : -10);
+        ASSERT_EQ(rig.ap.getApA(), CHANNEL_CWS);
+        ASSERT_TRUE(rig.ap.bankHoldMode) << "engaged in 10 degrees of bank";
+        EXPECT_NEAR(rig.ap.holdBank, target > 0 ? 10 : -10, 0.5);
         rig.ap.holdBank = target;
         const double heading = rig.f.world().flight.state.heading;
         std::vector<double> banks;
         rig.fly(20, nullptr, &banks);
-        expectSettles(banks, 0, target, target > 0 ? "left bank" : "right bank");
+        expectSettles(banks, target > 0 ? 10 : -10, target, target > 0 ? "left bank" : "right bank");
         double turned = rig.f.world().flight.state.heading - heading;
         turned = std::remainder(turned, 360.0);
         if (target < 0)
@@ -268,8 +256,8 @@ TEST(AutopilotUpdate, CwsHoldsABankAndANegativeBankTurnsRight) {
     }
 }
 
-// Throttles set by hand on the runway, TO/GA pressed with a director on.
-TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
+// Throttles set by hand on the brakes, TO/GA pressed with a director on.
+TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceEightyKnotsAndPositiveRate) {
     FlyingBed f({0, 0, 0, true});
     Autopilot& ap = *f.ap;
     if (!ap.fd1On) ap.toggleFd1();
@@ -283,8 +271,11 @@ TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
 
     int thrustSetQueued = 0;
     bool eightyCalled = false;
-    for (int i = 0; i < 900 && !eightyCalled; ++i) {
+    for (int i = 0; i < 1200 && !eightyCalled; ++i) {
         const bool before = ap.calloutThrustSet;
+        // On the brakes until the engines have spooled up.
+        const bool braking = f.aircraft->engine1()->getN1() < 85 || f.aircraft->engine2()->getN1() < 85;
+        f.world().controls.state.parkingBrake = braking ? host::Controls::kBrakeMax : 0;
         f.bed.frame(0.05);
         if (!before && ap.calloutThrustSet) {
             ++thrustSetQueued;
@@ -301,6 +292,22 @@ TEST(AutopilotUpdate, TakeoffRollCallsThrustSetOnceAndEightyKnots) {
     EXPECT_TRUE(eightyCalled);
     EXPECT_GE(f.aircraft->adc()->iasSmoothed, 80);
     EXPECT_TRUE(ap.calloutThrustSet) << "cleared only above 100 ft";
+
+    // Rotate by hand at 150 kt (full elevator, the trim at 0): positive rate once climbing, thrust set
+    // ready again above 100 ft.
+    bool positiveRate = false;
+    for (int i = 0; i < 1200 && !(positiveRate && !ap.calloutThrustSet); ++i) {
+        if (f.aircraft->adc()->iasSmoothed >= 150) f.world().controls.state.elevator = host::Controls::kAxisMax;
+        const bool before = ap.calloutPositiveRate;
+        f.bed.frame(0.05);
+        if (!before && ap.calloutPositiveRate) {
+            positiveRate = true;
+            EXPECT_FALSE(ap.onGround);
+            EXPECT_GT(irs1VerticalSpeed(f.aircraft), 300);
+        }
+    }
+    EXPECT_TRUE(positiveRate);
+    EXPECT_FALSE(ap.calloutThrustSet) << "above 100 ft";
 
     // A new TO/GA engagement gives the roll's callouts again.
     ap.pitchMode = PITCH_NONE;
