@@ -64,7 +64,7 @@ IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
-IFms* Aircraft::getFms() { return nullptr; }
+IFms* Aircraft::getFms() { return fms(); }
 ILights* Aircraft::getLights() { return nullptr; }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }

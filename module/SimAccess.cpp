@@ -13,3 +13,10 @@ SimCoreServices* simCoreServices() { return static_cast<SimCoreServices*>(import
 FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
+
+double calculatorNumber(const char* code) {
+    PanelServices* panels = panelServices();
+    double value = 0;
+    if (panels && panels->executeCalculatorCode) panels->executeCalculatorCode(code, &value, nullptr, nullptr);
+    return value;
+}

@@ -17,3 +17,7 @@ void* importedTable(std::uint32_t moduleId);
 PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
+
+// A calculator expression's value as a number; 0 when the simulator does not
+// evaluate it.
+double calculatorNumber(const char* code);

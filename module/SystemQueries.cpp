@@ -64,3 +64,19 @@ int masterSoundVolume(const Aircraft* aircraft) {
     const Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws ? aws->getMasterVolume() : 0;
 }
+
+bool isFmcPowered(const Aircraft* aircraft) {
+    const Electric* e = aircraft ? aircraft->electric() : nullptr;
+    return e && e->fmcPowered;
+}
+
+int irsTransferSwitch(const Aircraft*) { return 1; }
+
+double gpsLatitude(const Aircraft*) { return 0; }
+double gpsLongitude(const Aircraft*) { return 0; }
+
+float indicatedAirspeed(const Aircraft*) { return 0; }
+
+int autopilotRollMode(const Aircraft*) { return 0; }
+void setAutopilotPitchMode(Aircraft*, int) {}
+void setAutopilotRollMode(Aircraft*, int) {}

@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::uint32_t RESTART_DELAY_MS = 500;
 
-double calculatorNumber(const char* code) {
-    PanelServices* panels = panelServices();
-    double value = 0;
-    if (panels && panels->executeCalculatorCode) panels->executeCalculatorCode(code, &value, nullptr, nullptr);
-    return value;
-}
-
 // The colon of a running display blinks: blank in the second half of every second.
 bool colonBlank(std::int32_t now) { return std::uint32_t(now) % 1000u >= 500u; }
 
