@@ -12,6 +12,7 @@
 #include "host/Joysticks.h"
 #include "host/KeyEvents.h"
 #include "host/Module.h"
+#include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
 #include "platform/sim/SimTypes.h"
@@ -79,6 +80,7 @@ public:
     Joysticks& joysticks() { return joysticks_; }
     FsuipcStore& fsuipc() { return fsuipc_; }
     HostLog& log() { return log_; }
+    SimDate& date() { return date_; }
 
     // The simulator's internal data of the user's aircraft, which the module
     // reads and writes in place.
@@ -109,6 +111,7 @@ private:
     FlightFiles flightFiles_;
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
+    SimDate date_;
 
     ModuleHandle module_;
     int attachCount_ = 0;
