@@ -29,10 +29,13 @@ constexpr std::int64_t LAST_SECOND_OF_DAY = 86399;
 }  // namespace
 
 Fms::Fms() {
-    // The simulator's GPS service and the session and service behind it; a
+    // The simulator's GPS module and the session and service behind it; a
     // missing link leaves the rest null.
     PanelServices* panels = panelServices();
-    if (panels && panels->getSimInterface) gpsService[0] = panels->getSimInterface("FS9GPS");
+    gpsModule = panels && panels->getSimInterface ? static_cast<SimGpsModule*>(panels->getSimInterface("FS9GPS"))
+                                                  : nullptr;
+    gpsSession = gpsModule ? gpsModule->session(0) : nullptr;
+    gpsService = gpsSession ? gpsSession->service() : nullptr;
     navLockFilePath = platform::os::executableDriveAndFolder() + "Kovrant\\Nd\\nd.ldb";
 }
 
@@ -90,8 +93,8 @@ void Fms::update(Aircraft* aircraft) {
         // that has power: a flight saved without power rebuilds when power
         // returns.
         if (restoreRecomputePending) {
-            route.modFpl.recomputeTotals();
-            route.actFpl.recomputeTotals();
+            route.modFpl.recomputeGeometry();
+            route.actFpl.recomputeGeometry();
             updatePredictions();
             accumulateLegTimes(route.modFpl);
             accumulateLegTimes(route.actFpl);

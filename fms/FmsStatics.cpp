@@ -12,7 +12,9 @@ ApproachRef approachRef;
 FmsPosition fmsPosition;
 float vnavMinPathAngle = 0.0f;
 float vnavMaxPathAngle = 0.0f;
-void* gpsService[3] = {};
+SimGpsModule* gpsModule = nullptr;
+SimGpsSession* gpsSession = nullptr;
+SimGpsService* gpsService = nullptr;
 
 void resetFmsStatics() {
     for (DisplayPos& cell : cduScreen) cell.clear();
@@ -25,5 +27,7 @@ void resetFmsStatics() {
     fmsPosition = FmsPosition();
     vnavMinPathAngle = 0.0f;
     vnavMaxPathAngle = 0.0f;
-    for (void*& p : gpsService) p = nullptr;
+    gpsModule = nullptr;
+    gpsSession = nullptr;
+    gpsService = nullptr;
 }

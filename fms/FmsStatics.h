@@ -7,6 +7,7 @@
 #include "fms/TakeoffData.h"
 #include "fms/ThrustLimits.h"
 #include "nav/Waypoint.h"
+#include "platform/sim/SimGps.h"
 
 // The FMS records that live as long as the module: built before any Fms
 // exists and kept across its life (the CDU screen is in fms/Cdu.h).
@@ -20,9 +21,11 @@ extern FmsPosition fmsPosition;
 extern float vnavMinPathAngle;  // degrees
 extern float vnavMaxPathAngle;
 
-// The simulator's GPS service and the two interfaces reached from it; null
-// when the simulator does not offer them.
-extern void* gpsService[3];
+// The simulator's GPS module, the session it hands out and the service of
+// that session, found when the Fms is built; null where a link is missing.
+extern SimGpsModule* gpsModule;
+extern SimGpsSession* gpsSession;
+extern SimGpsService* gpsService;
 
 // Every one of them as a fresh module load has it (tests share one load).
 void resetFmsStatics();

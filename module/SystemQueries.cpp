@@ -1,6 +1,9 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
 
@@ -15,6 +18,24 @@ bool isOnGround(const Aircraft*) { return true; }
 float parkingBrake(const Aircraft*) { return 0; }
 
 float staticAirTemperature(const Aircraft*) { return 0; }
+double baroAltitude(const Aircraft*) { return 0; }
+
+double irs1TrueTrack(const Aircraft*) { return 0; }
+double irs1MagneticTrack(const Aircraft*) { return 0; }
+
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const bool present = aircraft && aircraft->fms();
+    latitude = present ? fmsPosition.latitude : 0;
+    longitude = present ? fmsPosition.longitude : 0;
+}
+bool fmsInFlight(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->inFlight;
+}
+bool fmsPerfDataComplete(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->modPerf.isDataComplete();
+}
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
@@ -24,6 +45,10 @@ float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+                                  double altitude) {
+    return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
+}
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
 

@@ -19,6 +19,11 @@ float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
 
 // Air data (slot 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
+double baroAltitude(const Aircraft* aircraft);          // ft
+
+// Inertial reference 1 (slot 14): the aircraft's track, degrees.
+double irs1TrueTrack(const Aircraft* aircraft);
+double irs1MagneticTrack(const Aircraft* aircraft);
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
@@ -29,8 +34,18 @@ float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
+// Flight management (slot 21): its present position (degrees), whether it
+// counts the aircraft as flying, and whether PERF INIT is complete.
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
+bool fmsInFlight(const Aircraft* aircraft);
+bool fmsPerfDataComplete(const Aircraft* aircraft);
+
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+// The turn law of the flight plan's geometry; without an autopilot, its law
+// at the default settings.
+double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
+                                  double altitude);
 
 // Pneumatics (slot 23): the APU's bleed air is in use.
 bool isApuBleedInUse(const Aircraft* aircraft);
