@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/FlightDocument.h"
+#include "tests/nav/PlanFixtures.h"
 #include "tests/fms/FmsRig.h"
 
 namespace {
@@ -408,12 +409,20 @@ TEST(FmsSavedState, DamagedPageNumbersAreBroughtIntoRange) {
 // not at the first update.
 TEST(FmsSavedState, AnUnpoweredRestoreRebuildsWhenPowerReturns) {
     FmsRig rig;
+    FlightPlan& plan = rig.fms.route.actFpl;
+    plans::ends(plan, plans::airport("XALP", 47.0, 8.0), plans::airport("XBRV", 48.0, 9.0));
+    plan.legs = {plans::leg(plans::fix("ADLOX", 47.3, 8.3)), plans::leg(plans::fix("BEREK", 47.7, 8.7)),
+                 plans::leg(plans::airport("XBRV", 48.0, 9.0))};
     Saved saved(rig.fms);
+
     Fms& fms = rig.freshFms();
     fms.loadState(&saved.context);
-    ASSERT_TRUE(fms.restoreRecomputePending);
+    ASSERT_EQ(fms.route.actFpl.legCount(), 3);
+    EXPECT_TRUE(fms.route.actFpl.legs[1].path.empty()) << "paths are not saved";
     rig.runFor(1);
-    EXPECT_TRUE(fms.restoreRecomputePending) << "no power yet";
+    EXPECT_TRUE(fms.route.actFpl.legs[1].path.empty()) << "no power yet";
     rig.powerOn();
+    EXPECT_FALSE(fms.route.actFpl.legs[1].path.empty()) << "rebuilt at the first powered update";
+    EXPECT_GT(fms.route.actFpl.totalDistance, 60.0);
     EXPECT_FALSE(fms.restoreRecomputePending);
 }
