@@ -365,3 +365,20 @@ TEST_F(CduKeys, KeyboardMode) {
 
     EXPECT_FALSE(fms.toggleKeyboardMode());
 }
+
+// The keyboard reaches the CDU through the module's hook while the CDU window
+// is open and keyboard mode is on; other keys go on to the other systems.
+TEST(CduKeyboard, TheHookOffersKeysToTheFmsFirstWhileItsWindowIsOpen) {
+    FmsRig rig;
+    rig.powerOn();
+    Fms& fms = rig.fms;
+    host::Desktop& desktop = rig.bed.sim().desktop();
+    fms.toggleKeyboardMode();
+    desktop.pressKey('A', false, false, false);
+    EXPECT_EQ(fms.scratchpad, "") << "the CDU window is closed";
+    desktop.panelWindows.insert(PANEL_WINDOW_CDU);
+    desktop.pressKey('A', true, false, false);
+    desktop.pressKey(0x61, false, false, false);  // keypad 1
+    desktop.pressKey('B', false, true, false);
+    EXPECT_EQ(fms.scratchpad, "A1") << "Shift+A types A; Ctrl+B goes on";
+}
