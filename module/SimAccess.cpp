@@ -20,3 +20,8 @@ double calculatorNumber(const char* code) {
     if (panels && panels->executeCalculatorCode) panels->executeCalculatorCode(code, &value, nullptr, nullptr);
     return value;
 }
+
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value) {
+    PanelServices* panels = panelServices();
+    if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);
+}

@@ -21,3 +21,6 @@ FlightFileServices* flightFileServices();
 // A calculator expression's value as a number; 0 when the simulator does not
 // evaluate it.
 double calculatorNumber(const char* code);
+
+// Sends the simulator a key event (nothing happens while it offers no panel services).
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);

@@ -39,12 +39,18 @@ bool fmsPerfDataComplete(const Aircraft* aircraft) {
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
+float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
+float irsHeading(const Aircraft*, int) { return 0; }
+float irsReferenceHeading(const Aircraft*, int) { return 0; }
+
 int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+int autopilotRollMode(const Aircraft*) { return 0; }
+int autopilotArmedRollMode(const Aircraft*) { return 0; }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
@@ -102,6 +108,5 @@ double gpsLongitude(const Aircraft*) { return 0; }
 
 float indicatedAirspeed(const Aircraft*) { return 0; }
 
-int autopilotRollMode(const Aircraft*) { return 0; }
 void setAutopilotPitchMode(Aircraft*, int) {}
 void setAutopilotRollMode(Aircraft*, int) {}
