@@ -14,13 +14,6 @@ FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
 
-double calculatorNumber(const char* code) {
-    PanelServices* panels = panelServices();
-    double value = 0;
-    if (panels && panels->executeCalculatorCode) panels->executeCalculatorCode(code, &value, nullptr, nullptr);
-    return value;
-}
-
 void sendSimKeyEvent(std::uint32_t event, std::uint32_t value) {
     PanelServices* panels = panelServices();
     if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);

@@ -18,10 +18,6 @@ PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
 
-// A calculator expression's value as a number; 0 when the simulator does not
-// evaluate it.
-double calculatorNumber(const char* code);
-
 // Sends the simulator a key event (nothing happens while it offers no panel services).
 void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);
 // Calculator code evaluated for a number (0 when it cannot be evaluated).

@@ -193,7 +193,5 @@ int irsTransferSwitch(const Aircraft*) { return 1; }
 double gpsLatitude(const Aircraft*) { return 0; }
 double gpsLongitude(const Aircraft*) { return 0; }
 
-float indicatedAirspeed(const Aircraft*) { return 0; }
-
 void setAutopilotPitchMode(Aircraft*, int) {}
 void setAutopilotRollMode(Aircraft*, int) {}

@@ -98,8 +98,6 @@ int irsTransferSwitch(const Aircraft* aircraft);
 // GPS (slot 13): position, degrees.
 double gpsLatitude(const Aircraft* aircraft);
 double gpsLongitude(const Aircraft* aircraft);
-// Air data (slot 12).
-float indicatedAirspeed(const Aircraft* aircraft);  // kt
 // Autopilot (slot 22): switching either mode.
 void setAutopilotPitchMode(Aircraft* aircraft, int mode);
 void setAutopilotRollMode(Aircraft* aircraft, int mode);
