@@ -1,3 +1,5 @@
+#include <new>
+
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "fms/Fms.h"
@@ -91,7 +93,14 @@ System* Aircraft::createSystem(int id) {
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
         case SLOT_RADIO: return new Radio(this);
-        case SLOT_FMS: return new Fms;
+        case SLOT_FMS:
+            // The FMS holds its records itself: without the memory for them
+            // its slot stays empty and its readers see it absent.
+            try {
+                return new Fms;
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);
         default:

@@ -179,6 +179,9 @@ TEST_F(CduKeys, DelAndClr) {
     EXPECT_EQ(fms.messages.back().text, "INVALID DELETE");
     EXPECT_EQ(fms.messages.back().kind, MESSAGE_ENTRY_ERROR);
     EXPECT_EQ(rig.scratchpadLine(), "INVALID DELETE");
+    EXPECT_EQ(fms.scratchpad, "") << "an entry error takes DELETE away";
+    fms.pressKey(KEY_CLR);
+    EXPECT_EQ(rig.scratchpadLine(), "");
 
     // So does any other page key while DELETE stands in the scratchpad.
     fms.messages.clear();
