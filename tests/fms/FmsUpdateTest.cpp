@@ -3,6 +3,8 @@
 #include <string>
 
 #include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
+#include "systems/Irs.h"
 #include "tests/fms/FmsRig.h"
 
 namespace {
@@ -211,4 +213,65 @@ TEST(FmsFormat, AltitudesFollowTheModifiedTransitionAltitude) {
     EXPECT_EQ(fms.parser.formatAltitude(5000), fms.parser.formatFeet(5000));
     fms.actPerf.transitionAltitude = 30000;
     EXPECT_EQ(fms.parser.formatAltitude(17000), fms.parser.formatFlightLevel(17000)) << "the ACTIVE record is not read";
+}
+
+// In the air a power loss never resets, and power returning opens RTE LEGS
+// with its prompt instead of IDENT.
+TEST(FmsUpdate, InTheAirPowerReturnsOnRteLegsAndNothingIsReset) {
+    FmsRig rig([](TestBed& bed) { bed.inAir(250, 10000); });
+    rig.powerOn();
+    Fms& fms = rig.fms;
+    ASSERT_FALSE(isOnGround(rig.aircraft));
+    EXPECT_EQ(fms.page, PAGE_IDENT) << "power at the first update opens IDENT";
+    EXPECT_TRUE(fms.inFlight) << "250 kt";
+
+    fms.modPerf.costIndex = 40;
+    fms.route.dirIntcMode = 1;
+    fms.route.legsPage = 3;
+    fms.setScratchpad("KABC");
+    rig.powerOff();
+    rig.tick(20000);
+    EXPECT_TRUE(fms.resetDone);
+    EXPECT_EQ(fms.modPerf.costIndex, 40) << "no reset in the air";
+
+    rig.powerOn();
+    EXPECT_EQ(fms.page, PAGE_RTE_LEGS);
+    EXPECT_EQ(fms.route.legsPage, 1);
+    EXPECT_FALSE(fms.route.dirIntcMode);
+    ASSERT_TRUE(fms.hasMessage());
+    EXPECT_EQ(fms.messages.back().text, "SELECT ACTIVE WPT/LEG");
+    EXPECT_EQ(fms.messages.back().kind, MESSAGE_ADVISORY);
+    EXPECT_EQ(fms.scratchpad, "") << "an advisory clears the scratchpad";
+    EXPECT_EQ(FmsRig::row(SCRATCHPAD_ROW), "SELECT ACTIVE WPT/LEG");
+}
+
+// The IRS transfer switch chooses the units the FMS reads; the units'
+// messages reach its stack.
+TEST(FmsUpdate, NeighboursByTheIrsTransferSwitchAndTheirMessages) {
+    FmsRig rig;
+    rig.powerOn();
+    Fms& fms = rig.fms;
+    Irs* left = rig.aircraft->irs1();
+    Irs* right = rig.aircraft->irs2();
+    ASSERT_TRUE(left && right);
+    const struct {
+        std::int32_t position;
+        Irs *own, *other;
+    } cases[] = {{IRS_BOTH_ON_L, left, left}, {IRS_NORMAL, left, right}, {IRS_BOTH_ON_R, right, right}};
+    const std::int32_t kept = Irs::transferSwitch;
+    for (const auto& c : cases) {
+        Irs::transferSwitch = c.position;
+        rig.tick();
+        EXPECT_EQ(fms.irsOwn, c.own) << c.position;
+        EXPECT_EQ(fms.irsOther, c.other) << c.position;
+    }
+    Irs::transferSwitch = kept;
+
+    postFmsMessage(rig.aircraft, "ENTER IRS POSITION", MESSAGE_ALERT);
+    ASSERT_TRUE(fms.hasMessage());
+    EXPECT_EQ(fms.messages.back().text, "ENTER IRS POSITION");
+    EXPECT_TRUE(fms.isMsgLit());
+    fms.removeMessage("ENTER IRS POSITION", MESSAGE_ALERT);
+    EXPECT_FALSE(fms.hasMessage());
+    EXPECT_FALSE(fms.isMsgLit());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -155,4 +156,16 @@ TEST(CduScenario, WithoutTheFmsTheCommandsSayWhy) {
     ScenarioOutcome o = runScenario(bed, "print cdu\n");
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.error.find("no FMS"), std::string::npos) << o.error;
+}
+
+// The bundled CDU scenarios through simhost: ground power, typing, CLR, DEL
+// and an alert, the flight saved; then that flight restored in a second run.
+TEST(Simhost, CduScenariosPass) {
+    TempFolder out;
+    for (const char* scenario : {"cdu.scn", "cdu-restore.scn"}) {
+        const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR + "/" +
+                                    scenario + " > " + out.path() + "/run.txt 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << scenario << "\n" << out.read("run.txt");
+        EXPECT_EQ(out.read("run.txt").find("FAILED"), std::string::npos) << scenario << "\n" << out.read("run.txt");
+    }
 }
