@@ -117,6 +117,78 @@ void loadPerfBlocks(FlightFileContext* context, const char* prefix, PerfDataReco
 // Values that the pages index with, brought into range after a load.
 void keepAtLeastOne(std::int32_t& page) { page = std::max(page, 1); }
 
+// Saving and loading walk the same keys in the same order: the walks below
+// list each key once and hand it to one of these two.
+struct SaveKeys {
+    FlightFileContext* context;
+    void text(const std::string& key, const std::string& value) { saveText(context, key, value); }
+    void textList(const std::string& key, const std::vector<std::string>& list) { saveTextList(context, key, list); }
+    void runways(const std::string& key, const std::vector<Runway>& list) { saveRunways(context, key, list); }
+    // A waypoint, pilot point or plan, by its own save.
+    template <class T>
+    void object(const std::string& key, const T& value) {
+        value.save(context, SECTION, key);
+    }
+};
+
+struct LoadKeys {
+    FlightFileContext* context;
+    void text(const std::string& key, std::string& value) { value = loadText(context, key); }
+    void textList(const std::string& key, std::vector<std::string>& list) { loadTextList(context, key, list); }
+    void runways(const std::string& key, std::vector<Runway>& list) { loadRunways(context, key, list); }
+    template <class T>
+    void object(const std::string& key, T& value) {
+        value.load(context, SECTION, key);
+    }
+};
+
+// The keys of a performance record after its four blocks.
+template <class Keys, class Perf>
+void perfDataKeys(Keys& keys, const char* prefix, Perf& data) {
+    keys.runways(keyOf(prefix, "depRunways"), data.depRunways);
+    keys.textList(keyOf(prefix, "sids"), data.sids);
+    keys.textList(keyOf(prefix, "sidTransitions"), data.sidTransitions);
+    keys.text(keyOf(prefix, "sid"), data.sid);
+    keys.text(keyOf(prefix, "sidTransition"), data.sidTransition);
+    keys.text(keyOf(prefix, "depIcao"), data.depIcao);
+    keys.runways(keyOf(prefix, "arrRunways"), data.arrRunways);
+    keys.textList(keyOf(prefix, "stars"), data.stars);
+    keys.textList(keyOf(prefix, "starTransitions"), data.starTransitions);
+    keys.textList(keyOf(prefix, "iaps"), data.iaps);
+    keys.textList(keyOf(prefix, "iapsFull"), data.iapsFull);
+    keys.textList(keyOf(prefix, "iapTransitions"), data.iapTransitions);
+    keys.runways(keyOf(prefix, "iapRunways"), data.iapRunways);
+    keys.text(keyOf(prefix, "star"), data.star);
+    keys.text(keyOf(prefix, "starTransition"), data.starTransition);
+    keys.text(keyOf(prefix, "arrIcao"), data.arrIcao);
+    keys.text(keyOf(prefix, "iap"), data.iap);
+    keys.text(keyOf(prefix, "iapFull"), data.iapFull);
+    keys.text(keyOf(prefix, "iapTransition"), data.iapTransition);
+}
+
+// The keys of the route after its block.
+template <class Keys, class Route>
+void routeStateKeys(Keys& keys, const char* prefix, Route& route) {
+    keys.object(keyOf(prefix, "pt1"), route.pt1);
+    keys.object(keyOf(prefix, "pt2"), route.pt2);
+    keys.object(keyOf(prefix, "pp"), route.pp);
+    keys.text(keyOf(prefix, "ident1"), route.ident1);
+    keys.text(keyOf(prefix, "ident2"), route.ident2);
+    keys.text(keyOf(prefix, "def"), route.def);
+    keys.text(keyOf(prefix, "viaEntry"), route.viaEntry);
+    keys.object(keyOf(prefix, "modFpl"), route.modFpl);
+    keys.object(keyOf(prefix, "actFpl"), route.actFpl);
+}
+
+// The NAV OPTIONS record's inhibited stations after its block.
+template <class Keys, class Options>
+void navOptionsKeys(Keys& keys, const char* prefix, Options& options) {
+    keys.text(keyOf(prefix, "inhDme1"), options.inhDme1);
+    keys.text(keyOf(prefix, "inhDme2"), options.inhDme2);
+    keys.text(keyOf(prefix, "inhVor1"), options.inhVor1);
+    keys.text(keyOf(prefix, "inhVor2"), options.inhVor2);
+}
+
 }  // namespace
 
 void Fms::saveState(FlightFileContext* context) {
@@ -199,25 +271,8 @@ void Fms::loadState(FlightFileContext* context) {
 
 void Fms::savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data) {
     savePerfBlocks(context, prefix, data, std::make_index_sequence<4>{});
-    saveRunways(context, keyOf(prefix, "depRunways"), data.depRunways);
-    saveTextList(context, keyOf(prefix, "sids"), data.sids);
-    saveTextList(context, keyOf(prefix, "sidTransitions"), data.sidTransitions);
-    saveText(context, keyOf(prefix, "sid"), data.sid);
-    saveText(context, keyOf(prefix, "sidTransition"), data.sidTransition);
-    saveText(context, keyOf(prefix, "depIcao"), data.depIcao);
-    saveRunways(context, keyOf(prefix, "arrRunways"), data.arrRunways);
-    saveTextList(context, keyOf(prefix, "stars"), data.stars);
-    saveTextList(context, keyOf(prefix, "starTransitions"), data.starTransitions);
-    saveTextList(context, keyOf(prefix, "iaps"), data.iaps);
-    saveTextList(context, keyOf(prefix, "iapsFull"), data.iapsFull);
-    saveTextList(context, keyOf(prefix, "iapTransitions"), data.iapTransitions);
-    saveRunways(context, keyOf(prefix, "iapRunways"), data.iapRunways);
-    saveText(context, keyOf(prefix, "star"), data.star);
-    saveText(context, keyOf(prefix, "starTransition"), data.starTransition);
-    saveText(context, keyOf(prefix, "arrIcao"), data.arrIcao);
-    saveText(context, keyOf(prefix, "iap"), data.iap);
-    saveText(context, keyOf(prefix, "iapFull"), data.iapFull);
-    saveText(context, keyOf(prefix, "iapTransition"), data.iapTransition);
+    SaveKeys keys{context};
+    perfDataKeys(keys, prefix, data);
 }
 
 void Fms::loadPerfData(FlightFileContext* context, const char* prefix, PerfData& data) {
@@ -225,38 +280,14 @@ void Fms::loadPerfData(FlightFileContext* context, const char* prefix, PerfData&
     data.climbSpeedMode = std::clamp(data.climbSpeedMode, 0, 3);
     data.cruiseSpeedMode = std::clamp(data.cruiseSpeedMode, 0, 2);
     data.descentSpeedMode = std::clamp(data.descentSpeedMode, 0, 1);
-    loadRunways(context, keyOf(prefix, "depRunways"), data.depRunways);
-    loadTextList(context, keyOf(prefix, "sids"), data.sids);
-    loadTextList(context, keyOf(prefix, "sidTransitions"), data.sidTransitions);
-    data.sid = loadText(context, keyOf(prefix, "sid"));
-    data.sidTransition = loadText(context, keyOf(prefix, "sidTransition"));
-    data.depIcao = loadText(context, keyOf(prefix, "depIcao"));
-    loadRunways(context, keyOf(prefix, "arrRunways"), data.arrRunways);
-    loadTextList(context, keyOf(prefix, "stars"), data.stars);
-    loadTextList(context, keyOf(prefix, "starTransitions"), data.starTransitions);
-    loadTextList(context, keyOf(prefix, "iaps"), data.iaps);
-    loadTextList(context, keyOf(prefix, "iapsFull"), data.iapsFull);
-    loadTextList(context, keyOf(prefix, "iapTransitions"), data.iapTransitions);
-    loadRunways(context, keyOf(prefix, "iapRunways"), data.iapRunways);
-    data.star = loadText(context, keyOf(prefix, "star"));
-    data.starTransition = loadText(context, keyOf(prefix, "starTransition"));
-    data.arrIcao = loadText(context, keyOf(prefix, "arrIcao"));
-    data.iap = loadText(context, keyOf(prefix, "iap"));
-    data.iapFull = loadText(context, keyOf(prefix, "iapFull"));
-    data.iapTransition = loadText(context, keyOf(prefix, "iapTransition"));
+    LoadKeys keys{context};
+    perfDataKeys(keys, prefix, data);
 }
 
 void Fms::saveRouteState(FlightFileContext* context, const char* prefix) {
     saveRecord<RouteStateRecord>(context, SECTION, keyOf(prefix, "data").c_str(), route);
-    route.pt1.save(context, SECTION, keyOf(prefix, "pt1"));
-    route.pt2.save(context, SECTION, keyOf(prefix, "pt2"));
-    route.pp.save(context, SECTION, keyOf(prefix, "pp"));
-    saveText(context, keyOf(prefix, "ident1"), route.ident1);
-    saveText(context, keyOf(prefix, "ident2"), route.ident2);
-    saveText(context, keyOf(prefix, "def"), route.def);
-    saveText(context, keyOf(prefix, "viaEntry"), route.viaEntry);
-    route.modFpl.save(context, SECTION, keyOf(prefix, "modFpl"));
-    route.actFpl.save(context, SECTION, keyOf(prefix, "actFpl"));
+    SaveKeys keys{context};
+    routeStateKeys(keys, prefix, std::as_const(route));
 }
 
 void Fms::loadRouteState(FlightFileContext* context, const char* prefix) {
@@ -265,30 +296,19 @@ void Fms::loadRouteState(FlightFileContext* context, const char* prefix) {
     keepAtLeastOne(route.legsPage);
     keepAtLeastOne(route.routeDataPage);
     keepAtLeastOne(route.progressPage);
-    route.pt1.load(context, SECTION, keyOf(prefix, "pt1"));
-    route.pt2.load(context, SECTION, keyOf(prefix, "pt2"));
-    route.pp.load(context, SECTION, keyOf(prefix, "pp"));
-    route.ident1 = loadText(context, keyOf(prefix, "ident1"));
-    route.ident2 = loadText(context, keyOf(prefix, "ident2"));
-    route.def = loadText(context, keyOf(prefix, "def"));
-    route.viaEntry = loadText(context, keyOf(prefix, "viaEntry"));
-    route.modFpl.load(context, SECTION, keyOf(prefix, "modFpl"));
-    route.actFpl.load(context, SECTION, keyOf(prefix, "actFpl"));
+    LoadKeys keys{context};
+    routeStateKeys(keys, prefix, route);
 }
 
 void Fms::saveNavOptions(FlightFileContext* context, const char* prefix) {
     saveRecord<NavOptionsRecord>(context, SECTION, keyOf(prefix, "data").c_str(), navOptions);
-    saveText(context, keyOf(prefix, "inhDme1"), navOptions.inhDme1);
-    saveText(context, keyOf(prefix, "inhDme2"), navOptions.inhDme2);
-    saveText(context, keyOf(prefix, "inhVor1"), navOptions.inhVor1);
-    saveText(context, keyOf(prefix, "inhVor2"), navOptions.inhVor2);
+    SaveKeys keys{context};
+    navOptionsKeys(keys, prefix, std::as_const(navOptions));
 }
 
 void Fms::loadNavOptions(FlightFileContext* context, const char* prefix) {
     loadRecord<NavOptionsRecord>(context, SECTION, keyOf(prefix, "data").c_str(), navOptions);
     navOptions.page = std::clamp(navOptions.page, 1, 2);
-    navOptions.inhDme1 = loadText(context, keyOf(prefix, "inhDme1"));
-    navOptions.inhDme2 = loadText(context, keyOf(prefix, "inhDme2"));
-    navOptions.inhVor1 = loadText(context, keyOf(prefix, "inhVor1"));
-    navOptions.inhVor2 = loadText(context, keyOf(prefix, "inhVor2"));
+    LoadKeys keys{context};
+    navOptionsKeys(keys, prefix, navOptions);
 }
