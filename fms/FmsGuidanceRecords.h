@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "fms/LnavState.h"
 #include "nav/FlightPlan.h"
 
-// The FMS records the guidance flies by, in their reset state until the FMS
-// computes them: the LNAV steering values, the active VNAV path, the active
-// performance, takeoff and approach values, the thrust limits and the active
-// plan. The guidance reads and writes them only through module/SystemQueries.
+// The FMS values the guidance flies by that the FMS does not compute yet, in
+// their reset state: the active VNAV path as the guidance names it, the
+// active performance, takeoff and approach values, the thrust limits and the
+// active plan. The guidance reads and writes them only through
+// module/SystemQueries; the LNAV steering values are the FMS's own LnavState.
 
 // The active VNAV path.
 struct VnavPathValues {
@@ -52,13 +52,7 @@ struct ThrustLimitValues {
     std::uint8_t reducedGoAroundThrust = 0;
 };
 
-struct FmsMessage {
-    std::string text;
-    int kind = 0;
-};
-
 struct FmsGuidanceRecords {
-    LnavState lnav;
     VnavPathValues vnav;
     PerfGuidanceValues perf;
     TakeoffValues takeoff;
@@ -66,8 +60,6 @@ struct FmsGuidanceRecords {
     ThrustLimitValues thrust;
     FlightPlan activePlan;
     bool activePlanPresent = false;
-    bool keyboardMode = false;
-    std::vector<FmsMessage> messages;  // posted, newest last; a repeat of the top one is not pushed
     int scratchpadNumber = 0;
     int runwayAlignments = 0;  // alignPositionToRunway calls
 };

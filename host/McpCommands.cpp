@@ -43,13 +43,11 @@ void addMcpCommands(Scenario& scenario) {
     });
     scenario.addExpectCommand("mcp", [&scenario](Simulator& s, const Args& a) {
         if (a.size() >= 2 && a[0] == "display") {
-            // The text between the first and the last double quote of the line, blanks kept.
-            const std::string& line = scenario.currentLine();
-            const auto first = line.find('"');
-            const auto last = line.rfind('"');
-            if (first == std::string::npos || last == first)
+            // The text between the quotes, blanks kept.
+            const std::string quoted = scenario.restOfLine(3);
+            if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
                 throw std::invalid_argument("usage: expect mcp display NAME \"TEXT\"");
-            const std::string wanted = line.substr(first + 1, last - first - 1);
+            const std::string wanted = quoted.substr(1, quoted.size() - 2);
             scenario.expectText("mcp display " + a[1], s.mcpKit().display(a[1]), wanted);
         } else if (a.size() == 2 && a[0] == "lamps") {
             scenario.expectValue("mcp lamps", double(s.mcpKit().lamps()), double(parseWhole(a[1], 0, UINT32_MAX)), 0);

@@ -9,12 +9,11 @@
 #include <thread>
 
 #include "host/Arguments.h"
+#include "host/CduCommands.h"
 #include "host/ModuleLog.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/McpCommands.h"
 #include "host/world/WorldCommands.h"
-#include "module/IAircraft.h"
-#include "platform/os/Ini.h"
 #include "platform/os/Paths.h"
 
 namespace host {
@@ -72,11 +71,25 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
 
 void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
     if (seen == expected) {
-        out_ << "ok: " << what << " = \"" << seen << "\"\n";
+        out_ << "ok: " << what << " = '" << seen << "'\n";
         return;
     }
     ++failures_;
-    out_ << "FAILED: " << what << " is \"" << seen << "\", expected \"" << expected << "\"\n";
+    out_ << "FAILED: " << what << " is '" << seen << "', expected '" << expected << "'\n";
+}
+
+std::string Scenario::restOfLine(size_t words) const {
+    const char* blanks = " \t\r\n";
+    size_t at = 0;
+    for (size_t i = 0; i <= words; ++i) {
+        at = line_.find_first_not_of(blanks, at);
+        if (at == std::string::npos) return "";
+        at = line_.find_first_of(blanks, at);
+        if (at == std::string::npos) return "";
+    }
+    at = line_.find_first_not_of(blanks, at);
+    if (at == std::string::npos) return "";
+    return line_.substr(at, line_.find_last_not_of(blanks) + 1 - at);
 }
 
 void Scenario::runSeconds(double seconds) {
@@ -98,16 +111,6 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addCommand("start", [](Simulator& s, const Args& a) {
         needArgs(a, 0, 0, "start");
         s.start();
-    });
-    // A preference of the module, before the first tick reads them: written
-    // into the preferences file of the build attached (733.ini, 734.ini, 735.ini).
-    addCommand("preference", [](Simulator& s, const Args& a) {
-        needArgs(a, 3, 3, "preference SECTION KEY VALUE");
-        IAircraft* root = s.aircraft();
-        if (!root) throw std::invalid_argument("preference: no module is attached");
-        const std::string file = "C:\\Kovrant\\B737\\" + std::to_string(730 + root->variant() / 100) + ".ini";
-        if (!platform::os::writePrivateProfileString(a[0].c_str(), a[1].c_str(), a[2].c_str(), file))
-            throw std::invalid_argument("preference: cannot write " + a[0] + " " + a[1]);
     });
     addCommand("run", [this](Simulator&, const Args& a) {
         needArgs(a, 1, 1, "run SECONDS");
@@ -140,6 +143,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         needArgs(a, 3, 3, "set joystick N X Y");
         s.joysticks().set(std::uint32_t(joystickNumber(a[0])), parseArgument<std::uint32_t>(a[1]),
                           parseArgument<std::uint32_t>(a[2]));
+    });
+    addSetKind("date", "set date DD MM YYYY", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "set date DD MM YYYY");
+        s.date().setDate(int(parseWhole(a[0], 1, 31)), int(parseWhole(a[1], 1, 12)), int(parseWhole(a[2], 1, 9999)),
+                         s.simTime());
     });
     addCommand("set", [this](Simulator& s, const Args& a) {
         auto kind = a.empty() ? setKinds_.end() : setKinds_.find(a[0]);
@@ -184,8 +192,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
                  << (unit.empty() ? "" : " " + unit) << "\n";
         } else if (a.size() == 2 && a[0] == "named") {
             out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
+        } else if (a.size() == 1 && a[0] == "cdu") {
+            printCdu(s, out_);
         } else {
-            throw std::invalid_argument("usage: print token ID | print avar ID INDEX [UNIT] | print named NAME");
+            throw std::invalid_argument(
+                "usage: print token ID | print avar ID INDEX [UNIT] | print named NAME | print cdu");
         }
     });
     addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
@@ -226,6 +237,10 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             expectLogLine(a);
             return;
         }
+        if (!a.empty() && a[0] == "cdu") {
+            expectCduRow(*this, s, a);
+            return;
+        }
         if (!a.empty()) {
             auto check = expectCommands_.find(a[0]);
             if (check != expectCommands_.end()) {
@@ -238,7 +253,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             std::string usage = "usage:";
             for (const auto& [name, k] : expectKinds_)
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
-            usage += " | expect log TEXT";
+            usage += " | expect log TEXT | expect cdu ROW TEXT";
             throw std::invalid_argument(usage);
         }
         Args rest(a.begin() + 1, a.end());
@@ -250,6 +265,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
     });
     addInterfaceCalls(*this);
+    addCduCommands(*this);
     addWorldCommands(*this);
     addMcpCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
@@ -312,7 +328,6 @@ bool Scenario::run(std::istream& in, std::string& error) {
         ++number;
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
-        currentLine_ = line;
         std::istringstream words(line);
         std::string name;
         if (!(words >> name)) continue;
@@ -323,6 +338,7 @@ bool Scenario::run(std::istream& in, std::string& error) {
             error = "line " + std::to_string(number) + ": unknown command '" + name + "'";
             return false;
         }
+        line_ = line;
         try {
             it->second(sim_, args);
         } catch (const std::exception& e) {

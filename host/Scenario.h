@@ -56,8 +56,9 @@ public:
     // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
     void expectText(const std::string& what, const std::string& seen, const std::string& expected);
-    // The line being run, its comment cut off, blanks kept.
-    const std::string& currentLine() const { return currentLine_; }
+    // The line being run as written (comment removed), after its command
+    // and the first `words` arguments; blanks around it removed.
+    std::string restOfLine(size_t words) const;
     std::string filePath(const std::string& name) const;
     std::ostream& output() { return out_; }
 
@@ -69,7 +70,9 @@ private:
 
     Simulator& sim_;
     std::ostream& out_;
+    std::string line_;
     std::map<std::string, Command> commands_;
+    std::map<std::string, Command> expectCommands_;
     struct ExpectKind {
         std::string usage;
         ExpectSource source;
@@ -80,8 +83,6 @@ private:
         Command set;
     };
     std::map<std::string, SetKind> setKinds_;
-    std::map<std::string, Command> expectCommands_;
-    std::string currentLine_;
     std::size_t eventsBeforeLastRun_ = 0;  // the key-event log's length when the last "run" began
     int failures_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "host/Joysticks.h"
 #include "host/KeyEvents.h"
 #include "host/Module.h"
+#include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
 #include "host/world/World.h"
@@ -86,6 +87,7 @@ public:
     FsuipcStore& fsuipc() { return fsuipc_; }
     McpKit& mcpKit() { return mcpKit_; }  // the device kit with its virtual MCP unit
     HostLog& log() { return log_; }
+    SimDate& date() { return date_; }
     GpsPlan& gps() { return gps_; }
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
@@ -129,6 +131,7 @@ private:
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
     McpKit mcpKit_;
+    SimDate date_;
     GpsPlan gps_;
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};

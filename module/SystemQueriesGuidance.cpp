@@ -134,17 +134,17 @@ FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft) {
 }
 
 LnavState fmsLnav(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r ? r->lnav : LnavState();
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms ? fms->lnavState : LnavState();
 }
 
 void clearFmsLnavSkipFlag(Aircraft* aircraft) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->lnav.segmentChanged = 0;
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->lnavState.segmentChanged = 0;
 }
 
 bool fmsLnavValid(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r && (r->lnav.onDiscontinuity || r->lnav.captureAllowed);
+    const LnavState l = fmsLnav(aircraft);
+    return l.onDiscontinuity || l.captureAllowed;
 }
 
 VnavPathValues fmsVnavPath(const Aircraft* aircraft) {
@@ -220,21 +220,9 @@ void fmsPushScratchpadNumber(Aircraft* aircraft, int number) {
     if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->scratchpadNumber = number;
 }
 
-void postFmsMessage(Aircraft* aircraft, const char* text, int kind) {
-    FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
-    if (!r || !text) return;
-    // The same message on top of the stack is not pushed again.
-    if (!r->messages.empty() && r->messages.back().text == text) return;
-    // A stack of the latest few: the guidance posts once per tick while a condition lasts.
-    if (r->messages.size() >= 16) r->messages.erase(r->messages.begin());
-    r->messages.push_back({text, kind});
-}
-
 bool fmsToggleKeyboardMode(Aircraft* aircraft) {
-    FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
-    if (!r) return false;
-    r->keyboardMode = !r->keyboardMode;
-    return r->keyboardMode;
+    Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->toggleKeyboardMode();
 }
 
 void mechanisationCommand(Aircraft* aircraft, MechanisationCommand command) {

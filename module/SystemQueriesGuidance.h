@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fms/FmsGuidanceRecords.h"
+#include "fms/LnavState.h"
 
 class Aircraft;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "module/MathUtil.h"
 #include "module/SystemQueries.h"
@@ -384,17 +385,18 @@ TEST(AutopilotFlight, LnavHoldsRightAndLeftArcs) {
             r.activePlan.legs[0].path.resize(1);
             r.activePlan.activeLegIndex = 0;
             r.activePlanPresent = true;
+            LnavState& l = b.aircraft->fms()->lnavState;
             auto steer = [&] {
                 const host::GeoPoint here = b.world().flight.state.position;
                 const double d = host::distanceNm(here, centre);
                 const double gs = gpsGroundSpeed(b.aircraft);
                 const double radiusFeet = RADIUS * host::kFeetPerNm;
-                r.lnav = LnavState();
-                r.lnav.computed = r.lnav.captureAllowed = r.lnav.arcSteering = 1;
-                r.lnav.crossTrack = direction * (RADIUS - d);  // positive right of the path
-                r.lnav.bankAngle = -direction * std::atan(gs * gs / (11.23 * radiusFeet)) * 180 / M_PI;
-                r.lnav.turnRate = direction * 96.7 * gs / radiusFeet;
-                r.lnav.desiredTrack = normalize360(host::courseDeg(centre, here) + direction * 90);
+                l = LnavState();
+                l.computed = l.captureAllowed = l.arcSteering = 1;
+                l.crossTrack = direction * (RADIUS - d);  // positive right of the path
+                l.bankAngle = -direction * std::atan(gs * gs / (11.23 * radiusFeet)) * 180 / M_PI;
+                l.turnRate = direction * 96.7 * gs / radiusFeet;
+                l.desiredTrack = normalize360(host::courseDeg(centre, here) + direction * 90);
                 return std::fabs(d - RADIUS);
             };
             steer();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "module/KeyCommand.h"
 #include "module/SystemQueries.h"
@@ -144,10 +145,9 @@ TEST(AutopilotKeyCommands, ABoundKeyIsTakenWhateverItDoes) {
     EXPECT_FALSE(b.ap->onKeyDown(b.aircraft, 'H', false, false)) << "other modifiers: not bound";
     EXPECT_FALSE(b.ap->onKeyDown(b.aircraft, 'J', false, true));
     // The FMS keyboard mode flips.
-    FmsGuidanceRecords* r = fmsGuidanceRecords(b.aircraft);
-    ASSERT_NE(r, nullptr);
+    const bool keyboardMode = b.aircraft->fms()->keyboardMode;
     EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'K', true, true));
-    EXPECT_TRUE(r->keyboardMode);
+    EXPECT_NE(b.aircraft->fms()->keyboardMode, keyboardMode);
     // A panel not built yet (the lights): the key is taken all the same.
     Binding beacon("lt_beacon", 'B', KEY_MOD_CTRL);
     EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'B', false, true));

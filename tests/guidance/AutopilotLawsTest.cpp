@@ -6,12 +6,16 @@
 
 #include "guidance/Autopilot.h"
 #include "module/SystemQueries.h"
+#include "fms/Fms.h"
 #include "nav/FlightPlan.h"
 #include "systems/JetEngine.h"
 #include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
 
 namespace {
+
+LnavState& lnav(Aircraft* aircraft) { return aircraft->fms()->lnavState; }
+const std::deque<CduMessage>& messages(Aircraft* aircraft) { return aircraft->fms()->messages; }
 
 FmsGuidanceRecords& records(Aircraft* aircraft) {
     FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
@@ -42,7 +46,7 @@ struct GuidanceBed : AutopilotBed {
     // LNAV engaged on an active plan, steering valid.
     void engageLnav() {
         activePlan(r);
-        r.lnav.captureAllowed = 1;
+        lnav(aircraft).captureAllowed = 1;
         ap->setRollMode(ROLL_LNAV);
     }
     // VNAV engaged on a valid path in the phase, its target CAS 250 kt.
@@ -200,36 +204,36 @@ TEST(AutopilotLateral, LnavFromFilledRecords) {
     ap.lnavEngageHeading = 60;
 
     // 4 NM off: the engage heading, until within 3 NM.
-    r.lnav.crossTrack = 4;
-    r.lnav.desiredTrack = 45;
+    lnav(b.aircraft).crossTrack = 4;
+    lnav(b.aircraft).desiredTrack = 45;
     ap.lnavLaw();
     EXPECT_FALSE(ap.lnavCaptured);
     EXPECT_NEAR(ap.headingController.setPoint, 60, 1e-6) << "toward 60 from 0";
-    r.lnav.crossTrack = 2.9;
+    lnav(b.aircraft).crossTrack = 2.9;
     ap.lnavLaw();
     EXPECT_TRUE(ap.lnavCaptured);
     // Once captured, a later excursion no longer goes back to it.
-    r.lnav.crossTrack = 4;
-    r.lnav.steering = -1;
+    lnav(b.aircraft).crossTrack = 4;
+    lnav(b.aircraft).steering = -1;
     ap.lnavLaw();
     EXPECT_TRUE(ap.lnavCaptured);
     EXPECT_NEAR(ap.lnavController.setPoint, -1, 1e-9) << "the straight path's track correction";
 
     // The skip flag: cleared, no steering on this tick.
-    r.lnav.segmentChanged = 1;
+    lnav(b.aircraft).segmentChanged = 1;
     ap.lnavController.setPoint = 99;
     ap.lnavLaw();
-    EXPECT_EQ(r.lnav.segmentChanged, 0);
+    EXPECT_EQ(lnav(b.aircraft).segmentChanged, 0);
     EXPECT_EQ(ap.lnavController.setPoint, 99);
 
     // Steering not valid: LNAV drops, with the intercept message.
-    r.lnav.captureAllowed = 0;
-    r.lnav.interceptWarn = 1;
+    lnav(b.aircraft).captureAllowed = 0;
+    lnav(b.aircraft).interceptWarn = 1;
     ap.lnavLaw();
     EXPECT_EQ(ap.rollMode, ROLL_NONE);
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.back().text, "NOT ON INTERCEPT HEADING");
-    EXPECT_EQ(r.messages.back().kind, 0);
+    ASSERT_FALSE(messages(b.aircraft).empty());
+    EXPECT_EQ(messages(b.aircraft).back().text, "NOT ON INTERCEPT HEADING");
+    EXPECT_EQ(messages(b.aircraft).back().kind, 0);
 }
 
 TEST(AutopilotLateral, LnavWithoutAnActiveLegDrops) {
@@ -249,12 +253,12 @@ TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
         Autopilot& ap = *b.ap;
         FmsGuidanceRecords& r = b.r;
         b.engageLnav();
-        r.lnav.arcSteering = 1;
-        r.lnav.bankAngle = turnBank;
-        r.lnav.turnRate = turnBank < 0 ? 2 : -2;
+        lnav(b.aircraft).arcSteering = 1;
+        lnav(b.aircraft).bankAngle = turnBank;
+        lnav(b.aircraft).turnRate = turnBank < 0 ? 2 : -2;
         ap.lnavCaptured = true;
-        ap.filteredTurnRate = r.lnav.turnRate;  // turning at the path's rate
-        r.lnav.crossTrack = 0.5;
+        ap.filteredTurnRate = lnav(b.aircraft).turnRate;  // turning at the path's rate
+        lnav(b.aircraft).crossTrack = 0.5;
         ap.lnavLaw();
         EXPECT_GT(ap.turnRateController.output, 0) << "turn bank " << turnBank;
     }
@@ -264,8 +268,8 @@ TEST(AutopilotLateral, LnavBankLimitBelowItsSpeed) {
     GuidanceBed b(Preferences{{"lnav_max_bank_ias", "300"}, {"lnav_max_bank", "15"}});
     Autopilot& ap = *b.ap;
     b.engageLnav();
-    b.r.lnav.arcSteering = 1;
-    b.r.lnav.bankAngle = 25;
+    lnav(b.aircraft).arcSteering = 1;
+    lnav(b.aircraft).bankAngle = 25;
     ap.lnavCaptured = true;
     ap.lnavLaw();
     EXPECT_FLOAT_EQ(ap.rollCommand, 15) << "the airspeed reads 0, below 300 kt";
@@ -398,9 +402,9 @@ TEST(AutopilotVnav, DisconnectInTheLevelPhase) {
         r.vnav.valid = 0;  // the path is gone
         ap.flyVnav();
         EXPECT_EQ(ap.pitchMode, row.expected) << row.mcpFromTarget;
-        ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.back().text, "VNAV DISCONNECT");
-        EXPECT_EQ(r.messages.back().kind, 2);
+        ASSERT_FALSE(messages(b.aircraft).empty());
+        EXPECT_EQ(messages(b.aircraft).back().text, "VNAV DISCONNECT");
+        EXPECT_EQ(messages(b.aircraft).back().kind, 2);
     }
 }
 

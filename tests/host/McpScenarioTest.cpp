@@ -35,5 +35,5 @@ TEST(McpScenario, CommandErrorsAndQuotedTexts) {
                                           "expect mcp lamps 0\n");
     EXPECT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 1) << o.out;
-    EXPECT_NE(o.out.find("FAILED: mcp display altitude is \"\", expected \"  \""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("FAILED: mcp display altitude is '', expected '  '"), std::string::npos) << o.out;
 }
