@@ -9,17 +9,22 @@
 #include "tests/support/TestBed.h"
 
 // Every scenario bundled under host/scenarios runs through simhost with all
-// its expectations met.
+// its expectations met, one output folder for them all: a scenario that
+// loads what another saved ("cdu-restore" after "cdu") runs after it.
 TEST(BundledScenarios, EachRunsToTheEndWithItsExpectationsMet) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(SCENARIO_DIR))
         if (entry.path().extension() == ".scn") names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
+    // Those that restore run last.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool ra = a.find("restore") != std::string::npos, rb = b.find("restore") != std::string::npos;
+        return ra != rb ? rb : a < b;
+    });
     ASSERT_FALSE(names.empty());
+    TempFolder out;
     for (const std::string& name : names) {
-        TempFolder out;
         const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR + "/" +
-                                    name + " > " + out.path() + "/run.txt 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << name << "\n" << out.read("run.txt");
+                                    name + " > " + out.path() + "/" + name + ".txt 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name << "\n" << out.read(name + ".txt");
     }
 }
