@@ -1,3 +1,5 @@
+#include <new>
+
 #include "displays/IPanelElement.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
@@ -75,7 +77,7 @@ IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
-IFms* Aircraft::getFms() { return nullptr; }
+IFms* Aircraft::getFms() { return fms(); }
 ILights* Aircraft::getLights() { return nullptr; }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
@@ -101,7 +103,14 @@ System* Aircraft::createSystem(int id) {
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
         case SLOT_RADIO: return new Radio(this);
-        case SLOT_FMS: return new Fms;
+        case SLOT_FMS:
+            // The FMS holds its records itself: without the memory for them
+            // its slot stays empty and its readers see it absent.
+            try {
+                return new Fms;
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
         case SLOT_AUTOPILOT: return new Autopilot(this);
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);
