@@ -36,11 +36,16 @@ const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
     return f && f->firstUpdateDone ? f : nullptr;
 }
 
+// A member of a system, or what an absent one reads.
+template <typename System, typename T, typename Record>
+T valueOf(const System* system, T Record::*member, T absent) {
+    return system ? system->*member : absent;
+}
+
 // A value of the air data computer, or what an absent one reads.
 template <typename T, typename Record>
 T adcValue(const Aircraft* aircraft, T Record::*member, T absent) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->*member : absent;
+    return valueOf(aircraft ? aircraft->adc() : nullptr, member, absent);
 }
 
 const Mechanisation* mechanisationOf(const Aircraft* aircraft) {
@@ -120,18 +125,15 @@ bool isGearUp(const Aircraft* aircraft) {
 }
 
 int elevatorPosition(const Aircraft* aircraft) {
-    const Mechanisation* m = mechanisationOf(aircraft);
-    return m ? m->elevatorPosition : 0;
+    return valueOf(mechanisationOf(aircraft), &Mechanisation::elevatorPosition, std::int32_t(0));
 }
 
 int aileronPosition(const Aircraft* aircraft) {
-    const Mechanisation* m = mechanisationOf(aircraft);
-    return m ? m->aileronPosition : 0;
+    return valueOf(mechanisationOf(aircraft), &Mechanisation::aileronPosition, std::int32_t(0));
 }
 
 int stabiliserTrim(const Aircraft* aircraft) {
-    const Mechanisation* m = mechanisationOf(aircraft);
-    return m ? m->rawTrim : 0;
+    return valueOf(mechanisationOf(aircraft), &Mechanisation::rawTrim, std::int32_t(0));
 }
 
 int fltControlBSwitch(const Aircraft* aircraft) {
