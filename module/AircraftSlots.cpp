@@ -5,6 +5,9 @@
 #include "systems/Clock.h"
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"
+#include "systems/Lights.h"
+#include "systems/Pneumatic.h"
+#include "systems/Pressure.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -26,11 +29,11 @@ EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLO
 Radio* Aircraft::radio() const { return nullptr; }
 Fms* Aircraft::fms() const { return nullptr; }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
-Pneumatic* Aircraft::pneumatic() const { return nullptr; }
-Pressure* Aircraft::pressure() const { return nullptr; }
+Pneumatic* Aircraft::pneumatic() const { return static_cast<Pneumatic*>(systems[SLOT_PNEUMATIC]); }
+Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLOT_PRESSURE]); }
 Tcas* Aircraft::tcas() const { return nullptr; }
 Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
-Lights* Aircraft::lights() const { return nullptr; }
+Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
 IPfd* Aircraft::getPfd1() { return nullptr; }
@@ -55,16 +58,16 @@ IBaro* Aircraft::getBaro() { return nullptr; }
 IRadAlt* Aircraft::getRadAlt() { return nullptr; }
 IFuelSystem* Aircraft::getFuelSystem() { return nullptr; }
 IMechanisation* Aircraft::getMechanisation() { return nullptr; }
-IPressure* Aircraft::getPressure() { return nullptr; }
+IPressure* Aircraft::getPressure() { return pressure(); }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
 IRadio* Aircraft::getRadio() { return nullptr; }
-IPneumatic* Aircraft::getPneumatic() { return nullptr; }
+IPneumatic* Aircraft::getPneumatic() { return pneumatic(); }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return nullptr; }
-ILights* Aircraft::getLights() { return nullptr; }
+ILights* Aircraft::getLights() { return lights(); }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
@@ -78,7 +81,10 @@ System* Aircraft::createSystem(int id) {
     switch (id) {
         case SLOT_ELECTRIC: return new Electric(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_PNEUMATIC: return new Pneumatic(this);
+        case SLOT_PRESSURE: return new Pressure(this);
         case SLOT_AWS: return new Aws(this);
+        case SLOT_LIGHTS: return new Lights(this);
         case SLOT_CLOCK: return new Clock(this);
         default:
             return nullptr;

@@ -13,3 +13,23 @@ SimCoreServices* simCoreServices() { return static_cast<SimCoreServices*>(import
 FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
+
+void triggerSimEvent(std::uint32_t event, std::uint32_t value) {
+    PanelServices* panels = panelServices();
+    if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);
+}
+
+std::int32_t namedVariableId(const char* name) {
+    PanelServices* panels = panelServices();
+    return panels && panels->getNamedVariableId ? panels->getNamedVariableId(name) : -1;
+}
+
+double namedVariableValue(std::int32_t id) {
+    PanelServices* panels = panelServices();
+    return panels && panels->getNamedVariableValue ? panels->getNamedVariableValue(id) : 0.0;
+}
+
+void setNamedVariableValue(std::int32_t id, double value) {
+    PanelServices* panels = panelServices();
+    if (panels && panels->setNamedVariableValue) panels->setNamedVariableValue(id, value);
+}

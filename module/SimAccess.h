@@ -17,3 +17,13 @@ void* importedTable(std::uint32_t moduleId);
 PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
+
+// The simulator's key event with its value; nothing while the panel services
+// are missing.
+void triggerSimEvent(std::uint32_t event, std::uint32_t value = 0);
+
+// Named panel variables shared with the gauges: the id of a name (-1 while the
+// panel services are missing), its value (0 then) and a write (dropped then).
+std::int32_t namedVariableId(const char* name);
+double namedVariableValue(std::int32_t id);
+void setNamedVariableValue(std::int32_t id, double value);

@@ -6,19 +6,40 @@
 // every bus is unpowered and every sound stays silent. That rule lives here
 // once, so callers never test a slot for null themselves.
 
+#include <cstdint>
+
 class Aircraft;
 
 // Engines (slots 1 and 2; engine 1 or 2).
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
+float engineN1(const Aircraft* aircraft, int engine);  // %
+bool isEngineStarting(const Aircraft* aircraft, int engine);  // starter engaged or start active
+bool isEngineAntiIceOn(const Aircraft* aircraft, int engine);
+void setEngineAntiIce(Aircraft* aircraft, int engine, bool on);
 
 // Mechanisation (slot 10).
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
+float flapAngle(const Aircraft* aircraft);     // degrees
+bool isExitOpen(const Aircraft* aircraft);     // either forward exit
+
+// Barometric altimeters (slot 11): the standard-atmosphere pressure model.
+double baroReferencePressure(const Aircraft* aircraft);  // psi at the pressure altitude
+double altitudeAtPressure(const Aircraft* aircraft, double psi);
+// Pressure at altitude a minus pressure at altitude b (psi).
+double pressureDifference(const Aircraft* aircraft, double a, double b);
+// The altitude whose pressure is that of the given altitude plus psi.
+double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi);
 
 // Air data (slot 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
+double indicatedAirspeed(const Aircraft* aircraft);    // kt
+std::int32_t liftOffTime(const Aircraft* aircraft);    // module time, ms
+
+// Inertial reference 1 (slot 14).
+double irs1VerticalSpeed(const Aircraft* aircraft);  // ft/min
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
@@ -32,13 +53,30 @@ float centreTankLb(const Aircraft* aircraft);
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
 
-// Pneumatics (slot 23): the APU's bleed air is in use.
+// Pneumatics (slot 23).
 bool isApuBleedInUse(const Aircraft* aircraft);
+// An engine's start air and the duct pressure on its side (engine 1 left).
+bool isStartAirSupplied(const Aircraft* aircraft, int engine);
+float ductPressure(const Aircraft* aircraft, int engine);  // psi
+bool isEngineBleedOn(const Aircraft* aircraft, int engine);
+int packFlow(const Aircraft* aircraft, int side);  // side 1 left, 2 right: 0 none, 1 normal, 2 high
+int engineAntiIceLight(const Aircraft* aircraft, int engine);  // non-zero lit
+bool isWingAntiIceOn(const Aircraft* aircraft);
+bool isWingAntiIceValveOpen(const Aircraft* aircraft);
+
+// Pressurisation (slot 24).
+bool isCabinAltitudeHornOn(const Aircraft* aircraft);
+bool isPressureAutoFailLight(const Aircraft* aircraft);
+int cabinAltitude(const Aircraft* aircraft);    // ft
+int landingAltitude(const Aircraft* aircraft);  // ft, set on the panel
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.
 bool isBusPowered(const Aircraft* aircraft, int bus);
 bool isDcPowerAvailable(const Aircraft* aircraft);
+
+// APU (part of the electrical network): in its running state.
+bool isApuRunning(const Aircraft* aircraft);
 
 // Aural warning unit (slot 26), the one gate for every sound.
 bool playSound(Aircraft* aircraft, int sound, bool force);

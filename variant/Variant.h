@@ -7,10 +7,17 @@ struct Variant {
     const char* moduleFileName;  // the module's own file name
     const char* iniFileName;     // preferences file
     const char* logFileName;     // log file
+    // The air-conditioning panel's temperature indicator follows the
+    // seven-position source selector; otherwise it shows the cockpit zone
+    // while trim air is on, else the supply duct.
+    bool temperatureIndicatorBySource;
+    // The pack controls draw this on AC bus 1 (amperes) unless both packs run
+    // and one of them runs high.
+    float packControlLoad;
 };
 
-inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log"};
-inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log"};
-inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log"};
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", false, 5.0f};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", true, 0.0f};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", false, 5.0f};
 
 const Variant& currentVariant();
