@@ -97,7 +97,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         s.setSoundOn(a[0] == "on");
     });
     addCommand("set", [](Simulator& s, const Args& a) {
-        if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick ...");
+        if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick|stateword ...");
         if (a[0] == "token") {
             needArgs(a, 3, 3, "set token ID VALUE");
             s.variables().setToken(tokenId(a[1]), parseReal(a[2]));
@@ -108,6 +108,9 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         } else if (a[0] == "named") {
             needArgs(a, 3, 3, "set named NAME VALUE");
             s.variables().setNamed(a[1], parseReal(a[2]));
+        } else if (a[0] == "stateword") {
+            needArgs(a, 2, 2, "set stateword VALUE");
+            s.setStateWord(parseArgument<std::uint16_t>(a[1]));
         } else if (a[0] == "joystick") {
             needArgs(a, 4, 4, "set joystick N X Y");
             s.joysticks().set(std::uint32_t(joystickNumber(a[1])), parseArgument<std::uint32_t>(a[2]),
