@@ -47,6 +47,7 @@ public:
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
+        aircraft->tokens.refresh();
         for (System* s : aircraft->systems) {
             if (!s) continue;
             if (s == electric)
