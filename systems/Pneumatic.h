@@ -7,6 +7,8 @@
 #include "module/System.h"
 #include "systems/IPneumatic.h"
 
+struct Variant;
+
 enum PackSelector : std::int32_t { PACK_OFF = 0, PACK_AUTO = 1, PACK_HIGH = 2 };
 enum IsolationSelector : std::int32_t { ISOLATION_CLOSE = 0, ISOLATION_AUTO = 1, ISOLATION_OPEN = 2 };
 enum : int { WINDOW_HEATS = 4, ZONES = 3 };
@@ -204,6 +206,10 @@ public:
     void setTemperatureSource(int source) override;
     void temperatureSourceLeft() override;
     void temperatureSourceRight() override;
+
+    // The two rules that differ by build, for the build given.
+    void addLoads(ElectricalLoads& loads, const Variant& build) const;
+    float temperatureIndicator(const Variant& build);
 
     // The update in two halves: what the neighbours show this tick, then the
     // pneumatics' own step on those readings.

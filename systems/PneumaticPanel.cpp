@@ -33,14 +33,16 @@ void Pneumatic::click() { playSound(aircraft, SOUND_CLICK, true); }
 
 void Pneumatic::readSettings(Aircraft* a) { startupMode = a->readInt("Startup", "startupMode", 0); }
 
-void Pneumatic::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
+void Pneumatic::addElectricalLoad(Aircraft*, ElectricalLoads& loads) { addLoads(loads, currentVariant()); }
+
+void Pneumatic::addLoads(ElectricalLoads& loads, const Variant& build) const {
     float* bus = loads.bus;
     if (packFlowL == 1) bus[AC_TRANSFER_BUS_1] += 8;
     if (packFlowL == 2) bus[AC_TRANSFER_BUS_1] += 15;
     if (packFlowR == 1) bus[AC_TRANSFER_BUS_2] += 8;
     if (packFlowR == 2) bus[AC_TRANSFER_BUS_2] += 15;
     const bool bothRunningOneHigh = packFlowL != 0 && packFlowR != 0 && (packFlowL == 2 || packFlowR == 2);
-    if (!bothRunningOneHigh) bus[AC_MAIN_BUS_1] += currentVariant().packControlLoad;
+    if (!bothRunningOneHigh) bus[AC_MAIN_BUS_1] += build.packControlLoad;
     // Both probe heats draw on AC bus 1, although probe B heats from AC bus 2.
     if (probeHeatA) bus[AC_MAIN_BUS_1] += 2;
     if (probeHeatB) bus[AC_MAIN_BUS_1] += 2;
@@ -219,9 +221,11 @@ bool Pneumatic::isTrimAirOn() { return trimAirSwitch; }
 void Pneumatic::toggleTrimAir() { flip(trimAirSwitch); }
 float Pneumatic::getSupplyDuctTemperature() { return supplyDuctTemperature; }
 
-float Pneumatic::getTemperatureIndicator() {
+float Pneumatic::getTemperatureIndicator() { return temperatureIndicator(currentVariant()); }
+
+float Pneumatic::temperatureIndicator(const Variant& build) {
     float value = 0;
-    if (!currentVariant().temperatureIndicatorBySource) {
+    if (!build.temperatureIndicatorBySource) {
         value = isTrimAirOn() ? getZoneTemperatureCockpit() : getSupplyDuctTemperature();
     } else {
         const float coolerZone = std::min(getZoneTemperatureCockpit(), getZoneTemperatureFwd());

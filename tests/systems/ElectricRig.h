@@ -50,13 +50,11 @@ public:
         aircraft->tokens.refresh();
         for (System* s : aircraft->systems) {
             if (!s) continue;
-            if (s == electric)
-                electric->step(aircraft);
-            else
-                s->update(aircraft);
+            if (!stepRigged(s)) s->update(aircraft);
             s->updatePower(aircraft);
         }
     }
+    virtual ~ElectricRig() = default;
     void runFor(double seconds, int frameMs = 50) {
         for (double done = 0; done < seconds - 1e-9; done += frameMs * 0.001) tick(frameMs);
     }
@@ -89,6 +87,15 @@ public:
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
+
+protected:
+    // Steps a system whose readings of its neighbours the test sets; false
+    // for the others, which update as in the main loop.
+    virtual bool stepRigged(System* s) {
+        if (s != electric) return false;
+        electric->step(aircraft);
+        return true;
+    }
 };
 
 // A stand-in system that draws fixed currents, for the load accounting.
