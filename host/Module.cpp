@@ -54,6 +54,11 @@ void prepareSimulatorFolder(const std::string& root) {
     fs::copy(fs::path(HOST_DATA_DIR) / "simfolder", root,
              fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
 #endif
+#ifdef HOST_NAVDB_FIXTURE
+    fs::path database = fs::path(root) / "Kovrant" / "Nd" / "nd.mdb";
+    fs::create_directories(database.parent_path(), ec);
+    fs::copy_file(HOST_NAVDB_FIXTURE, database, fs::copy_options::skip_existing, ec);
+#endif
 }
 
 }  // namespace host

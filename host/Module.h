@@ -27,7 +27,8 @@ std::string modulePath(int variant);
 namespace host {
 
 // Lays out a simulator folder at root from the bundled one (the aircraft's
-// data folders and default preferences); existing files are kept.
+// data folders and default preferences) and the fixture navigation database
+// (Kovrant/Nd/nd.mdb); existing files are kept.
 void prepareSimulatorFolder(const std::string& root);
 
 }  // namespace host

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "host/Arguments.h"
+#include "host/ModuleLog.h"
 #include "host/calls/InterfaceCalls.h"
+#include "platform/os/Paths.h"
 
 namespace host {
 
@@ -156,11 +158,16 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         return Probe{value, "avar " + a[0] + " " + a[1] + (unit.empty() ? "" : " (" + unit + ")"), 2, a.size() - end};
     });
     addCommand("expect", [this](Simulator& s, const Args& a) {
+        if (!a.empty() && a[0] == "log") {
+            expectLogLine(a);
+            return;
+        }
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
         if (kind == expectKinds_.end()) {
             std::string usage = "usage:";
             for (const auto& [name, k] : expectKinds_)
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
+            usage += " | expect log TEXT";
             throw std::invalid_argument(usage);
         }
         Args rest(a.begin() + 1, a.end());
@@ -198,6 +205,19 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         std::string error;
         if (!s.loadFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
     });
+}
+
+void Scenario::expectLogLine(const Args& a) {
+    if (a.size() < 2) throw std::invalid_argument("usage: expect log TEXT");
+    std::string text = a[1];
+    for (size_t i = 2; i < a.size(); ++i) text += " " + a[i];
+    std::vector<std::string> lines = moduleLogLines(platform::os::simulatorRoot());
+    if (std::find(lines.begin(), lines.end(), text) != lines.end()) {
+        out_ << "ok: log line '" << text << "'\n";
+        return;
+    }
+    ++failures_;
+    out_ << "FAILED: no log line '" << text << "'\n";
 }
 
 void Scenario::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }

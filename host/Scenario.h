@@ -55,6 +55,9 @@ public:
 
 private:
     void runSeconds(double seconds);
+    // "expect log TEXT": the module's log holds a line that is TEXT, its
+    // words joined by single blanks.
+    void expectLogLine(const Args& args);
 
     Simulator& sim_;
     std::ostream& out_;

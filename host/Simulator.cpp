@@ -12,7 +12,6 @@
 namespace host {
 
 namespace {
-Simulator* g_current = nullptr;
 constexpr double TIMER_PERIOD = 0.05;
 }  // namespace
 
@@ -20,7 +19,7 @@ Simulator::Simulator(const std::string& root)
     : flightFiles_([this](std::uint32_t event, FlightFileContext& context) {
           notify(NOTIFY_FLIGHT_FILE, event, &context);
       }) {
-    g_current = this;
+    current_ = this;
     platform::os::setSimulatorRoot(root);
     platform::os::setHost(&desktop_);
     platform::os::setJoystickSource(&joysticks_);
@@ -39,16 +38,14 @@ Simulator::~Simulator() {
     // The tables die with the simulator: leave the module no pointers to them.
     if (module_.imports)
         for (ImportEntry* e = module_.imports; e->moduleId != 0; ++e) e->table = nullptr;
-    if (g_current == this) {
-        g_current = nullptr;
+    if (current_ == this) {
+        current_ = nullptr;
         platform::os::setHost(nullptr);
         platform::os::setJoystickSource(nullptr);
         platform::fsuipc::setServer(nullptr);
         platform::os::unpinRandomSeed();
     }
 }
-
-Simulator* Simulator::current() { return g_current; }
 
 void Simulator::attach(const ModuleHandle& module) {
     if (!module.linkage || !module.imports) throw std::runtime_error("no module to attach");
@@ -94,7 +91,9 @@ void Simulator::start() { notify(NOTIFY_SIM_STARTED, 0, nullptr); }
 void Simulator::setRandomSeed(std::uint32_t seed) { platform::os::pinRandomSeed(seed); }
 
 void Simulator::advanceFrame(double seconds) {
-    if (!paused()) simTime_ += seconds;
+    // The simulator's clock and tick go on while it is paused; the module
+    // tells a paused frame by the pause flag.
+    simTime_ += seconds;
     // The simulator's own physics (host/world/) steps here, once a frame,
     // before the tokens that show its time.
     variables_.setToken(SIM_TIME_TOKEN, simTime_);

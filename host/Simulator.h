@@ -13,6 +13,7 @@
 #include "host/KeyEvents.h"
 #include "host/Module.h"
 #include "host/Variables.h"
+#include "host/world/NavaidSource.h"
 #include "platform/sim/SimTypes.h"
 
 class IAircraft;
@@ -33,7 +34,7 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    static Simulator* current();
+    static Simulator* current() { return current_; }
 
     // Fills every import-table entry, then calls the module's initialisation.
     void attach(const ModuleHandle& module);
@@ -86,12 +87,18 @@ public:
     // reads and writes in place.
     SimAircraftData aircraftData{};
 
+    // The radio stations the simulator's receivers find (none until set).
+    void setNavaids(std::shared_ptr<const NavaidSource> source) { navaids_ = std::move(source); }
+    const NavaidSource* navaids() const { return navaids_.get(); }
+
     // The simulator's tables hold plain function pointers; these reach the
     // current simulator (SimulatorTables.cpp).
     struct Tables;
 
 private:
     friend struct Tables;
+
+    static inline Simulator* current_ = nullptr;
 
     void fillTables();
     void notify(std::uint32_t code, std::uint32_t event, void* data);
@@ -123,6 +130,7 @@ private:
     SimQueryService query14_{};
     SimQueryService query1C_{};
     std::uint8_t unusedTables_[6][64]{};
+    std::shared_ptr<const NavaidSource> navaids_;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -108,10 +109,17 @@ const Unit* unitById(std::int32_t id) {
     return id >= 0 && std::size_t(id) < std::size(UNITS) ? &UNITS[id] : nullptr;
 }
 
+constexpr bool sortedById() {
+    for (std::size_t i = 1; i < std::size(VARIABLES); ++i)
+        if (VARIABLES[i - 1].first >= VARIABLES[i].first) return false;
+    return true;
+}
+static_assert(sortedById(), "the variable table is kept in id order: it is searched on every read");
+
 Dimension variableDimension(std::int32_t variable) {
-    for (const auto& v : VARIABLES)
-        if (v.first == variable) return v.second;
-    return Dimension::NONE;
+    auto it = std::lower_bound(std::begin(VARIABLES), std::end(VARIABLES), variable,
+                               [](const auto& entry, std::int32_t id) { return entry.first < id; });
+    return it != std::end(VARIABLES) && it->first == variable ? it->second : Dimension::NONE;
 }
 
 const char* dimensionName(Dimension dimension) {

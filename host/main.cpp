@@ -8,6 +8,7 @@
 #include "host/Module.h"
 #include "host/Scenario.h"
 #include "host/Simulator.h"
+#include "host/world/DbNavaidSource.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
     {
         host::Simulator sim(root);
         sim.log().echo = &std::cerr;
+        // The radios find their stations in the folder's navigation database.
+        if (fs::exists(fs::path(root) / "Kovrant" / "Nd" / "nd.mdb")) {
+            auto navaids = std::make_shared<host::DbNavaidSource>();
+            if (!navaids->isOpen()) sim.log().add("no radio stations: " + navaids->error());
+            sim.setNavaids(navaids);
+        }
         if (!audioPath.empty()) sim.recordAudio();
         sim.attach(module);
         host::Scenario runner(sim, std::cout);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "displays/IPanelElement.h"
+#include "module/Elapsed.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
 #include "platform/fsuipc/FsuipcClient.h"
@@ -16,7 +17,6 @@
 // The same conversion the simulator's integer tokens get.
 std::int32_t truncateToInt32(double value) { return TokenVar::tokenInteger(value); }
 
-std::int32_t secondsToMs(double seconds) { return truncateToInt32(seconds * 1000.0); }
 
 bool Aircraft::systemsExist() const {
     for (System* s : systems)
@@ -32,6 +32,7 @@ Aircraft::Aircraft()
       elapsedSinceStart(0),
       restoredElapsed(0),
       frameTime(0),
+      clockMs(0),
       simVar572Set(false),
       ctrlDown(false),
       shiftDown(false),
@@ -83,15 +84,20 @@ Aircraft::Aircraft()
 }
 
 Aircraft::~Aircraft() {
-    PanelServices* panels = panelServices();
-    if (panels && panels->unregisterNamedVariables) panels->unregisterNamedVariables();
-    if (fsuipcLinkOpen) platform::fsuipc::fsuipcClose();
-    if (SimCoreServices* core = simTables.simCore()) {
-        core->unregisterNotification(NOTIFY_FLIGHT_FILE, &Aircraft::onFlightFileEvent);
-        core->unregisterNotification(NOTIFY_SIM_STARTED, &Aircraft::onSimStarted);
+    // The simulator deletes the root object through its interface: nothing may
+    // escape into it.
+    try {
+        PanelServices* panels = panelServices();
+        if (panels && panels->unregisterNamedVariables) panels->unregisterNamedVariables();
+        if (fsuipcLinkOpen) platform::fsuipc::fsuipcClose();
+        if (SimCoreServices* core = simTables.simCore()) {
+            core->unregisterNotification(NOTIFY_FLIGHT_FILE, &Aircraft::onFlightFileEvent);
+            core->unregisterNotification(NOTIFY_SIM_STARTED, &Aircraft::onSimStarted);
+        }
+        platform::os::killTimer(timerId);
+        shutdown();
+    } catch (...) {
     }
-    platform::os::killTimer(timerId);
-    shutdown();
 }
 
 void Aircraft::buildPath(char* out, const char* tail) {
@@ -100,15 +106,19 @@ void Aircraft::buildPath(char* out, const char* tail) {
 
 void Aircraft::notifySystems() {
     if (!systemsExist()) return;
-    for (System* s : systems)
-        if (s) s->onNotify(this);
+    // The outside gauges call this: nothing may escape into the simulator.
+    try {
+        for (System* s : systems)
+            if (s) s->onNotify(this);
+    } catch (...) {
+    }
 }
 
 int Aircraft::variant() { return currentVariant().number; }
 
 IPanelElement* Aircraft::getDisplay(int index) { return display(index); }
 
-std::int32_t Aircraft::getTime() { return std::int32_t(std::uint32_t(restoredElapsed) + std::uint32_t(elapsedSinceStart)); }
+std::int32_t Aircraft::getTime() { return addMs(restoredElapsed, elapsedSinceStart); }
 std::int32_t Aircraft::getFrameTime() { return frameTime; }
 bool Aircraft::isInitialised() { return initialised; }
 
@@ -119,7 +129,7 @@ void Aircraft::log(const std::string& line) {
     std::fclose(f);
 }
 
-void Aircraft::onSimStarted(std::uint32_t, void*) {
+void Aircraft::onSimStarted(std::uint32_t, void*) noexcept {
     if (g_aircraft) g_aircraft->started = true;
 }
 

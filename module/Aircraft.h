@@ -152,7 +152,7 @@ public:
     void log(const std::string& line);
 
     // Simulator callbacks.
-    static void onSimStarted(std::uint32_t, void*);
+    static void onSimStarted(std::uint32_t, void*) noexcept;
     static void onFlightFileEvent(std::uint32_t event, void* context);
     static void onSimKeyEvent(std::int32_t event, std::uint32_t value, void* userData);
     static void timerProc(platform::os::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t);
@@ -167,6 +167,7 @@ public:
     std::int32_t elapsedSinceStart;
     std::int32_t restoredElapsed;
     std::int32_t frameTime;
+    std::int64_t clockMs;  // the clock's reading in full, which the frame time measures from
     bool simVar572Set;
     bool ctrlDown;
     bool shiftDown;
@@ -208,6 +209,3 @@ private:
 int textToInt(const char* text);
 // Truncation toward zero kept inside the 32-bit range (a NaN gives 0).
 std::int32_t truncateToInt32(double value);
-// Milliseconds from the simulator's seconds, truncated toward zero and kept
-// inside the 32-bit range (a NaN gives 0).
-std::int32_t secondsToMs(double seconds);

@@ -4,6 +4,7 @@
 
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "module/Elapsed.h"
 #include "module/Fonts.h"
 #include "module/KeyCommand.h"
 #include "module/KeyboardHook.h"
@@ -42,7 +43,7 @@ void Aircraft::onTimer() {
             tickVar.id = SIM_TICK_TOKEN;
             panels->lookupToken(&tickVar);
             previousTick = tick;
-            tick = truncateToInt32(tickVar.realValue());
+            tick = wrapTo32(wholeCount(tickVar.realValue()));
             if (previousTick == tick) return;
             clockRead = true;
         }
@@ -50,14 +51,17 @@ void Aircraft::onTimer() {
     }
     if (!clockRead) {
         previousClock = clock;
-        std::int32_t ms = timeRead ? secondsToMs(timeVar.realValue()) : 0;
-        clock = ms < 0 ? 0 : ms;
+        const std::int64_t ms = timeRead ? wholeMs(timeVar.realValue()) : 0;
+        clockMs = ms < 0 ? 0 : ms;
+        clock = wrapTo32(clockMs);
         frameTime = 0;
         return;
     }
 
     previousClock = clock;
-    clock = secondsToMs(timeVar.realValue());
+    const std::int64_t previousMs = clockMs;
+    clockMs = wholeMs(timeVar.realValue());
+    clock = wrapTo32(clockMs);
 
     pollJoysticks();
 
@@ -66,9 +70,8 @@ void Aircraft::onTimer() {
     } else {
         // The simulator's time can jump back (a flight reload); such a tick
         // counts as no time rather than a negative one.
-        std::int64_t delta = std::int64_t(clock) - previousClock;
-        frameTime = delta > 0 ? std::int32_t(delta) : 0;
-        elapsedSinceStart += frameTime;
+        frameTime = frameTimeBetween(previousMs, clockMs);
+        elapsedSinceStart = addMs(elapsedSinceStart, frameTime);
     }
 
     if (!initialised) {
@@ -202,11 +205,8 @@ void Aircraft::shutdown() {
     }
     PanelServices* panels = panelServices();
     if (panels && panels->unregisterKeyEventHandler) panels->unregisterKeyEventHandler(&Aircraft::onSimKeyEvent, this);
-    for (int i = FIRST_DISPLAY_SLOT; i < DISPLAY_SLOTS; ++i) {
-        delete displays[i];
-        displays[i] = nullptr;
-    }
-    displays[0] = nullptr;
+    for (int i = FIRST_DISPLAY_SLOT; i < DISPLAY_SLOTS; ++i) delete displays[i];
+    for (IPanelElement*& d : displays) d = nullptr;
     for (System*& s : systems) {
         delete s;
         s = nullptr;

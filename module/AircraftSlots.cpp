@@ -1,5 +1,6 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
+#include "fms/Fms.h"
 #include "module/System.h"
 #include "systems/Aws.h"
 #include "systems/Clock.h"
@@ -27,7 +28,7 @@ RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return nullptr; }
-Fms* Aircraft::fms() const { return nullptr; }
+Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return static_cast<Pneumatic*>(systems[SLOT_PNEUMATIC]); }
 Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLOT_PRESSURE]); }
@@ -81,6 +82,7 @@ System* Aircraft::createSystem(int id) {
     switch (id) {
         case SLOT_ELECTRIC: return new Electric(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_FMS: return new Fms;
         case SLOT_PNEUMATIC: return new Pneumatic(this);
         case SLOT_PRESSURE: return new Pressure(this);
         case SLOT_AWS: return new Aws(this);

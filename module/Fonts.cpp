@@ -1,22 +1,21 @@
 #include "module/Fonts.h"
 
-#include "platform/gfx/PrivateFontCollection.h"
-
 #include <memory>
+
+#include "platform/gfx/FontResources.h"
+#include "platform/gfx/PrivateFontCollection.h"
 
 namespace {
 
 struct FontResource {
     int id;
     const char* family;
-    std::string file;
 };
 
-// The font files that stand in for the module's font resources: a
-// seven-segment font for the IRS display and a narrow sans serif bold.
-FontResource fontResources[] = {
-    {101, "Quartz", "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"},
-    {102, "Arial Narrow", "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf"},
+// A seven-segment font for the IRS display and a narrow sans serif bold.
+constexpr FontResource fontResources[] = {
+    {101, "Quartz"},
+    {102, "Arial Narrow"},
 };
 
 std::unique_ptr<platform::gfx::PrivateFontCollection>& collection() {
@@ -30,15 +29,10 @@ platform::gfx::PrivateFontCollection* getPrivateFonts() {
     auto& fonts = collection();
     if (!fonts) {
         fonts = std::make_unique<platform::gfx::PrivateFontCollection>();
-        for (const FontResource& resource : fontResources) fonts->addFontFile(resource.file, resource.family);
+        for (const FontResource& resource : fontResources)
+            fonts->addFontFile(platform::gfx::fontResourceFile(resource.id), resource.family);
     }
     return fonts.get();
 }
 
 void releasePrivateFonts() { collection().reset(); }
-
-void setFontResourceFile(int resourceId, const std::string& hostPath) {
-    for (FontResource& resource : fontResources) {
-        if (resource.id == resourceId) resource.file = hostPath;
-    }
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace platform::gfx {
 class PrivateFontCollection;
 }
@@ -15,7 +13,3 @@ platform::gfx::PrivateFontCollection* getPrivateFonts();
 // Drops the collection when the drawing layer shuts down, so that the next
 // session builds its own rather than using one made for a session that ended.
 void releasePrivateFonts();
-
-// The file that stands in for font resource 101 or 102 (host path); other
-// ids are ignored. Takes effect when the collection is next built.
-void setFontResourceFile(int resourceId, const std::string& hostPath);

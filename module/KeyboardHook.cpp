@@ -19,8 +19,12 @@ enum : int {
 constexpr std::uintptr_t KEY_ALT_BIT = std::uintptr_t(1) << 29;
 constexpr std::uintptr_t KEY_UP_BIT = std::uintptr_t(1) << 31;
 
-std::intptr_t passOn(platform::os::HookHandle hook, int code, std::uintptr_t key, std::intptr_t flags) {
-    return platform::os::callNextHook(hook, code, key, flags);
+std::intptr_t passOn(platform::os::HookHandle hook, int code, std::uintptr_t key, std::intptr_t flags) noexcept {
+    try {
+        return platform::os::callNextHook(hook, code, key, flags);
+    } catch (...) {
+        return 0;  // the key goes on to the simulator
+    }
 }
 
 bool isSimulatorFocus(platform::os::WindowHandle focus, platform::os::WindowHandle simulatorMain) {

@@ -5,6 +5,7 @@
 platform::os::Heap* g_privateHeap = nullptr;
 std::int32_t g_moduleInitCount = 0;
 Aircraft* g_aircraft = nullptr;
+bool navConnectFailed = false;
 
 namespace {
 

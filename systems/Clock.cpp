@@ -1,8 +1,10 @@
 #include "systems/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "module/Aircraft.h"
+#include "module/Elapsed.h"
 #include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "systems/Electric.h"
@@ -90,15 +92,17 @@ void Clock::update(Aircraft* aircraft) {
 
     const bool paused = aircraft->simTables.isPaused();
     const std::int32_t frame = aircraft->getFrameTime();
+    // The counts stop at the longest time they hold rather than wrap: the
+    // display shows 99 hours long before.
     if (!paused)
         for (Chronograph& c : chrono)
-            if (c.state == 1) c.time += frame;
+            if (c.state == 1) c.time = addSaturated(c.time, frame);
     chrono1Text = hoursAndMinutes(chrono[0].time, chrono[0].state == 1 && colonBlank(t), true);
     chrono2Text = hoursAndMinutes(chrono[1].time, chrono[1].state == 1 && colonBlank(t), true);
 
     if (!paused)
         for (ElapsedCounter& e : elapsed)
-            if (e.state == 1) e.time += frame;
+            if (e.state == 1) e.time = addSaturated(e.time, frame);
     elapsed1Text = hoursAndMinutes(elapsed[0].time, elapsed[0].state == 1 && colonBlank(t), false);
     elapsed2Text = hoursAndMinutes(elapsed[1].time, elapsed[1].state == 1 && colonBlank(t), false);
 }
@@ -156,7 +160,19 @@ void Clock::cycle(ElapsedCounter& e) {
 
 void Clock::saveState(FlightFileContext* context) { CLOCK_BLOCK.save(context, "737.Clock", "data", *this); }
 
-void Clock::loadState(FlightFileContext* context) { CLOCK_BLOCK.load(context, "737.Clock", "data", *this); }
+void Clock::loadState(FlightFileContext* context) {
+    CLOCK_BLOCK.load(context, "737.Clock", "data", *this);
+    // A damaged flight: times are never negative, and the states stay within
+    // what the buttons reach (chronograph 2 steps by 2, from -1 to 3).
+    for (Chronograph& c : chrono) {
+        c.time = std::max(c.time, 0);
+        c.state = std::clamp(c.state, -1, 3);
+    }
+    for (ElapsedCounter& e : elapsed) {
+        e.time = std::max(e.time, 0);
+        e.state = std::clamp(e.state, 0, 2);
+    }
+}
 
 bool Clock::isClock1Dark() { return !powered[0]; }
 bool Clock::isClock2Dark() { return !powered[1]; }

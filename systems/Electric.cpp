@@ -67,6 +67,8 @@ Electric::Electric(Aircraft* aircraft)
                            static_cast<PowerSource*>(&generator2), &tr1, &tr2, &tr3})
         s->frequency = 398.0f + 0.1f * float(randomUpTo(40));
     for (int i = 0; i < BUS_COUNT; ++i) buses[i].index = i;
+    // The battery comes on line as built: only a change from that is stamped.
+    batterySupplied = battery.isSupplying();
 }
 
 // ---------------------------------------------------------------- update
@@ -445,9 +447,9 @@ void Electric::loadState(FlightFileContext* context) {
     r.dcMeterSelector = std::clamp<std::int32_t>(r.dcMeterSelector, 0, 5);
     r.acMeterSelector = std::clamp<std::int32_t>(r.acMeterSelector, 0, 5);
     static_cast<ElectricRecord&>(*this) = r;
-    // The later of the two stamps says whether the battery was supplying.
-    batterySupplied = std::int32_t(std::uint32_t(batteryOnTime) - std::uint32_t(batteryOffTime)) > 0;
     battery.loadState(context);
+    // The change detection goes on from the battery as it was saved.
+    batterySupplied = battery.isSupplying();
     gpu.loadState(context);
     apu.loadState(context);
     generator1.loadState(context);

@@ -211,7 +211,7 @@ public:
     bool startupApplied = false;  // not saved
     std::int32_t startupMode = 0;
 
-    bool batterySupplied = false;  // at the end of the last tick; not saved
+    bool batterySupplied;  // at the end of the last tick (at first, as built); not saved
 
 private:
     void syncSimulator(Aircraft* aircraft);

@@ -187,8 +187,11 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
     if (!section || !key || !value) return false;
     std::string_view wantSection = trim(section);
     std::string_view wantKey = trim(key);
+    // A key that would read back as a comment or a section header, or end at
+    // an '=', could never be read again.
     if (wantKey.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-        wantKey.find('=') != std::string_view::npos || wantSection.find(']') != std::string_view::npos) {
+        wantKey.find('=') != std::string_view::npos || wantKey.front() == ';' || wantKey.front() == '[' ||
+        wantSection.find(']') != std::string_view::npos) {
         return false;
     }
 

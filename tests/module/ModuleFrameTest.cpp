@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "module/Aircraft.h"
+#include "module/Elapsed.h"
 #include "module/FsTokensReader.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
@@ -151,9 +153,74 @@ TEST(Timer, PausedTicksHaveNoFrameTimeButStillUpdate) {
     EXPECT_EQ(a->frameTime, 0);
     EXPECT_EQ(a->getTime(), time);
     EXPECT_GT(bed.sim().variables().tokenLookups, lookups + 429) << "updates go on while paused";
+    EXPECT_NEAR(bed.sim().variables().token(SIM_TIME_TOKEN), 3.0, 0.06) << "the simulator's clock runs while paused";
+    EXPECT_NEAR(a->clock, 3000, 60) << "and the module's clock follows it";
     bed.pause(false).frame(0.1);
-    EXPECT_EQ(a->frameTime, 100);
+    EXPECT_EQ(a->frameTime, 100) << "the first frame after the pause is one tick long";
     EXPECT_EQ(a->getTime(), time + 100);
+}
+
+namespace {
+
+// One processed tick with the simulator's clock at the given time.
+void tickAt(TestBed& bed, double seconds) {
+    host::Variables& v = bed.sim().variables();
+    v.setToken(SIM_TIME_TOKEN, seconds);
+    v.setToken(SIM_TICK_TOKEN, v.token(SIM_TICK_TOKEN) + 1);
+    bed.sim().fireTimer();
+}
+
+}  // namespace
+
+// The clock in whole milliseconds modulo 2^32: a frame is never negative,
+// every sum wraps instead of overflowing, and the clock runs on past 2^31 ms.
+TEST(Timer, ClockArithmeticIsDefinedForEveryClock) {
+    TestBed bed;
+    bed.start();
+    Aircraft* a = bed.aircraft();
+    const struct {
+        double seconds;       // the simulator's clock
+        std::int32_t frame;   // the frame time that gives
+        std::int64_t time;    // getTime, before wrapping to 32 bits
+        const char* why;
+    } ticks[] = {
+        {2.5, 2500, 2500, "the first tick's frame is the whole clock"},
+        {3.0, 500, 3000, "a plain frame"},
+        {1.0, 0, 3000, "the clock went back (a reload): no time"},
+        {1.5, 500, 3500, "and runs on from where it went back to"},
+        {3001.5, 3000000, 3003500, "a long frame"},
+        {2147483.5, 2144482000, 2147485500LL, "getTime past 2^31 ms"},
+        {2147483.7, 200, 2147485700LL, "the clock itself past 2^31 ms keeps running"},
+        {9000000.0, 2147483647, 2147485700LL + 2147483647, "a jump longer than 2^31 ms is the longest frame"},
+        {9000000.05, 50, 2147485700LL + 2147483647 + 50, "and the next frame is a plain one"},
+        {100.0, 0, 2147485700LL + 2147483647 + 50, "going back again"},
+    };
+    std::int32_t previous = a->getTime();
+    for (const auto& t : ticks) {
+        tickAt(bed, t.seconds);
+        EXPECT_EQ(a->frameTime, t.frame) << t.why;
+        EXPECT_EQ(a->getTime(), std::int32_t(std::uint32_t(std::uint64_t(t.time)))) << t.why;
+        EXPECT_EQ(a->clock, std::int32_t(std::uint32_t(std::uint64_t(std::int64_t(t.seconds * 1000))))) << t.why;
+        EXPECT_EQ(elapsedMs(a->getTime(), previous), std::uint32_t(t.frame)) << "intervals measure across the wrap";
+        previous = a->getTime();
+    }
+    // Whatever the simulator's clock holds, nothing is undefined (UBSan
+    // watches) and no frame is negative.
+    for (double seconds : {std::nan(""), double(INFINITY), -double(INFINITY), 1e300, -1e300, -5.0, 0.0, 4294967.295, 4294967.296}) {
+        tickAt(bed, seconds);
+        EXPECT_GE(a->frameTime, 0) << seconds;
+    }
+}
+
+TEST(Timer, RestoredTimeAndTimeSinceStartAddModulo2To32) {
+    TestBed bed;
+    bed.start().runFor(1);
+    Aircraft* a = bed.aircraft();
+    a->restoredElapsed = 2147483647 - 20;
+    const std::int32_t before = a->getTime();
+    bed.frame(0.1);
+    EXPECT_LT(a->getTime(), 0) << "past 2^31 ms the signed time wraps";
+    EXPECT_EQ(elapsedMs(a->getTime(), before), 100u);
 }
 
 TEST(Timer, SimulatorTimeGoingBackwardsGivesFrameTimeZero) {
@@ -180,11 +247,16 @@ TEST(FirstTick, LogShowsTheInitialisationOrder) {
     TestBed bed;
     bed.start().runFor(0.2);
     std::vector<std::string> expected = {"Initialising plane", "Engines and hydraulics initialised"};
-    for (int id = 9; id <= 30; ++id) expected.push_back("System " + std::to_string(id) + " initialised");
-    for (int id = 1; id <= 8; ++id) expected.push_back("Display " + std::to_string(id) + " initialised");
+    for (int id = FIRST_CREATED_SYSTEM_SLOT; id <= LAST_SYSTEM_SLOT; ++id) expected.push_back("System " + std::to_string(id) + " initialised");
+    for (int id = FIRST_DISPLAY_SLOT; id <= LAST_DISPLAY_SLOT; ++id) expected.push_back("Display " + std::to_string(id) + " initialised");
     expected.push_back("Sound manager initialised");
     expected.push_back("reading ini");
     expected.push_back("Plane initialised");
+    // The first update of the FMS opens the navigation database.
+    for (const char* line : {"Creating Connection", "CoCreateInstance", "QueryInstance", "Attach", "Release", "Connect",
+                             "driver={Microsoft Access Driver (*.mdb)};dbq=C:\\Kovrant\\Nd\\nd.mdb", "Opened db",
+                             "Speed restrictions are available"})
+        expected.push_back(line);
     EXPECT_EQ(bed.logLines(), expected);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ private:
 class PlainSystem : public System {
 public:
     void update(Aircraft*) override { g_calls.push_back("plain.update"); }
+};
+
+// Throws from every slot that the simulator's calls reach.
+class ThrowingSystem : public System {
+public:
+    void update(Aircraft*) override { throw std::runtime_error("update"); }
+    void onNotify(Aircraft*) override { throw std::runtime_error("notify"); }
+    bool wantsKeyEvents() override { return true; }
+    void onKeyEvent(std::int32_t, std::uint32_t) override { throw std::runtime_error("key event"); }
+    bool onKeyDown(Aircraft*, int, bool, bool) override { throw std::runtime_error("key down"); }
+    void saveState(FlightFileContext*) override { throw std::runtime_error("save"); }
+    void loadState(FlightFileContext*) override { throw std::runtime_error("load"); }
 };
 
 // Takes out the systems the module built, so that the recording ones below
@@ -146,4 +159,22 @@ TEST(SystemBase, SavedStateThenSettingsAtTheFirstTickAndSavesAfterTheMarkInSlotO
     ASSERT_TRUE(bed.sim().saveFlight(bed.folder().path() + "/order.flt", error)) << error;
     expected = {"electric.saveState after 737.test", "lights.saveState after 737.test"};
     EXPECT_EQ(g_calls, expected);
+}
+
+// Every way the simulator calls into the module catches what a system throws.
+TEST(SystemBase, NothingThrownReachesTheSimulator) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    a->systems[SLOT_LIGHTS] = new ThrowingSystem;
+    IAircraft* root = bed.root();
+    const std::string flight = bed.folder().path() + "/throw.flt";
+    std::string error;
+    EXPECT_NO_THROW(root->notifySystems());
+    EXPECT_NO_THROW(bed.sim().keyEvents().send(65580, 1));
+    EXPECT_NO_THROW(bed.sim().desktop().pressKey('A'));
+    EXPECT_NO_THROW(bed.sim().saveFlight(flight, error));
+    EXPECT_NO_THROW(bed.runFor(0.2));
+    EXPECT_NO_THROW(bed.sim().loadFlight(flight, error));
+    EXPECT_NO_THROW(bed.sim().start());
 }

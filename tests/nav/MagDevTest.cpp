@@ -13,6 +13,7 @@
 #include "nav/MagDev.h"
 #include "platform/os/FileMapping.h"
 #include "platform/os/Paths.h"
+#include "tests/support/MagDevGrid.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ namespace {
 std::uint16_t cellCode(int column, int row) { return static_cast<std::uint16_t>(column * 181 + row); }
 
 // Raw value back from a variation (v * 360 / 65536, above 180 less 360).
-int rawFromVariation(float variation) {
-    double v = variation < 0 ? variation + 360.0 : variation;
-    return static_cast<int>(std::lround(v * 65536.0 / 360.0)) & 0xFFFF;
-}
+int rawFromVariation(float variation) { return rawVariation(variation); }
 
 // A simulator folder in a temporary directory holding a variation file.
 class MagDevFile : public ::testing::Test {
@@ -48,18 +46,7 @@ protected:
 
     // Writes header and grid, cut to `size` bytes when given.
     void writeFile(const std::function<std::uint16_t(int, int)>& value, long size = -1) {
-        std::vector<unsigned char> bytes(MagDev::HEADER_SIZE, 0xFF);  // header must be skipped
-        for (int c = 0; c < MagDev::COLUMNS; ++c)
-            for (int r = 0; r < MagDev::ROWS; ++r) {
-                std::uint16_t v = value(c, r);
-                bytes.push_back(v & 0xFF);
-                bytes.push_back(v >> 8);
-            }
-        if (size >= 0) bytes.resize(size);
-        std::FILE* f = std::fopen(filePath().c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(writeMagDevFile(root_, value, size));
     }
 
     std::string root_;

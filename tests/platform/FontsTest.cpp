@@ -1,4 +1,5 @@
 #include "module/Fonts.h"
+#include "platform/gfx/FontResources.h"
 #include "platform/gfx/PrivateFontCollection.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,8 @@ class PrivateFonts : public ::testing::Test {
 protected:
     void SetUp() override { releasePrivateFonts(); }
     void TearDown() override {
-        setFontResourceFile(101, kSegmentFont);
-        setFontResourceFile(102, kNarrowBoldFont);
+        platform::gfx::setFontResourceFile(101, kSegmentFont);
+        platform::gfx::setFontResourceFile(102, kNarrowBoldFont);
         releasePrivateFonts();
     }
 };
@@ -130,14 +131,14 @@ TEST_F(PrivateFonts, ReleasedCollectionIsBuiltAgain) {
 }
 
 TEST_F(PrivateFonts, MissingFontFilesLeaveTheirFamiliesOut) {
-    setFontResourceFile(101, "/no/such/quartz.ttf");
+    platform::gfx::setFontResourceFile(101, "/no/such/quartz.ttf");
     PrivateFontCollection* fonts = getPrivateFonts();
     ASSERT_NE(fonts, nullptr);
     EXPECT_FALSE(fonts->hasFamily("Quartz"));
     EXPECT_TRUE(fonts->hasFamily("Arial Narrow"));
 
     releasePrivateFonts();
-    setFontResourceFile(102, "/no/such/narrow.ttf");
+    platform::gfx::setFontResourceFile(102, "/no/such/narrow.ttf");
     fonts = getPrivateFonts();
     ASSERT_NE(fonts, nullptr);
     EXPECT_EQ(fonts->familyCount(), 0);

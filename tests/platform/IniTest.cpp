@@ -221,7 +221,17 @@ TEST_F(Ini, WriteRefusesWhatWouldNotReadBackAndLeavesTheFileAlone) {
     EXPECT_FALSE(writePrivateProfileString("A", "k", "two\nlines", kIni));
     EXPECT_FALSE(writePrivateProfileString("A", "k=x", "v", kIni));
     EXPECT_FALSE(writePrivateProfileString("A]B", "k", "v", kIni));
+    // Keys that would read back as a comment or as a section header.
+    EXPECT_FALSE(writePrivateProfileString("A", ";k", "v", kIni));
+    EXPECT_FALSE(writePrivateProfileString("A", "  ;k", "v", kIni));
+    EXPECT_FALSE(writePrivateProfileString("A", "[B]", "v", kIni));
+    EXPECT_FALSE(writePrivateProfileString("A", "[k", "v", kIni));
     EXPECT_EQ(readRaw("Kovrant/B737/734.ini"), before);
+    // Inside a key the same characters are harmless.
+    EXPECT_TRUE(writePrivateProfileString("A", "k;[x]", "w", kIni));
+    char value[8] = {};
+    getPrivateProfileString("A", "k;[x]", "", value, sizeof value, kIni);
+    EXPECT_STREQ(value, "w");
 }
 
 TEST_F(Ini, UnreadableFileIsNotOverwritten) {

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
+#include "platform/db/Instance.h"
 #include "systems/IBattery.h"
 #include "systems/IElectric.h"
 #include "systems/IGpu.h"
@@ -42,6 +44,12 @@ std::string TempFolder::read(const std::string& relative) const {
 }
 
 TestBed::TestBed(const host::ModuleHandle& module) {
+    // A linked module stays loaded from test to test: each bed starts it as
+    // a fresh load would, with no failed database connection behind it.
+    if (module.path == "linked") navConnectFailed = false;
+    platform::db::failCreation(platform::db::ObjectClass::Connection, platform::db::HR_OK);
+    platform::db::failCreation(platform::db::ObjectClass::Command, platform::db::HR_OK);
+    platform::db::failClose(platform::db::HR_OK);
     host::prepareSimulatorFolder(folder_.path());
     sim_ = std::make_unique<host::Simulator>(folder_.path());
     sim_->attach(module);
@@ -59,6 +67,19 @@ void TestBed::detach() {
 Aircraft* TestBed::aircraft() const {
     if (sim_->module().path != "linked") return nullptr;
     return static_cast<Aircraft*>(sim_->aircraft());
+}
+
+TestBed& TestBed::withoutNavDatabase() {
+    std::error_code ec;
+    fs::remove(fs::path(folder_.path()) / "Kovrant" / "Nd" / "nd.mdb", ec);
+    return *this;
+}
+
+TestBed& TestBed::navDatabase(const std::string& file) {
+    fs::path target = fs::path(folder_.path()) / "Kovrant" / "Nd" / "nd.mdb";
+    fs::create_directories(target.parent_path());
+    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+    return *this;
 }
 
 TestBed& TestBed::preference(const std::string& section, const std::string& key, const std::string& value) {

@@ -43,6 +43,11 @@ public:
     IAircraft* root() const { return sim_->aircraft(); }
     const TempFolder& folder() const { return folder_; }
 
+    // The simulator folder's navigation database, before the first tick:
+    // none at all, or a copy of another file (a host path).
+    TestBed& withoutNavDatabase();
+    TestBed& navDatabase(const std::string& file);
+
     // Writes a preference into the module's preferences file before the first tick.
     TestBed& preference(const std::string& section, const std::string& key, const std::string& value);
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "host/FlightDocument.h"
 #include "module/Aircraft.h"
 #include "systems/Clock.h"
 #include "systems/Electric.h"
@@ -242,4 +244,73 @@ TEST(ClockSaved, StateComesBackWithTheFlight) {
     EXPECT_NEAR(c->getElapsed1(), 2000, 60);
     EXPECT_EQ(c->getChrono1State(), 1);
     EXPECT_GT(+c->chrono[0].time, 1900);
+}
+
+namespace {
+
+// A "737.Clock" "data" block of a powered clock 1, with the chronographs and
+// elapsed counters as given.
+std::string clockBlock(std::int32_t chronoTime, std::int32_t chronoState, std::int32_t elapsedTime,
+                       std::int32_t elapsedState) {
+    std::uint8_t b[47] = {1};
+    auto put = [&](int at, std::int32_t v) { std::memcpy(b + at, &v, 4); };
+    put(7, chronoTime);
+    put(11, chronoTime);
+    put(15, elapsedTime);
+    put(19, elapsedTime);
+    put(23, elapsedState);
+    put(27, elapsedState);
+    put(31, chronoState);
+    put(35, chronoState);
+    static const char* hex = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : b) text += std::string{hex[byte >> 4], hex[byte & 15]};
+    return text;
+}
+
+// The started bed's clocks, loaded from a flight that holds only their block.
+Clock* loadClocks(TestBed& bed, const std::string& block) {
+    host::FlightDocument doc;
+    doc.set("737.Clock", "data", block);
+    FlightFileContext context;
+    doc.bind(context);
+    auto* clock = static_cast<Clock*>(bed.aircraft()->systems[SLOT_CLOCK]);
+    clock->loadState(&context);
+    return clock;
+}
+
+}  // namespace
+
+// Counts carried across reloads can reach the end of 32 bits: they stop there
+// and the display shows its 99 hours (UBSan watches the sums).
+TEST(ClockSaved, CountsPastTheirLimitStopAndShow99Hours) {
+    TestBed bed;
+    bed.start().runFor(0.1);
+    // Clock 1 on the standby bus, fed by the battery, so that its counter runs.
+    Electric* electric = bed.aircraft()->electric();
+    electric->battery.setConnected(true);
+    electric->incStandbyPowerSwitch();
+    electric->incStandbyPowerSwitch();
+    bed.runFor(0.2);
+    const std::int32_t hours596 = 2147400000;  // 596.5 h
+    Clock* c = loadClocks(bed, clockBlock(hours596, 1, hours596, 1));
+    bed.runFor(120);
+    EXPECT_EQ(c->chrono[0].time, 2147483647);
+    EXPECT_EQ(c->chrono[1].time, 2147483647);
+    EXPECT_EQ(c->getChrono1State(), 1) << "still running";
+    EXPECT_EQ(std::string(c->getDisplayText3()).substr(0, 2), "99");
+    EXPECT_EQ(std::string(c->getDisplayText4()).substr(0, 2), "99");
+    EXPECT_EQ(c->getElapsed1(), 2147483647);
+    EXPECT_EQ(std::string(c->getDisplayText5()).substr(0, 2), "99");
+}
+
+TEST(ClockSaved, DamagedTimesAndStatesAreClamped) {
+    TestBed bed;
+    bed.start().runFor(0.1);
+    Clock* c = loadClocks(bed, clockBlock(-2147447352, 2147483647, -5, 9));
+    EXPECT_EQ(c->chrono[0].time, 0);
+    EXPECT_EQ(c->chrono[0].state, 3) << "a held chronograph";
+    EXPECT_EQ(c->elapsed[0].time, 0);
+    EXPECT_EQ(c->elapsed[0].state, 2);
+    EXPECT_EQ(c->pressChrono2(), 5) << "a press from the highest state does not overflow";
 }

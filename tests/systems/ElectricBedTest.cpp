@@ -30,6 +30,21 @@ TEST(ElectricStartup, ColdAndDarkLeavesEverythingOff) {
     EXPECT_FALSE(e.dcPowerAvailable);
     EXPECT_EQ(bed.sim().variables().token(364), 0) << "the simulator's master battery follows the panel";
     EXPECT_EQ(bed.sim().variables().token(740), 1) << "the simulator's avionics master is kept on";
+    EXPECT_EQ(e.batteryOnTime, LONG_AGO) << "never stamped: battery power never came on";
+}
+
+TEST(ElectricStartup, BatteryPowerOnIsStampedWhenTheBatteryComesOn) {
+    TestBed bed;
+    bed.coldAndDark().start().runFor(2);
+    Electric& e = *bed.aircraft()->electric();
+    ASSERT_EQ(e.getBatteryPowerOnTime(), LONG_AGO);
+    const std::int32_t before = bed.aircraft()->getTime();
+    e.battery.toggleGuard();
+    e.battery.setConnected(true);
+    bed.runFor(0.1);
+    EXPECT_GT(e.getBatteryPowerOnTime(), before) << "stamped at the next tick";
+    EXPECT_LE(e.getBatteryPowerOnTime(), bed.aircraft()->getTime());
+    EXPECT_LT(e.getBatteryPowerOffTime(), e.getBatteryPowerOnTime());
 }
 
 TEST(ElectricStartup, BatteryOnPowersTheBatteryBusesAndTheSimulatorFollows) {
@@ -279,7 +294,7 @@ TEST(ElectricBed, ScenarioCallErrorsNameTheLine) {
         const char* message;
     } cases[] = {
         {"call electric\n", "line 1: usage: call SYSTEM OPERATION"},
-        {"call lights toggle\n", "line 1: no system 'lights'"},
+        {"call cockpit toggle\n", "line 1: no system 'cockpit'"},
         {"call electric fly\n", "line 1: electric has no operation 'fly'"},
         {"call electric setBattery\n", "line 1: electric setBattery takes 1 argument(s), not 0"},
         {"call electric isBatteryOn\n", "line 1: electric does not exist (yet)"},

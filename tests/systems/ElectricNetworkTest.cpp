@@ -402,9 +402,10 @@ TEST(ElectricNetwork, BatteryPowerTimesHoldOnTheSameMillisecond) {
     rig.aircraft->elapsedSinceStart -= rig.now();  // module time 0
     ASSERT_EQ(rig.now(), 0);
     rig.tick(0);
-    EXPECT_EQ(e.getBatteryPowerOnTime(), 0) << "the battery supplies from the first tick";
+    EXPECT_EQ(e.getBatteryPowerOnTime(), LONG_AGO) << "the battery supplied as built: nothing came on";
     rig.runFor(1);
-    EXPECT_EQ(e.getBatteryPowerOnTime(), 0) << "and was never off since";
+    EXPECT_EQ(e.getBatteryPowerOnTime(), LONG_AGO) << "and was never off since";
+    EXPECT_EQ(e.getBatteryPowerOffTime(), 0);
 
     const std::int32_t paused = rig.now();
     e.battery.setConnected(false);

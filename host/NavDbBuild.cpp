@@ -1,0 +1,70 @@
+#include "host/NavDbBuild.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+bool readSqlFile(const std::string& path, SqlText& sql, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    sql.name = path;
+    sql.text = text.str();
+    return true;
+}
+
+bool buildNavDatabase(const std::vector<SqlText>& sql, const std::string& out, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string aside = out + ".building";
+    std::error_code ec;
+    fs::remove(aside, ec);
+    fs::remove(aside + "-journal", ec);
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(aside.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = "cannot create " + aside + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const SqlText& s : sql) {
+        if (!ok) break;
+        char* message = nullptr;
+        if (sqlite3_exec(db, s.text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            error = s.name + ": " + (message ? message : sqlite3_errmsg(db));
+            ok = false;
+        }
+        sqlite3_free(message);
+    }
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = std::string("cannot commit: ") + sqlite3_errmsg(db);
+        ok = false;
+    }
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        error = "cannot close " + aside;
+        ok = false;
+    }
+    if (ok) {
+        fs::rename(aside, out, ec);
+        if (ec) {
+            error = "cannot rename " + aside + " to " + out + ": " + ec.message();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        fs::remove(aside, ec);
+        fs::remove(aside + "-journal", ec);
+    }
+    return ok;
+}
+
+}  // namespace host

@@ -1,0 +1,154 @@
+#include "host/world/DbNavaidSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/db/Command.h"
+#include "platform/db/ComError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace host {
+
+namespace {
+
+using platform::db::FieldValue;
+
+constexpr double kGlideslopeAngle = 3.0;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kNmPerRadian = 3437.7467707849396;
+
+double distanceNm(double lat1, double lon1, double lat2, double lon2) {
+    double p1 = lat1 * kDegToRad, p2 = lat2 * kDegToRad;
+    double dp = p2 - p1, dl = (lon2 - lon1) * kDegToRad;
+    double a = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+    return 2 * std::asin(std::min(1.0, std::sqrt(a))) * kNmPerRadian;
+}
+
+// The frequency in hundredths of a MHz of a NAV word, or -1 when its digits are no BCD.
+int navWordHundredths(std::uint32_t word) {
+    int digits[5] = {int(word >> 24 & 0xF), int(word >> 20 & 0xF), int(word >> 16 & 0xF), int(word >> 12 & 0xF),
+                     int(word >> 8 & 0xF)};
+    int value = 0;
+    for (int d : digits) {
+        if (d > 9) return -1;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+std::shared_ptr<platform::db::Recordset> run(const std::shared_ptr<platform::db::Connection>& connection,
+                                            const char* text, const std::vector<FieldValue>& values) {
+    platform::db::Command command;
+    command.setActiveConnection(connection);
+    command.setCommandText(text);
+    for (const FieldValue& v : values) {
+        platform::db::DataType type = v.type() == FieldValue::Type::Real   ? platform::db::adDouble
+                                      : v.type() == FieldValue::Type::Text ? platform::db::adVarChar
+                                                                           : platform::db::adInteger;
+        command.appendParameter(command.createParameter("", type, platform::db::adParamInput, 0, v));
+    }
+    return command.execute(platform::db::adCmdText);
+}
+
+double orZero(const FieldValue& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+}  // namespace
+
+std::string tacanChannelForNavWord(std::uint32_t word) {
+    int hundredths = navWordHundredths(word);
+    if (hundredths < 0 || hundredths % 5 != 0) return "";
+    int tenths = hundredths / 10;
+    char letter = hundredths % 10 == 5 ? 'Y' : 'X';
+    int channel = 0;
+    if (tenths >= 1080 && tenths <= 1122)
+        channel = 17 + (tenths - 1080);
+    else if (tenths >= 1123 && tenths <= 1179)
+        channel = 70 + (tenths - 1123);
+    else
+        return "";
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d%c", channel, letter);
+    return text;
+}
+
+DbNavaidSource::DbNavaidSource(const std::string& databasePath) {
+    auto connection = std::make_shared<platform::db::Connection>();
+    try {
+        connection->open("dbq=" + databasePath, "", "", 0);
+        connection_ = connection;
+    } catch (const platform::db::ComError& e) {
+        error_ = e.description();
+    }
+}
+
+DbNavaidSource::~DbNavaidSource() = default;
+
+bool DbNavaidSource::isOpen() const { return connection_ != nullptr; }
+
+std::vector<NavStation> DbNavaidSource::stationsOn(std::uint32_t word, bool adf, double latitude, double longitude,
+                                                   double rangeNm) const {
+    std::vector<NavStation> stations;
+    if (!connection_) return stations;
+    double south = latitude - rangeNm / 60.0, north = latitude + rangeNm / 60.0;
+    auto keep = [&](NavStation station) {
+        if (distanceNm(latitude, longitude, station.latitude, station.longitude) <= rangeNm)
+            stations.push_back(std::move(station));
+    };
+    try {
+        auto fromNavaids = [&](const char* text, const std::vector<FieldValue>& values) {
+            auto rows = run(connection_, text, values);
+            for (; !rows->eof(); rows->moveNext()) {
+                NavStation s;
+                int type = rows->value("Type").toInt32();
+                s.kind = type == 5 || type == 7 ? StationKind::Ndb
+                         : type == 3 || type == 9 ? StationKind::Dme
+                                                  : StationKind::Vor;
+                s.dme = type == 2 || type == 3 || type == 4 || type == 7 || type == 9;
+                s.ident = rows->value("Ident").toText();
+                s.latitude = rows->value("Latitude").toDouble();
+                s.longitude = rows->value("Longtitude").toDouble();
+                s.elevation = orZero(rows->value("Elevation"));
+                s.variation = orZero(rows->value("SlavedVar"));
+                keep(std::move(s));
+            }
+        };
+        if (adf) {
+            fromNavaids("SELECT Ident, Latitude, Longtitude, Elevation, Type, SlavedVar FROM Navaids "
+                        "WHERE Type IN (5, 7) AND Freq = ? AND Latitude BETWEEN ? AND ?",
+                        {FieldValue::integer(std::int32_t(word)), FieldValue::real(south), FieldValue::real(north)});
+        } else {
+            fromNavaids("SELECT Ident, Latitude, Longtitude, Elevation, Type, SlavedVar FROM Navaids "
+                        "WHERE Type IN (1, 2, 3, 4, 9) AND (Freq = ? OR Freq IS NULL AND Channel = ?) "
+                        "AND Latitude BETWEEN ? AND ?",
+                        {FieldValue::integer(std::int32_t(word)), FieldValue::text(tacanChannelForNavWord(word)),
+                         FieldValue::real(south), FieldValue::real(north)});
+            auto rows = run(connection_,
+                            "SELECT Ident, Latitude, Longtitude, Elevation, LocCourse, HasDme FROM ILSes "
+                            "WHERE Freq = ? AND Latitude BETWEEN ? AND ?",
+                            {FieldValue::integer(std::int32_t(word)), FieldValue::real(south), FieldValue::real(north)});
+            for (; !rows->eof(); rows->moveNext()) {
+                NavStation s;
+                s.kind = StationKind::Localizer;
+                s.ident = rows->value("Ident").toText();
+                s.latitude = rows->value("Latitude").toDouble();
+                s.longitude = rows->value("Longtitude").toDouble();
+                s.elevation = orZero(rows->value("Elevation"));
+                s.localizerCourse = orZero(rows->value("LocCourse"));
+                s.glideslopeAngle = kGlideslopeAngle;
+                s.dme = rows->value("HasDme").toBool();
+                keep(std::move(s));
+            }
+        }
+    } catch (const platform::db::ComError&) {
+        // A damaged row ends the look-up: the stations found so far stay.
+    }
+    std::sort(stations.begin(), stations.end(), [&](const NavStation& a, const NavStation& b) {
+        return distanceNm(latitude, longitude, a.latitude, a.longitude) <
+               distanceNm(latitude, longitude, b.latitude, b.longitude);
+    });
+    return stations;
+}
+
+}  // namespace host
