@@ -32,7 +32,10 @@ public:
         air().sat = 15;
         air().soundOn = true;
         cabin().onGround = true;
+        cabin().referencePressure = SEA_LEVEL_PSI;
     }
+
+    static constexpr double SEA_LEVEL_PSI = 14.69595;
 
     PneumaticNeighbours& air() { return pneumatic->neighbours; }
     PressureNeighbours& cabin() { return pressure->neighbours; }
