@@ -1,6 +1,7 @@
 #include "systems/Lights.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "module/Aircraft.h"
 #include "module/MathUtil.h"
@@ -265,6 +266,25 @@ void Lights::positionSwitchRight() {
 void Lights::positionSwitchLeft() {
     const int p = getPositionSwitch();
     if (p > 0) setPosition(p - 1);
+}
+
+bool Lights::runKeyCommand(const char* command) {
+    static constexpr struct {
+        const char* name;
+        void (Lights::*run)();
+    } kCommands[] = {
+        {"lt_panel", &Lights::togglePanelLight},     {"lt_posdec", &Lights::positionSwitchLeft},
+        {"lt_posinc", &Lights::positionSwitchRight}, {"lt_beacon", &Lights::toggleBeacon},
+        {"lt_landing", &Lights::toggleLandingLights}, {"lt_taxi", &Lights::toggleTaxiLight},
+        {"lt_logo", &Lights::toggleLogoLight},
+    };
+    if (!command) return false;
+    for (const auto& c : kCommands) {
+        if (std::strcmp(c.name, command) != 0) continue;
+        (this->*c.run)();
+        return true;
+    }
+    return false;
 }
 
 void Lights::callAttendant() {

@@ -101,6 +101,9 @@ public:
     void callAttendant() override;
 
     void setPosition(int position);
+    // Runs the keyboard command of that name ("lt_panel" to "lt_logo"), as the
+    // autopilot's command dispatch does; false for any other name.
+    bool runKeyCommand(const char* command);
 
     Aircraft* aircraft;
     bool started = false;

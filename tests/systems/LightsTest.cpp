@@ -484,3 +484,27 @@ TEST(Lights, LoadsOnTheirBuses) {
     l.panelLight = 1;
     EXPECT_EQ(loads(), only({{AC_MAIN_BUS_1, 11}, {AC_MAIN_BUS_2, 13}}));
 }
+
+TEST_F(LightsBed, TheLightsKeyboardCommands) {
+    lights->setPosition(1);
+    lights->beaconLight = lights->landingLights = lights->taxiLight = lights->logoLight = lights->panelLight = 0;
+    struct Row {
+        const char* command;
+        bool (ILights::*reads)();
+    };
+    for (const Row& r : {Row{"lt_panel", &ILights::isPanelLightOn}, Row{"lt_beacon", &ILights::isBeaconOn},
+                         Row{"lt_landing", &ILights::isLandingLightsOn}, Row{"lt_taxi", &ILights::isTaxiLightOn},
+                         Row{"lt_logo", &ILights::isLogoLightOn}}) {
+        EXPECT_TRUE(lights->runKeyCommand(r.command)) << r.command;
+        EXPECT_TRUE((static_cast<ILights&>(*lights).*r.reads)()) << r.command;
+        lights->runKeyCommand(r.command);
+        EXPECT_FALSE((static_cast<ILights&>(*lights).*r.reads)()) << r.command << " toggles";
+    }
+    EXPECT_TRUE(lights->runKeyCommand("lt_posinc"));
+    EXPECT_EQ(lights->getPositionSwitch(), 2);
+    EXPECT_TRUE(lights->runKeyCommand("lt_posdec"));
+    EXPECT_TRUE(lights->runKeyCommand("lt_posdec"));
+    EXPECT_EQ(lights->getPositionSwitch(), 0);
+    for (const char* other : {"lt_", "LT_PANEL", "ap_a", "", "lt_panel "}) EXPECT_FALSE(lights->runKeyCommand(other)) << other;
+    EXPECT_FALSE(lights->runKeyCommand(nullptr));
+}
