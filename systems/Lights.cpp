@@ -57,7 +57,10 @@ void Lights::update(Aircraft* a) {
     electric = a->electric();
     if (const SimStateBlock* state = a->simTables.simState()) simStateWord = state->stateWord;
 
-    if (!started && !a->savedStatePresent) applyStartup();
+    // Once only: the clock may stand at 0 for a few ticks, and what the crew
+    // sets meanwhile stays set.
+    if (!started && !startupApplied && !a->savedStatePresent) applyStartup();
+    startupApplied = true;
     updatePanelLight(a);
     updateExteriorLights(a);
     updatePanelVariables(a);

@@ -107,6 +107,7 @@ public:
 
     Aircraft* aircraft;
     bool started = false;
+    bool startupApplied = false;
     std::int32_t startupMode = 0;
     Electric* electric = nullptr;
     bool variablesFound = false;

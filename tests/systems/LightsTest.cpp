@@ -508,3 +508,17 @@ TEST_F(LightsBed, TheLightsKeyboardCommands) {
     for (const char* other : {"lt_", "LT_PANEL", "ap_a", "", "lt_panel "}) EXPECT_FALSE(lights->runKeyCommand(other)) << other;
     EXPECT_FALSE(lights->runKeyCommand(nullptr));
 }
+
+TEST(Lights, StartupAppliesOnceEvenWhileTheClockStandsStill) {
+    TestBed bed;
+    bed.preference("Startup", "startupMode", "0");
+    bed.pause(true).start().runFor(0.3);
+    Lights& l = *bed.aircraft()->lights();
+    ASSERT_EQ(bed.aircraft()->getTime(), 0);
+    EXPECT_EQ(l.seatbeltSign, 0);
+    l.seatbeltSignRight();
+    l.toggleEmergencyGuard();
+    bed.runFor(0.3);
+    EXPECT_EQ(l.seatbeltSign, 1) << "what the crew sets meanwhile stays set";
+    EXPECT_EQ(l.emergencyGuardOpen, 0);
+}
