@@ -10,6 +10,8 @@
 #include "host/Arguments.h"
 #include "host/ModuleLog.h"
 #include "host/calls/InterfaceCalls.h"
+#include "module/IAircraft.h"
+#include "platform/os/Ini.h"
 #include "platform/os/Paths.h"
 
 namespace host {
@@ -43,6 +45,15 @@ bool isNumber(const std::string& word) {
     } catch (const std::invalid_argument&) {
         return false;
     }
+}
+
+// A key of the attached build's own preferences file, read at the first tick.
+void writePreference(Simulator& s, const std::string& section, const std::string& key, const std::string& value) {
+    IAircraft* root = s.aircraft();
+    if (!root) throw std::invalid_argument("no module to write preferences for");
+    const std::string file = "C:\\Kovrant\\B737\\" + std::to_string(730 + root->variant() / 100) + ".ini";
+    if (!platform::os::writePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file))
+        throw std::invalid_argument("cannot write " + section + " " + key + " to the preferences");
 }
 
 int joystickNumber(const std::string& text) {
@@ -99,7 +110,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         s.setSoundOn(a[0] == "on");
     });
     addCommand("set", [](Simulator& s, const Args& a) {
-        if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick|stateword ...");
+        if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick|stateword|preference ...");
         if (a[0] == "token") {
             needArgs(a, 3, 3, "set token ID VALUE");
             s.variables().setToken(tokenId(a[1]), parseReal(a[2]));
@@ -110,6 +121,9 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         } else if (a[0] == "named") {
             needArgs(a, 3, 3, "set named NAME VALUE");
             s.variables().setNamed(a[1], parseReal(a[2]));
+        } else if (a[0] == "preference") {
+            needArgs(a, 4, 4, "set preference SECTION KEY VALUE");
+            writePreference(s, a[1], a[2], a[3]);
         } else if (a[0] == "stateword") {
             needArgs(a, 2, 2, "set stateword VALUE");
             s.setStateWord(parseArgument<std::uint16_t>(a[1]));
