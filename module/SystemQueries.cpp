@@ -1,6 +1,8 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Fms.h"
 #include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
 #include "systems/Pneumatic.h"
@@ -30,8 +32,19 @@ double altitudeAfterPressureChange(const Aircraft*, double, double) { return 0; 
 float staticAirTemperature(const Aircraft*) { return 0; }
 double indicatedAirspeed(const Aircraft*) { return 0; }
 std::int32_t liftOffTime(const Aircraft*) { return 0; }
+double baroAltitude(const Aircraft*) { return 0; }
 
+double irs1TrueTrack(const Aircraft*) { return 0; }
+double irs1MagneticTrack(const Aircraft*) { return 0; }
 double irs1VerticalSpeed(const Aircraft*) { return 0; }
+
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    latitude = fms ? fms->fmsLatitude : 0;
+    longitude = fms ? fms->fmsLongitude : 0;
+}
+bool fmsInFlight(const Aircraft*) { return false; }
+bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
@@ -41,6 +54,10 @@ float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
+                                  double altitude) {
+    return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
+}
 
 namespace {
 

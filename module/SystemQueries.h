@@ -37,8 +37,11 @@ double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 double indicatedAirspeed(const Aircraft* aircraft);    // kt
 std::int32_t liftOffTime(const Aircraft* aircraft);    // module time, ms
+double baroAltitude(const Aircraft* aircraft);          // ft
 
-// Inertial reference 1 (slot 14).
+// Inertial reference 1 (slot 14): the aircraft's track, degrees, and vertical speed.
+double irs1TrueTrack(const Aircraft* aircraft);
+double irs1MagneticTrack(const Aircraft* aircraft);
 double irs1VerticalSpeed(const Aircraft* aircraft);  // ft/min
 
 // GPS (slot 13).
@@ -50,8 +53,18 @@ float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
+// Flight management (slot 21): its present position (degrees), whether it
+// counts the aircraft as flying, and whether PERF INIT is complete.
+void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
+bool fmsInFlight(const Aircraft* aircraft);
+bool fmsPerfDataComplete(const Aircraft* aircraft);
+
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+// The turn law of the flight plan's geometry; without an autopilot, its law
+// at the default settings.
+double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
+                                  double altitude);
 
 // Pneumatics (slot 23).
 bool isApuBleedInUse(const Aircraft* aircraft);

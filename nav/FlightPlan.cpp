@@ -6,20 +6,13 @@
 
 #include "module/SavedBlock.h"
 #include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/PlanServices.h"
 
 namespace {
 
 // The leg's fix is the waypoint: same non-zero kind, ident and database ID.
 bool endsAt(const FlightPlanLeg& leg, const Waypoint& waypoint) { return leg.wpt == waypoint; }
-
-// Whole feet of an altitude, towards zero; nothing for a value that is not a number.
-bool truncateToFeet(double altitude, std::int32_t& feet) {
-    if (!std::isfinite(altitude)) return false;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    feet = static_cast<std::int32_t>(std::clamp(std::trunc(altitude), lo, hi));
-    return true;
-}
 
 // Nearest multiple of 100; a remainder of 50 or more goes up.
 std::int32_t nearestHundred(std::int32_t feet) {
@@ -113,13 +106,14 @@ void FlightPlan::recomputeTotals() {
     }
 }
 
-void FlightPlan::sequenceLeg(bool inFlight, double baroAltitude) {
+void FlightPlan::sequenceLeg() {
     if (activeLegIndex < 0 || activeLegIndex >= legCount()) return;
+    PlanServices& services = planServices();
     FlightPlanLeg& passed = legs[activeLegIndex];
     flownDistance += passed.distance;
     fuelBurned += passed.fuelBurned;
     std::int32_t feet;
-    if (inFlight && truncateToFeet(baroAltitude, feet)) {
+    if (services.inFlight() && truncateToFeet(services.baroAltitude(), feet)) {
         // The fix keeps the altitude at which it was passed; constraints of the
         // descent keep their whole feet, others are shown to the hundred.
         passed.vnav.altitude = feet;
@@ -218,7 +212,8 @@ int FlightPlan::nextAtConstraintLeg() const {
     return activeLegIndex;
 }
 
-int FlightPlan::nextRelevantConstraintLeg(double baroAltitude) const {
+int FlightPlan::nextRelevantConstraintLeg() const {
+    double baroAltitude = planServices().baroAltitude();
     for (int i = firstActive(); i < legCount(); ++i) {
         const VnavRecord& vnav = legs[i].vnav;
         if (!vnav.altitudeValid) continue;

@@ -7,9 +7,14 @@
 
 #include "nav/FlightPlanLeg.h"
 #include "nav/Ils.h"
+#include "nav/PathSegment.h"
 #include "nav/RouteRow.h"
 #include "nav/Runway.h"
 #include "nav/Waypoint.h"
+
+namespace platform::os {
+class IniDocument;
+}
 
 // Altitude returned by the constraint queries when there is none, feet.
 inline constexpr std::int32_t NO_ALTITUDE_CONSTRAINT = 100000;
@@ -80,9 +85,8 @@ public:
 
     void findDestinationIndex();
     void recomputeTotals();
-    // The active leg has been passed. inFlight is the FMS's in-flight flag and
-    // baroAltitude the present barometric altitude, feet.
-    void sequenceLeg(bool inFlight, double baroAltitude);
+    // The active leg has been passed.
+    void sequenceLeg();
     void buildRouteRows();
 
     // Altitudes in feet; NO_ALTITUDE_CONSTRAINT means none.
@@ -90,12 +94,69 @@ public:
     std::int32_t nextAltitudeConstraint(int index) const;
     std::int32_t previousAltitudeConstraint(int index) const;
     int nextAtConstraintLeg() const;
-    int nextRelevantConstraintLeg(double baroAltitude) const;
+    int nextRelevantConstraintLeg() const;
     // phase 1 is the climb, any other value the descent.
     bool findLegAtDistance(double from, double to, double& distance, int& index, int phase) const;
     void findDescentStartLeg();
     void clearLegMarks();
     int endOfSidIndex() const;
+
+    // Editing. Each operation that changes the legs cleans up duplicate fixes
+    // and discontinuities and recomputes, unless said otherwise; both do
+    // nothing while recomputation is suspended.
+    void setOrigin(const Waypoint& waypoint);
+    // The origin becomes the far end of the runway, where the departure starts.
+    void setOriginRunway(const Runway& runway);
+    void setDestination(const Waypoint& waypoint);
+    void setDestinationRunway(const Runway& runway);
+    void setDestinationIls(const Ils& ils);  // no recomputation
+    void clear();
+    // recompute: recompute afterwards (no clean-up).
+    bool insertDiscontinuity(int index, bool recompute);
+    bool insertFix(const Waypoint& waypoint, int index, bool discontinuityAfter);
+    bool insertViaLegs(int index, const std::string& via, const std::vector<Waypoint>& waypoints);
+    bool insertHoldAt(int index);
+    bool deleteLeg(int index);
+    void normalizeDiscontinuities();
+    bool directTo(const Waypoint& waypoint);
+    bool interceptTo(const Waypoint& waypoint, bool& found);
+    void interceptCourse(double course);
+    // Remove the departure, approach and arrival parts ahead before new
+    // procedures are built; the two index results are where they stood.
+    void removeSidLegs();
+    int removeApproachLegs();
+    int removeStarLegs();
+    void joinSidToRoute();
+    void joinRouteToArrival();
+
+    // Geometry of the legs (entries are positions in the geometry list).
+    bool buildLegPath(int entry, bool startFlyOver, bool endFlyOver);
+    double inboundCourse(int entry) const;
+    bool computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces);
+    bool addStartTurn(int entry, bool startFlyOver, double& anticipation);
+    bool addEndTurn(int entry, double& anticipation);
+    void buildRhumbPath(int entry);
+    void buildHoldPath(int entry);
+    void buildProcedureTurnPath(int entry);
+    static void appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
+                                 double endLongitude, double maximumLength, std::vector<PathSegment>& list);
+    static void appendRhumbSegments(double startLatitude, double startLongitude, double endLatitude,
+                                    double endLongitude, double maximumLength, std::vector<PathSegment>& list);
+
+    // Recomputation of every derived value; nothing while suspended.
+    void recomputeGeometry();
+    // One pass over the geometry list; false when it changed the plan.
+    bool geometryPass();
+    // A named point at a distance (NM) along the plan.
+    void makePointAtDistance(double distance, const std::string& name);
+    void insertPointAtDistance(double distance, const std::string& name);
+
+    // Company routes. saveRouteFile returns whether the file was written.
+    bool saveRouteFile(const std::string& fileName) const;
+    bool loadRouteEnds(const std::string& fileName);
+    bool loadRouteFile(const std::string& fileName);
+    // Replaces the plan by the simulator's GPS flight plan.
+    bool importSimulatorPlan();
 
     // Keys "<prefix>.data", ".org", ".dest", ".orgRwy", ".destRwy", ".destIls",
     // ".name", ".legs.count" and each leg under "<prefix>.legs.<n>". Loading
@@ -115,6 +176,30 @@ public:
     std::vector<std::int32_t> geometryList;
     std::vector<RouteRow> routeRows;
 
+    // Recomputation gives up after this many passes per leg (and ten more):
+    // a backstop against conflicts that would never settle.
+    static constexpr int PASSES_PER_LEG = 20;
+
 private:
     int firstActive() const { return activeLegIndex > 0 ? activeLegIndex : 0; }
+    int approachSearchStart() const;
+    bool isApproachPartLeg(const FlightPlanLeg& leg) const;
+    void eraseLegs(int first, int last);  // legs first..last - 1
+    void cleanUpAndRecompute();
+    // Geometry helpers.
+    const FlightPlanLeg& entryLeg(int entry) const { return legs[geometryList[entry]]; }
+    FlightPlanLeg& entryLeg(int entry) { return legs[geometryList[entry]]; }
+    int entryCount() const { return static_cast<int>(geometryList.size()); }
+    void entryStart(int entry, double& latitude, double& longitude) const;
+    void resolveConflict(int entry, bool startFitted, bool endFitted);
+    bool resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l);
+    bool bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l);
+    bool breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l, bool startFittedOnly);
+    void postDiscontinuityMessage(const FlightPlanLeg& named, int position);
+    void markMerged(FlightPlanLeg& leg);
+    void recomputeLeg(int n, bool perfComplete);
+    bool findPointAtDistance(double distance, const std::string& name, int& legIndex, PilotPoint& point) const;
+    // The ends of a company route into this plan; false, with the reason, when
+    // the database does not know them.
+    bool loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason);
 };

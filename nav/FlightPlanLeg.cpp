@@ -39,15 +39,20 @@ void FlightPlanLeg::setDiscontinuity(bool flag) {
 }
 
 bool FlightPlanLeg::sameFixAs(FlightPlanLeg& other) const {
+    bool same = matchesFix(other);
+    // A hold that no longer follows its own fix is flown as a track to fix.
+    if (!same && !isDiscontinuity() && !(wpt.kind == WAYPOINT_NONE && other.wpt.kind == WAYPOINT_NONE) &&
+        !other.isDiscontinuity() && !isHold() && other.isHold() && !(wpt == other.wpt))
+        other.trmLeg.legType = LEG_TF;
+    return same;
+}
+
+bool FlightPlanLeg::matchesFix(const FlightPlanLeg& other) const {
     if (isDiscontinuity() && other.isDiscontinuity()) return true;
     if (wpt.kind == WAYPOINT_NONE && other.wpt.kind == WAYPOINT_NONE) return true;
     if (discontinuity) return false;
     if (trmLeg.legType == LEG_DS || other.isDiscontinuity()) return false;
-    if (!isHold() && other.isHold()) {
-        // A hold that no longer follows its own fix is flown as a track to fix.
-        if (!(wpt == other.wpt)) other.trmLeg.legType = LEG_TF;
-        return false;
-    }
+    if (!isHold() && other.isHold()) return false;
     return wpt == other.wpt || samePosition(wpt, other.wpt);
 }
 

@@ -91,6 +91,8 @@ public:
     // Whether the two legs end at the same fix, for finding duplicates. A hold
     // whose fix differs from this (non-hold) leg's becomes a track-to-fix leg.
     bool sameFixAs(FlightPlanLeg& other) const;
+    // The same test, changing neither leg.
+    bool matchesFix(const FlightPlanLeg& other) const;
 
     // Keys "<prefix>.data", ".vnav", ".via", ".wpt", ".src", ".holding",
     // ".pcdrTurn", ".trmLeg.data", ".trmLeg.alt", ".tfd". Loading leaves the

@@ -37,6 +37,8 @@ struct HoldRecord {
     std::uint8_t padding212[4] = {};
 
     void init() { *this = HoldRecord{}; }
+    // The racetrack at the fix and the entry for a given arrival course (true).
+    void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse);
 };
 static_assert(sizeof(HoldRecord) == 216, "hold block size");
 static_assert(offsetof(HoldRecord, legTime) == 8, "hold block layout");

@@ -57,10 +57,7 @@ Line parseLine(std::string_view text) {
     return line;
 }
 
-struct IniText {
-    std::vector<std::string> lines;
-    std::string eol = "\r\n";
-};
+using IniText = IniDocument;
 
 // Reads the whole file. A missing file reads as empty; false only when the
 // file exists but cannot be read.
@@ -144,86 +141,135 @@ bool replaceFile(const std::string& hostPath, const std::string& text) {
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+std::string lowerCase(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The default as the Windows reader returns it: trailing blanks removed, cut
+// to the buffer.
+std::string defaultText(const char* defaultValue, std::uint32_t bufferSize) {
+    std::string_view result = defaultValue ? std::string_view(defaultValue) : std::string_view();
+    while (!result.empty() && (result.back() == ' ' || result.back() == '\t')) result.remove_suffix(1);
+    return std::string(result.substr(0, bufferSize - 1));
+}
+
+// What a write refuses because it would not read back.
+bool acceptable(const char* section, const char* key, const char* value) {
+    std::string_view wantSection = trim(section);
+    std::string_view wantKey = trim(key);
+    // A key that would read back as a comment or a section header, or end at
+    // an '=', could never be read again.
+    return !(wantKey.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+             wantKey.find('=') != std::string_view::npos || wantKey.front() == ';' || wantKey.front() == '[' ||
+             wantSection.find(']') != std::string_view::npos);
+}
+
+// The value replaced in place, else the key added at the end of its section,
+// else the section added at the end of the file.
+void setValue(IniText& ini, const char* section, const char* key, const char* value) {
+    std::string_view wantSection = trim(section);
+    std::string_view wantKey = trim(key);
+    std::size_t header = findSection(ini, wantSection);
+    if (header == ini.lines.size()) {
+        ini.lines.push_back("[" + std::string(wantSection) + "]");
+        ini.lines.push_back(std::string(wantKey) + "=" + value);
+        return;
+    }
+    std::size_t insertAt = header + 1;
+    for (std::size_t i = header + 1; i < ini.lines.size(); ++i) {
+        Line line = parseLine(ini.lines[i]);
+        if (line.kind == Line::Section) break;
+        if (line.kind != Line::Key) continue;
+        if (sameName(line.name, wantKey)) {
+            ini.lines[i] = std::string(line.name) + "=" + value;
+            return;
+        }
+        insertAt = i + 1;
+    }
+    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::string(wantKey) + "=" + value);
+}
+
+std::string joined(const IniText& ini) {
+    std::string text;
+    for (const std::string& line : ini.lines) text += line + ini.eol;
+    return text;
+}
+
 }  // namespace
 
 std::uint32_t getPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                       std::uint32_t bufferSize, const std::string& windowsPath) {
     if (!buffer || bufferSize == 0) return 0;
-
-    std::string_view result;
-    bool found = false;
-    IniText ini;
-    if (section && key && load(toHostPath(windowsPath), ini)) {
-        std::string_view wantSection = trim(section);
-        std::string_view wantKey = trim(key);
-        std::size_t i = findSection(ini, wantSection);
-        for (++i; i < ini.lines.size(); ++i) {
-            Line line = parseLine(ini.lines[i]);
-            if (line.kind == Line::Section) break;
-            if (line.kind == Line::Key && sameName(line.name, wantKey)) {
-                result = line.value;
-                if (result.size() >= 2 && (result.front() == '"' || result.front() == '\'') &&
-                    result.back() == result.front()) {
-                    result = result.substr(1, result.size() - 2);
-                }
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found) {
-        result = defaultValue ? std::string_view(defaultValue) : std::string_view();
-        while (!result.empty() && (result.back() == ' ' || result.back() == '\t')) result.remove_suffix(1);
-    }
-
-    std::size_t count = std::min<std::size_t>(result.size(), bufferSize - 1);
-    if (count > 0) std::memcpy(buffer, result.data(), count);
-    buffer[count] = '\0';
-    return static_cast<std::uint32_t>(count);
+    IniDocument document;
+    std::string value;
+    if (!section || !key || !document.load(windowsPath) || !document.find(section, key, value, bufferSize))
+        value = defaultText(defaultValue, bufferSize);
+    std::memcpy(buffer, value.data(), value.size());
+    buffer[value.size()] = '\0';
+    return static_cast<std::uint32_t>(value.size());
 }
 
 bool writePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& windowsPath) {
-    if (!section || !key || !value) return false;
-    std::string_view wantSection = trim(section);
-    std::string_view wantKey = trim(key);
-    // A key that would read back as a comment or a section header, or end at
-    // an '=', could never be read again.
-    if (wantKey.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-        wantKey.find('=') != std::string_view::npos || wantKey.front() == ';' || wantKey.front() == '[' ||
-        wantSection.find(']') != std::string_view::npos) {
-        return false;
-    }
-
     std::string hostPath = toHostPath(windowsPath);
-    IniText ini;
-    if (!load(hostPath, ini)) return false;
-
-    std::size_t header = findSection(ini, wantSection);
-    if (header == ini.lines.size()) {
-        ini.lines.push_back("[" + std::string(wantSection) + "]");
-        ini.lines.push_back(std::string(wantKey) + "=" + value);
-    } else {
-        std::size_t insertAt = header + 1;
-        bool replaced = false;
-        for (std::size_t i = header + 1; i < ini.lines.size(); ++i) {
-            Line line = parseLine(ini.lines[i]);
-            if (line.kind == Line::Section) break;
-            if (line.kind != Line::Key) continue;
-            if (sameName(line.name, wantKey)) {
-                ini.lines[i] = std::string(line.name) + "=" + value;
-                replaced = true;
-                break;
-            }
-            insertAt = i + 1;
-        }
-        if (!replaced) ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                                        std::string(wantKey) + "=" + value);
-    }
-
-    std::string text;
-    for (const std::string& line : ini.lines) text += line + ini.eol;
-    return replaceFile(hostPath, text);
+    IniDocument document;
+    if (!section || !key || !value || !acceptable(section, key, value)) return false;
+    if (!load(hostPath, document)) return false;
+    setValue(document, section, key, value);
+    return replaceFile(hostPath, joined(document));
 }
+
+bool IniDocument::load(const std::string& windowsPath) {
+    lines.clear();
+    index_.clear();
+    eol = "\r\n";
+    if (!platform::os::load(toHostPath(windowsPath), *this)) return false;
+    std::map<std::string, std::string>* keys = nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Line line = parseLine(withoutBom(lines[i], i));
+        if (line.kind == Line::Section) {
+            // A later section of the same name is never read.
+            auto [it, added] = index_.try_emplace(lowerCase(line.name));
+            keys = added ? &it->second : nullptr;
+        } else if (line.kind == Line::Key && keys) {
+            keys->try_emplace(lowerCase(line.name), line.value);
+        }
+    }
+    return true;
+}
+
+bool IniDocument::find(const char* section, const char* key, std::string& value, std::uint32_t bufferSize) const {
+    if (!section || !key || bufferSize == 0) return false;
+    auto s = index_.find(lowerCase(trim(section)));
+    if (s == index_.end()) return false;
+    auto k = s->second.find(lowerCase(trim(key)));
+    if (k == s->second.end()) return false;
+    std::string_view result = k->second;
+    if (result.size() >= 2 && (result.front() == '"' || result.front() == '\'') && result.back() == result.front())
+        result = result.substr(1, result.size() - 2);
+    value.assign(result.substr(0, bufferSize - 1));
+    return true;
+}
+
+std::string IniDocument::get(const char* section, const char* key, const char* defaultValue,
+                             std::uint32_t bufferSize) const {
+    std::string value;
+    if (!find(section, key, value, bufferSize)) value = defaultText(defaultValue, bufferSize);
+    return value;
+}
+
+bool IniWriter::set(const char* section, const char* key, const std::string& value) {
+    if (!section || !key || !acceptable(section, key, value.c_str()) || value.find('\0') != std::string::npos)
+        return false;
+    setValue(document_, section, key, value.c_str());
+    return true;
+}
+
+std::string IniWriter::text() const { return joined(document_); }
+
+bool IniWriter::write(const std::string& windowsPath) const { return replaceFile(toHostPath(windowsPath), text()); }
 
 }  // namespace platform::os

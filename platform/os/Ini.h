@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 // Private-profile (ini) files with the semantics of the Windows calls, which
 // the users' existing preference, key-binding and route files rely on:
@@ -28,5 +30,39 @@ std::uint32_t getPrivateProfileString(const char* section, const char* key, cons
 // '=' in the key, ']' in the section).
 bool writePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& windowsPath);
+
+// A whole file read once, answering as getPrivateProfileString does for
+// each key (files that are read many keys at a time: company routes).
+class IniDocument {
+public:
+    // False when the file exists but cannot be read; a missing file reads as empty.
+    bool load(const std::string& windowsPath);
+    // The value, cut to bufferSize - 1 characters; false when the key is missing.
+    bool find(const char* section, const char* key, std::string& value, std::uint32_t bufferSize) const;
+    // The value, else the default as getPrivateProfileString gives it.
+    std::string get(const char* section, const char* key, const char* defaultValue, std::uint32_t bufferSize) const;
+
+    std::vector<std::string> lines;
+    std::string eol = "\r\n";
+
+private:
+    // The keys of the first section of each name, first key of each name,
+    // by lower-case names: built by load.
+    std::map<std::string, std::map<std::string, std::string>> index_;
+};
+
+// A whole file built in memory by the writes writePrivateProfileString would
+// make one by one on an empty file, then written at once beside the old file
+// and moved over it.
+class IniWriter {
+public:
+    // False, changing nothing, for what writePrivateProfileString refuses.
+    bool set(const char* section, const char* key, const std::string& value);
+    std::string text() const;
+    bool write(const std::string& windowsPath) const;
+
+private:
+    IniDocument document_;
+};
 
 }  // namespace platform::os

@@ -6,6 +6,7 @@
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 #include "nav/PilotPoint.h"
+#include "tests/support/FakePlanServices.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(FlightPlan, EmptyPlan) {
     EXPECT_EQ(plan.totalDistance, 0);
     EXPECT_FALSE(plan.destinationFound);
 
-    plan.sequenceLeg(true, 5000);
+    plan.sequenceLeg();
     EXPECT_EQ(plan.activeLegIndex, 0);
     EXPECT_EQ(plan.flownDistance, 0);
     EXPECT_EQ(plan.findNextActiveLeg(0), -1);
@@ -137,7 +138,10 @@ TEST(FlightPlan, SequencingStoresThePassingAltitude) {
         plan.legs[0].vnav.altitudeValid = r.valid;
         plan.legs[0].vnav.altitudePhase = r.phase;
         plan.legs[0].vnav.altitudeType = ALTITUDE_AT;
-        plan.sequenceLeg(true, r.baro);
+        FakePlanServices services;
+        services.flying = true;
+        services.altitude = r.baro;
+        plan.sequenceLeg();
         EXPECT_EQ(plan.legs[0].vnav.altitude, r.expected) << r.why;
         EXPECT_TRUE(plan.legs[0].vnav.altitudeValid) << r.why;
         EXPECT_EQ(plan.legs[0].vnav.altitudeType, ALTITUDE_AT) << r.why;
@@ -156,7 +160,9 @@ TEST(FlightPlan, SequencingAccumulatesAndHandsOnTheCarriedValue) {
     plan.legs[2].carriedValue = 3;
     plan.legs[0].vnav.altitude = 4000;
 
-    plan.sequenceLeg(false, 12345);
+    FakePlanServices services;
+    services.altitude = 12345;
+    plan.sequenceLeg();
     EXPECT_EQ(plan.legs[0].vnav.altitude, 4000) << "on the ground nothing is stored";
     EXPECT_FALSE(plan.legs[0].vnav.altitudeValid);
     EXPECT_EQ(plan.flownDistance, 12);
@@ -164,15 +170,18 @@ TEST(FlightPlan, SequencingAccumulatesAndHandsOnTheCarriedValue) {
     EXPECT_EQ(plan.legs[1].carriedValue, 0) << "passed leg not merged";
     plan.legs[1].carriedValue = 9;
 
-    plan.sequenceLeg(true, NAN);
+    services.flying = true;
+    services.altitude = NAN;
+    plan.sequenceLeg();
     EXPECT_EQ(plan.legs[1].vnav.altitude, 0) << "no altitude from a value that is not a number";
     EXPECT_EQ(plan.legs[2].carriedValue, 9) << "passed leg merged";
     EXPECT_EQ(plan.flownDistance, 25);
     EXPECT_EQ(plan.fuelBurned, 150);
 
-    plan.sequenceLeg(true, 1000);
+    services.altitude = 1000;
+    plan.sequenceLeg();
     EXPECT_EQ(plan.activeLegIndex, 3);
-    plan.sequenceLeg(true, 1000);
+    plan.sequenceLeg();
     EXPECT_EQ(plan.activeLegIndex, 3) << "nothing beyond the last leg";
     EXPECT_EQ(plan.flownDistance, 39);
 }
@@ -246,16 +255,19 @@ TEST(FlightPlan, NextAtAndRelevantConstraintLegs) {
     FlightPlan plan;
     for (int i = 0; i < 5; ++i) plan.legs.push_back(fixLeg("L", 0, i));
     plan.activeLegIndex = 1;
+    FakePlanServices services;
+    services.altitude = 10000;
     EXPECT_EQ(plan.nextAtConstraintLeg(), 1) << "none: the active leg";
-    EXPECT_EQ(plan.nextRelevantConstraintLeg(10000), 1);
+    EXPECT_EQ(plan.nextRelevantConstraintLeg(), 1);
 
     constrain(plan.legs[0], 3000, ALTITUDE_AT, ALTITUDE_PHASE_DESCENT);
     constrain(plan.legs[2], 12000, ALTITUDE_AT_OR_BELOW, ALTITUDE_PHASE_DESCENT);
     constrain(plan.legs[3], 6000, ALTITUDE_AT_OR_ABOVE, ALTITUDE_PHASE_DESCENT);
     constrain(plan.legs[4], 4000, ALTITUDE_AT, ALTITUDE_PHASE_DESCENT);
     EXPECT_EQ(plan.nextAtConstraintLeg(), 4) << "leg 0 lies behind the active leg";
-    EXPECT_EQ(plan.nextRelevantConstraintLeg(10000), 3) << "at or below 12000 is met at 10000 ft";
-    EXPECT_EQ(plan.nextRelevantConstraintLeg(15000), 2) << "at or below 12000 matters at 15000 ft";
+    EXPECT_EQ(plan.nextRelevantConstraintLeg(), 3) << "at or below 12000 is met at 10000 ft";
+    services.altitude = 15000;
+    EXPECT_EQ(plan.nextRelevantConstraintLeg(), 2) << "at or below 12000 matters at 15000 ft";
 }
 
 TEST(FlightPlan, FindLegAtDistance) {

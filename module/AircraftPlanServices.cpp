@@ -1,0 +1,89 @@
+#include <string>
+
+#include "fms/Fms.h"
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+#include "module/SimAccess.h"
+#include "module/SystemQueries.h"
+#include "nav/FlightPlanLeg.h"
+#include "nav/PlanServices.h"
+#include "platform/sim/SimGps.h"
+
+namespace {
+
+Fms* flightManagement() { return g_aircraft ? g_aircraft->fms() : nullptr; }
+
+// The plan's view of the aircraft: every answer comes from the one root
+// object through its neighbour queries, so a plan built before the aircraft,
+// or without one, reads every neighbour as absent.
+class AircraftPlanServices : public PlanServices {
+public:
+    void postMessage(const std::string& text, int kind) override {
+        // Until the flight management has its message stack, a message is logged.
+        log("CDU message " + std::to_string(kind) + ": " + text);
+    }
+    void presentPosition(double& latitude, double& longitude) override {
+        fmsPresentPosition(g_aircraft, latitude, longitude);
+    }
+    bool inFlight() override { return fmsInFlight(g_aircraft); }
+    bool perfDataComplete() override { return fmsPerfDataComplete(g_aircraft); }
+    float magneticVariation(float latitude, float longitude) override {
+        Fms* fms = flightManagement();
+        return fms ? fms->magDev.variationAt(latitude, longitude) : 0.0f;
+    }
+    void clearPilotWaypoints() override {
+        if (Fms* fms = flightManagement()) fms->pilotWaypoints.clear();
+    }
+    void addPilotPoint(const PilotPoint& point) override {
+        if (Fms* fms = flightManagement()) fms->addPilotPoint(point);
+    }
+    int nextIdentNumber(const std::string& prefix) override {
+        Fms* fms = flightManagement();
+        return fms ? fms->nextIdentNumber(prefix) : 0;
+    }
+
+    SimGpsService* gpsService() override {
+        PanelServices* panels = panelServices();
+        if (!panels || !panels->getSimInterface) return nullptr;
+        auto* module = static_cast<SimGpsModule*>(panels->getSimInterface("FS9GPS"));
+        SimGpsSession* session = module ? module->session(0) : nullptr;
+        return session ? session->service() : nullptr;
+    }
+
+    void searchAirports(const std::string& ident, std::vector<Waypoint>& airports) override {
+        airports.clear();
+        if (Fms* fms = flightManagement()) fms->searchAirports(ident, airports);
+    }
+    void getRunwayInfoByIdent(const std::string& airport, const std::string& runway, Runway& result) override {
+        if (Fms* fms = flightManagement()) fms->getRunwayInfoByIdent(airport, runway, result);
+    }
+    void getIlsInfoForRunway(const Runway& runway, Ils& result) override {
+        if (Fms* fms = flightManagement()) fms->getIlsInfoForRunway(runway.databaseId, result);
+    }
+    bool refreshLegWaypoint(FlightPlanLeg& leg) override {
+        Fms* fms = flightManagement();
+        return fms ? fms->refreshLegWaypoint(leg) : !leg.hasNamedFix();
+    }
+    void findWaypoints(const std::string& ident, std::vector<Waypoint>& candidates, bool routeFirst) override {
+        if (Fms* fms = flightManagement()) fms->findWaypoints(ident, candidates, routeFirst);
+    }
+
+    double baroAltitude() override { return ::baroAltitude(g_aircraft); }
+    double trueTrack() override { return irs1TrueTrack(g_aircraft); }
+    double magneticTrack() override { return irs1MagneticTrack(g_aircraft); }
+    std::int32_t time() override { return g_aircraft ? g_aircraft->getTime() : 0; }
+    void log(const std::string& line) override {
+        if (g_aircraft) g_aircraft->log(line);
+    }
+    double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
+                                      double altitude) override {
+        return ::turnRadiusForHeadingChange(g_aircraft, headingChange, speed, anticipation, altitude);
+    }
+};
+
+}  // namespace
+
+PlanServices& aircraftPlanServices() {
+    static AircraftPlanServices services;
+    return services;
+}

@@ -1,0 +1,389 @@
+#include <algorithm>
+
+#include "nav/FlightPlan.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/PlanServices.h"
+#include "nav/RhumbNav.h"
+
+namespace {
+
+// Runway lengths are in feet.
+constexpr double FEET_TO_NM = 0.305 / 1852.0;
+// An intercept leg's source point lies this far behind its fix, NM.
+constexpr double INTERCEPT_SOURCE_DISTANCE = 2000.0;
+
+// A point of the plan's own making at a position, with the barometric
+// altitude as its elevation.
+Waypoint planPoint(const char* ident, double latitude, double longitude) {
+    PlanServices& services = planServices();
+    Waypoint point;
+    point.kind = WAYPOINT_FIX;
+    point.ident = ident;
+    point.latitude = latitude;
+    point.longitude = longitude;
+    std::int32_t feet = 0;
+    if (truncateToFeet(services.baroAltitude(), feet)) point.elevation = feet;
+    point.magneticVariation = services.magneticVariation(static_cast<float>(latitude), static_cast<float>(longitude));
+    return point;
+}
+
+void makeDirect(FlightPlanLeg& leg, const Waypoint& ppos) {
+    leg.src = ppos;
+    leg.pathMode = PATH_DIRECT;
+    leg.trmLeg.legType = LEG_TF;
+    leg.holding.directToTime = planServices().time();
+}
+
+// The leg becomes an intercept of its fix on its course, flown as a rhumb line
+// from a point far behind.
+void makeIntercept(FlightPlanLeg& leg, double latitude, double longitude) {
+    RhumbNav fix(leg.wpt.latitude, leg.wpt.longitude);
+    double iLat, iLon;
+    fix.project(leg.course + 180.0, INTERCEPT_SOURCE_DISTANCE, iLat, iLon);
+    leg.src = planPoint("INTC", iLat, iLon);
+    leg.pathMode = PATH_INTERCEPT;
+    leg.trmLeg.legType = LEG_TF;
+    leg.distance = fix.distanceTo(latitude, longitude);
+}
+
+}  // namespace
+
+void FlightPlan::setOrigin(const Waypoint& waypoint) {
+    org = waypoint;
+    recomputeGeometry();
+}
+
+void FlightPlan::setOriginRunway(const Runway& runway) {
+    orgRwy = runway;
+    Waypoint farEnd = runway;
+    GcNav(runway.latitude, runway.longitude)
+        .project(runway.rwData.trueHeading, runway.rwData.length * FEET_TO_NM, farEnd.latitude, farEnd.longitude);
+    setOrigin(farEnd);
+}
+
+void FlightPlan::setDestination(const Waypoint& waypoint) {
+    dest = waypoint;
+    recomputeGeometry();
+}
+
+void FlightPlan::setDestinationRunway(const Runway& runway) {
+    destRwy = runway;
+    setDestination(static_cast<const Waypoint&>(runway));
+}
+
+void FlightPlan::setDestinationIls(const Ils& ils) { destIls = ils; }
+
+void FlightPlan::clear() {
+    legs.clear();
+    geometryList.clear();
+    routeRows.clear();
+    name.clear();
+    flownDistance = 0.0;
+    defaultSpeed = 250;
+    spare48 = 0.0f;
+    spare52 = 0.0f;
+    activeLegIndex = 0;
+    // A new route starts as a new plan does: no runways or ILS of the old one.
+    orgRwy = Runway();
+    destRwy = Runway();
+    destIls = Ils();
+    destinationLegIndex = 0;
+    descentStartIndex = 0;
+    nextActiveOffset = -1;
+    totalDistance = 0.0;
+    timeToGo = 0.0;
+    fuelBurned = 0.0f;
+    destinationFound = false;
+    descentStartFound = false;
+    setOrigin(Waypoint());
+    setDestination(Waypoint());
+}
+
+void FlightPlan::eraseLegs(int first, int last) {
+    first = std::clamp(first, 0, legCount());
+    last = std::clamp(last, first, legCount());
+    legs.erase(legs.begin() + first, legs.begin() + last);
+}
+
+void FlightPlan::cleanUpAndRecompute() {
+    normalizeDiscontinuities();
+    recomputeGeometry();
+}
+
+bool FlightPlan::insertDiscontinuity(int index, bool recompute) {
+    if (index < 0 || index > legCount()) return false;
+    FlightPlanLeg leg;
+    leg.trmLeg.legType = LEG_DS;
+    if (index < legCount()) leg.trmLeg.procKind = legs[index].trmLeg.procKind;
+    else if (!legs.empty()) leg.trmLeg.procKind = legs.back().trmLeg.procKind;
+    legs.insert(legs.begin() + index, std::move(leg));
+    if (recompute) recomputeGeometry();
+    return true;
+}
+
+bool FlightPlan::insertFix(const Waypoint& waypoint, int index, bool discontinuityAfter) {
+    int count = legCount();
+    if (index < 0 || index > count) return false;
+    FlightPlanLeg leg;
+    leg.wpt = waypoint;
+    if (count > 0) {
+        // The fix further down moves up instead of standing twice.
+        for (int i = index + 1; i < count; ++i) {
+            if (legs[i].sameFixAs(leg)) {
+                eraseLegs(index, i);
+                cleanUpAndRecompute();
+                return true;
+            }
+        }
+        if (index == 0 && legs[0].sameFixAs(leg)) return false;
+        if (index > 0 && index < count && (legs[index].sameFixAs(leg) || legs[index - 1].sameFixAs(leg)))
+            return false;
+        if (index == 0) {
+            if (legs[0].trmLeg.procKind == PROC_SID) leg.trmLeg.procKind = PROC_SID;
+        } else {
+            std::int32_t before = legs[index - 1].trmLeg.procKind;
+            if (before == PROC_STAR || before == PROC_FINAL_APPROACH) leg.trmLeg.procKind = before;
+        }
+    }
+    legs.insert(legs.begin() + index, std::move(leg));
+    if (discontinuityAfter && index < count) insertDiscontinuity(index + 1, false);
+    cleanUpAndRecompute();
+    return true;
+}
+
+bool FlightPlan::insertViaLegs(int index, const std::string& via, const std::vector<Waypoint>& waypoints) {
+    if (index < 0 || index > legCount()) return false;
+    std::int32_t kind = index < legCount() ? legs[index].trmLeg.procKind : PROC_ENROUTE;
+    std::vector<FlightPlanLeg> added;
+    added.reserve(waypoints.size() + 1);
+    for (const Waypoint& waypoint : waypoints) {
+        FlightPlanLeg leg;
+        leg.wpt = waypoint;
+        leg.setVia(via);
+        leg.trmLeg.procKind = kind;
+        added.push_back(std::move(leg));
+    }
+    FlightPlanLeg end;
+    end.trmLeg.legType = LEG_DS;
+    added.push_back(std::move(end));
+    legs.insert(legs.begin() + index, added.begin(), added.end());
+    cleanUpAndRecompute();
+    return true;
+}
+
+bool FlightPlan::insertHoldAt(int index) {
+    if (index < 0 || index >= legCount()) return false;
+    PlanServices& services = planServices();
+    FlightPlanLeg hold = legs[index];
+    // The hold starts at its fix: it keeps no source point, path mode or
+    // pseudo-waypoints of the leg it was copied from.
+    hold.src = Waypoint();
+    hold.pathMode = PATH_NORMAL;
+    hold.pseudoWaypoints.clear();
+    hold.trmLeg.legType = LEG_HM;
+    hold.distance = 0.0;
+    hold.holding.init();
+    hold.holding.inboundCourse = services.trueTrack();
+    hold.holding.inboundCourseMag = services.magneticTrack();
+    hold.holding.legTime = hold.vnav.altitude > 13999 ? 1.5 : 1.0;
+    hold.holding.timed = 1;
+    hold.holding.legLength = hold.holding.legTime * hold.holding.speed / 60.0;
+    legs.insert(legs.begin() + index + 1, std::move(hold));
+    cleanUpAndRecompute();
+    return true;
+}
+
+bool FlightPlan::deleteLeg(int index) {
+    if (index < 0 || index >= legCount()) return false;
+    int count = legCount();
+    // The fix of a hold goes first; the hold then stands at the index.
+    if (index + 1 < legCount() && legs[index + 1].isHold()) legs.erase(legs.begin() + index);
+    if (index + 1 < legCount() && legs[index + 1].isDiscontinuity()) {
+        legs.erase(legs.begin() + index);
+    } else if (index != activeLegIndex && index != count - 1 && !legs[index].isDiscontinuity()) {
+        FlightPlanLeg& leg = legs[index];
+        leg.wpt.kind = WAYPOINT_NONE;
+        leg.wpt.databaseId = 0;
+        leg.setDiscontinuity(true);
+    } else {
+        legs.erase(legs.begin() + index);
+    }
+    cleanUpAndRecompute();
+    return true;
+}
+
+void FlightPlan::normalizeDiscontinuities() {
+    if (recomputationSuspended) return;
+    for (int i = 0; i + 1 < legCount(); ++i) {
+        if (legs[i].sameFixAs(legs[i + 1])) {
+            legs.erase(legs.begin() + i);
+            break;
+        }
+    }
+    for (int i = 0; i + 2 < legCount(); ++i) {
+        if (samePosition(legs[i].wpt, legs[i + 2].wpt) && !legs[i + 1].isRegularLeg()) {
+            eraseLegs(i, i + 2);
+            break;
+        }
+    }
+    if (!legs.empty() && legs.back().isDiscontinuity()) deleteLeg(legCount() - 1);
+}
+
+bool FlightPlan::directTo(const Waypoint& waypoint) {
+    if (legs.empty()) return false;
+    PlanServices& services = planServices();
+    double lat, lon;
+    services.presentPosition(lat, lon);
+    Waypoint ppos = planPoint("PPOS", lat, lon);
+    int start = firstActive();
+    for (int i = start; i < legCount(); ++i) {
+        if (!(legs[i].wpt == waypoint)) continue;
+        if (!legs[i].isRegularLeg()) return false;
+        eraseLegs(start, i);
+        makeDirect(legs[start], ppos);
+        cleanUpAndRecompute();
+        return true;
+    }
+    if (!insertFix(waypoint, activeLegIndex, true)) return false;
+    if (activeLegIndex < 0 || activeLegIndex >= legCount() || !legs[activeLegIndex].isRegularLeg()) return false;
+    makeDirect(legs[activeLegIndex], ppos);
+    recomputeGeometry();
+    return true;
+}
+
+bool FlightPlan::interceptTo(const Waypoint& waypoint, bool& found) {
+    found = false;
+    double lat, lon;
+    planServices().presentPosition(lat, lon);
+    int start = firstActive();
+    int at = -1;
+    for (int i = start; i < legCount() && at < 0; ++i)
+        if (legs[i].wpt == waypoint) at = i;
+
+    if (at < 0) {
+        if (!insertFix(waypoint, activeLegIndex, true)) return false;
+        if (activeLegIndex < 0 || activeLegIndex >= legCount() || !legs[activeLegIndex].isRegularLeg()) return false;
+        FlightPlanLeg& leg = legs[activeLegIndex];
+        leg.course = rhumbCourse(lat, lon, leg.wpt.latitude, leg.wpt.longitude);
+        makeIntercept(leg, lat, lon);
+        recomputeGeometry();
+        return true;
+    }
+    if (!legs[at].isRegularLeg()) return false;
+    double refLat = lat, refLon = lon;
+    if (at > start && legs[at - 1].isRegularLeg()) {
+        refLat = legs[at - 1].wpt.latitude;
+        refLon = legs[at - 1].wpt.longitude;
+    }
+    eraseLegs(start, at);
+    FlightPlanLeg& leg = legs[start];
+    leg.course = rhumbCourse(refLat, refLon, leg.wpt.latitude, leg.wpt.longitude);
+    makeIntercept(leg, lat, lon);
+    found = true;
+    cleanUpAndRecompute();
+    return true;
+}
+
+void FlightPlan::interceptCourse(double course) {
+    if (activeLegIndex < 0 || activeLegIndex >= legCount()) return;
+    double lat, lon;
+    planServices().presentPosition(lat, lon);
+    FlightPlanLeg& leg = legs[activeLegIndex];
+    leg.course = course;
+    makeIntercept(leg, lat, lon);
+    cleanUpAndRecompute();
+}
+
+int FlightPlan::approachSearchStart() const {
+    int start = firstActive();
+    if (planServices().inFlight() && start + 1 < legCount()) ++start;
+    return start;
+}
+
+bool FlightPlan::isApproachPartLeg(const FlightPlanLeg& leg) const {
+    // An empty airport ident matches nothing: without it every en-route fix
+    // would count as part of the approach.
+    return leg.trmLeg.procKind > PROC_SID || leg.wpt == dest || leg.wpt.kind == WAYPOINT_RUNWAY ||
+           leg.viaText == "MISSED APPRCH" || (!dest.aptIdent.empty() && leg.wpt.aptIdent == dest.aptIdent);
+}
+
+void FlightPlan::removeSidLegs() {
+    int e = endOfSidIndex();
+    int n = activeLegIndex;
+    if (!planServices().inFlight()) {
+        if (n < e) eraseLegs(n, e);
+        recomputeGeometry();
+        return;
+    }
+    if (e == n + 1) {
+        recomputeGeometry();
+        return;
+    }
+    if (e > n + 1) eraseLegs(n + 1, e);
+    // With every leg flown the discontinuity closes the plan.
+    int at = std::clamp(n + 1, 0, legCount());
+    insertDiscontinuity(at, false);
+    legs[at].trmLeg.procKind = PROC_SID;
+    recomputeGeometry();
+}
+
+int FlightPlan::removeApproachLegs() {
+    int first = -1, last = -1;
+    for (int i = approachSearchStart(); i < legCount(); ++i) {
+        if (!isApproachPartLeg(legs[i])) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (first < 0) return legCount();
+    eraseLegs(first, last + 1);
+    recomputeGeometry();
+    return first;
+}
+
+int FlightPlan::removeStarLegs() {
+    int first = -1, last = -1;
+    for (int i = approachSearchStart(); i < legCount(); ++i) {
+        if (legs[i].trmLeg.procKind == PROC_STAR) {
+            if (first < 0) first = i;
+            last = i;
+        } else if (first < 0 && isApproachPartLeg(legs[i])) {
+            eraseLegs(i, i + 1);
+            recomputeGeometry();
+            return i;
+        }
+    }
+    if (first < 0) return legCount();
+    eraseLegs(first, last + 1);
+    recomputeGeometry();
+    return first;
+}
+
+void FlightPlan::joinSidToRoute() {
+    normalizeDiscontinuities();
+    if (legCount() >= 3) {
+        for (int i = std::max(activeLegIndex + 2, 2); i < legCount(); ++i) {
+            if (!legs[i - 1].isDiscontinuity()) continue;
+            if (legs[i - 2].sameFixAs(legs[i]) && legs[i - 2].trmLeg.procKind == PROC_SID &&
+                legs[i].trmLeg.procKind != PROC_SID) {
+                eraseLegs(i - 1, i + 1);
+                break;
+            }
+        }
+    }
+    if (!legs.empty() && legs.back().isDiscontinuity() && legs.back().trmLeg.procKind == PROC_SID) legs.pop_back();
+}
+
+void FlightPlan::joinRouteToArrival() {
+    normalizeDiscontinuities();
+    if (legCount() < 3) return;
+    for (int i = std::max(activeLegIndex + 1, 1); i + 1 < legCount(); ++i) {
+        if (!legs[i].isDiscontinuity()) continue;
+        std::int32_t arrival = legs[i + 1].trmLeg.procKind;
+        if (legs[i - 1].sameFixAs(legs[i + 1]) && legs[i - 1].trmLeg.procKind == PROC_ENROUTE &&
+            (arrival == PROC_STAR || arrival == PROC_FINAL_APPROACH || arrival == PROC_APPROACH_TRANSITION)) {
+            eraseLegs(i - 1, i + 1);
+            break;
+        }
+    }
+}

@@ -1,0 +1,439 @@
+#include <algorithm>
+#include <cmath>
+
+#include "module/MathUtil.h"
+#include "nav/FlightPlan.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/PlanServices.h"
+#include "nav/RhumbNav.h"
+
+namespace {
+
+bool endsPath(const FlightPlanLeg& leg) { return leg.isDiscontinuity() || leg.isManualTermination(); }
+
+std::int32_t rightOrLeft(double angle) { return angle >= 0 ? TURN_RIGHT : TURN_LEFT; }
+
+}  // namespace
+
+void FlightPlan::entryStart(int entry, double& latitude, double& longitude) const {
+    const FlightPlanLeg& leg = entryLeg(entry);
+    const Waypoint& start = leg.src.kind != WAYPOINT_NONE ? leg.src : entry == 0 ? org : entryLeg(entry - 1).wpt;
+    latitude = start.latitude;
+    longitude = start.longitude;
+}
+
+namespace {
+
+// Straight pieces of at most maximumLength along a line of length d, the
+// fraction growing by repeated addition; pointAt(f) is the point at f.
+template <typename PointAt>
+void appendPieces(double startLatitude, double startLongitude, double endLatitude, double endLongitude, double d,
+                  double maximumLength, std::vector<PathSegment>& list, PointAt pointAt) {
+    if (d <= maximumLength) {
+        list.push_back(straightSegment(startLatitude, startLongitude, endLatitude, endLongitude));
+        return;
+    }
+    double step = maximumLength / d;
+    for (double f = 0.0; f <= 1.0; f += step) {
+        PathSegment segment;
+        pointAt(f, segment.startLatitude, segment.startLongitude);
+        pointAt(std::min(f + step, 1.0), segment.endLatitude, segment.endLongitude);
+        list.push_back(segment);
+    }
+}
+
+}  // namespace
+
+void FlightPlan::appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
+                                  double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
+    GcNav start(startLatitude, startLongitude);
+    appendPieces(startLatitude, startLongitude, endLatitude, endLongitude, start.distanceTo(endLatitude, endLongitude),
+                 maximumLength, list, [&](double f, double& lat, double& lon) {
+                     start.intermediatePoint(endLatitude, endLongitude, f, lat, lon);
+                 });
+}
+
+void FlightPlan::appendRhumbSegments(double startLatitude, double startLongitude, double endLatitude,
+                                     double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
+    RhumbNav start(startLatitude, startLongitude);
+    double d = start.distanceTo(endLatitude, endLongitude);
+    double course = start.courseTo(endLatitude, endLongitude);
+    appendPieces(startLatitude, startLongitude, endLatitude, endLongitude, d, maximumLength, list,
+                 [&](double f, double& lat, double& lon) { start.project(course, d * f, lat, lon); });
+}
+
+double FlightPlan::inboundCourse(int entry) const {
+    int count = entryCount();
+    if (entry >= count) return count > 0 ? entryLeg(count - 1).course : 0.0;
+    const FlightPlanLeg& leg = entryLeg(entry);
+    if (leg.src.kind != WAYPOINT_NONE) return planServices().trueTrack();
+    if (entry == 0) return org.kind == WAYPOINT_RUNWAY ? orgRwy.rwData.trueHeading : planServices().trueTrack();
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    const Waypoint* from = previous.src.kind != WAYPOINT_NONE ? &previous.src : &previous.wpt;
+    if (entry > 1 && !previous.isRegularLeg()) {
+        from = nullptr;
+        for (int k = entry - 2; k >= 0 && !from; --k)
+            if (entryLeg(k).isRegularLeg()) from = &entryLeg(k).wpt;
+        // Nothing regular before: the aircraft arrives on its own track.
+        if (!from) return planServices().trueTrack();
+    }
+    return gcCourse(from->latitude, from->longitude, leg.wpt.latitude, leg.wpt.longitude);
+}
+
+bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {
+    anticipation = 0.0;
+    pieces.clear();
+    const FlightPlanLeg& leg = entryLeg(e);
+    const FlightPlanLeg& next = entryLeg(f);
+    const Waypoint& fix = leg.wpt;
+    const Waypoint& nextFix = next.wpt;
+    double aLat, aLon;
+    entryStart(e, aLat, aLon);
+
+    double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
+    double outbound = gcCourse(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude);
+    double dIn = gcDistance(aLat, aLon, fix.latitude, fix.longitude);
+    double straightOut = gcDistance(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude);
+    double dOut = straightOut;
+    if (next.trmLeg.legType == LEG_AF) {
+        // Onto a DME arc: the arc's tangent at the fix.
+        double cLat = next.trmLeg.navaidLatitude, cLon = next.trmLeg.navaidLongitude;
+        bool right = next.trmLeg.turnDirection == TURN_RIGHT;
+        double startRadial = gcCourse(cLat, cLon, fix.latitude, fix.longitude);
+        double endRadial = gcCourse(cLat, cLon, nextFix.latitude, nextFix.longitude);
+        outbound = startRadial + (right ? 90.0 : -90.0);
+        // The length of the arc is the angle it sweeps, not its end radial.
+        double swept = normalize360(right ? endRadial - startRadial : startRadial - endRadial);
+        dOut = swept * NAV_PI / 180.0 * next.trmLeg.navaidDistance;
+    }
+    double theta = turnAngle(inbound, outbound, next.trmLeg.turnDirection);
+    if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
+
+    double radius = planServices().turnRadiusForHeadingChange(theta, leg.speed, &anticipation, leg.vnav.altitude);
+    if (dIn < anticipation || dOut < anticipation) return false;
+    if (anticipation == 0.0) return true;
+
+    PathSegment arc;
+    arc.turnDirection = rightOrLeft(theta);
+    arc.radius = radius;
+    gcIntermediatePoint(aLat, aLon, fix.latitude, fix.longitude, (dIn - anticipation) / dIn, arc.startLatitude,
+                        arc.startLongitude);
+    gcIntermediatePoint(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude, anticipation / straightOut,
+                        arc.endLatitude, arc.endLongitude);
+    double side = arc.turnDirection == TURN_RIGHT ? 90.0 : -90.0;
+    // Radials that never meet ahead, or meet only far across the earth (turns
+    // beyond 180 degrees): the centre lies abeam the turn's start.
+    if (!gcIntersection(arc.startLatitude, arc.startLongitude, inbound + side, arc.endLatitude, arc.endLongitude,
+                        outbound + side, arc.centreLatitude, arc.centreLongitude) ||
+        gcDistance(arc.startLatitude, arc.startLongitude, arc.centreLatitude, arc.centreLongitude) > 2 * radius) {
+        GcNav(arc.startLatitude, arc.startLongitude)
+            .project(inbound + side, radius, arc.centreLatitude, arc.centreLongitude);
+    }
+    buildArcPoints(arc, std::fabs(theta) > 180.0);
+
+    // One piece per entry, split on the radial through each entry's fix.
+    GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    for (int k = e; k <= f; ++k) {
+        PathSegment piece = arc;
+        if (k > e) {
+            piece.startLatitude = pieces.back().endLatitude;
+            piece.startLongitude = pieces.back().endLongitude;
+        }
+        if (k < f) {
+            const Waypoint& through = entryLeg(k).wpt;
+            centre.project(centre.courseTo(through.latitude, through.longitude), radius, piece.endLatitude,
+                           piece.endLongitude);
+        }
+        buildArcPoints(piece, std::fabs(theta) >= 180.0);
+        pieces.push_back(piece);
+    }
+    return true;
+}
+
+bool FlightPlan::addEndTurn(int entry, double& anticipation) {
+    anticipation = 0.0;
+    if (entry + 1 >= entryCount()) return true;
+    if (entryLeg(entry).isDiscontinuity() || entryLeg(entry + 1).isDiscontinuity()) return false;
+    std::vector<PathSegment> pieces;
+    if (!computeTurn(entry, entry + 1, anticipation, pieces)) return false;
+    if (!pieces.empty()) entryLeg(entry).path.push_back(pieces.front());
+    return true;
+}
+
+bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation) {
+    anticipation = 0.0;
+    if (!startFlyOver && entry > 0) {
+        // The second half of the fly-by turn the previous entry began.
+        std::vector<PathSegment> pieces;
+        if (!computeTurn(entry - 1, entry, anticipation, pieces)) return false;
+        if (!pieces.empty()) entryLeg(entry).path.push_back(pieces.back());
+        return true;
+    }
+
+    FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& previous = entryLeg(entry > 0 ? entry - 1 : 0);
+    const Waypoint& turnPoint = leg.src.kind != WAYPOINT_NONE ? leg.src : entry == 0 ? org : previous.wpt;
+    const Waypoint& fix = leg.wpt;
+    double legCourse = gcCourse(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
+
+    double inbound = inboundCourse(entry);
+    if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold()) inbound = previous.course;
+    bool ownCourse;
+    if (previous.trmLeg.legType == LEG_PI) {
+        ownCourse = true;
+    } else if (previous.isHold()) {
+        ownCourse = entry > 2 && endsPath(entryLeg(entry - 3));
+    } else {
+        ownCourse = leg.trmLeg.legType == LEG_CF || (entry > 1 && endsPath(entryLeg(entry - 2)));
+    }
+    if (ownCourse) inbound = legCourse;
+
+    double theta = turnAngle(inbound, legCourse, leg.trmLeg.turnDirection);
+    double distance = gcDistance(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
+    if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
+    double radius =
+        planServices().turnRadiusForHeadingChange(theta, previous.speed, &anticipation, previous.vnav.altitude);
+    if (distance < anticipation) return false;
+    if (anticipation == 0.0) return true;
+
+    PathSegment arc;
+    arc.turnDirection = rightOrLeft(theta);
+    arc.radius = radius;
+    arc.startLatitude = turnPoint.latitude;
+    arc.startLongitude = turnPoint.longitude;
+    bool right = arc.turnDirection == TURN_RIGHT;
+    GcNav(turnPoint.latitude, turnPoint.longitude)
+        .project(inbound + (right ? 90.0 : -90.0), radius, arc.centreLatitude, arc.centreLongitude);
+    GcNav(arc.centreLatitude, arc.centreLongitude)
+        .project(inbound + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
+    buildArcPoints(arc, std::fabs(theta) > 180.0);
+    PathSegment piece = arc;
+    buildArcPoints(piece, std::fabs(theta) >= 180.0);
+    leg.path.push_back(piece);
+    return true;
+}
+
+bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
+    FlightPlanLeg& leg = entryLeg(entry);
+    int previousEntry = entry > 0 ? entry - 1 : 0;
+    const FlightPlanLeg& previous = entryLeg(previousEntry);
+    // Nothing is drawn after a discontinuity, an FM or a VM leg.
+    if (endsPath(previous) || leg.isDiscontinuity()) return true;
+    if (leg.pathMode == PATH_INTERCEPT) {
+        buildRhumbPath(entry);
+        return true;
+    }
+    if (leg.isHold()) {
+        buildHoldPath(entry);
+        return true;
+    }
+    if (leg.trmLeg.legType == LEG_PI) {
+        buildProcedureTurnPath(entry);
+        return true;
+    }
+
+    double aLat, aLon;
+    entryStart(entry, aLat, aLon);
+    const Waypoint& fix = leg.wpt;
+    double distance = gcDistance(aLat, aLon, fix.latitude, fix.longitude);
+    if (distance == 0.0) return true;
+
+    bool arcLeg = leg.trmLeg.legType == LEG_AF;
+    double s1 = 0.0, s2 = 0.0;
+    bool startFitted = true;
+    if (previous.trmLeg.legType != LEG_AF || !arcLeg) startFitted = addStartTurn(entry, startFlyOver, s1);
+    std::size_t startPieces = leg.path.size();
+    double fromLat = startPieces ? leg.path.back().endLatitude : aLat;
+    double fromLon = startPieces ? leg.path.back().endLongitude : aLon;
+
+    bool endFitted = endFlyOver ? true : addEndTurn(entry, s2);
+    bool endPiece = leg.path.size() > startPieces;
+    double toLat = endPiece ? leg.path[startPieces].startLatitude : fix.latitude;
+    double toLon = endPiece ? leg.path[startPieces].startLongitude : fix.longitude;
+
+    if (distance < s1 + s2 || !startFitted || !endFitted) {
+        resolveConflict(entry, startFitted, endFitted);
+        return false;
+    }
+
+    if (arcLeg) {
+        PathSegment arc;
+        arc.centreLatitude = leg.trmLeg.navaidLatitude;
+        arc.centreLongitude = leg.trmLeg.navaidLongitude;
+        arc.radius = leg.trmLeg.navaidDistance;
+        arc.turnDirection = leg.trmLeg.turnDirection == TURN_RIGHT ? TURN_RIGHT : TURN_LEFT;
+        arc.startLatitude = fromLat;
+        arc.startLongitude = fromLon;
+        arc.endLatitude = toLat;
+        arc.endLongitude = toLon;
+        const Waypoint& previousStart = entry >= 2 ? entryLeg(entry - 2).wpt : org;
+        double tangent = gcCourse(arc.centreLatitude, arc.centreLongitude, aLat, aLon) +
+                         (arc.turnDirection == TURN_RIGHT ? 90.0 : -90.0);
+        double arrival = gcCourseAtFraction(previousStart.latitude, previousStart.longitude, aLat, aLon, 0.999);
+        buildArcPoints(arc, std::fabs(turnAngle(arrival, tangent, leg.trmLeg.turnDirection)) > 180.0);
+        leg.path.assign(1, arc);
+
+        // The leg before runs straight onto the arc's start.
+        FlightPlanLeg& before = entryLeg(previousEntry);
+        if (entry > 0 && before.trmLeg.legType != LEG_AF) {
+            std::vector<PathSegment> lead;
+            if (!before.path.empty()) {
+                lead.push_back(before.path.front());
+                appendGcSegments(lead.front().endLatitude, lead.front().endLongitude, arc.startLatitude,
+                                 arc.startLongitude, GC_SEGMENT_LENGTH, lead);
+                before.path = std::move(lead);
+            } else if (!previousStart.ident.empty()) {
+                appendGcSegments(previousStart.latitude, previousStart.longitude, arc.startLatitude,
+                                 arc.startLongitude, GC_SEGMENT_LENGTH, before.path);
+            }
+        }
+        return true;
+    }
+
+    if (distance > s1 + s2) {
+        std::vector<PathSegment> straight;
+        appendGcSegments(fromLat, fromLon, toLat, toLon, GC_SEGMENT_LENGTH, straight);
+        leg.path.insert(leg.path.begin() + static_cast<std::ptrdiff_t>(startPieces), straight.begin(), straight.end());
+    }
+    return true;
+}
+
+void FlightPlan::markMerged(FlightPlanLeg& leg) {
+    leg.merged = true;
+    leg.path.clear();
+}
+
+void FlightPlan::postDiscontinuityMessage(const FlightPlanLeg& named, int position) {
+    if (named.isRegularLeg() && position >= activeLegIndex)
+        planServices().postMessage("DISCO INSRTD AFTR " + named.wpt.ident, PLAN_MESSAGE_ALERT);
+}
+
+void FlightPlan::resolveConflict(int entry, bool startFitted, bool endFitted) {
+    int legIndex = geometryList[entry];
+    int previousIndex = geometryList[entry > 0 ? entry - 1 : 0];
+    // Copies: the searches below may move the legs.
+    const FlightPlanLeg previous = legs[previousIndex];
+    const FlightPlanLeg leg = legs[legIndex];
+    bool direct = leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_DIRECT;
+
+    if (previous.isFlyOver() && leg.isFlyOver()) {
+        if (legCount() < 2 || !resolveBothFlyOver(previous, leg)) markMerged(legs[legIndex]);
+    } else if (previous.isFlyOver() || leg.isManualTermination() || direct) {
+        if (leg.isFlyOver()) {
+            markMerged(legs[previousIndex]);
+        } else {
+            markMerged(legs[legIndex]);
+            if (leg.isManualTermination()) bracketManualTermination(previous, leg);
+            else if (direct) breakDirectTo(previous, leg, startFitted && !endFitted);
+        }
+    } else if (startFitted && !endFitted) {
+        markMerged(legs[legIndex]);
+    } else {
+        markMerged(legs[previousIndex]);
+    }
+}
+
+bool FlightPlan::resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l) {
+    for (int k = 0; k + 1 < legCount(); ++k) {
+        if (!legs[k].matchesFix(p) || !legs[k + 1].matchesFix(l)) continue;
+        if (samePosition(p.wpt, l.wpt)) {
+            legs.erase(legs.begin() + k);
+        } else {
+            insertDiscontinuity(k + 1, false);
+            postDiscontinuityMessage(p, k + 1);
+        }
+        clearLegMarks();
+        return true;
+    }
+    return false;
+}
+
+bool FlightPlan::bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l) {
+    for (int k = 0; k + 1 < legCount(); ++k) {
+        if (!legs[k].matchesFix(p) || !legs[k + 1].matchesFix(l) || !legs[k + 1].isManualTermination()) continue;
+        // A pair already bracketed is left as it is, so that a later pair of
+        // the same fixes gets its own discontinuities.
+        bool after = k + 2 < legCount() && legs[k + 2].isDiscontinuity();
+        bool before = k > 0 && legs[k - 1].isDiscontinuity();
+        if (after && before) continue;
+        if (!after) insertDiscontinuity(k + 2, false);
+        if (!before) insertDiscontinuity(k, false);
+        clearLegMarks();
+        postDiscontinuityMessage(p, k);
+        return true;
+    }
+    return false;
+}
+
+bool FlightPlan::breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l, bool startFittedOnly) {
+    if (!startFittedOnly) {
+        for (int k = 1; k < legCount(); ++k) {
+            if (!legs[k - 1].matchesFix(p) || !legs[k].matchesFix(l) || legs[k].src.kind == WAYPOINT_NONE) continue;
+            insertDiscontinuity(k, false);
+            clearLegMarks();
+            postDiscontinuityMessage(p, k);
+            return true;
+        }
+        return false;
+    }
+    for (int k = 2; k <= legCount(); ++k) {
+        if (!legs[k - 2].matchesFix(p) || !legs[k - 1].matchesFix(l) || legs[k - 1].src.kind == WAYPOINT_NONE)
+            continue;
+        if (k < legCount() && legs[k].isDiscontinuity()) continue;
+        insertDiscontinuity(k, false);
+        clearLegMarks();
+        postDiscontinuityMessage(l, k);
+        return true;
+    }
+    return false;
+}
+
+void FlightPlan::buildRhumbPath(int entry) {
+    FlightPlanLeg& leg = entryLeg(entry);
+    leg.path.clear();
+    appendRhumbSegments(leg.src.latitude, leg.src.longitude, leg.wpt.latitude, leg.wpt.longitude,
+                        RHUMB_SEGMENT_LENGTH, leg.path);
+}
+
+namespace {
+
+PathSegment arcAbout(double centreLatitude, double centreLongitude, double startLatitude, double startLongitude,
+                     double endLatitude, double endLongitude, std::int32_t direction) {
+    PathSegment arc = straightSegment(startLatitude, startLongitude, endLatitude, endLongitude);
+    arc.centreLatitude = centreLatitude;
+    arc.centreLongitude = centreLongitude;
+    arc.turnDirection = direction;
+    arc.radius = gcDistance(centreLatitude, centreLongitude, endLatitude, endLongitude);
+    buildArcPoints(arc, true);
+    return arc;
+}
+
+}  // namespace
+
+void FlightPlan::buildHoldPath(int entry) {
+    FlightPlanLeg& leg = entryLeg(entry);
+    const HoldRecord& h = leg.holding;
+    std::int32_t direction = h.rightTurns ? TURN_RIGHT : TURN_LEFT;
+    leg.path.clear();
+    leg.path.push_back(arcAbout(h.centre1Latitude, h.centre1Longitude, h.cornerLatitude[1], h.cornerLongitude[1],
+                                h.cornerLatitude[2], h.cornerLongitude[2], direction));
+    leg.path.push_back(
+        straightSegment(h.cornerLatitude[2], h.cornerLongitude[2], h.cornerLatitude[3], h.cornerLongitude[3]));
+    leg.path.push_back(arcAbout(h.centre2Latitude, h.centre2Longitude, h.cornerLatitude[3], h.cornerLongitude[3],
+                                h.cornerLatitude[0], h.cornerLongitude[0], direction));
+    leg.path.push_back(
+        straightSegment(h.cornerLatitude[0], h.cornerLongitude[0], h.cornerLatitude[1], h.cornerLongitude[1]));
+}
+
+void FlightPlan::buildProcedureTurnPath(int entry) {
+    FlightPlanLeg& leg = entryLeg(entry);
+    const ProcedureTurnRecord& t = leg.pcdrTurn;
+    leg.path.clear();
+    leg.path.push_back(
+        straightSegment(t.pointLatitude[0], t.pointLongitude[0], t.pointLatitude[1], t.pointLongitude[1]));
+    leg.path.push_back(
+        straightSegment(t.pointLatitude[1], t.pointLongitude[1], t.pointLatitude[2], t.pointLongitude[2]));
+    leg.path.push_back(arcAbout(t.centreLatitude, t.centreLongitude, t.pointLatitude[2], t.pointLongitude[2],
+                                t.pointLatitude[3], t.pointLongitude[3], t.turnLeft ? TURN_LEFT : TURN_RIGHT));
+}

@@ -1,0 +1,233 @@
+#include <algorithm>
+#include <cmath>
+
+#include "module/MathUtil.h"
+#include "nav/FlightPlan.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/PlanServices.h"
+
+namespace {
+
+constexpr double DEFAULT_HOLD_SPEED = 230.0;         // kt
+constexpr float DEFAULT_MANUAL_LEG_DISTANCE = 5.0f;  // NM, an FM or VM leg without one
+constexpr double FINAL_APPROACH_SPEED = 150.0;       // kt, while PERF INIT is incomplete
+constexpr double DEPARTURE_SPEED_LIMIT = 180.0;      // SID and missed approach
+constexpr double APPROACH_SPEED_LIMIT = 200.0;       // approach transition
+constexpr double LIMIT_HEIGHT = 4000.0;              // ft above the origin
+
+}  // namespace
+
+void FlightPlan::recomputeLeg(int n, bool perfComplete) {
+    FlightPlanLeg& leg = legs[n];
+    const Waypoint& previousFix = n > 0 ? legs[n - 1].wpt : org;
+    if (leg.isDiscontinuity() || leg.wpt.kind == WAYPOINT_NONE || leg.isManualTermination()) {
+        leg.wpt.latitude = previousFix.latitude;
+        leg.wpt.longitude = previousFix.longitude;
+    }
+    if (leg.pathMode == PATH_INTERCEPT) return;
+
+    Waypoint start = legStartFix(n);
+    if (!perfComplete) leg.speed = defaultSpeed;
+
+    if (leg.isHold()) {
+        HoldRecord& hold = leg.holding;
+        hold.speed = leg.speed != 0 ? leg.speed : DEFAULT_HOLD_SPEED;
+        double arrival;
+        if (n > 0) arrival = legs[n - 1].course;
+        else if (samePosition(org, leg.wpt)) arrival = hold.inboundCourse;  // no way in to measure
+        else arrival = gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
+        hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, arrival);
+    } else if (leg.trmLeg.legType == LEG_PI && n > 0) {
+        const FlightPlanLeg& previous = legs[n - 1];
+        ProcedureTurnRecord& turn = leg.pcdrTurn;
+        turn.speed = leg.speed;
+        turn.courseMag = normalize360(previous.course - previous.wpt.magneticVariation);
+        turn.course = previous.course;
+        turn.computeGeometry(previous.wpt.latitude, previous.wpt.longitude);
+        leg.wpt.latitude = turn.pointLatitude[3];
+        leg.wpt.longitude = turn.pointLongitude[3];
+        leg.wpt.magneticVariation = planServices().magneticVariation(static_cast<float>(turn.pointLatitude[3]),
+                                                                     static_cast<float>(turn.pointLongitude[3]));
+    } else if (leg.isManualTermination()) {
+        const Waypoint& base = previousFix;
+        if (leg.trmLeg.legDistance == 0.0f) leg.trmLeg.legDistance = DEFAULT_MANUAL_LEG_DISTANCE;
+        leg.wpt.magneticVariation = base.magneticVariation;
+        leg.distance = leg.trmLeg.legDistance;
+        GcNav(base.latitude, base.longitude)
+            .project(leg.trmLeg.course + base.magneticVariation, leg.trmLeg.legDistance, leg.wpt.latitude,
+                     leg.wpt.longitude);
+    } else {
+        GcNav from(start.latitude, start.longitude);
+        leg.distance = from.distanceTo(leg.wpt.latitude, leg.wpt.longitude);
+        leg.course = from.courseTo(leg.wpt.latitude, leg.wpt.longitude);
+    }
+
+    if (!leg.isHold()) {
+        std::int32_t kind = leg.trmLeg.procKind;
+        if (kind == PROC_FINAL_APPROACH && !perfComplete) {
+            leg.speed = FINAL_APPROACH_SPEED;
+        } else if (leg.vnav.altitude - org.elevation < LIMIT_HEIGHT || !perfComplete) {
+            if (kind == PROC_SID || kind == PROC_MISSED_APPROACH) leg.speed = std::min(leg.speed, DEPARTURE_SPEED_LIMIT);
+            else if (kind == PROC_APPROACH_TRANSITION) leg.speed = std::min(leg.speed, APPROACH_SPEED_LIMIT);
+        }
+    }
+
+    if (leg.tfd.time > 0) {
+        leg.time = leg.tfd.time;
+    } else if (n >= activeLegIndex) {
+        // A leg without a speed of its own is timed at the plan's speed.
+        double speed = leg.speed > 0 ? leg.speed : defaultSpeed;
+        leg.time = speed > 0 ? leg.distance / speed * 3600.0 : 0.0;
+    } else {
+        leg.time = leg.tfd.time;
+    }
+}
+
+void FlightPlan::recomputeGeometry() {
+    if (recomputationSuspended) return;
+    totalDistance = 0.0;
+    timeToGo = 0.0;
+    changed = true;
+    if (org.kind == WAYPOINT_NONE || dest.kind == WAYPOINT_NONE) return;
+    clearLegMarks();
+
+    PlanServices& services = planServices();
+    bool perfComplete = services.perfDataComplete();
+    // Each failed pass has changed the plan; a plan whose conflicts never
+    // settle is left as the last pass made it.
+    const int maximumPasses = PASSES_PER_LEG * (legCount() + 10);
+    int passes = 0;
+    double directDistance = 0.0;
+    for (;;) {
+        propagateAltitudeConstraints();
+        if (legs.empty()) {
+            directDistance = gcDistance(org.latitude, org.longitude, dest.latitude, dest.longitude);
+            totalDistance = directDistance;
+            timeToGo = defaultSpeed > 0 ? directDistance / defaultSpeed * 3600.0 : 0.0;
+        } else {
+            for (int n = 0; n < legCount(); ++n) recomputeLeg(n, perfComplete);
+        }
+        if (geometryPass()) break;
+        if (++passes >= maximumPasses) {
+            services.log("Flight plan geometry not settled after " + std::to_string(passes) + " passes");
+            break;
+        }
+    }
+
+    buildRouteRows();
+    for (int k = legCount() - 2; k >= 0; --k)
+        if (legs[k].merged) legs[k].path = legs[k + 1].path;
+    recomputeTotals();
+    // Without legs the plan is the direct way from origin to destination.
+    if (legs.empty()) totalDistance = directDistance;
+    findNextActiveLeg(nextActiveOffset);
+}
+
+bool FlightPlan::geometryPass() {
+    geometryList.clear();
+    for (int n = 0; n < legCount(); ++n) {
+        legs[n].path.clear();
+        if (!legs[n].merged) geometryList.push_back(n);
+    }
+
+    int count = entryCount();
+    bool startFlyOver = true;
+    for (int i = 0; i < count; ++i) {
+        const FlightPlanLeg& leg = entryLeg(i);
+        if (leg.isDiscontinuity()) {
+            startFlyOver = true;
+            continue;
+        }
+        if ((i > 1 && entryLeg(i - 2).isDiscontinuity()) || leg.src.kind != WAYPOINT_NONE ||
+            (i > 0 && entryLeg(i - 1).trmLeg.legType == LEG_PI))
+            startFlyOver = true;
+
+        bool flyBy = leg.trmLeg.flyOver == 0 && leg.trmLeg.legType != LEG_AF && !leg.isHold() &&
+                     !(leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_INTERCEPT) && i + 1 < count &&
+                     !leg.isManualTermination() && !(i > 0 && entryLeg(i - 1).isManualTermination());
+        if (flyBy) {
+            const FlightPlanLeg& next = entryLeg(i + 1);
+            flyBy = !next.isDiscontinuity() && !next.isHold() && next.isRegularLeg() &&
+                    next.src.kind == WAYPOINT_NONE && next.trmLeg.legType != LEG_PI;
+        }
+        bool endFlyOver = !flyBy;
+        if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
+        startFlyOver = endFlyOver;
+    }
+
+    // Three merged legs in a row: the route is broken after the second.
+    for (int j = 0; j + 2 < legCount(); ++j) {
+        if (!legs[j].merged || !legs[j + 1].merged || !legs[j + 2].merged) continue;
+        clearLegMarks();
+        insertDiscontinuity(j + 2, false);
+        if (j + 2 >= activeLegIndex)
+            planServices().postMessage("DISCO INSRTD AFTR " + legs[j + 1].wpt.ident, PLAN_MESSAGE_ALERT);
+        return false;
+    }
+    return true;
+}
+
+bool FlightPlan::findPointAtDistance(double distance, const std::string& name, int& legIndex,
+                                     PilotPoint& point) const {
+    point = PilotPoint();
+    point.ident = name;
+    point.ppType = 1;
+    if (!(distance >= 0)) return false;
+    double sum = 0.0;
+    for (int n = 0; n < legCount(); ++n) {
+        const FlightPlanLeg& leg = legs[n];
+        std::int32_t type = leg.trmLeg.legType;
+        if (leg.isHold() || leg.discontinuity || type == LEG_FM || type == LEG_VM || type == LEG_DS) continue;
+        double before = sum;
+        sum += leg.distance;
+        if (!(distance <= sum)) continue;
+        double r = distance - before;
+        double g = r / leg.distance;
+        if (!(g > 0 && g < 1) || !leg.isRegularLeg()) return false;
+        if (leg.path.empty()) {
+            Waypoint start = legStartFix(n);
+            gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, g,
+                                point.latitude, point.longitude);
+        } else {
+            double walked = 0.0;
+            bool placed = false;
+            for (const PathSegment& piece : leg.path) {
+                double length = segmentLength(piece);
+                if (length > 0 && length >= r - walked) {
+                    double f = (r - walked) / length;
+                    if (piece.turnDirection != 0) {
+                        GcNav(piece.centreLatitude, piece.centreLongitude)
+                            .project(piece.startBearing + piece.sweep * f, piece.radius, point.latitude,
+                                     point.longitude);
+                    } else {
+                        gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                            piece.endLongitude, f, point.latitude, point.longitude);
+                    }
+                    placed = true;
+                    break;
+                }
+                walked += length;
+            }
+            if (!placed) {
+                point.latitude = leg.path.back().endLatitude;
+                point.longitude = leg.path.back().endLongitude;
+            }
+        }
+        legIndex = n;
+        return true;
+    }
+    return false;
+}
+
+void FlightPlan::makePointAtDistance(double distance, const std::string& name) {
+    int index;
+    PilotPoint point;
+    if (findPointAtDistance(distance, name, index, point)) legs[index].pseudoWaypoints.push_back(point);
+}
+
+void FlightPlan::insertPointAtDistance(double distance, const std::string& name) {
+    int index;
+    PilotPoint point;
+    if (findPointAtDistance(distance, name, index, point)) insertFix(point, index, false);
+}

@@ -1,0 +1,45 @@
+#include "nav/HoldRecord.h"
+
+#include <cmath>
+
+#include "module/MathUtil.h"
+#include "nav/GcNav.h"
+
+void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse) {
+    if (timed) legLength = speed / 60.0 * legTime;
+    GcNav fix(fixLatitude, fixLongitude);
+    cornerLatitude[1] = fixLatitude;
+    cornerLongitude[1] = fixLongitude;
+    fix.project(normalize360(inboundCourse + 180.0), legLength, cornerLatitude[0], cornerLongitude[0]);
+
+    // The turns are flown at 25 degrees of bank.
+    float v = static_cast<float>(speed * 1853.0 / 3600.0);
+    float r = v * v / (9.81f * std::tan(25.0f * 0.017453292f)) * std::tan(45.0f * 0.017453292f);
+    radius = r / 1853.0f;
+
+    bool right = rightTurns != 0;
+    double q = normalize360(inboundCourse + (right ? 90.0 : -90.0));
+    fix.project(q, radius, centre1Latitude, centre1Longitude);
+    fix.project(q, 2 * radius, cornerLatitude[2], cornerLongitude[2]);
+    GcNav start(cornerLatitude[0], cornerLongitude[0]);
+    start.project(q, radius, centre2Latitude, centre2Longitude);
+    start.project(q, 2 * radius, cornerLatitude[3], cornerLongitude[3]);
+
+    double u = right ? headingDelta(static_cast<float>(arrivalCourse), static_cast<float>(inboundCourse))
+                     : headingDelta(static_cast<float>(inboundCourse), static_cast<float>(arrivalCourse));
+    if (std::fabs(u) <= 90.0) {
+        entry = 0;
+    } else if (u < -90.0) {
+        entry = 1;  // teardrop
+        entryPointALatitude = fixLatitude;
+        entryPointALongitude = fixLongitude;
+        fix.project(normalize360(inboundCourse + (right ? 150.0 : -150.0)), speed / 60.0, entryPointBLatitude,
+                    entryPointBLongitude);
+    } else {
+        entry = 2;  // parallel
+        fix.project(normalize360(inboundCourse + (right ? -90.0 : 90.0)), 1.0, entryPointALatitude,
+                    entryPointALongitude);
+        GcNav(entryPointALatitude, entryPointALongitude)
+            .project(normalize360(inboundCourse + 180.0), speed / 60.0, entryPointBLatitude, entryPointBLongitude);
+    }
+}

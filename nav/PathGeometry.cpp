@@ -1,0 +1,52 @@
+#include "nav/PathGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "module/MathUtil.h"
+#include "nav/GcNav.h"
+
+double turnAngle(double a, double b, std::int32_t direction) {
+    double t = headingDelta(static_cast<float>(a), static_cast<float>(b));
+    if (t < 0 && direction == 2) return t + 360.0;
+    if (t > 0 && direction == 1) return t - 360.0;
+    return t;
+}
+
+void buildArcPoints(PathSegment& arc, bool large) {
+    GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    arc.startBearing = centre.courseTo(arc.startLatitude, arc.startLongitude);
+    double sweep = normalize180(centre.courseTo(arc.endLatitude, arc.endLongitude) - arc.startBearing);
+    if (large) {
+        if (arc.turnDirection == 2 && sweep < 0) sweep += 360.0;
+        else if (arc.turnDirection == 1 && sweep > 0) sweep -= 360.0;
+    }
+    arc.sweep = sweep;
+    centre.project(arc.startBearing, arc.radius, arc.startLatitude, arc.startLongitude);
+    centre.project(arc.startBearing + sweep, arc.radius, arc.endLatitude, arc.endLongitude);
+    for (int k = 1; k <= 5; ++k)
+        centre.project(arc.startBearing + k * sweep / 6, arc.radius, arc.arcPoints[k - 1][0], arc.arcPoints[k - 1][1]);
+}
+
+PathSegment straightSegment(double startLatitude, double startLongitude, double endLatitude, double endLongitude) {
+    PathSegment segment;
+    segment.startLatitude = startLatitude;
+    segment.startLongitude = startLongitude;
+    segment.endLatitude = endLatitude;
+    segment.endLongitude = endLongitude;
+    return segment;
+}
+
+double segmentLength(const PathSegment& segment) {
+    if (segment.turnDirection != 0) return std::fabs(segment.sweep) * NAV_PI / 180.0 * segment.radius;
+    return gcDistance(segment.startLatitude, segment.startLongitude, segment.endLatitude, segment.endLongitude);
+}
+
+bool truncateToFeet(double altitude, std::int32_t& feet) {
+    if (!std::isfinite(altitude)) return false;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    feet = static_cast<std::int32_t>(std::clamp(std::trunc(altitude), lo, hi));
+    return true;
+}

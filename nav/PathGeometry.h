@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "nav/PathSegment.h"
+
+// Great-circle pieces of a leg and rhumb-line pieces of an intercept leg are
+// at most this long, NM.
+inline constexpr double GC_SEGMENT_LENGTH = 20.0;
+inline constexpr double RHUMB_SEGMENT_LENGTH = 100.0;
+// A course change up to this (degrees) is flown without a turn.
+inline constexpr double MIN_TURN_ANGLE = 5.0;
+
+// The signed turn (degrees, positive to the right) from course a to course b
+// in the given direction; direction 0 takes the shorter way.
+double turnAngle(double a, double b, std::int32_t direction);
+
+// Completes an arc whose start, end, centre, turn direction and radius are set:
+// start bearing, sweep (the long way round when large), the ends put on the
+// circle and the five arc points.
+void buildArcPoints(PathSegment& arc, bool large);
+
+// A straight piece.
+PathSegment straightSegment(double startLatitude, double startLongitude, double endLatitude, double endLongitude);
+
+// Length of a piece along its path, NM.
+double segmentLength(const PathSegment& segment);
+
+// Whole feet of an altitude, towards zero; false for a value that is not a number.
+bool truncateToFeet(double altitude, std::int32_t& feet);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nav/Airport.h"
+#include "nav/Ils.h"
+#include "nav/PilotPoint.h"
+#include "nav/Runway.h"
+#include "nav/Waypoint.h"
+
+class FlightPlanLeg;
+class SimGpsService;
+
+// CDU message kinds a plan posts.
+enum PlanMessageKind : int {
+    PLAN_MESSAGE_ADVISORY = 0,
+    PLAN_MESSAGE_ENTRY = 1,  // "ROUTE NOT LOADED"
+    PLAN_MESSAGE_ALERT = 2,
+};
+
+// What a flight plan asks of the rest of the aircraft: the flight management's
+// messages, position, records and navigation database, the air data, the
+// first inertial reference, the clock and the autopilot's turn law. A system
+// that is not there answers as absent: not in flight, zero values, nothing
+// found, messages to the log.
+class PlanServices {
+public:
+    virtual ~PlanServices() = default;
+
+    // Flight management.
+    virtual void postMessage(const std::string& text, int kind) = 0;
+    virtual void presentPosition(double& latitude, double& longitude) = 0;
+    virtual bool inFlight() = 0;
+    // The performance record that PERF INIT edits holds all four entries.
+    virtual bool perfDataComplete() = 0;
+    virtual float magneticVariation(float latitude, float longitude) = 0;
+    virtual void clearPilotWaypoints() = 0;
+    virtual void addPilotPoint(const PilotPoint& point) = 0;
+    virtual int nextIdentNumber(const std::string& prefix) = 0;
+    // Null when the simulator offers no GPS service.
+    virtual SimGpsService* gpsService() = 0;
+
+    // Navigation database.
+    virtual void searchAirports(const std::string& ident, std::vector<Waypoint>& airports) = 0;
+    // The runway keeps database ID 0 when the airport has no such runway.
+    virtual void getRunwayInfoByIdent(const std::string& airport, const std::string& runway, Runway& result) = 0;
+    virtual void getIlsInfoForRunway(const Runway& runway, Ils& result) = 0;
+    // False when the leg's named fix is no longer in the database.
+    virtual bool refreshLegWaypoint(FlightPlanLeg& leg) = 0;
+    // Every fix of that ident, nearest to the present position first.
+    virtual void findWaypoints(const std::string& ident, std::vector<Waypoint>& candidates, bool routeFirst) = 0;
+
+    // Air data, first inertial reference, clock.
+    virtual double baroAltitude() = 0;  // feet
+    virtual double trueTrack() = 0;     // degrees
+    virtual double magneticTrack() = 0;
+    virtual std::int32_t time() = 0;  // module clock, ms
+    virtual void log(const std::string& line) = 0;
+
+    // The autopilot's turn law: radius (NM) of a turn through the heading
+    // change at that speed (kt) and altitude (ft); the distance of the turn's
+    // start from the turn point goes to anticipation.
+    virtual double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
+                                              double altitude) = 0;
+};
+
+// The services every plan uses: the aircraft's, unless a test installed its
+// own. Null restores the aircraft's.
+PlanServices& planServices();
+void setPlanServices(PlanServices* services);
+
+// The aircraft's services (module/), read through its neighbour queries.
+PlanServices& aircraftPlanServices();

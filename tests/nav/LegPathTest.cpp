@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "nav/FlightPlan.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/RhumbNav.h"
+#include "tests/nav/PlanFixtures.h"
+#include "tests/support/FakePlanServices.h"
+
+using namespace plans;
+
+namespace {
+
+double pieceLength(const PathSegment& s) { return segmentLength(s); }
+
+bool hasArc(const FlightPlanLeg& leg) {
+    for (const PathSegment& s : leg.path)
+        if (s.turnDirection != 0) return true;
+    return false;
+}
+
+// ORG, then fixes built by course and distance from the one before.
+struct Chain {
+    Airport origin = airport("ORG", 50.0, 8.0);
+    Airport destination = airport("DST", 53.0, 8.0);
+    FlightPlan plan;
+    Waypoint last = origin;
+
+    Chain() { ends(plan, origin, destination); }
+    FlightPlanLeg& add(const std::string& ident, double course, double distance, int type = LEG_TF) {
+        last = fixFrom(ident, last, course, distance);
+        plan.legs.push_back(leg(last, type));
+        return plan.legs.back();
+    }
+};
+
+}  // namespace
+
+TEST(LegPath, StraightPieceCounts) {
+    struct Row {
+        double distance;
+        bool rhumb;
+        std::vector<double> lengths;
+        const char* why;
+    } rows[] = {
+        {40.0, false, {20, 20, 0}, "the fraction reaches 1.0 exactly: a last piece of zero length"},
+        {30.0, false, {20, 10}, "20 and 10"},
+        {20.0, false, {20}, "one piece up to the limit"},
+        {250.0, true, {100, 100, 50}, "rhumb pieces of 100 NM"},
+    };
+    // The limit is taken as exactly half or a fifth of the distance computed,
+    // so that the fractions add up as they do for whole miles.
+    auto limit = [](double d, double nominal, double m) { return m * d / nominal; };
+    for (const Row& r : rows) {
+        double lat, lon;
+        GcNav(50.0, 8.0).project(0.0, r.distance, lat, lon);
+        std::vector<PathSegment> pieces;
+        if (r.rhumb) {
+            double d = rhumbDistance(50.0, 8.0, lat, lon);
+            FlightPlan::appendRhumbSegments(50.0, 8.0, lat, lon, limit(d, r.distance, RHUMB_SEGMENT_LENGTH), pieces);
+        } else {
+            double d = gcDistance(50.0, 8.0, lat, lon);
+            FlightPlan::appendGcSegments(50.0, 8.0, lat, lon, limit(d, r.distance, GC_SEGMENT_LENGTH), pieces);
+        }
+        ASSERT_EQ(pieces.size(), r.lengths.size()) << r.why;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            double length = r.rhumb ? rhumbDistance(pieces[k].startLatitude, pieces[k].startLongitude,
+                                                    pieces[k].endLatitude, pieces[k].endLongitude)
+                                    : pieceLength(pieces[k]);
+            EXPECT_NEAR(length, r.lengths[k], 1e-6) << r.why << ", piece " << k;
+            EXPECT_EQ(pieces[k].turnDirection, 0);
+        }
+    }
+}
+
+TEST(LegPath, TurnAngleAndArcSweep) {
+    EXPECT_FLOAT_EQ(turnAngle(350, 10, 0), 20);
+    EXPECT_FLOAT_EQ(turnAngle(10, 350, 2), 340) << "right the long way";
+    EXPECT_FLOAT_EQ(turnAngle(350, 10, 1), -340) << "left the long way";
+
+    PathSegment arc;
+    arc.centreLatitude = 50.0;
+    arc.centreLongitude = 8.0;
+    arc.radius = 2.0;
+    GcNav c(50.0, 8.0);
+    c.project(270, 2.0, arc.startLatitude, arc.startLongitude);
+    c.project(0, 2.0, arc.endLatitude, arc.endLongitude);
+    arc.turnDirection = TURN_LEFT;
+    buildArcPoints(arc, false);
+    EXPECT_NEAR(arc.sweep, 90, 1e-6) << "small: the sign normalize180 gives";
+    buildArcPoints(arc, true);
+    EXPECT_NEAR(arc.sweep, -270, 1e-6) << "large: a left turn sweeps negative";
+    EXPECT_NEAR(gcDistance(50.0, 8.0, arc.arcPoints[2][0], arc.arcPoints[2][1]), 2.0, 1e-9);
+}
+
+TEST(LegPath, FiveDegreesIsNoTurn) {
+    FakePlanServices services;
+    for (double change : {5.0, 5.1}) {
+        Chain c;
+        c.add("A", 0, 30);
+        c.add("B", change, 30);
+        c.plan.recomputeGeometry();
+        EXPECT_EQ(hasArc(c.plan.legs[0]), change > 5.0) << change;
+        EXPECT_EQ(hasArc(c.plan.legs[1]), change > 5.0) << change;
+    }
+}
+
+TEST(LegPath, FlyByTurnSplitsAtTheFixRadial) {
+    FakePlanServices services;
+    Chain c;
+    const Waypoint a = c.add("A", 0, 30).wpt;
+    c.add("B", 90, 30);
+    c.plan.recomputeGeometry();
+    const PathSegment& first = c.plan.legs[0].path.back();
+    const PathSegment& second = c.plan.legs[1].path.front();
+    ASSERT_EQ(first.turnDirection, TURN_RIGHT);
+    ASSERT_EQ(second.turnDirection, TURN_RIGHT);
+    EXPECT_EQ(first.centreLatitude, second.centreLatitude);
+    GcNav centre(first.centreLatitude, first.centreLongitude);
+    EXPECT_NEAR(centre.courseTo(first.endLatitude, first.endLongitude), centre.courseTo(a.latitude, a.longitude),
+                1e-6)
+        << "the first half ends on the radial through the fix";
+    EXPECT_NEAR(gcDistance(first.endLatitude, first.endLongitude, second.startLatitude, second.startLongitude), 0,
+                1e-9);
+    EXPECT_NEAR(first.sweep + second.sweep, 90, 0.1);
+    EXPECT_NEAR(first.radius, 1.578, 0.001) << "250 kt, 30 degrees";
+    double anticipation = first.radius * std::tan(45 * 0.017453292519943295);
+    EXPECT_NEAR(gcDistance(first.startLatitude, first.startLongitude, a.latitude, a.longitude), anticipation, 0.01);
+}
+
+TEST(LegPath, HoldGeometry) {
+    HoldRecord hold;
+    hold.init();
+    hold.speed = 230;
+    hold.inboundCourse = 90;
+    hold.computeGeometry(50.0, 8.0, 90);
+    EXPECT_NEAR(hold.legLength, 3.833, 0.001);
+    EXPECT_NEAR(hold.radius, 1.653, 0.001);
+    EXPECT_EQ(hold.entry, 0) << "arriving on the inbound course";
+    EXPECT_NEAR(gcDistance(50.0, 8.0, hold.cornerLatitude[0], hold.cornerLongitude[0]), 3.833, 0.001);
+    EXPECT_NEAR(gcCourse(50.0, 8.0, hold.centre1Latitude, hold.centre1Longitude), 180, 0.01) << "right turns";
+
+    hold.computeGeometry(50.0, 8.0, 210);
+    EXPECT_EQ(hold.entry, 1) << "120 degrees right of the inbound course: teardrop";
+    EXPECT_EQ(hold.entryPointALatitude, 50.0);
+    EXPECT_NEAR(gcCourse(50.0, 8.0, hold.entryPointBLatitude, hold.entryPointBLongitude), -120, 0.01);
+    EXPECT_NEAR(gcDistance(50.0, 8.0, hold.entryPointBLatitude, hold.entryPointBLongitude), 230.0 / 60, 1e-6);
+
+    hold.computeGeometry(50.0, 8.0, -30);
+    EXPECT_EQ(hold.entry, 2) << "120 degrees left: parallel";
+    EXPECT_NEAR(gcDistance(50.0, 8.0, hold.entryPointALatitude, hold.entryPointALongitude), 1.0, 1e-6);
+
+    hold.rightTurns = 0;
+    hold.computeGeometry(50.0, 8.0, -30);
+    EXPECT_EQ(hold.entry, 1) << "the same arrival is a teardrop with left turns";
+    EXPECT_NEAR(gcCourse(50.0, 8.0, hold.centre1Latitude, hold.centre1Longitude), 0, 0.01);
+}
+
+TEST(LegPath, ProcedureTurnGeometry) {
+    ProcedureTurnRecord turn;
+    turn.init();
+    turn.course = 0;
+    turn.outboundDistance = 5;
+    turn.turnLeft = 1;
+    turn.speed = 210;
+    turn.computeGeometry(50.0, 8.0);
+    EXPECT_NEAR(turn.oneMinuteLength, 3.5, 1e-9);
+    double toP2 = gcDistance(turn.centreLatitude, turn.centreLongitude, turn.pointLatitude[2], turn.pointLongitude[2]);
+    EXPECT_NEAR(toP2, turn.radius, 0.01) << "the turn is tangent to both legs";
+    EXPECT_NEAR(turn.extent, std::cos(45 * 0.017453292519943295) * turn.radius + 5 + 3.5, 1e-9);
+
+    // The two radials parallel: the offset leg runs along the course.
+    turn.offsetAngle = 0;
+    turn.computeGeometry(50.0, 8.0);
+    EXPECT_NEAR(turn.radius, 0, 1e-9) << "points 2 and 3 coincide: half their distance";
+    EXPECT_NEAR(turn.centreLatitude, turn.pointLatitude[3], 1e-6);
+    EXPECT_TRUE(std::isfinite(turn.centreLatitude));
+}
+
+TEST(LegPath, FirstLegTurnsFromTheRunwayHeading) {
+    FakePlanServices services;
+    Chain c;
+    Runway rwy;
+    rwy.ident = "RW09";
+    rwy.aptIdent = "ORG";
+    rwy.latitude = 50.0;
+    rwy.longitude = 8.0;
+    rwy.rwData.trueHeading = 90;
+    rwy.rwData.length = 10000;
+    c.plan.setOriginRunway(rwy);
+    c.last = c.plan.org;
+    c.add("A", 0, 30);
+    c.plan.recomputeGeometry();
+    const PathSegment& turn = c.plan.legs[0].path.front();
+    ASSERT_EQ(turn.turnDirection, TURN_LEFT);
+    EXPECT_NEAR(gcDistance(turn.startLatitude, turn.startLongitude, c.plan.org.latitude, c.plan.org.longitude), 0,
+                1e-9)
+        << "the arc starts at the runway's far end";
+    EXPECT_NEAR(turn.sweep, -90, 1.0);
+
+    c.plan.legs[0].trmLeg.legType = LEG_CF;
+    c.plan.recomputeGeometry();
+    EXPECT_FALSE(hasArc(c.plan.legs[0])) << "a course-to-fix leg flies its own course";
+}
+
+// Conflicts: turns that do not fit on their legs.
+namespace {
+
+struct ConflictTest : ::testing::Test {
+    FakePlanServices services;
+    Chain c;
+};
+
+}  // namespace
+
+TEST_F(ConflictTest, TurnsThatDoNotFitMergeTheLeg) {
+    c.add("A", 0, 30);
+    c.add("B", 90, 2);  // 90 degrees at each end: 2 x 1.578 NM do not fit on 2 NM
+    c.add("C", 0, 30);
+    c.plan.recomputeGeometry();
+    EXPECT_TRUE(c.plan.legs[0].merged) << "both turns fitted: the leg before is merged";
+    EXPECT_EQ(c.plan.legs[0].path.size(), c.plan.legs[1].path.size()) << "a merged leg carries the next leg's path";
+    EXPECT_TRUE(services.messages.empty());
+
+    Chain d;
+    d.add("A", 0, 30);
+    d.add("B", 90, 4);
+    d.add("C", -60, 30);  // 150 degrees at B: the end turn does not fit on 4 NM
+    d.plan.recomputeGeometry();
+    EXPECT_TRUE(d.plan.legs[1].merged) << "the start turn fitted, the end turn did not: the leg is merged";
+    EXPECT_FALSE(d.plan.legs[0].merged);
+}
+
+TEST_F(ConflictTest, TwoFlyOverLegsGetADiscontinuityBetween) {
+    for (int active : {0, 2}) {
+        Chain c;
+        c.add("A", 0, 30).trmLeg.flyOver = 1;
+        c.add("B", 180, 3).trmLeg.flyOver = 1;  // straight back: no room for the turn
+        c.add("C", 180, 30);
+        c.plan.activeLegIndex = active;
+        services.messages.clear();
+        c.plan.recomputeGeometry();
+        EXPECT_EQ(idents(c.plan), "A -- B C");
+        EXPECT_EQ(services.count("DISCO INSRTD AFTR A"), active <= 1 ? 1 : 0)
+            << "posted unless the discontinuity lies before the active leg (" << active << ")";
+    }
+}
+
+TEST_F(ConflictTest, TwoFlyOverLegsAtOnePositionLoseTheFirst) {
+    c.add("A", 0, 30).trmLeg.flyOver = 1;
+    FlightPlanLeg same = leg(fix("A2", c.last.latitude, c.last.longitude));
+    same.trmLeg.flyOver = 1;
+    same.src = fixFrom("SRC", c.last, 0, 0.5);  // flown from a point just ahead, straight back
+    services.track = 0;
+    c.plan.legs.push_back(same);
+    c.add("C", 90, 30);
+    c.plan.recomputeGeometry();
+    EXPECT_EQ(idents(c.plan), "A2 C");
+}
+
+TEST_F(ConflictTest, ManualTerminationLegIsBracketed) {
+    c.add("A", 0, 30);
+    FlightPlanLeg vm = leg(Waypoint(), LEG_VM);
+    vm.trmLeg.course = 180;  // straight back from A, 5 NM: the turn does not fit
+    c.plan.legs.push_back(vm);
+    c.add("C", 90, 30);
+    c.plan.recomputeGeometry();
+    EXPECT_EQ(idents(c.plan), "-- A  -- C") << "discontinuities before the fix and after the VM leg";
+    EXPECT_EQ(services.count("DISCO INSRTD AFTR A"), 1);
+}
+
+TEST_F(ConflictTest, RepeatedFixAndVmPairsEachGetTheirDiscontinuities) {
+    // "A, VM" twice; only the second VM turns back. Bracketing the first pair
+    // again on every pass would never end.
+    Waypoint a = fixFrom("A", c.origin, 0, 30);
+    Waypoint b = fixFrom("B", a, 0, 30);
+    auto vm = [](double course) {
+        FlightPlanLeg l = leg(Waypoint(), LEG_VM);
+        l.trmLeg.course = static_cast<float>(course);
+        return l;
+    };
+    c.plan.legs = {leg(a), vm(0), leg(b), leg(a), vm(0), leg(fixFrom("C", a, 90, 30))};
+    c.plan.recomputeGeometry();
+    EXPECT_TRUE(services.logLines.empty()) << "settled without the pass limit";
+    // The search takes the first pair, then the second; after a discontinuity
+    // the VM leg flies its own course and fits.
+    EXPECT_EQ(idents(c.plan), "-- A  -- B -- A  -- C");
+    EXPECT_EQ(services.count("DISCO INSRTD AFTR A"), 2);
+}
+
+TEST_F(ConflictTest, DirectToLegThatCannotTurn) {
+    c.add("A", 0, 30);
+    FlightPlanLeg& b = c.add("B", 0, 3);
+    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
+    b.pathMode = PATH_DIRECT;
+    services.track = 180;  // flying away from B: the turn does not fit
+    c.add("C", 0, 30);
+    c.plan.recomputeGeometry();
+    EXPECT_EQ(idents(c.plan), "A -- B C");
+    EXPECT_EQ(services.count("DISCO INSRTD AFTR A"), 1);
+}
+
+TEST_F(ConflictTest, DirectToLegWhoseEndTurnDoesNotFit) {
+    c.add("A", 0, 30);
+    FlightPlanLeg& b = c.add("B", 0, 3);
+    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
+    b.pathMode = PATH_DIRECT;
+    services.track = 0;
+    c.add("C", 170, 30);  // a reversal at B
+    c.plan.recomputeGeometry();
+    EXPECT_EQ(idents(c.plan), "A B -- C");
+    EXPECT_EQ(services.count("DISCO INSRTD AFTR B"), 1) << "named after the direct-to leg";
+}
+
+TEST_F(ConflictTest, NoTurnFitsAnywhere) {
+    services.turnLaw = FakePlanServices::fixedRadius(500);
+    for (int i = 0; i < 12; ++i) c.add("F" + std::to_string(i), i % 2 ? 60 : -60, 10);
+    c.plan.recomputeGeometry();
+    int limit = FlightPlan::PASSES_PER_LEG * (12 + 10);
+    EXPECT_LT(services.turnLawCalls, limit * 4 * 40) << "the run ends";
+    EXPECT_GT(c.plan.legCount(), 0);
+}
+
+TEST(LegPath, InboundCourseWithoutAnEarlierRegularLeg) {
+    FakePlanServices services;
+    services.track = 77;
+    Chain c;
+    c.add("A", 0, 30);
+    c.plan.legs[0].trmLeg.legType = LEG_FM;
+    c.plan.legs.push_back(c.plan.legs[0]);
+    c.add("B", 90, 30);
+    c.plan.geometryList = {0, 1, 2};
+    EXPECT_EQ(c.plan.inboundCourse(2), 77) << "the aircraft's own track";
+    c.plan.legs[0].trmLeg.legType = LEG_TF;
+    EXPECT_NEAR(c.plan.inboundCourse(2),
+                gcCourse(c.plan.legs[0].wpt.latitude, c.plan.legs[0].wpt.longitude, c.last.latitude,
+                         c.last.longitude),
+                1e-9)
+        << "from the nearest regular leg before";
+}
+
+TEST(LegPath, TurnWhoseRadialsNeverMeetIsCentredAbeamItsStart) {
+    FakePlanServices services;
+    Chain c;
+    const Waypoint a = c.add("A", 0, 30).wpt;
+    c.add("B", 90, 30).trmLeg.turnDirection = TURN_LEFT;  // 90 right, flown left: 270
+    c.plan.recomputeGeometry();
+    ASSERT_FALSE(c.plan.legs[0].path.empty());
+    const PathSegment& turn = c.plan.legs[0].path.back();
+    ASSERT_EQ(turn.turnDirection, TURN_LEFT);
+    double anticipation = turn.radius * std::tan(75 * 0.017453292519943295);
+    EXPECT_NEAR(gcDistance(turn.startLatitude, turn.startLongitude, a.latitude, a.longitude), anticipation, 0.001);
+    EXPECT_NEAR(gcCourse(turn.startLatitude, turn.startLongitude, turn.centreLatitude, turn.centreLongitude), -90,
+                0.01)
+        << "abeam the start, to the left, not where the radials meet across the earth";
+    EXPECT_NEAR(gcDistance(turn.centreLatitude, turn.centreLongitude, a.latitude, a.longitude),
+                std::hypot(turn.radius, anticipation), 0.01);
+}
+
+TEST_F(ConflictTest, FlyOverDirectToLegMergesTheLegBefore) {
+    c.add("A", 0, 30);
+    FlightPlanLeg& b = c.add("B", 0, 3);
+    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
+    b.pathMode = PATH_DIRECT;
+    b.trmLeg.flyOver = 1;
+    services.track = 180;
+    c.add("C", 0, 30);
+    c.plan.recomputeGeometry();
+    EXPECT_TRUE(c.plan.legs[0].merged) << "a fly-over leg that cannot turn: the leg before is merged";
+    EXPECT_EQ(idents(c.plan), "A B C");
+    EXPECT_TRUE(services.messages.empty());
+}
