@@ -14,9 +14,16 @@ FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
 
-void triggerSimEvent(std::uint32_t event, std::uint32_t value) {
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value) {
     PanelServices* panels = panelServices();
     if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);
+}
+
+double calculatorNumber(const char* code) {
+    PanelServices* panels = panelServices();
+    double value = 0;
+    if (panels && panels->executeCalculatorCode) panels->executeCalculatorCode(code, &value, nullptr, nullptr);
+    return value;
 }
 
 std::int32_t namedVariableId(const char* name) {

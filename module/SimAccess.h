@@ -18,12 +18,12 @@ PanelServices* panelServices();
 SimCoreServices* simCoreServices();
 FlightFileServices* flightFileServices();
 
-// The simulator's key event with its value; nothing while the panel services
-// are missing.
-void triggerSimEvent(std::uint32_t event, std::uint32_t value = 0);
-
-// Named panel variables shared with the gauges: the id of a name (-1 while the
-// panel services are missing), its value (0 then) and a write (dropped then).
+// Sends the simulator a key event (nothing happens while it offers no panel services).
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);
+// Calculator code evaluated for a number (0 when it cannot be evaluated).
+double calculatorNumber(const char* code);
+// Named panel variables shared with the gauges, by id (-1 when the panel
+// services are missing).
 std::int32_t namedVariableId(const char* name);
 double namedVariableValue(std::int32_t id);
 void setNamedVariableValue(std::int32_t id, double value);

@@ -3,36 +3,134 @@
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
+#include "systems/Adc.h"
 #include "systems/Aws.h"
+#include "systems/Baro.h"
 #include "systems/Electric.h"
+#include "systems/FuelSystem.h"
+#include "systems/Hydraulic.h"
+#include "systems/JetEngine.h"
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
 
-bool isEngineBurning(const Aircraft*, int) { return false; }
-bool isEngineRunning(const Aircraft*, int) { return false; }
-void sendEngineEvent(Aircraft*, int) {}
-float engineN1(const Aircraft*, int) { return 0; }
-bool isEngineStarting(const Aircraft*, int) { return false; }
-bool isEngineAntiIceOn(const Aircraft*, int) { return false; }
-void setEngineAntiIce(Aircraft*, int, bool) {}
+namespace {
+
+JetEngine* engine(const Aircraft* aircraft, int number) {
+    if (!aircraft) return nullptr;
+    return number == 1 ? aircraft->engine1() : number == 2 ? aircraft->engine2() : nullptr;
+}
+
+// The fuel system answers once it has read the simulator's tanks: in the first
+// tick the network (slot 9) steps before it (slot 18), and its constructed
+// empty tanks would shut down an APU that startup mode 1 has running.
+const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
+    const FuelSystem* f = aircraft ? aircraft->fuelSystem() : nullptr;
+    return f && f->firstUpdateDone ? f : nullptr;
+}
+
+
+}  // namespace
+
+bool isEngineBurning(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->combustion;
+}
+
+bool isEngineRunning(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->running;
+}
+
+void sendEngineEvent(Aircraft* aircraft, int number) {
+    if (JetEngine* e = engine(aircraft, number)) e->sendEngineEvent();
+}
+
+float engineN1(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->n1 : 0.0f;
+}
+
+float engineFuelFlowPph(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->fuelFlow : 0.0f;
+}
+
+float hydraulicPressure(const Aircraft* aircraft, int system) {
+    const Hydraulic* h = !aircraft ? nullptr : system == 1 ? aircraft->hydraulic1() : system == 2 ? aircraft->hydraulic2()
+                                                                                                  : nullptr;
+    return h ? h->pressure : 0.0f;
+}
+
+bool isEngineStarting(const Aircraft* aircraft, int number) {
+    JetEngine* e = engine(aircraft, number);
+    return e && e->isStarterOrIgniting();
+}
+
+bool isEngineAntiIceOn(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->antiIce;
+}
+
+void setEngineAntiIce(Aircraft* aircraft, int number, bool on) {
+    if (JetEngine* e = engine(aircraft, number)) e->setAntiIce(on);
+}
 
 bool isOnGround(const Aircraft*) { return true; }
 float parkingBrake(const Aircraft*) { return 0; }
 float flapAngle(const Aircraft*) { return 0; }
 bool isExitOpen(const Aircraft*) { return false; }
+int leftGearPosition(const Aircraft*) { return 0; }
+int rightGearPosition(const Aircraft*) { return 0; }
+bool isGearDown(const Aircraft*) { return false; }
+bool isGearUp(const Aircraft*) { return true; }
 
-double baroReferencePressure(const Aircraft*) { return 0; }
-double altitudeAtPressure(const Aircraft*, double) { return 0; }
-double pressureDifference(const Aircraft*, double, double) { return 0; }
-double altitudeAfterPressureChange(const Aircraft*, double, double) { return 0; }
+float staticAirTemperature(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->sat : 0.0f;
+}
 
-float staticAirTemperature(const Aircraft*) { return 0; }
-double indicatedAirspeed(const Aircraft*) { return 0; }
+float indicatedAirspeed(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->ias : 0.0f;
+}
+
+double zuluTimeSeconds(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->zuluTime : 0.0;
+}
+
+double baroAltitude(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->baroAltitude : 0.0;
+}
+
+namespace {
+
+Baro* baroOf(const Aircraft* aircraft) { return aircraft ? aircraft->baro() : nullptr; }
+
+}  // namespace
+
+double baroReferencePressure(const Aircraft* aircraft) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->getReferencePressure() : 0;
+}
+double altitudeAtPressure(const Aircraft* aircraft, double psi) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->altitudeAtPressure(psi) : 0;
+}
+double pressureDifference(const Aircraft* aircraft, double a, double c) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->pressureDifference(a, c) : 0;
+}
+double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->altitudeAfterPressureChange(feet, psi) : 0;
+}
+
 std::int32_t liftOffTime(const Aircraft*) { return 0; }
-double baroAltitude(const Aircraft*) { return 0; }
 
 double irs1TrueTrack(const Aircraft*) { return 0; }
 double irs1MagneticTrack(const Aircraft*) { return 0; }
@@ -48,12 +146,33 @@ bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
-int engine1TankSelector(const Aircraft*) { return 0; }
-float tank1Lb(const Aircraft*) { return 0; }
-float tank2Lb(const Aircraft*) { return 0; }
-float centreTankLb(const Aircraft*) { return 0; }
+float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
+float irsHeading(const Aircraft*, int) { return 0; }
+float irsReferenceHeading(const Aircraft*, int) { return 0; }
+
+int engine1TankSelector(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->engine1Selector : 0;
+}
+
+float tank1Lb(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->tank1Lb : 0.0f;
+}
+
+float tank2Lb(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->tank2Lb : 0.0f;
+}
+
+float centreTankLb(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->centreLb : 0.0f;
+}
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+int autopilotRollMode(const Aircraft*) { return 0; }
+int autopilotArmedRollMode(const Aircraft*) { return 0; }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);

@@ -14,16 +14,25 @@ class Aircraft;
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
-float engineN1(const Aircraft* aircraft, int engine);  // %
+float engineN1(const Aircraft* aircraft, int engine);           // %
+float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
 bool isEngineStarting(const Aircraft* aircraft, int engine);  // starter engaged or start active
 bool isEngineAntiIceOn(const Aircraft* aircraft, int engine);
 void setEngineAntiIce(Aircraft* aircraft, int engine, bool on);
+
+// Hydraulic systems (slots 5 and 6; system 1 = A or 2 = B).
+float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
 
 // Mechanisation (slot 10).
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
 float flapAngle(const Aircraft* aircraft);     // degrees
 bool isExitOpen(const Aircraft* aircraft);     // either forward exit
+// Gear positions, 0 up to 16383 down; absent, every gear reads 0, so up.
+int leftGearPosition(const Aircraft* aircraft);
+int rightGearPosition(const Aircraft* aircraft);
+bool isGearDown(const Aircraft* aircraft);  // all three at 16383
+bool isGearUp(const Aircraft* aircraft);    // all three at 0
 
 // Barometric altimeters (slot 11): the standard-atmosphere pressure model.
 double baroReferencePressure(const Aircraft* aircraft);  // psi at the pressure altitude
@@ -33,9 +42,10 @@ double pressureDifference(const Aircraft* aircraft, double a, double b);
 // The altitude whose pressure is that of the given altitude plus psi.
 double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi);
 
-// Air data (slot 12).
+// Air data (slots 11 and 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
-double indicatedAirspeed(const Aircraft* aircraft);    // kt
+float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
+double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
 std::int32_t liftOffTime(const Aircraft* aircraft);    // module time, ms
 double baroAltitude(const Aircraft* aircraft);          // ft
 
@@ -46,6 +56,13 @@ double irs1VerticalSpeed(const Aircraft* aircraft);  // ft/min
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
+
+// The side's inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
+// the simulator's true heading it senses, its sensed magnetic heading
+// (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
+float irsSensedTrueHeading(const Aircraft* aircraft, int side);
+float irsHeading(const Aircraft* aircraft, int side);
+float irsReferenceHeading(const Aircraft* aircraft, int side);
 
 // Fuel system (slot 18).
 int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
@@ -61,6 +78,8 @@ bool fmsPerfDataComplete(const Aircraft* aircraft);
 
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+int autopilotRollMode(const Aircraft* aircraft);
+int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law
 // at the default settings.
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,

@@ -136,8 +136,8 @@ void Electric::syncSimulator(Aircraft* a) {
     // The simulator keeps a master battery and an avionics switch of its own;
     // both follow the panel.
     if (battery.connected != (a->tokens.integer(TOKEN_MASTER_BATTERY) != 0))
-        triggerSimEvent(EVENT_TOGGLE_MASTER_BATTERY);
-    if (a->tokens.integer(TOKEN_AVIONICS) == 0) triggerSimEvent(EVENT_TOGGLE_AVIONICS);
+        sendSimKeyEvent(EVENT_TOGGLE_MASTER_BATTERY, 0);
+    if (a->tokens.integer(TOKEN_AVIONICS) == 0) sendSimKeyEvent(EVENT_TOGGLE_AVIONICS, 0);
     for (int e = 0; e < 2; ++e)
         if (neighbours.engineBurning[e] != neighbours.engineRunning[e]) sendEngineEvent(a, e + 1);
 }

@@ -94,10 +94,10 @@ void Lights::updatePanelLight(Aircraft* a) {
         // Until the first tick with a running clock the switches take the simulator's state.
         panelLight = panelLight2 = simPanel ? 1 : 0;
     } else if (switchOn && !simPanel && dc) {
-        triggerSimEvent(EVENT_PANEL_LIGHTS_ON);
+        sendSimKeyEvent(EVENT_PANEL_LIGHTS_ON, 0);
     } else {
-        if (!switchOn && simPanel) triggerSimEvent(EVENT_PANEL_LIGHTS_OFF);
-        if (switchOn && simPanel && !dc) triggerSimEvent(EVENT_PANEL_LIGHTS_OFF);
+        if (!switchOn && simPanel) sendSimKeyEvent(EVENT_PANEL_LIGHTS_OFF, 0);
+        if (switchOn && simPanel && !dc) sendSimKeyEvent(EVENT_PANEL_LIGHTS_OFF, 0);
     }
     panelLightVisible = simStateWord != 1 && dc && panelLight ? 1 : 0;
 }
@@ -107,9 +107,9 @@ void Lights::updateExteriorLights(Aircraft* a) {
     for (const ExteriorLight& light : kExteriorLights) {
         const bool on = this->*light.sw != 0;
         const bool sim = a->tokens.integer(light.token) != 0;
-        if (on && !sim && power) triggerSimEvent(light.onEvent);
-        if (!on && sim) triggerSimEvent(light.offEvent);
-        if (on && sim && !power) triggerSimEvent(light.offEvent);
+        if (on && !sim && power) sendSimKeyEvent(light.onEvent, 0);
+        if (!on && sim) sendSimKeyEvent(light.offEvent, 0);
+        if (on && sim && !power) sendSimKeyEvent(light.offEvent, 0);
     }
 }
 

@@ -304,7 +304,7 @@ void Pneumatic::updateWindowHeat(Aircraft* a) {
     // The simulator's wing anti-ice follows the valve as the last tick left it.
     const bool sim905 = a->tokens.integer(TOKEN_WING_ANTI_ICE) != 0;
     simToken905On = sim905;
-    if (sim905 != (wingAntiIceValveOpen != 0)) triggerSimEvent(EVENT_TOGGLE_WING_ANTI_ICE);
+    if (sim905 != (wingAntiIceValveOpen != 0)) sendSimKeyEvent(EVENT_TOGGLE_WING_ANTI_ICE, 0);
     for (int i = 0; i < WINDOW_HEATS; ++i)
         windowHeatPowered[i] = windowHeatSwitch[i] && busPowered(i % 2 == 0 ? AC_MAIN_BUS_1 : AC_MAIN_BUS_2);
 }
@@ -315,8 +315,8 @@ void Pneumatic::updateProbeHeat(Aircraft* a) {
     simPitotHeatOn = simPitot;
     if (started) {
         const bool heat = (probeHeatA && busPowered(AC_MAIN_BUS_1)) || (probeHeatB && busPowered(AC_MAIN_BUS_2));
-        if (heat && !simPitot) triggerSimEvent(EVENT_PITOT_HEAT_ON);
-        if (!heat && simPitot) triggerSimEvent(EVENT_PITOT_HEAT_OFF);
+        if (heat && !simPitot) sendSimKeyEvent(EVENT_PITOT_HEAT_ON, 0);
+        if (!heat && simPitot) sendSimKeyEvent(EVENT_PITOT_HEAT_OFF, 0);
     }
     // Bleed air from an engine at high power closes the wing anti-ice valve.
     bool highPower = false;
