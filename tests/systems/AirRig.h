@@ -20,6 +20,7 @@ public:
     explicit AirRig(int startupMode = 1, std::vector<int> sounds = {}, double soundSeconds = 0.1)
         : ElectricRig(startupMode, std::move(sounds), soundSeconds) {
         fuelForApu();
+        refreshTokens = true;
         delete aircraft->systems[SLOT_PNEUMATIC];
         pneumatic = new Pneumatic(aircraft);
         aircraft->systems[SLOT_PNEUMATIC] = pneumatic;

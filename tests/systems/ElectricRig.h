@@ -47,7 +47,7 @@ public:
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
-        aircraft->tokens.refresh();
+        if (refreshTokens) aircraft->tokens.refresh();
         for (System* s : aircraft->systems) {
             if (!s) continue;
             if (!stepRigged(s)) s->update(aircraft);
@@ -87,6 +87,9 @@ public:
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
+    // Each tick reads the simulator's tokens first, as the main loop does;
+    // off, a test's tokens stay as the last main-loop tick left them.
+    bool refreshTokens = false;
 
 protected:
     // Steps a system whose readings of its neighbours the test sets; false

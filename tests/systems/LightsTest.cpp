@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -28,6 +29,7 @@ class LightsBed : public ::testing::Test {
 protected:
     void SetUp() override {
         rig.fuelForApu();
+        rig.refreshTokens = true;
         rig.runFor(0.5);
         ASSERT_TRUE(rig.electric->isBus2Powered() && rig.electric->isBus3Powered());
         lights = rig.aircraft->lights();
@@ -36,9 +38,17 @@ protected:
         mark();
     }
     void mark() { from = bed.sim().keyEvents().log.size(); }
+    // The lights' events since the mark (the fuel system's selectors, which
+    // nothing here answers, go out every tick).
     Events events() {
+        static constexpr std::uint32_t LIGHT_EVENTS[] = {66056, 66057, 66052, 66053, 66059,
+                                                         66060, 66379, 66239, 66240, 66376};
         const auto& log = bed.sim().keyEvents().log;
-        return Events(log.begin() + std::ptrdiff_t(from), log.end());
+        Events sent;
+        for (std::size_t i = from; i < log.size(); ++i)
+            if (std::find(std::begin(LIGHT_EVENTS), std::end(LIGHT_EVENTS), log[i].first) != std::end(LIGHT_EVENTS))
+                sent.push_back(log[i]);
+        return sent;
     }
     void tick() { rig.tick(); }
     bool played(int sound) { return sounds->isPlaying(sound); }

@@ -424,7 +424,10 @@ TEST(PneumaticAntiIce, TheSimulatorsWingAntiIceAndPitotHeatFollow) {
     auto eventsDuring = [&](int ticks) {
         const std::size_t from = log.size();
         for (int i = 0; i < ticks; ++i) rig.tick();
-        return Events(log.begin() + std::ptrdiff_t(from), log.end());
+        Events sent;  // the wing anti-ice and pitot heat events only
+        for (std::size_t i = from; i < log.size(); ++i)
+            if (log[i].first == 66337 || log[i].first == 66072 || log[i].first == 66073) sent.push_back(log[i]);
+        return sent;
     };
     rig.runFor(0.5);
     EXPECT_EQ(eventsDuring(3), Events{});

@@ -244,6 +244,7 @@ TEST(PressureCabin, AnOpenExitVentsTheCabinAtOnce) {
 TEST(PressureSaved, TheBlocksFieldsLieAtTheirOffsetsAndDamagedValuesAreKeptInRange) {
     TempFolder files;
     const std::string flight = files.path() + "/press.flt";
+    double lastAltitude = 0;
     {
         TestBed bed;
         bed.batteryOn().start().runFor(1);
@@ -254,6 +255,7 @@ TEST(PressureSaved, TheBlocksFieldsLieAtTheirOffsetsAndDamagedValuesAreKeptInRan
         p.toggleFlightMode();
         p.cutOutHorn();
         bed.runFor(0.6);
+        lastAltitude = p.lastAircraftAltitude;
         std::string error;
         ASSERT_TRUE(bed.sim().saveFlight(flight, error)) << error;
     }
@@ -276,7 +278,7 @@ TEST(PressureSaved, TheBlocksFieldsLieAtTheirOffsetsAndDamagedValuesAreKeptInRan
     EXPECT_EQ(block[44], 1) << "FLT";
     EXPECT_EQ(block[45], 1) << "powered";
     EXPECT_EQ(block[47], 0) << "padding";
-    EXPECT_EQ(doubleAt(56), 0) << "last aircraft altitude";
+    EXPECT_EQ(doubleAt(56), lastAltitude) << "last aircraft altitude";
     EXPECT_EQ(int32At(80), 1200);
     EXPECT_EQ(int32At(84), 35000);
     EXPECT_EQ(int32At(88), -700);
@@ -307,5 +309,6 @@ TEST(PressureSaved, TheBlocksFieldsLieAtTheirOffsetsAndDamagedValuesAreKeptInRan
     EXPECT_TRUE(std::isfinite(p.cabinAltitude));
     EXPECT_TRUE(std::isfinite(p.cabinRate));
     EXPECT_TRUE(std::isfinite(p.differentialPressure));
-    EXPECT_LE(std::fabs(p.cabinAltitude), 100) << "no step of thousands of minutes";
+    // On the ground the cabin sits 0.2 psi (some 400 ft) below the field.
+    EXPECT_LE(std::fabs(p.cabinAltitude - p.aircraftAltitude), 500) << "no step of thousands of minutes";
 }
