@@ -130,7 +130,10 @@ double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double
     return b ? b->altitudeAfterPressureChange(feet, psi) : 0;
 }
 
-std::int32_t liftOffTime(const Aircraft*) { return 0; }
+std::int32_t liftOffTime(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->liftOffTime : 0;
+}
 
 double irs1TrueTrack(const Aircraft*) { return 0; }
 double irs1MagneticTrack(const Aircraft*) { return 0; }
@@ -221,7 +224,7 @@ bool isWingAntiIceValveOpen(const Aircraft* aircraft) {
     return p && p->wingAntiIceValveOpen;
 }
 
-bool isCabinAltitudeHornOn(const Aircraft* aircraft) {
+bool isCabinAltitudeWarning(const Aircraft* aircraft) {
     const Pressure* p = pressureOf(aircraft);
     return p && p->cabinAltitudeHorn;
 }

@@ -46,7 +46,7 @@ double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
-std::int32_t liftOffTime(const Aircraft* aircraft);    // module time, ms
+std::int32_t liftOffTime(const Aircraft* aircraft);    // module time of the last lift-off, ms
 double baroAltitude(const Aircraft* aircraft);          // ft
 
 // Inertial reference 1 (slot 14): the aircraft's track, degrees, and vertical speed.
@@ -97,7 +97,7 @@ bool isWingAntiIceOn(const Aircraft* aircraft);
 bool isWingAntiIceValveOpen(const Aircraft* aircraft);
 
 // Pressurisation (slot 24).
-bool isCabinAltitudeHornOn(const Aircraft* aircraft);
+bool isCabinAltitudeWarning(const Aircraft* aircraft);  // the cabin altitude horn's condition
 bool isPressureAutoFailLight(const Aircraft* aircraft);
 int cabinAltitude(const Aircraft* aircraft);    // ft
 int landingAltitude(const Aircraft* aircraft);  // ft, set on the panel

@@ -175,7 +175,7 @@ TEST(PressureHorn, AboveTheCabinLimitUntilCutOut) {
     p.cabinAltitude = 10000;
     c.step();
     EXPECT_TRUE(p.cabinAltitudeHorn);
-    EXPECT_TRUE(isCabinAltitudeHornOn(c.rig.aircraft)) << "what the warning horn reads";
+    EXPECT_TRUE(isCabinAltitudeWarning(c.rig.aircraft)) << "what the warning horn reads";
     p.cutOutHorn();
     EXPECT_TRUE(p.cabinAltitudeHorn) << "until the next step";
     c.step();
