@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/world/SimEvents.h"
+#include "host/world/World.h"
+#include "module/Slots.h"
+#include "module/SystemQueries.h"
+#include "systems/Adc.h"
+#include "systems/Pneumatic.h"
+#include "systems/Pressure.h"
+#include "tests/support/ScenarioRun.h"
+#include "tests/support/TestBed.h"
+
+namespace {
+
+// The pressurisation as the module has it, except that while the flight
+// controls and the inertial reference are missing from the module, the
+// on-ground flag is the air data's (the simulator's) and the vertical speed
+// the world's, so that the cabin sees the flight the world flies.
+class WorldCabin : public Pressure {
+public:
+    WorldCabin(Aircraft* aircraft, const host::World& world) : Pressure(aircraft), world(world) {}
+    void update(Aircraft* a) override {
+        readNeighbours(a);
+        if (!a->mechanisation()) neighbours.onGround = a->adc()->onGround != 0;
+        if (!a->irs1()) neighbours.verticalSpeed = world.flight.state.verticalSpeed;
+        step(a);
+    }
+    const host::World& world;
+};
+
+// On a runway at sea level with both engines running (startup mode 2, packs
+// on AUTO), the cabin pressurisation in the slot above. A test pilot flies
+// the world's own controls: the elevator for a vertical speed, the thrust
+// levers for an airspeed.
+class CabinFlight : public ::testing::Test {
+protected:
+    static constexpr double FRAME = 1.0 / 18;
+
+    void SetUp() override {
+        bed.enginesRunning().onRunway(47, 8, 90, 0).start();
+        a = bed.aircraft();
+        delete a->systems[SLOT_PRESSURE];
+        p = new WorldCabin(a, world());
+        a->systems[SLOT_PRESSURE] = p;
+        bed.runFor(2);
+    }
+    host::World& world() { return bed.sim().world(); }
+    double altitude() { return bed.sim().world().flight.state.altitude; }
+    double vs() { return bed.sim().world().flight.state.verticalSpeed; }
+    void command(const std::string& text) {
+        const ScenarioOutcome outcome = runScenario(bed, text);
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+    }
+    void thrust(double lever) {
+        const auto value = std::uint32_t(std::int32_t(std::lround(std::clamp(lever, 0.0, 1.0) * 16384)));
+        for (std::uint32_t k : {0u, 1u}) world().keyEvent(host::ev::THROTTLE1_SET + k, value);
+    }
+
+    // Takeoff with flaps 5, rotation at about 150 kt, then gear and flaps up.
+    void takeOff() {
+        command("set aircraft flaps 3\nset aircraft trim 0.45\nthrottle 1\n");
+        while (world().indicatedAirspeed() < 150) bed.frame(FRAME);
+        command("set aircraft elevator 1\n");
+        while (world().flight.state.onGround) bed.frame(FRAME);
+        liftOffAt = a->getTime();
+        command("set aircraft elevator 0.1\n");
+        bed.runFor(10);
+        command("set aircraft gear 0\nset aircraft flaps 0\nset aircraft trim 0.2\n");
+    }
+
+    // Flies for the seconds given toward a vertical speed (ft/min), or to
+    // hold an altitude when the vertical speed is NaN, at an airspeed; the
+    // check runs after every frame.
+    void fly(double seconds, double targetVs, double knots, const std::function<void()>& check = {}) {
+        for (double t = 0; t < seconds; t += FRAME) {
+            const double wanted = std::isnan(targetVs) ? std::clamp((holdAltitude - altitude()) * 2, -1500.0, 1500.0)
+                                                       : targetVs;
+            const double error = (wanted - vs()) / 1000;
+            elevatorBias = std::clamp(elevatorBias + 0.02 * error * FRAME, -1.0, 1.0);
+            const double elevator =
+                std::clamp(elevatorBias + 0.15 * error - 0.1 * world().flight.state.pitchRate, -1.0, 1.0);
+            world().controls.state.elevator = int(std::lround(elevator * host::Controls::kAxisMax));
+            lever = std::clamp(lever + 0.01 * (knots - world().indicatedAirspeed()) * FRAME, 0.0, 1.0);
+            thrust(lever + 0.02 * (knots - world().indicatedAirspeed()));
+            bed.frame(FRAME);
+            if (check) check();
+        }
+    }
+    // Climbs or descends at a vertical speed until the altitude is reached.
+    void flyTo(double feet, double rate, double knots, const std::function<void()>& check = {}) {
+        const bool up = feet > altitude();
+        while (up ? altitude() < feet : altitude() > feet) fly(1, up ? rate : -rate, knots, check);
+        holdAltitude = feet;
+    }
+
+    TestBed bed;
+    Aircraft* a = nullptr;
+    WorldCabin* p = nullptr;
+    std::int32_t liftOffAt = 0;
+    double elevatorBias = 0;
+    double lever = 0.8;
+    double holdAltitude = 0;
+};
+
+}  // namespace
+
+// GRD, FLT, takeoff, a climb to FL350, ten minutes there and a descent: the
+// cabin on its schedule within the rate and differential limits, and no
+// horn or AUTO FAIL on the way.
+TEST_F(CabinFlight, AClimbToFl350TenMinutesLevelAndADescent) {
+    p->changeFlightAltitude(35000 - p->getFlightAltitude());
+    ASSERT_EQ(p->getLandingAltitude(), 0);
+    ASSERT_EQ(p->mode, PRESSURE_MODE_DEPRESSURISE) << "GRD on the ground";
+    EXPECT_NEAR(p->getCabinAltitude(), p->aircraftAltitude, 20) << "the cabin at the field";
+
+    p->toggleFlightMode();
+    bed.runFor(90);
+    EXPECT_EQ(p->mode, PRESSURE_MODE_GROUND);
+    EXPECT_NEAR(p->getDifferentialPressure(), 0.2, 0.02) << "FLT: 0.2 psi above the outside";
+
+    takeOff();
+    (void)liftOffAt;
+    double highestRate = -1e9, highestDifferential = -1e9, modeThreeAt = 0;
+    bool horn = false, autoFail = false;
+    auto watch = [&] {
+        highestRate = std::max(highestRate, p->cabinRate);
+        highestDifferential = std::max(highestDifferential, p->differentialPressure);
+        horn = horn || isCabinAltitudeWarning(a);
+        autoFail = autoFail || p->isAutoFailLight();
+        if (p->mode == PRESSURE_MODE_CRUISE && modeThreeAt == 0) modeThreeAt = altitude();
+    };
+    EXPECT_EQ(p->mode, PRESSURE_MODE_CLIMB) << "from 3 s after lift-off";
+
+    flyTo(10000, 2500, 250, watch);
+    flyTo(35000, 2000, 280, watch);
+    EXPECT_LE(highestRate, 750.5) << "the cabin climbs at most 750 ft/min";
+    EXPECT_LE(highestDifferential, 8.1);
+    EXPECT_NEAR(modeThreeAt, 33520, 150) << "within 0.25 psi of the flight altitude";
+
+    fly(600, NAN, 280, watch);
+    EXPECT_EQ(p->mode, PRESSURE_MODE_CRUISE);
+    EXPECT_NEAR(altitude(), 35000, 100);
+    EXPECT_NEAR(p->getCabinAltitude(), 7674, 30);
+    EXPECT_NEAR(p->getDifferentialPressure(), 7.59, 0.03);
+
+    double lowestRate = 1e9, lowestVs = 1e9;
+    flyTo(10000, 1500, 280, [&] {
+        watch();
+        lowestRate = std::min(lowestRate, p->cabinRate);
+        lowestVs = std::min(lowestVs, vs());
+    });
+    EXPECT_GT(lowestVs, -2000) << "a descent the cabin follows slowly";
+    EXPECT_GE(lowestRate, -450.5) << "descending the cabin comes down at most 450 ft/min";
+    EXPECT_FALSE(horn);
+    EXPECT_FALSE(autoFail);
+}
