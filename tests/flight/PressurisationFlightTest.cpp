@@ -11,6 +11,7 @@
 #include "module/Slots.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
+#include "systems/EicasDau.h"
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
 #include "tests/support/ScenarioRun.h"
@@ -159,4 +160,64 @@ TEST_F(CabinFlight, AClimbToFl350TenMinutesLevelAndADescent) {
     EXPECT_GE(lowestRate, -450.5) << "descending the cabin comes down at most 450 ft/min";
     EXPECT_FALSE(horn);
     EXPECT_FALSE(autoFail);
+}
+
+// Packs OFF in the climb: the cabin follows the aircraft with next to no
+// differential, the horn sounds above 9,900 ft and the cut-out silences it
+// at the next step.
+TEST_F(CabinFlight, WithThePacksOffTheCabinClimbsWithTheAircraftAndTheHornSounds) {
+    p->toggleFlightMode();
+    bed.runFor(5);
+    takeOff();
+    Pneumatic& air = *a->pneumatic();
+    air.packLLeft();
+    air.packRLeft();
+    ASSERT_EQ(air.getPackL() + air.getPackR(), 0);
+    double highestGap = 0;
+    flyTo(9000, 1500, 250, [&] {
+        if (altitude() > 1500) highestGap = std::max(highestGap, std::fabs(p->getDifferentialPressure()));
+        EXPECT_FALSE(isCabinAltitudeWarning(a)) << "not below 9,900 ft";
+    });
+    EXPECT_LT(highestGap, 0.2) << "the cabin follows the aircraft, some 200 ft behind";
+    EXPECT_NEAR(p->getCabinAltitude(), altitude(), 200);
+
+    while (!isCabinAltitudeWarning(a)) fly(FRAME, 1500, 250);
+    EXPECT_GT(p->cabinAltitude, 9900);
+    EXPECT_LT(p->cabinAltitude, 9900 + 30) << "at the first step above 9,900 ft";
+    p->cutOutHorn();
+    const std::uint32_t before = p->stepTime;
+    bed.frame(double(250 - before) / 1000 + 0.01);
+    EXPECT_FALSE(isCabinAltitudeWarning(a)) << "silenced at the next step";
+    fly(60, 1500, 250);
+    EXPECT_FALSE(isCabinAltitudeWarning(a)) << "and it stays cut out";
+}
+
+// Levelling in the climb mode well short of the flight altitude and coming
+// 1,000 ft down: AUTO FAIL once 500 ft below the highest altitude, with the
+// master caution's channel 11; a climb of over 200 ft/min clears it.
+TEST_F(CabinFlight, ADescentInTheClimbModeLightsAutoFail) {
+    p->changeFlightAltitude(35000 - p->getFlightAltitude());
+    p->toggleFlightMode();
+    bed.runFor(5);
+    takeOff();
+    flyTo(20000, 2500, 280);
+    fly(30, NAN, 280);
+    ASSERT_EQ(p->mode, PRESSURE_MODE_CLIMB);
+    EXPECT_FALSE(p->isAutoFailLight());
+    const double highest = p->maxAltitude;
+    ASSERT_NEAR(highest, 20000, 100);
+
+    double litAt = 0;
+    flyTo(19000, 1000, 280, [&] {
+        if (litAt == 0 && p->isAutoFailLight()) litAt = p->aircraftAltitude;
+    });
+    fly(5, -1000, 280);
+    EXPECT_TRUE(p->isAutoFailLight());
+    EXPECT_NEAR(litAt, highest - 500, 25) << "once 500 ft below the highest altitude";
+    EXPECT_TRUE(a->eicasDau()->getCaution(11)) << "the master caution's channel";
+
+    fly(5, 800, 280);
+    EXPECT_FALSE(p->isAutoFailLight()) << "climbing at over 200 ft/min clears it";
+    bed.runFor(0.2);
+    EXPECT_FALSE(a->eicasDau()->getCaution(11));
 }
