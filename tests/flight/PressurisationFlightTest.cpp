@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "host/FlightDocument.h"
 #include "host/world/SimEvents.h"
 #include "host/world/World.h"
 #include "module/Slots.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "systems/EicasDau.h"
+#include "systems/Lights.h"
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
 #include "tests/support/ScenarioRun.h"
@@ -220,4 +222,57 @@ TEST_F(CabinFlight, ADescentInTheClimbModeLightsAutoFail) {
     EXPECT_FALSE(p->isAutoFailLight()) << "climbing at over 200 ft/min clears it";
     bed.runFor(0.2);
     EXPECT_FALSE(a->eicasDau()->getCaution(11));
+}
+
+// Saved in the climb and loaded into another simulator at the same place
+// while paused: the three sections come back byte for byte, and the cabin
+// goes on in the climb mode.
+TEST_F(CabinFlight, AFlightSavedInTheClimbComesBackAndTheCabinGoesOn) {
+    p->changeFlightAltitude(35000 - p->getFlightAltitude());
+    p->toggleFlightMode();
+    bed.runFor(5);
+    takeOff();
+    a->lights()->toggleLogoLight();
+    a->pneumatic()->toggleWindowHeat(2);
+    flyTo(15000, 2000, 280);
+    ASSERT_EQ(p->mode, PRESSURE_MODE_CLIMB);
+    const double cabin = p->cabinAltitude;
+    ASSERT_GT(p->cabinRate, 100) << "the cabin climbing";
+    TempFolder files;
+    const std::string first = files.path() + "/climb.flt", again = files.path() + "/again.flt";
+    std::string error;
+    ASSERT_TRUE(bed.sim().saveFlight(first, error)) << error;
+    const double knots = world().indicatedAirspeed(), feet = altitude();
+    bed.detach();  // one module at a time
+
+    TestBed other;
+    other.inAir(knots, feet, 90);
+    ASSERT_TRUE(other.sim().loadFlight(first, error)) << error;
+    other.pause(true).start().runFor(0.5);
+    ASSERT_TRUE(other.sim().saveFlight(again, error)) << error;
+    host::FlightDocument before, after;
+    ASSERT_TRUE(before.load(first, error)) << error;
+    ASSERT_TRUE(after.load(again, error)) << error;
+    const std::pair<const char*, const char*> keys[] = {
+        {"737.Lights", "data"}, {"737.Pneumatic", "data.0"}, {"737.Pneumatic", "data.1"}, {"737.Press", "data"}};
+    for (const auto& [section, key] : keys) {
+        ASSERT_TRUE(before.has(section, key)) << section << " " << key;
+        EXPECT_EQ(after.value(section, key), before.value(section, key)) << section << " " << key;
+    }
+
+    // Flown on with the cabin of the slot as loaded.
+    Aircraft* b = other.aircraft();
+    auto* cabinOn = new WorldCabin(b, other.sim().world());
+    static_cast<PressureState&>(*cabinOn) = *b->pressure();
+    cabinOn->started = b->pressure()->started;
+    delete b->systems[SLOT_PRESSURE];
+    b->systems[SLOT_PRESSURE] = cabinOn;
+    other.pause(false).runFor(20);
+    EXPECT_EQ(cabinOn->mode, PRESSURE_MODE_CLIMB);
+    // Its first step after the load starts the cabin at the controller's
+    // target, at or above where it was, and the rates from 0.
+    EXPECT_GE(cabinOn->cabinAltitude, cabin);
+    EXPECT_LE(cabinOn->cabinRate, 750);
+    EXPECT_GT(cabinOn->differentialPressure, 4.0);
+    EXPECT_LE(cabinOn->differentialPressure, 8.1);
 }
