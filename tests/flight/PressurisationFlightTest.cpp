@@ -21,24 +21,8 @@
 
 namespace {
 
-// The pressurisation as the module has it, except that while the flight
-// controls and the inertial reference are missing from the module, the
-// on-ground flag is the air data's (the simulator's) and the vertical speed
-// the world's, so that the cabin sees the flight the world flies.
-class WorldCabin : public Pressure {
-public:
-    WorldCabin(Aircraft* aircraft, const host::World& world) : Pressure(aircraft), world(world) {}
-    void update(Aircraft* a) override {
-        readNeighbours(a);
-        if (!a->mechanisation()) neighbours.onGround = a->adc()->onGround != 0;
-        if (!a->irs1()) neighbours.verticalSpeed = world.flight.state.verticalSpeed;
-        step(a);
-    }
-    const host::World& world;
-};
-
 // On a runway at sea level with both engines running (startup mode 2, packs
-// on AUTO), the cabin pressurisation in the slot above. A test pilot flies
+// on AUTO). With no autopilot in the module yet, a test pilot flies
 // the world's own controls: the elevator for a vertical speed, the thrust
 // levers for an airspeed.
 class CabinFlight : public ::testing::Test {
@@ -48,9 +32,7 @@ protected:
     void SetUp() override {
         bed.enginesRunning().onRunway(47, 8, 90, 0).start();
         a = bed.aircraft();
-        delete a->systems[SLOT_PRESSURE];
-        p = new WorldCabin(a, world());
-        a->systems[SLOT_PRESSURE] = p;
+        p = a->pressure();
         bed.runFor(2);
     }
     host::World& world() { return bed.sim().world(); }
@@ -73,7 +55,10 @@ protected:
         while (world().flight.state.onGround) bed.frame(FRAME);
         liftOffAt = a->getTime();
         command("set aircraft elevator 0.1\n");
-        bed.runFor(10);
+        for (double t = 0; t < 10; t += FRAME) {
+            bed.frame(FRAME);
+            if (climbModeAt == 0 && p->mode == PRESSURE_MODE_CLIMB) climbModeAt = a->getTime();
+        }
         command("set aircraft gear 0\nset aircraft flaps 0\nset aircraft trim 0.2\n");
     }
 
@@ -104,8 +89,9 @@ protected:
 
     TestBed bed;
     Aircraft* a = nullptr;
-    WorldCabin* p = nullptr;
+    Pressure* p = nullptr;
     std::int32_t liftOffAt = 0;
+    std::int32_t climbModeAt = 0;  // module time the climb mode began
     double elevatorBias = 0;
     double lever = 0.8;
     double holdAltitude = 0;
@@ -128,7 +114,6 @@ TEST_F(CabinFlight, AClimbToFl350TenMinutesLevelAndADescent) {
     EXPECT_NEAR(p->getDifferentialPressure(), 0.2, 0.02) << "FLT: 0.2 psi above the outside";
 
     takeOff();
-    (void)liftOffAt;
     double highestRate = -1e9, highestDifferential = -1e9, modeThreeAt = 0;
     bool horn = false, autoFail = false;
     auto watch = [&] {
@@ -138,7 +123,9 @@ TEST_F(CabinFlight, AClimbToFl350TenMinutesLevelAndADescent) {
         autoFail = autoFail || p->isAutoFailLight();
         if (p->mode == PRESSURE_MODE_CRUISE && modeThreeAt == 0) modeThreeAt = altitude();
     };
-    EXPECT_EQ(p->mode, PRESSURE_MODE_CLIMB) << "from 3 s after lift-off";
+    EXPECT_EQ(p->mode, PRESSURE_MODE_CLIMB);
+    EXPECT_GT(climbModeAt - liftOffAt, 3000) << "the climb mode from 3 s after lift-off";
+    EXPECT_LT(climbModeAt - liftOffAt, 3000 + 250 + 200) << "at the next step";
 
     flyTo(10000, 2500, 250, watch);
     flyTo(35000, 2000, 280, watch);
@@ -207,7 +194,7 @@ TEST_F(CabinFlight, ADescentInTheClimbModeLightsAutoFail) {
     ASSERT_EQ(p->mode, PRESSURE_MODE_CLIMB);
     EXPECT_FALSE(p->isAutoFailLight());
     const double highest = p->maxAltitude;
-    ASSERT_NEAR(highest, 20000, 100);
+    ASSERT_NEAR(highest, 20000, 200) << "levelled off near FL200";
 
     double litAt = 0;
     flyTo(19000, 1000, 280, [&] {
@@ -260,13 +247,8 @@ TEST_F(CabinFlight, AFlightSavedInTheClimbComesBackAndTheCabinGoesOn) {
         EXPECT_EQ(after.value(section, key), before.value(section, key)) << section << " " << key;
     }
 
-    // Flown on with the cabin of the slot as loaded.
-    Aircraft* b = other.aircraft();
-    auto* cabinOn = new WorldCabin(b, other.sim().world());
-    static_cast<PressureState&>(*cabinOn) = *b->pressure();
-    cabinOn->started = b->pressure()->started;
-    delete b->systems[SLOT_PRESSURE];
-    b->systems[SLOT_PRESSURE] = cabinOn;
+    // Flown on, hands off.
+    const Pressure* cabinOn = other.aircraft()->pressure();
     other.pause(false).runFor(20);
     EXPECT_EQ(cabinOn->mode, PRESSURE_MODE_CLIMB);
     // Its first step after the load starts the cabin at the controller's

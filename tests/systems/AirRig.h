@@ -34,6 +34,24 @@ public:
         air().soundOn = true;
         cabin().onGround = true;
         cabin().referencePressure = SEA_LEVEL_PSI;
+        stepOnTestReadings(pneumatic, [this](Aircraft* a) {
+            if (liveBuses)
+                for (int bus = 0; bus < BUS_COUNT; ++bus) air().busPowered[bus] = electric->isBusPowered(bus);
+            if (liveApu) air().apuRunning = electric->apu.state == APU_RUNNING;
+            air().pressureAutoFail = pressure->isAutoFailLight();
+            pneumatic->step(a);
+        });
+        stepOnTestReadings(pressure, [this](Aircraft* a) {
+            if (liveBuses) {
+                cabin().bus6 = electric->isBusPowered(AC_STANDBY_BUS);
+                cabin().bus10 = electric->isBusPowered(BATTERY_BUS);
+            }
+            if (livePackFlows) {
+                cabin().packFlowL = pneumatic->packFlowL;
+                cabin().packFlowR = pneumatic->packFlowR;
+            }
+            pressure->step(a);
+        });
     }
 
     static constexpr double SEA_LEVEL_PSI = 14.69595;
@@ -57,28 +75,4 @@ public:
     bool liveApu = true;
     bool livePackFlows = true;
 
-protected:
-    bool stepRigged(System* s) override {
-        if (s == pneumatic) {
-            if (liveBuses)
-                for (int bus = 0; bus < BUS_COUNT; ++bus) air().busPowered[bus] = electric->isBusPowered(bus);
-            if (liveApu) air().apuRunning = electric->apu.state == APU_RUNNING;
-            air().pressureAutoFail = pressure->isAutoFailLight();
-            pneumatic->step(aircraft);
-            return true;
-        }
-        if (s == pressure) {
-            if (liveBuses) {
-                cabin().bus6 = electric->isBusPowered(AC_STANDBY_BUS);
-                cabin().bus10 = electric->isBusPowered(BATTERY_BUS);
-            }
-            if (livePackFlows) {
-                cabin().packFlowL = pneumatic->packFlowL;
-                cabin().packFlowR = pneumatic->packFlowR;
-            }
-            pressure->step(aircraft);
-            return true;
-        }
-        return ElectricRig::stepRigged(s);
-    }
 };

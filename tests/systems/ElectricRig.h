@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "module/Aircraft.h"
+#include "module/CSound.h"
 #include "module/Elapsed.h"
+#include "module/SoundManager.h"
 #include "module/System.h"
+#include "platform/sound/Mixer.h"
+#include "platform/sound/MixerBuffer.h"
 #include "systems/Electric.h"
 #include "tests/support/TestBed.h"
 #include "tests/support/WaveFixture.h"
@@ -42,19 +48,30 @@ public:
         }
     }
 
+    // A system that steps on the test's readings of its neighbours, as the
+    // network does: the rig calls step instead of its update.
+    void stepOnTestReadings(System* system, std::function<void(Aircraft*)> step) {
+        testSteps_.emplace_back(system, std::move(step));
+    }
+
     // One tick of the given length (0: a paused frame): every system in slot
-    // order, the network on the test's readings.
+    // order, the network on the test's readings. The simulator's tokens are
+    // refreshed only with refreshTokens: otherwise what the test puts in them stays.
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
         if (refreshTokens) aircraft->tokens.refresh();
         for (System* s : aircraft->systems) {
             if (!s) continue;
-            if (!stepRigged(s)) s->update(aircraft);
+            if (s == electric)
+                electric->step(aircraft);
+            else if (auto* own = testStep(s))
+                (*own)(aircraft);
+            else
+                s->update(aircraft);
             s->updatePower(aircraft);
         }
     }
-    virtual ~ElectricRig() = default;
     void runFor(double seconds, int frameMs = 50) {
         for (double done = 0; done < seconds - 1e-9; done += frameMs * 0.001) tick(frameMs);
     }
@@ -84,6 +101,29 @@ public:
         world().tank1Lb = pounds;
     }
 
+    // The battery guard closed and the battery on line.
+    void batteryOn() {
+        Battery& battery = electric->battery;
+        if (battery.isGuardOpen()) battery.toggleGuard();
+        battery.setConnected(true);
+    }
+
+    // How often a sound (given a file at construction) has started. The rig's
+    // ticks play no sound time: soundsFinish lets the one-shots end.
+    unsigned soundStarts(int sound) const {
+        CSound* s = aircraft->soundManager ? aircraft->soundManager->sound(sound) : nullptr;
+        auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
+        return b ? b->starts() : 0;
+    }
+    static void soundsFinish() { platform::sound::Mixer::instance().advance(1.0); }
+
+    // A simulator token as the module's tokens hold it this tick.
+    void token(int id, double value) {
+        TokenVar& t = aircraft->tokens.records[id];
+        t.type = TOKEN_TYPE_REAL;
+        t.value.real = value;
+    }
+
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
@@ -91,14 +131,14 @@ public:
     // off, a test's tokens stay as the last main-loop tick left them.
     bool refreshTokens = false;
 
-protected:
-    // Steps a system whose readings of its neighbours the test sets; false
-    // for the others, which update as in the main loop.
-    virtual bool stepRigged(System* s) {
-        if (s != electric) return false;
-        electric->step(aircraft);
-        return true;
+private:
+    std::function<void(Aircraft*)>* testStep(System* s) {
+        for (auto& entry : testSteps_)
+            if (entry.first == s) return &entry.second;
+        return nullptr;
     }
+
+    std::vector<std::pair<System*, std::function<void(Aircraft*)>>> testSteps_;
 };
 
 // A stand-in system that draws fixed currents, for the load accounting.
