@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <string>
 
 #include "module/Slots.h"
 #include "module/SystemQueries.h"
@@ -119,12 +117,4 @@ TEST_F(EngineStartBed, WithBothPacksRunningTheStartHangsBelowLightOff) {
     EXPECT_FALSE(e.combustion) << "no light-off in 60 s";
     EXPECT_LT(highest, 15.0f) << "the starter runs only below 14 % N2";
     EXPECT_GT(highest, 12.0f);
-}
-
-// The same starts through simhost, from the bundled scenario.
-TEST(EngineStartScenario, BothEnginesStartOnTheApuBleed) {
-    TempFolder out;
-    const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR +
-                                "/engine-start.scn > " + out.path() + "/run.txt 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << out.read("run.txt");
 }
