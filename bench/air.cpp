@@ -3,11 +3,7 @@
 // update and the pressurisation's step (four times a second) alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdlib.h>
-
-#include "host/LinkedModule.h"
-#include "host/Simulator.h"
+#include "bench/StartedSimulator.h"
 #include "module/Aircraft.h"
 #include "module/SimAccess.h"
 #include "platform/os/Ini.h"
@@ -24,24 +20,18 @@ constexpr int AIR_SLOTS[] = {SLOT_PNEUMATIC, SLOT_PRESSURE, SLOT_LIGHTS};
 // exterior lights on.
 template <class Body>
 void onTheApu(benchmark::State& state, Body body) {
-    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
-    host::prepareSimulatorFolder(root);
-    {
-        host::Simulator sim(root);
-        sim.attach(host::linkedModule());
-        platform::os::writePrivateProfileString("Startup", "startupMode", "1", "C:\\Kovrant\\B737\\734.ini");
-        sim.start();
-        sim.runFor(1.0);
-        auto* aircraft = static_cast<Aircraft*>(sim.aircraft());
-        aircraft->lights()->setPosition(POSITION_STROBE_STEADY);
-        aircraft->lights()->landingLights = 1;
-        aircraft->pressure()->flightMode = 1;
-        sim.runFor(1.0);
-        body(state, sim, *aircraft);
-        sim.detach();
-    }
-    std::filesystem::remove_all(root);
+    withStartedSimulator(
+        [&](host::Simulator& sim) {
+            auto* aircraft = static_cast<Aircraft*>(sim.aircraft());
+            aircraft->lights()->setPosition(POSITION_STROBE_STEADY);
+            aircraft->lights()->landingLights = 1;
+            aircraft->pressure()->flightMode = 1;
+            sim.runFor(1.0);
+            body(state, sim, *aircraft);
+        },
+        [](host::Simulator&) {
+            platform::os::writePrivateProfileString("Startup", "startupMode", "1", "C:\\Kovrant\\B737\\734.ini");
+        });
 }
 
 void BM_ProcessedTickWithAirSystems(benchmark::State& state) {
