@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/Arguments.h"
+#include "host/CduCommands.h"
 #include "host/ModuleLog.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/world/WorldCommands.h"
@@ -78,6 +79,29 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
     out_ << "FAILED: " << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
 }
 
+void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
+    if (seen == expected) {
+        out_ << "ok: " << what << " = '" << seen << "'\n";
+        return;
+    }
+    ++failures_;
+    out_ << "FAILED: " << what << " is '" << seen << "', expected '" << expected << "'\n";
+}
+
+std::string Scenario::restOfLine(size_t words) const {
+    const char* blanks = " \t\r\n";
+    size_t at = 0;
+    for (size_t i = 0; i <= words; ++i) {
+        at = line_.find_first_not_of(blanks, at);
+        if (at == std::string::npos) return "";
+        at = line_.find_first_of(blanks, at);
+        if (at == std::string::npos) return "";
+    }
+    at = line_.find_first_not_of(blanks, at);
+    if (at == std::string::npos) return "";
+    return line_.substr(at, line_.find_last_not_of(blanks) + 1 - at);
+}
+
 void Scenario::runSeconds(double seconds) {
     if (seconds < 0 || seconds > MAX_RUN_SECONDS)
         throw std::invalid_argument("run takes 0 to " + std::to_string(int(MAX_RUN_SECONDS)) + " seconds");
@@ -138,6 +162,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         s.joysticks().set(std::uint32_t(joystickNumber(a[0])), parseArgument<std::uint32_t>(a[1]),
                           parseArgument<std::uint32_t>(a[2]));
     });
+    addSetKind("date", "set date DD MM YYYY", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "set date DD MM YYYY");
+        s.date().setDate(int(parseWhole(a[0], 1, 31)), int(parseWhole(a[1], 1, 12)), int(parseWhole(a[2], 1, 9999)),
+                         s.simTime());
+    });
     addCommand("set", [this](Simulator& s, const Args& a) {
         auto kind = a.empty() ? setKinds_.end() : setKinds_.find(a[0]);
         if (kind == setKinds_.end()) {
@@ -181,8 +210,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
                  << (unit.empty() ? "" : " " + unit) << "\n";
         } else if (a.size() == 2 && a[0] == "named") {
             out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
+        } else if (a.size() == 1 && a[0] == "cdu") {
+            printCdu(s, out_);
         } else {
-            throw std::invalid_argument("usage: print token ID | print avar ID INDEX [UNIT] | print named NAME");
+            throw std::invalid_argument(
+                "usage: print token ID | print avar ID INDEX [UNIT] | print named NAME | print cdu");
         }
     });
     addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
@@ -223,12 +255,16 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             expectLogLine(a);
             return;
         }
+        if (!a.empty() && a[0] == "cdu") {
+            expectCduRow(*this, s, a);
+            return;
+        }
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
         if (kind == expectKinds_.end()) {
             std::string usage = "usage:";
             for (const auto& [name, k] : expectKinds_)
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
-            usage += " | expect log TEXT";
+            usage += " | expect log TEXT | expect cdu ROW TEXT";
             throw std::invalid_argument(usage);
         }
         Args rest(a.begin() + 1, a.end());
@@ -240,6 +276,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
     });
     addInterfaceCalls(*this);
+    addCduCommands(*this);
     addWorldCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
@@ -309,6 +346,7 @@ bool Scenario::run(std::istream& in, std::string& error) {
             error = "line " + std::to_string(number) + ": unknown command '" + name + "'";
             return false;
         }
+        line_ = line;
         try {
             it->second(sim_, args);
         } catch (const std::exception& e) {

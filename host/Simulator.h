@@ -13,6 +13,7 @@
 #include "host/Joysticks.h"
 #include "host/KeyEvents.h"
 #include "host/Module.h"
+#include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
 #include "host/world/World.h"
@@ -87,6 +88,7 @@ public:
     Joysticks& joysticks() { return joysticks_; }
     FsuipcStore& fsuipc() { return fsuipc_; }
     HostLog& log() { return log_; }
+    SimDate& date() { return date_; }
     GpsPlan& gps() { return gps_; }
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
@@ -129,6 +131,7 @@ private:
     FlightFiles flightFiles_;
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
+    SimDate date_;
     GpsPlan gps_;
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "fms/Fms.h"
@@ -77,7 +79,7 @@ IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
-IFms* Aircraft::getFms() { return nullptr; }
+IFms* Aircraft::getFms() { return fms(); }
 ILights* Aircraft::getLights() { return lights(); }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
@@ -103,7 +105,14 @@ System* Aircraft::createSystem(int id) {
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
         case SLOT_RADIO: return new Radio(this);
-        case SLOT_FMS: return new Fms;
+        case SLOT_FMS:
+            // The FMS holds its records itself: without the memory for them
+            // its slot stays empty and its readers see it absent.
+            try {
+                return new Fms;
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
         case SLOT_PNEUMATIC: return new Pneumatic(this);
         case SLOT_PRESSURE: return new Pressure(this);
         case SLOT_AWS: return new Aws(this);

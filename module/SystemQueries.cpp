@@ -1,6 +1,7 @@
 #include "module/SystemQueries.h"
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
 #include "systems/Adc.h"
@@ -235,14 +236,23 @@ float irsReferenceHeading(const Aircraft* aircraft, int side) {
 
 
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
-    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
-    latitude = fms ? fms->fmsLatitude : 0;
-    longitude = fms ? fms->fmsLongitude : 0;
+    const bool present = aircraft && aircraft->fms();
+    latitude = present ? fmsPosition.latitude : 0;
+    longitude = present ? fmsPosition.longitude : 0;
 }
-bool fmsInFlight(const Aircraft*) { return false; }
-bool fmsPerfDataComplete(const Aircraft*) { return false; }
-// Dropped until the FMS has its CDU: the messages have nowhere to show.
-void postFmsMessage(Aircraft*, const char*, int) {}
+bool fmsInFlight(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->inFlight;
+}
+bool fmsPerfDataComplete(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->modPerf.isDataComplete();
+}
+
+// A message for the CDU from a neighbour; nowhere to show it without the FMS.
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind) {
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->postMessage(text ? text : "", kind);
+}
 
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
@@ -377,3 +387,24 @@ int masterSoundVolume(const Aircraft* aircraft) {
     const Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws ? aws->getMasterVolume() : 0;
 }
+
+bool isFmcPowered(const Aircraft* aircraft) {
+    const Electric* e = aircraft ? aircraft->electric() : nullptr;
+    return e && e->fmcPowered;
+}
+
+int irsTransferSwitch(const Aircraft* aircraft) {
+    return aircraft && aircraft->irs1() ? Irs::transferSwitch : IRS_NORMAL;
+}
+
+double gpsLatitude(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->latitude : 0;
+}
+double gpsLongitude(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->longitude : 0;
+}
+
+void setAutopilotPitchMode(Aircraft*, int) {}
+void setAutopilotRollMode(Aircraft*, int) {}

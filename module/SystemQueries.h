@@ -128,3 +128,15 @@ bool isSoundPlaying(const Aircraft* aircraft, int sound);
 int soundVolume(const Aircraft* aircraft, int sound);
 void setSoundVolume(Aircraft* aircraft, int sound, int volume);
 int masterSoundVolume(const Aircraft* aircraft);
+
+// What the flight management reads of its neighbours.
+// Electrical network (slot 9): the FMC's power, a TR at 22 V or more.
+bool isFmcPowered(const Aircraft* aircraft);
+// The left IRS's transfer switch (slot 14): 0 both left, 1 normal, 2 both right.
+int irsTransferSwitch(const Aircraft* aircraft);
+// GPS (slot 13): position, degrees.
+double gpsLatitude(const Aircraft* aircraft);
+double gpsLongitude(const Aircraft* aircraft);
+// Autopilot (slot 22): switching either mode.
+void setAutopilotPitchMode(Aircraft* aircraft, int mode);
+void setAutopilotRollMode(Aircraft* aircraft, int mode);

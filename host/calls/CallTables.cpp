@@ -28,6 +28,7 @@ const InterfaceTable& fuelCalls();
 const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
+const InterfaceTable& fmsCalls();
 const InterfaceTable& lightsCalls();
 const InterfaceTable& pneumaticCalls();
 const InterfaceTable& pressureCalls();
@@ -38,7 +39,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &apuCalls(),        &eicasDauCalls(), &awsCalls(),        &clockCalls(),      &mechanisationCalls(),
         &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
-        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),
+        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &lightsCalls(),     &pneumaticCalls(), &pressureCalls(),
     };
     return all;

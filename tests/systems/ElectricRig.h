@@ -24,9 +24,12 @@
 class ElectricRig {
 public:
     // A startup mode outside 0 to 2 leaves every switch as constructed; the
-    // sound ids get a tone of that length in the sound folder.
-    explicit ElectricRig(int startupMode = -1, std::vector<int> sounds = {}, double soundSeconds = 0.1) {
+    // sound ids get a tone of that length in the sound folder. prepare, when
+    // given, sets the bed up before it starts (a flight to load, preferences).
+    explicit ElectricRig(int startupMode = -1, std::vector<int> sounds = {}, double soundSeconds = 0.1,
+                         const std::function<void(TestBed&)>& prepare = nullptr) {
         for (int id : sounds) wave::writeSound(id, wave::tone(8000, soundSeconds));
+        if (prepare) prepare(bed);
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
         delete aircraft->systems[SLOT_ELECTRIC];
