@@ -7,6 +7,7 @@
 #include "systems/EicasDau.h"
 #include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/Lights.h"
 #include "systems/Mechanisation.h"
 #include "systems/RadAlt.h"
 #include "systems/Radio.h"
@@ -235,6 +236,19 @@ void mechanisationCommand(Aircraft* aircraft, MechanisationCommand command) {
     }
 }
 
-// Not built yet: the lights and the EHSI displays.
-void lightsCommand(Aircraft*, LightsCommand) {}
+void lightsCommand(Aircraft* aircraft, LightsCommand command) {
+    Lights* l = aircraft ? aircraft->lights() : nullptr;
+    if (!l) return;
+    switch (command) {
+        case LightsCommand::TogglePanel: l->togglePanelLight(); break;
+        case LightsCommand::PositionLeft: l->positionSwitchLeft(); break;
+        case LightsCommand::PositionRight: l->positionSwitchRight(); break;
+        case LightsCommand::ToggleBeacon: l->toggleBeacon(); break;
+        case LightsCommand::ToggleLanding: l->toggleLandingLights(); break;
+        case LightsCommand::ToggleTaxi: l->toggleTaxiLight(); break;
+        case LightsCommand::ToggleLogo: l->toggleLogoLight(); break;
+    }
+}
+
+// Not built yet: the EHSI displays.
 void ehsi1Command(Aircraft*, EhsiCommand) {}

@@ -66,8 +66,8 @@ ApproachRefValues fmsApproachRef(const Aircraft* aircraft);
 bool fmsToggleKeyboardMode(Aircraft* aircraft);  // the new state
 FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft);  // null while absent; tests fill it
 
-// The key commands' reach into panels not built yet; each call does nothing
-// while its system is absent.
+// The key commands' reach into other panels; each call does nothing while
+// its system is absent (the EHSI is not built yet).
 enum class MechanisationCommand { CutOutGearWarning, AutobrakeLeft, AutobrakeRight };
 void mechanisationCommand(Aircraft* aircraft, MechanisationCommand command);  // slot 10
 enum class LightsCommand {

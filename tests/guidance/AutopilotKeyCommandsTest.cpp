@@ -6,6 +6,7 @@
 #include "guidance/Autopilot.h"
 #include "module/KeyCommand.h"
 #include "module/SystemQueries.h"
+#include "systems/Lights.h"
 #include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
 
@@ -148,7 +149,11 @@ TEST(AutopilotKeyCommands, ABoundKeyIsTakenWhateverItDoes) {
     const bool keyboardMode = b.aircraft->fms()->keyboardMode;
     EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'K', true, true));
     EXPECT_NE(b.aircraft->fms()->keyboardMode, keyboardMode);
-    // A panel not built yet (the lights): the key is taken all the same.
+    // The lights' beacon switch; a display not built yet (the EHSI): the key is taken all the same.
     Binding beacon("lt_beacon", 'B', KEY_MOD_CTRL);
+    const bool beaconOn = b.aircraft->lights()->isBeaconOn();
     EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'B', false, true));
+    EXPECT_NE(b.aircraft->lights()->isBeaconOn(), beaconOn);
+    Binding ehsi("ehrinc", 'E', KEY_MOD_CTRL);
+    EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'E', false, true));
 }
