@@ -50,6 +50,15 @@ bool isNumber(const std::string& word) {
     }
 }
 
+// A key of the attached build's own preferences file, read at the first tick.
+void writePreference(Simulator& s, const std::string& section, const std::string& key, const std::string& value) {
+    IAircraft* root = s.aircraft();
+    if (!root) throw std::invalid_argument("no module to write preferences for");
+    const std::string file = "C:\\Kovrant\\B737\\" + std::to_string(730 + root->variant() / 100) + ".ini";
+    if (!platform::os::writePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file))
+        throw std::invalid_argument("cannot write " + section + " " + key + " to the preferences");
+}
+
 int joystickNumber(const std::string& text) {
     return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
 }
@@ -149,6 +158,14 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addSetKind("named", "set named NAME VALUE", [](Simulator& s, const Args& a) {
         needArgs(a, 2, 2, "set named NAME VALUE");
         s.variables().setNamed(a[0], parseReal(a[1]));
+    });
+    addSetKind("preference", "set preference SECTION KEY VALUE", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "set preference SECTION KEY VALUE");
+        writePreference(s, a[0], a[1], a[2]);
+    });
+    addSetKind("stateword", "set stateword VALUE", [](Simulator& s, const Args& a) {
+        needArgs(a, 1, 1, "set stateword VALUE");
+        s.setStateWord(parseArgument<std::uint16_t>(a[0]));
     });
     addSetKind("joystick", "set joystick N X Y", [](Simulator& s, const Args& a) {
         needArgs(a, 3, 3, "set joystick N X Y");

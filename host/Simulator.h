@@ -65,6 +65,9 @@ public:
     bool paused() const { return state_.paused != 0; }
     void setSoundOn(bool on) { state_.soundOn = on ? 1 : 0; }
     bool soundOn() const { return state_.soundOn != 0; }
+    // The state block's 16-bit word that the panel lighting reads; 0 unless set.
+    void setStateWord(std::uint16_t word) { state_.stateWord = word; }
+    std::uint16_t stateWord() const { return state_.stateWord; }
     // What the module's sounds play, from now on, mixed in simulated time.
     void recordAudio();
     bool writeAudio(const std::string& path, std::string& error) const;

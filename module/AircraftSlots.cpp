@@ -19,6 +19,9 @@
 #include "systems/Mechanisation.h"
 #include "systems/RadAlt.h"
 #include "systems/Radio.h"
+#include "systems/Lights.h"
+#include "systems/Pneumatic.h"
+#include "systems/Pressure.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -40,11 +43,11 @@ EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLO
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
 Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return static_cast<Autopilot*>(systems[SLOT_AUTOPILOT]); }
-Pneumatic* Aircraft::pneumatic() const { return nullptr; }
-Pressure* Aircraft::pressure() const { return nullptr; }
+Pneumatic* Aircraft::pneumatic() const { return static_cast<Pneumatic*>(systems[SLOT_PNEUMATIC]); }
+Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLOT_PRESSURE]); }
 Tcas* Aircraft::tcas() const { return nullptr; }
 Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
-Lights* Aircraft::lights() const { return nullptr; }
+Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
 IPfd* Aircraft::getPfd1() { return nullptr; }
@@ -69,16 +72,16 @@ IBaro* Aircraft::getBaro() { return baro(); }
 IRadAlt* Aircraft::getRadAlt() { return radAlt(); }
 IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
 IMechanisation* Aircraft::getMechanisation() { return mechanisation(); }
-IPressure* Aircraft::getPressure() { return nullptr; }
+IPressure* Aircraft::getPressure() { return pressure(); }
 IAutopilot* Aircraft::getAutopilot() { return autopilot(); }
 IRadio* Aircraft::getRadio() { return radio(); }
-IPneumatic* Aircraft::getPneumatic() { return nullptr; }
+IPneumatic* Aircraft::getPneumatic() { return pneumatic(); }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return fms(); }
-ILights* Aircraft::getLights() { return nullptr; }
+ILights* Aircraft::getLights() { return lights(); }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
@@ -112,7 +115,10 @@ System* Aircraft::createSystem(int id) {
                 return nullptr;
             }
         case SLOT_AUTOPILOT: return new Autopilot(this);
+        case SLOT_PNEUMATIC: return new Pneumatic(this);
+        case SLOT_PRESSURE: return new Pressure(this);
         case SLOT_AWS: return new Aws(this);
+        case SLOT_LIGHTS: return new Lights(this);
         case SLOT_CLOCK: return new Clock(this);
         default:
             return nullptr;

@@ -15,6 +15,8 @@
 #include "systems/Irs.h"
 #include "systems/JetEngine.h"
 #include "systems/Mechanisation.h"
+#include "systems/Pneumatic.h"
+#include "systems/Pressure.h"
 #include "systems/RadAlt.h"
 #include "systems/Radio.h"
 
@@ -84,6 +86,20 @@ float hydraulicPressure(const Aircraft* aircraft, int system) {
     return h ? h->pressure : 0.0f;
 }
 
+bool isEngineStarting(const Aircraft* aircraft, int number) {
+    JetEngine* e = engine(aircraft, number);
+    return e && e->isStarterOrIgniting();
+}
+
+bool isEngineAntiIceOn(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->antiIce;
+}
+
+void setEngineAntiIce(Aircraft* aircraft, int number, bool on) {
+    if (JetEngine* e = engine(aircraft, number)) e->setAntiIce(on);
+}
+
 float thrustLever(const Aircraft* aircraft, int number) {
     const JetEngine* e = engine(aircraft, number);
     return e ? e->throttleLever : 0.0f;
@@ -102,6 +118,11 @@ float parkingBrake(const Aircraft* aircraft) {
 float flapAngle(const Aircraft* aircraft) {
     const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
     return m ? m->flapAngle : 0.0f;
+}
+
+bool isExitOpen(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m && (m->isExit1Open() || m->isExit2Open());
 }
 
 int leftGearPosition(const Aircraft* aircraft) {
@@ -173,11 +194,38 @@ float minManoeuvreSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &A
 
 float angleOfAttackMargin(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::aoaMargin, 0.0f); }
 
-std::int32_t liftOffTime(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::liftOffTime, LONG_AGO); }
 
 float baroSensedAltitude(const Aircraft* aircraft) {
     const Baro* baro = aircraft ? aircraft->baro() : nullptr;
     return baro ? baro->altitude : 0.0f;
+}
+
+namespace {
+
+Baro* baroOf(const Aircraft* aircraft) { return aircraft ? aircraft->baro() : nullptr; }
+
+}  // namespace
+
+double baroReferencePressure(const Aircraft* aircraft) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->getReferencePressure() : 0;
+}
+double altitudeAtPressure(const Aircraft* aircraft, double psi) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->altitudeAtPressure(psi) : 0;
+}
+double pressureDifference(const Aircraft* aircraft, double a, double c) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->pressureDifference(a, c) : 0;
+}
+double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->altitudeAfterPressureChange(feet, psi) : 0;
+}
+
+std::int32_t liftOffTime(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->liftOffTime : 0;
 }
 
 double gpsGroundSpeed(const Aircraft* aircraft) {
@@ -201,6 +249,10 @@ double irs1MagneticTrack(const Aircraft* aircraft) {
 float irs1GroundSpeed(const Aircraft* aircraft) {
     const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
     return irs ? irs->groundSpeed : 0;
+}
+double irs1VerticalSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->verticalSpeed : 0;
 }
 
 namespace {
@@ -239,10 +291,6 @@ int irsState(const Aircraft* aircraft, int side) {
 bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
     Irs* irs = irsOfSide(aircraft, side);
     return !irs || irs->isNavInvalid();
-}
-double irs1VerticalSpeed(const Aircraft* aircraft) {
-    Irs* irs = irsOfSide(aircraft, 1);
-    return irs ? irs->getVerticalSpeed() : 0;
 }
 float irs1TurnRate(const Aircraft* aircraft) {
     const Irs* irs = irsOfSide(aircraft, 1);
@@ -352,11 +400,65 @@ double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed,
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
 }
 
-bool isApuBleedInUse(const Aircraft*) { return false; }
-bool isStartAirSupplied(const Aircraft*, int) { return false; }
-float ductPressure(const Aircraft*, int) { return 0; }
+namespace {
 
-bool isCabinAltitudeWarning(const Aircraft*) { return false; }
+Pneumatic* pneumaticOf(const Aircraft* aircraft) { return aircraft ? aircraft->pneumatic() : nullptr; }
+Pressure* pressureOf(const Aircraft* aircraft) { return aircraft ? aircraft->pressure() : nullptr; }
+
+}  // namespace
+
+bool isApuBleedInUse(const Aircraft* aircraft) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && p->apuBleedAvailable;
+}
+bool isStartAirSupplied(const Aircraft* aircraft, int engine) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && (engine == 1 ? p->leftDuctSupplied : p->rightDuctSupplied);
+}
+float ductPressure(const Aircraft* aircraft, int engine) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    if (!p) return 0;
+    return engine == 1 ? p->ductPressureL : p->ductPressureR;
+}
+bool isEngineBleedOn(const Aircraft* aircraft, int engine) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && (engine == 1 ? p->bleed1Switch : p->bleed2Switch);
+}
+int packFlow(const Aircraft* aircraft, int side) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    if (!p) return 0;
+    return side == 1 ? p->packFlowL : p->packFlowR;
+}
+int engineAntiIceLight(const Aircraft* aircraft, int engine) {
+    Pneumatic* p = pneumaticOf(aircraft);
+    if (!p) return 0;
+    return engine == 1 ? p->getEngine1AntiIceLight() : p->getEngine2AntiIceLight();
+}
+bool isWingAntiIceOn(const Aircraft* aircraft) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && p->wingAntiIceSwitch;
+}
+bool isWingAntiIceValveOpen(const Aircraft* aircraft) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && p->wingAntiIceValveOpen;
+}
+
+bool isCabinAltitudeWarning(const Aircraft* aircraft) {
+    const Pressure* p = pressureOf(aircraft);
+    return p && p->cabinAltitudeHorn;
+}
+bool isPressureAutoFailLight(const Aircraft* aircraft) {
+    Pressure* p = pressureOf(aircraft);
+    return p && p->isAutoFailLight();
+}
+int cabinAltitude(const Aircraft* aircraft) {
+    Pressure* p = pressureOf(aircraft);
+    return p ? p->getCabinAltitude() : 0;
+}
+int landingAltitude(const Aircraft* aircraft) {
+    const Pressure* p = pressureOf(aircraft);
+    return p ? p->landingAltitude : 0;
+}
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;
@@ -366,6 +468,11 @@ bool isBusPowered(const Aircraft* aircraft, int bus) {
 bool isDcPowerAvailable(const Aircraft* aircraft) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;
     return e && e->dcPowerAvailable;
+}
+
+bool isApuRunning(const Aircraft* aircraft) {
+    const Electric* e = aircraft ? aircraft->electric() : nullptr;
+    return e && e->apu.state == APU_RUNNING;
 }
 
 bool playSound(Aircraft* aircraft, int sound, bool force) {

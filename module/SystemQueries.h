@@ -18,6 +18,9 @@ void sendEngineEvent(Aircraft* aircraft, int engine);
 float thrustLever(const Aircraft* aircraft, int engine);        // below 0 in reverse
 float engineN1(const Aircraft* aircraft, int engine);           // %
 float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
+bool isEngineStarting(const Aircraft* aircraft, int engine);  // starter engaged or start active
+bool isEngineAntiIceOn(const Aircraft* aircraft, int engine);
+void setEngineAntiIce(Aircraft* aircraft, int engine, bool on);
 
 // Hydraulic systems (slots 5 and 6; system 1 = A or 2 = B).
 float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
@@ -26,6 +29,7 @@ float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
 float flapAngle(const Aircraft* aircraft);     // degrees
+bool isExitOpen(const Aircraft* aircraft);     // either forward exit
 // Gear positions, 0 up to 16383 down; absent, every gear reads 0, so up.
 int leftGearPosition(const Aircraft* aircraft);
 int rightGearPosition(const Aircraft* aircraft);
@@ -38,6 +42,14 @@ int aileronPosition(const Aircraft* aircraft);
 int stabiliserTrim(const Aircraft* aircraft);
 int fltControlBSwitch(const Aircraft* aircraft);  // the FLT CONTROL B switch; 2 ON
 
+// Barometric altimeters (slot 11): the standard-atmosphere pressure model.
+double baroReferencePressure(const Aircraft* aircraft);  // psi at the pressure altitude
+double altitudeAtPressure(const Aircraft* aircraft, double psi);
+// Pressure at altitude a minus pressure at altitude b (psi).
+double pressureDifference(const Aircraft* aircraft, double a, double b);
+// The altitude whose pressure is that of the given altitude plus psi.
+double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi);
+
 // Air data (slots 11 and 12). Speeds in knots, altitudes in feet.
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
@@ -45,6 +57,7 @@ float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmooth
 float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
 std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
+std::int32_t liftOffTime(const Aircraft* aircraft);    // module time of the last lift-off, ms
 double baroAltitude(const Aircraft* aircraft);          // ft
 float trueAirspeed(const Aircraft* aircraft);
 float machNumber(const Aircraft* aircraft);
@@ -54,7 +67,6 @@ double adcCasFromMach(const Aircraft* aircraft, double mach);
 float currentMaxSpeed(const Aircraft* aircraft);     // for the present flaps and gear
 float minManoeuvreSpeed(const Aircraft* aircraft);
 float angleOfAttackMargin(const Aircraft* aircraft);  // degrees, >= 0
-std::int32_t liftOffTime(const Aircraft* aircraft);   // module time; long ago while absent
 // Altimeters (slot 11): the altitude the simulator gives them (variable 57).
 float baroSensedAltitude(const Aircraft* aircraft);
 
@@ -62,10 +74,12 @@ float baroSensedAltitude(const Aircraft* aircraft);
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
 float gpsTrueTrack(const Aircraft* aircraft);     // degrees, IGps::getTrackA
 
-// Inertial reference 1 (slot 14): the aircraft's track, degrees, and ground speed, kt.
+// Inertial reference 1 (slot 14): the aircraft's track, degrees, ground speed, kt,
+// and vertical speed, ft/min.
 double irs1TrueTrack(const Aircraft* aircraft);
 double irs1MagneticTrack(const Aircraft* aircraft);
 float irs1GroundSpeed(const Aircraft* aircraft);
+double irs1VerticalSpeed(const Aircraft* aircraft);
 // The side's own inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
 // the simulator's true heading it senses, its sensed magnetic heading
 // (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
@@ -78,7 +92,6 @@ float irsPitch(const Aircraft* aircraft, int side);
 float irsRoll(const Aircraft* aircraft, int side);
 int irsState(const Aircraft* aircraft, int side);
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
-double irs1VerticalSpeed(const Aircraft* aircraft);        // ft/min
 float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
 
 // Radio altimeter (slot 16), feet.
@@ -138,20 +151,30 @@ int autopilotArmedRollMode(const Aircraft* aircraft);
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude);
 
-// Pneumatics (slot 23): the APU's bleed air is in use; an engine's start air
-// (its side's duct supplied) and the duct pressures (psi) of the left and
-// right sides (side 1 or 2).
+// Pneumatics (slot 23).
 bool isApuBleedInUse(const Aircraft* aircraft);
+// An engine's start air and the duct pressure on its side (engine 1 left).
 bool isStartAirSupplied(const Aircraft* aircraft, int engine);
-float ductPressure(const Aircraft* aircraft, int side);
+float ductPressure(const Aircraft* aircraft, int engine);  // psi
+bool isEngineBleedOn(const Aircraft* aircraft, int engine);
+int packFlow(const Aircraft* aircraft, int side);  // side 1 left, 2 right: 0 none, 1 normal, 2 high
+int engineAntiIceLight(const Aircraft* aircraft, int engine);  // non-zero lit
+bool isWingAntiIceOn(const Aircraft* aircraft);
+bool isWingAntiIceValveOpen(const Aircraft* aircraft);
 
-// Pressurisation (slot 24): the cabin altitude warning horn's condition.
-bool isCabinAltitudeWarning(const Aircraft* aircraft);
+// Pressurisation (slot 24).
+bool isCabinAltitudeWarning(const Aircraft* aircraft);  // the cabin altitude horn's condition
+bool isPressureAutoFailLight(const Aircraft* aircraft);
+int cabinAltitude(const Aircraft* aircraft);    // ft
+int landingAltitude(const Aircraft* aircraft);  // ft, set on the panel
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.
 bool isBusPowered(const Aircraft* aircraft, int bus);
 bool isDcPowerAvailable(const Aircraft* aircraft);
+
+// APU (part of the electrical network): in its running state.
+bool isApuRunning(const Aircraft* aircraft);
 
 // Aural warning unit (slot 26), the one gate for every sound.
 bool playSound(Aircraft* aircraft, int sound, bool force);

@@ -30,6 +30,9 @@ const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
 const InterfaceTable& fmsCalls();
 const InterfaceTable& autopilotCalls();
+const InterfaceTable& lightsCalls();
+const InterfaceTable& pneumaticCalls();
+const InterfaceTable& pressureCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
@@ -37,8 +40,8 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &apuCalls(),        &eicasDauCalls(), &awsCalls(),        &clockCalls(),      &mechanisationCalls(),
         &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
-        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),       &fmsCalls(),
-        &autopilotCalls(),
+        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
+        &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
     };
     return all;
 }

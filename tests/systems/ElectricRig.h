@@ -59,10 +59,11 @@ public:
 
     // One tick of the given length (0: a paused frame): every system in slot
     // order, the network on the test's readings. The simulator's tokens are
-    // not refreshed: what the test puts in them stays.
+    // refreshed only with refreshTokens: otherwise what the test puts in them stays.
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
+        if (refreshTokens) aircraft->tokens.refresh();
         for (System* s : aircraft->systems) {
             if (!s) continue;
             if (s == electric)
@@ -129,6 +130,9 @@ public:
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
+    // Each tick reads the simulator's tokens first, as the main loop does;
+    // off, a test's tokens stay as the last main-loop tick left them.
+    bool refreshTokens = false;
 
 private:
     std::function<void(Aircraft*)>* testStep(System* s) {
