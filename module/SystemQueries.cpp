@@ -194,7 +194,6 @@ float minManoeuvreSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &A
 
 float angleOfAttackMargin(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::aoaMargin, 0.0f); }
 
-std::int32_t liftOffTime(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::liftOffTime, LONG_AGO); }
 
 float baroSensedAltitude(const Aircraft* aircraft) {
     const Baro* baro = aircraft ? aircraft->baro() : nullptr;
@@ -224,6 +223,11 @@ double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double
     return b ? b->altitudeAfterPressureChange(feet, psi) : 0;
 }
 
+std::int32_t liftOffTime(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->liftOffTime : 0;
+}
+
 double gpsGroundSpeed(const Aircraft* aircraft) {
     const Gps* g = aircraft ? aircraft->gps() : nullptr;
     return g ? g->groundSpeed : 0;
@@ -245,6 +249,10 @@ double irs1MagneticTrack(const Aircraft* aircraft) {
 float irs1GroundSpeed(const Aircraft* aircraft) {
     const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
     return irs ? irs->groundSpeed : 0;
+}
+double irs1VerticalSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->verticalSpeed : 0;
 }
 
 namespace {
@@ -283,10 +291,6 @@ int irsState(const Aircraft* aircraft, int side) {
 bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
     Irs* irs = irsOfSide(aircraft, side);
     return !irs || irs->isNavInvalid();
-}
-double irs1VerticalSpeed(const Aircraft* aircraft) {
-    Irs* irs = irsOfSide(aircraft, 1);
-    return irs ? irs->getVerticalSpeed() : 0;
 }
 float irs1TurnRate(const Aircraft* aircraft) {
     const Irs* irs = irsOfSide(aircraft, 1);

@@ -59,7 +59,7 @@ float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmooth
 float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
 std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
-std::int32_t liftOffTime(const Aircraft* aircraft);    // module time of the last lift-off; long ago while absent
+std::int32_t liftOffTime(const Aircraft* aircraft);    // module time of the last lift-off, ms
 double baroAltitude(const Aircraft* aircraft);          // ft
 float trueAirspeed(const Aircraft* aircraft);
 float machNumber(const Aircraft* aircraft);

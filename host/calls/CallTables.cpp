@@ -41,8 +41,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
-        &lightsCalls(),     &pneumaticCalls(), &pressureCalls(),
-        &autopilotCalls(),
+        &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
     };
     return all;
 }
