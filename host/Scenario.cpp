@@ -9,6 +9,7 @@
 
 #include "host/Arguments.h"
 #include "host/ModuleLog.h"
+#include "host/PanelCommands.h"
 #include "host/calls/InterfaceCalls.h"
 #include "platform/os/Paths.h"
 
@@ -191,6 +192,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
     });
     addInterfaceCalls(*this);
+    addPanelCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);

@@ -13,6 +13,7 @@
 #include "host/Joysticks.h"
 #include "host/KeyEvents.h"
 #include "host/Module.h"
+#include "host/Panel.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
 #include "platform/sim/SimTypes.h"
@@ -81,6 +82,8 @@ public:
     FsuipcStore& fsuipc() { return fsuipc_; }
     HostLog& log() { return log_; }
     GpsPlan& gps() { return gps_; }
+    // The gauges that draw the displays, one surface each.
+    Panel& panel() { return panel_; }
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
     void setGpsPresent(bool present);
@@ -115,6 +118,7 @@ private:
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
     GpsPlan gps_;
+    Panel panel_;
 
     ModuleHandle module_;
     int attachCount_ = 0;

@@ -13,11 +13,12 @@ const InterfaceTable& apuCalls();
 const InterfaceTable& eicasDauCalls();
 const InterfaceTable& awsCalls();
 const InterfaceTable& clockCalls();
+const InterfaceTable& cduCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(), &cduCalls(),
     };
     return all;
 }
