@@ -24,6 +24,15 @@ void FsuipcStore::write(std::uint32_t offset, std::uint32_t size, const void* sr
     ++writes;
     const auto* in = static_cast<const std::uint8_t*>(src);
     for (std::uint32_t i = 0; i < size; ++i) offsets[offset + i] = in[i];
+    if (onWrite) onWrite(offset, size);
+}
+
+std::int16_t FsuipcStore::read16(std::uint32_t offset) const {
+    auto byte = [&](std::uint32_t at) -> std::uint16_t {
+        auto it = offsets.find(at);
+        return it == offsets.end() ? 0 : it->second;
+    };
+    return std::int16_t(std::uint16_t(byte(offset) | byte(offset + 1) << 8));
 }
 
 }  // namespace host

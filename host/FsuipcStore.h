@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "platform/fsuipc/FsuipcClient.h"
@@ -18,6 +19,10 @@ public:
     std::uint32_t version = 0x39990000;
     std::map<std::uint32_t, std::uint8_t> offsets;
     std::uint64_t writes = 0;
+    // Told of every write after it is stored (the world reads its controls).
+    std::function<void(std::uint32_t offset, std::uint32_t size)> onWrite;
+    // A stored 16-bit little-endian value.
+    std::int16_t read16(std::uint32_t offset) const;
 
     // platform::fsuipc::Server
     void read(std::uint32_t offset, std::uint32_t size, void* dest) override;

@@ -11,12 +11,14 @@
 namespace host {
 
 // The simulator's key events: every event, from the module or injected, is
-// logged, reaches the simulator's own reactions (its switches, SimSwitches),
-// then onEvent, then every handler the module registered.
+// logged, reaches the simulator's own reactions (its switches, SimSwitches,
+// then its world), then onEvent, then every handler the module registered.
 class KeyEvents {
 public:
     void send(std::uint32_t event, std::uint32_t value);
     void addReaction(std::uint32_t event, std::function<void(std::uint32_t value)> reaction);
+    // A reaction to every event (the world takes those it carries out).
+    void addListener(std::function<void(std::uint32_t event, std::uint32_t value)> listener);
     void registerHandler(KeyEventHandler handler, void* user);
     void unregisterHandler(KeyEventHandler handler, void* user);
 
@@ -28,6 +30,7 @@ public:
 private:
     std::vector<std::pair<KeyEventHandler, void*>> handlers_;
     std::multimap<std::uint32_t, std::function<void(std::uint32_t)>> reactions_;
+    std::vector<std::function<void(std::uint32_t, std::uint32_t)>> listeners_;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "host/ModuleLog.h"
 #include "host/PanelCommands.h"
 #include "host/calls/InterfaceCalls.h"
+#include "host/world/WorldCommands.h"
 #include "platform/os/Paths.h"
 
 namespace host {
@@ -69,6 +71,7 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
 void Scenario::runSeconds(double seconds) {
     if (seconds < 0 || seconds > MAX_RUN_SECONDS)
         throw std::invalid_argument("run takes 0 to " + std::to_string(int(MAX_RUN_SECONDS)) + " seconds");
+    eventsBeforeLastRun_ = sim_.keyEvents().log.size();
     if (!realtime) {
         sim_.runFor(seconds);
         return;
@@ -99,25 +102,32 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (a[0] != "on" && a[0] != "off") throw std::invalid_argument("usage: sound on|off");
         s.setSoundOn(a[0] == "on");
     });
-    addCommand("set", [](Simulator& s, const Args& a) {
-        if (a.empty()) throw std::invalid_argument("usage: set token|avar|named|joystick ...");
-        if (a[0] == "token") {
-            needArgs(a, 3, 3, "set token ID VALUE");
-            s.variables().setToken(tokenId(a[1]), parseReal(a[2]));
-        } else if (a[0] == "avar") {
-            needArgs(a, 4, 99, "set avar ID INDEX VALUE [UNIT]");
-            s.variables().setAircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), parseReal(a[3]),
-                                         unitWords(a, 4));
-        } else if (a[0] == "named") {
-            needArgs(a, 3, 3, "set named NAME VALUE");
-            s.variables().setNamed(a[1], parseReal(a[2]));
-        } else if (a[0] == "joystick") {
-            needArgs(a, 4, 4, "set joystick N X Y");
-            s.joysticks().set(std::uint32_t(joystickNumber(a[1])), parseArgument<std::uint32_t>(a[2]),
-                              parseArgument<std::uint32_t>(a[3]));
-        } else {
-            throw std::invalid_argument("set what? '" + a[0] + "'");
+    addSetKind("token", "set token ID VALUE", [](Simulator& s, const Args& a) {
+        needArgs(a, 2, 2, "set token ID VALUE");
+        s.variables().setToken(tokenId(a[0]), parseReal(a[1]));
+    });
+    addSetKind("avar", "set avar ID INDEX VALUE [UNIT]", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 99, "set avar ID INDEX VALUE [UNIT]");
+        s.variables().setAircraftVar(parseArgument<int>(a[0]), parseArgument<int>(a[1]), parseReal(a[2]),
+                                     unitWords(a, 3));
+    });
+    addSetKind("named", "set named NAME VALUE", [](Simulator& s, const Args& a) {
+        needArgs(a, 2, 2, "set named NAME VALUE");
+        s.variables().setNamed(a[0], parseReal(a[1]));
+    });
+    addSetKind("joystick", "set joystick N X Y", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "set joystick N X Y");
+        s.joysticks().set(std::uint32_t(joystickNumber(a[0])), parseArgument<std::uint32_t>(a[1]),
+                          parseArgument<std::uint32_t>(a[2]));
+    });
+    addCommand("set", [this](Simulator& s, const Args& a) {
+        auto kind = a.empty() ? setKinds_.end() : setKinds_.find(a[0]);
+        if (kind == setKinds_.end()) {
+            std::string usage = "usage:";
+            for (const auto& [name, k] : setKinds_) usage += (usage == "usage:" ? " " : " | ") + k.usage;
+            throw std::invalid_argument(a.empty() ? usage : "set what? '" + a[0] + "' (" + usage + ")");
         }
+        kind->second.set(s, Args(a.begin() + 1, a.end()));
     });
     addCommand("joystick", [](Simulator& s, const Args& a) {
         needArgs(a, 2, 2, "joystick N absent");
@@ -141,7 +151,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     });
     addCommand("print", [this](Simulator& s, const Args& a) {
         if (a.size() == 2 && a[0] == "token") {
-            out_ << "token " << a[1] << " = " << s.variables().token(tokenId(a[1])) << "\n";
+            const int id = tokenId(a[1]);
+            if (const char* text = s.variables().tokenText(id))
+                out_ << "token " << a[1] << " = \"" << text << "\"\n";
+            else
+                out_ << "token " << a[1] << " = " << s.variables().token(id) << "\n";
         } else if (a.size() >= 3 && a[0] == "avar") {
             const std::string unit = unitWords(a, 3);
             out_ << "avar " << a[1] << " " << a[2] << " = "
@@ -170,6 +184,22 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         const double value = s.variables().aircraftVar(parseArgument<int>(a[0]), parseArgument<int>(a[1]), unit);
         return Probe{value, "avar " + a[0] + " " + a[1] + (unit.empty() ? "" : " (" + unit + ")"), 2, a.size() - end};
     });
+    // Whether the event went out with VALUE during the last "run": the value
+    // seen is VALUE when it did, else the last value it went out with (none: nan).
+    addExpectSource("event", "event ID", [this](Simulator& s, const Args& a) {
+        if (a.size() < 2) throw std::invalid_argument("usage: expect event ID VALUE");
+        const auto event = std::uint32_t(parseWhole(a[0], 0, UINT32_MAX));
+        const auto wanted = std::uint32_t(parseWhole(a[1], INT32_MIN, UINT32_MAX));
+        const auto& log = s.keyEvents().log;
+        double seen = std::nan("");
+        for (std::size_t i = std::min(eventsBeforeLastRun_, log.size()); i < log.size(); ++i) {
+            if (log[i].first != event) continue;
+            seen = double(std::int32_t(log[i].second));
+            if (log[i].second == wanted) break;
+        }
+        if (seen == seen && std::uint32_t(std::int32_t(seen)) == wanted) seen = parseReal(a[1]);
+        return Probe{seen, "event " + a[0] + " in the last run", 1};
+    });
     addCommand("expect", [this](Simulator& s, const Args& a) {
         if (!a.empty() && a[0] == "log") {
             expectLogLine(a);
@@ -193,6 +223,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     });
     addInterfaceCalls(*this);
     addPanelCommands(*this);
+    addWorldCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);
@@ -235,6 +266,10 @@ void Scenario::expectLogLine(const Args& a) {
 }
 
 void Scenario::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+
+void Scenario::addSetKind(const std::string& kind, const std::string& usage, Command set) {
+    setKinds_[kind] = SetKind{usage, std::move(set)};
+}
 
 void Scenario::addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source) {
     expectKinds_[kind] = ExpectKind{usage, std::move(source)};

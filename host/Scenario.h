@@ -35,6 +35,8 @@ public:
     using ExpectSource = std::function<Probe(Simulator&, const Args&)>;
     // usage: the arguments as the error message shows them, "token ID".
     void addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source);
+    // What "set KIND ..." sets; the handler takes the words after KIND.
+    void addSetKind(const std::string& kind, const std::string& usage, Command set);
 
     // False when the scenario has an error (error says which line); failed
     // expects are counted in failures().
@@ -67,6 +69,12 @@ private:
         ExpectSource source;
     };
     std::map<std::string, ExpectKind> expectKinds_;
+    struct SetKind {
+        std::string usage;
+        Command set;
+    };
+    std::map<std::string, SetKind> setKinds_;
+    std::size_t eventsBeforeLastRun_ = 0;  // the key-event log's length when the last "run" began
     int failures_ = 0;
 };
 

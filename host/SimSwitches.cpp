@@ -8,28 +8,84 @@ namespace host {
 
 namespace {
 
+// A switch that one event flips.
 struct ToggledSwitch {
     int token;
     std::uint32_t toggleEvent;
 };
-
-// The simulator's master battery and avionics master, off at start.
-constexpr ToggledSwitch kSwitches[] = {
-    {364, 66241},
-    {740, 66293},
+constexpr ToggledSwitch kToggled[] = {
+    {364, 66241},  // master battery
+    {740, 66293},  // avionics master
+    {619, 66379},  // navigation lights
+    {368, 66239},  // beacon
+    {369, 66240},  // taxi light
+    {620, 66376},  // logo light
+    {905, 66337},  // wing anti-ice
 };
+
+// A switch with an event for on and one for off.
+struct PairedSwitch {
+    int token;
+    std::uint32_t onEvent, offEvent;
+};
+constexpr PairedSwitch kPaired[] = {
+    {10, 66056, 66057},  // panel lights
+    {11, 66052, 66053},  // strobes
+    {14, 66059, 66060},  // landing lights
+    {13, 66072, 66073},  // pitot heat
+};
+
+// A value an event sets: the event's value, signed, times a factor.
+struct SetValue {
+    int token;
+    std::uint32_t event;
+    double factor;
+};
+constexpr SetValue kSetValues[] = {
+    {116, 66037, 1},     // autopilot airspeed, kt
+    {118, 66038, 0.01},  // autopilot Mach, from hundredths
+    {855, 66042, 1},     // autopilot heading
+    {103, 65791, 0},     // cleared
+    {848, 66375, 0},     // cleared
+    {876, 66466, 1},
+    {881, 66478, 1},
+};
+
+constexpr int kAltitudeToken = 109;          // autopilot altitude, set by 66124 in feet
+constexpr std::uint32_t kAltitudeEvent = 66124;
+constexpr int kUnitsToken = 335;             // 2: the altitude is kept in metres
 
 }  // namespace
 
 void addSimulatorSwitches(Simulator& sim) {
     Variables& variables = sim.variables();
-    for (const ToggledSwitch& s : kSwitches) {
+    KeyEvents& events = sim.keyEvents();
+    for (const ToggledSwitch& s : kToggled) {
         variables.setTokenInt(s.token, 0);
         const int token = s.token;
-        sim.keyEvents().addReaction(s.toggleEvent, [&variables, token](std::uint32_t) {
+        events.addReaction(s.toggleEvent, [&variables, token](std::uint32_t) {
             variables.setTokenInt(token, variables.token(token) == 0);
         });
     }
+    for (const PairedSwitch& s : kPaired) {
+        variables.setTokenInt(s.token, 0);
+        const int token = s.token;
+        events.addReaction(s.onEvent, [&variables, token](std::uint32_t) { variables.setTokenInt(token, 1); });
+        events.addReaction(s.offEvent, [&variables, token](std::uint32_t) { variables.setTokenInt(token, 0); });
+    }
+    for (const SetValue& s : kSetValues) {
+        const SetValue v = s;
+        events.addReaction(s.event, [&variables, v](std::uint32_t value) {
+            variables.setToken(v.token, std::int32_t(value) * v.factor);
+        });
+    }
+    events.addReaction(kAltitudeEvent, [&variables](std::uint32_t value) {
+        const double feet = std::int32_t(value);
+        variables.setToken(kAltitudeToken, variables.token(kUnitsToken) == 2 ? feet * 0.3048 : feet);
+    });
+    // The engines' start sequence of the simulator is settled (the module
+    // nudges it with three events while it is not).
+    variables.setTokenInt(126, 3);
 }
 
 }  // namespace host

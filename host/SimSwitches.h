@@ -4,9 +4,9 @@ namespace host {
 
 class Simulator;
 
-// Gives the simulator its own cockpit switches that the module keeps in step
-// with the panel: each is a token the module reads and the key event that
-// toggles it, as the simulator does.
+// Gives the simulator its own cockpit switches and autopilot values that the
+// module keeps in step with the panel: each is a token the module reads and
+// the key events that toggle or set it, as the simulator does.
 void addSimulatorSwitches(Simulator& sim);
 
 }  // namespace host

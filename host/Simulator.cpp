@@ -97,10 +97,10 @@ void Simulator::setRandomSeed(std::uint32_t seed) { platform::os::pinRandomSeed(
 
 void Simulator::advanceFrame(double seconds) {
     // The simulator's clock and tick go on while it is paused; the module
-    // tells a paused frame by the pause flag.
+    // tells a paused frame by the pause flag. The world stands still then;
+    // it moves before the tokens that show its time.
     simTime_ += seconds;
-    // The simulator's own physics (host/world/) steps here, once a frame,
-    // before the tokens that show its time.
+    binding_.frame(seconds, paused(), simTime_);
     variables_.setToken(SIM_TIME_TOKEN, simTime_);
     variables_.setToken(SIM_TICK_TOKEN, variables_.token(SIM_TICK_TOKEN) + 1);
 }

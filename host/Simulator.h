@@ -16,6 +16,8 @@
 #include "host/Panel.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
+#include "host/world/World.h"
+#include "host/world/WorldBinding.h"
 #include "platform/sim/SimTypes.h"
 
 class IAircraft;
@@ -25,9 +27,11 @@ namespace host {
 // The stand-in simulator: fills the module's import table and coordinates the
 // stores that keep what the module reads and sets (variables, key events, the
 // desktop with its windows, keyboard and timers, saved flights, joysticks,
-// FSUIPC). It steps them in simulated time: frames at the tick rate (the 18 Hz
-// counter, token 1, and the simulator time, token 604) and the module's 50 ms
-// timer between them. One simulator is active at a time.
+// FSUIPC) and its world (the air, the flight, engines, fuel, controls and
+// radios). It steps them in simulated time: frames at the tick rate (the 18 Hz
+// counter, token 1, and the simulator time, token 604; the world moves in each
+// frame that is not paused) and the module's 50 ms timer between them. One
+// simulator is active at a time.
 class Simulator {
 public:
     // root: the directory that stands for the simulator's folder.
@@ -87,13 +91,21 @@ public:
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
     void setGpsPresent(bool present);
+    World& world() { return world_; }
+    // The world's tie to the stores: publish() after changing the world
+    // between frames; its quantities and trace.
+    WorldBinding& worldBinding() { return binding_; }
 
     // The simulator's internal data of the user's aircraft, which the module
-    // reads and writes in place.
-    SimAircraftData aircraftData{};
+    // reads and writes in place (the world's).
+    SimAircraftData& aircraftData() { return world_.data(); }
 
-    // The radio stations the simulator's receivers find (none until set).
-    void setNavaids(std::shared_ptr<const NavaidSource> source) { navaids_ = std::move(source); }
+    // The radio stations the simulator's receivers find besides those a
+    // scenario defines (the navigation database's; none until set).
+    void setNavaids(std::shared_ptr<const NavaidSource> source) {
+        navaids_ = std::move(source);
+        world_.reception.database = navaids_.get();
+    }
     const NavaidSource* navaids() const { return navaids_.get(); }
 
     // The simulator's tables hold plain function pointers; these reach the
@@ -119,6 +131,8 @@ private:
     FsuipcStore fsuipc_;
     GpsPlan gps_;
     Panel panel_;
+    World world_;
+    WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};
 
     ModuleHandle module_;
     int attachCount_ = 0;

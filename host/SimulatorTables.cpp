@@ -64,8 +64,8 @@ struct Simulator::Tables {
         for (const std::string& m : sim().variables_.knownModules)
             if (::strcasecmp(m.c_str(), path) == 0) *result = 1;
     }
-    static SimAircraftData* userAircraft() { return &sim().aircraftData; }
-    static void radioService() {}
+    static SimAircraftData* userAircraft() { return &sim().world_.data(); }
+    static SimValueSetter* valueSetter() { return sim().binding_.valueSetter(); }
     static int joystickInputEnabled() { return 1; }
     static void* query() { return nullptr; }
 };
@@ -91,7 +91,7 @@ void Simulator::fillTables() {
     core_.queryModuleFile = &Tables::queryModuleFile;
     FlightFiles::fill(flightFileTable_);
     aircraftDataServices_.userAircraft = &Tables::userAircraft;
-    aircraftDataServices_.radioService = &Tables::radioService;
+    aircraftDataServices_.valueSetter = &Tables::valueSetter;
     joystickGate_.inputEnabled = &Tables::joystickInputEnabled;
     query14_.query = &Tables::query;
     query1C_.query = &Tables::query;

@@ -29,28 +29,48 @@ double unitFactor(std::int32_t variable, const std::string& name) {
 }  // namespace
 
 Variables::Variables(HostLog& log) : log_(log) {
-    tokens_[SIM_TICK_TOKEN].type = TOKEN_TYPE_REAL;
-    tokens_[SIM_TIME_TOKEN].type = TOKEN_TYPE_REAL;
+    entry(SIM_TICK_TOKEN).type = TOKEN_TYPE_REAL;
+    entry(SIM_TIME_TOKEN).type = TOKEN_TYPE_REAL;
 }
 
-void Variables::setToken(int id, double value) {
-    TokenEntry& e = tokens_[id];
-    if (e.type == TOKEN_TYPE_REAL)
-        e.real = value;
-    else
-        e.integer = TokenVar::tokenInteger(value);
+Variables::TokenEntry& Variables::entry(int id) {
+    if (id >= 0 && id < DIRECT_TOKENS) return directTokens_[std::size_t(id)];
+    return otherTokens_[id];
 }
+
+const Variables::TokenEntry* Variables::find(int id) const {
+    if (id >= 0 && id < DIRECT_TOKENS) return &directTokens_[std::size_t(id)];
+    auto it = otherTokens_.find(id);
+    return it == otherTokens_.end() ? nullptr : &it->second;
+}
+
+void Variables::setToken(int id, double value) { entry(id).set(value); }
 
 void Variables::setTokenInt(int id, std::int32_t value) {
-    TokenEntry& e = tokens_[id];
+    TokenEntry& e = entry(id);
     e.type = TOKEN_TYPE_INT;
     e.integer = value;
 }
 
+void Variables::setTokenText(int id, const std::string& text) {
+    TokenEntry& e = entry(id);
+    e.type = TOKEN_TYPE_TEXT;
+    e.text = text;
+}
+
 double Variables::token(int id) const {
-    auto it = tokens_.find(id);
-    if (it == tokens_.end()) return 0;
-    return it->second.type == TOKEN_TYPE_REAL ? it->second.real : double(it->second.integer);
+    const TokenEntry* e = find(id);
+    if (!e) return 0;
+    switch (e->type) {
+        case TOKEN_TYPE_REAL: return e->real;
+        case TOKEN_TYPE_TEXT: return 0;
+        default: return double(e->integer);
+    }
+}
+
+const char* Variables::tokenText(int id) const {
+    const TokenEntry* e = find(id);
+    return e && e->type == TOKEN_TYPE_TEXT ? e->text.c_str() : nullptr;
 }
 
 void Variables::lookupToken(TokenVar* record) {
@@ -58,11 +78,13 @@ void Variables::lookupToken(TokenVar* record) {
     if (!record) return;
     ++tokenLookups;
     if (recordLookups) lookedUpTokens.push_back(record->id);
-    TokenEntry& e = tokens_[record->id];
+    TokenEntry& e = entry(record->id);
     record->var = &e;
     record->type = e.type;
     if (e.type == TOKEN_TYPE_REAL)
         record->value.real = e.real;
+    else if (e.type == TOKEN_TYPE_TEXT)
+        record->value.text = e.text.c_str();
     else
         record->value.integer = e.integer;
 }

@@ -23,7 +23,11 @@ public:
     // Token variables.
     void setToken(int id, double value);
     void setTokenInt(int id, std::int32_t value);
+    // A token that holds text (the module reads a pointer to it).
+    void setTokenText(int id, const std::string& text);
     double token(int id) const;
+    // The text of a text token; null for any other token.
+    const char* tokenText(int id) const;
     // The module's look-up: the record points at the simulator's entry.
     void lookupToken(TokenVar* record);
     std::uint64_t tokenLookups = 0;
@@ -66,12 +70,26 @@ public:
     void* simInterface(const std::string& name) const;
     std::set<std::string> knownModules;
 
-private:
+    // One token's entry, for a writer that sets it every frame: entries
+    // stay where they are, so the pointer keeps.
     struct TokenEntry {
         std::int32_t type = TOKEN_TYPE_REAL;
         double real = 0;
         std::int32_t integer = 0;
+        std::string text;
+
+        void set(double value) {
+            if (type == TOKEN_TYPE_REAL)
+                real = value;
+            else
+                integer = TokenVar::tokenInteger(value);
+        }
     };
+    TokenEntry* tokenEntry(int id) { return &entry(id); }
+    // An aircraft variable's value in its base unit, likewise.
+    double* aircraftVarSlot(int id, int index) { return &aircraftVars_[{id, index}]; }
+
+private:
     struct NamedEntry {
         double value = 0;
         void* pointer = nullptr;
@@ -83,7 +101,13 @@ private:
     };
 
     HostLog& log_;
-    std::map<int, TokenEntry> tokens_;
+    // The module's token ids index an array: it looks up 429 of them every
+    // tick. Others (a scenario may set any id) are kept aside.
+    static constexpr int DIRECT_TOKENS = 1024;
+    TokenEntry& entry(int id);
+    const TokenEntry* find(int id) const;
+    std::vector<TokenEntry> directTokens_ = std::vector<TokenEntry>(DIRECT_TOKENS);
+    std::map<int, TokenEntry> otherTokens_;
     std::map<std::pair<int, int>, double> aircraftVars_;  // base units
     std::set<std::pair<std::int32_t, std::int32_t>> reportedUnits_;  // (variable, unit) logged once
     std::vector<std::string> namedNames_;  // registered by the module

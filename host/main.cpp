@@ -16,7 +16,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
-                 "[--audio FILE] SCENARIO\n";
+                 "[--audio FILE] [--trace FILE] SCENARIO\n";
     return 2;
 }
 
@@ -24,7 +24,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int variant = 734;
-    std::string modulePathArg, root, out = "out", scenarioPath, audioPath;
+    std::string modulePathArg, root, out = "out", scenarioPath, audioPath, tracePath;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
             if (!value(out)) return usage();
         } else if (a == "--audio") {
             if (!value(audioPath)) return usage();
+        } else if (a == "--trace") {
+            if (!value(tracePath)) return usage();
         } else if (a == "--realtime") {
             realtime = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -100,6 +102,12 @@ int main(int argc, char** argv) {
             sim.setNavaids(navaids);
         }
         if (!audioPath.empty()) sim.recordAudio();
+        // A row for every frame of the flight.
+        if (!tracePath.empty() && !sim.worldBinding().trace.open(tracePath, error)) {
+            std::cerr << "simhost: " << error << "\n";
+            host::unloadModule(module);
+            return 2;
+        }
         sim.attach(module);
         host::Scenario runner(sim, std::cout);
         runner.realtime = realtime;
@@ -115,6 +123,7 @@ int main(int argc, char** argv) {
             std::cerr << "simhost: " << error << "\n";
             if (status == 0) status = 2;
         }
+        sim.worldBinding().trace.close();
         sim.detach();
     }
     host::unloadModule(module);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/world/Earth.h"
 #include "platform/db/Command.h"
 #include "platform/db/ComError.h"
 #include "platform/db/Connection.h"
@@ -16,14 +17,10 @@ namespace {
 using platform::db::FieldValue;
 
 constexpr double kGlideslopeAngle = 3.0;
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kNmPerRadian = 3437.7467707849396;
+constexpr double kGlideslopeBeyondThreshold = 1000;  // ft
 
 double distanceNm(double lat1, double lon1, double lat2, double lon2) {
-    double p1 = lat1 * kDegToRad, p2 = lat2 * kDegToRad;
-    double dp = p2 - p1, dl = (lon2 - lon1) * kDegToRad;
-    double a = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
-    return 2 * std::asin(std::min(1.0, std::sqrt(a))) * kNmPerRadian;
+    return host::distanceNm(GeoPoint{lat1, lon1}, GeoPoint{lat2, lon2});
 }
 
 // The frequency in hundredths of a MHz of a NAV word, or -1 when its digits are no BCD.
@@ -125,8 +122,10 @@ std::vector<NavStation> DbNavaidSource::stationsOn(std::uint32_t word, bool adf,
                         {FieldValue::integer(std::int32_t(word)), FieldValue::text(tacanChannelForNavWord(word)),
                          FieldValue::real(south), FieldValue::real(north)});
             auto rows = run(connection_,
-                            "SELECT Ident, Latitude, Longtitude, Elevation, LocCourse, HasDme FROM ILSes "
-                            "WHERE Freq = ? AND Latitude BETWEEN ? AND ?",
+                            "SELECT I.Ident, I.Latitude, I.Longtitude, I.Elevation, I.LocCourse, I.HasDme, "
+                            "R.Latitude AS ThresholdLatitude, R.Longtitude AS ThresholdLongitude, "
+                            "R.Elevation AS ThresholdElevation FROM ILSes I LEFT JOIN Runways R ON R.ID = I.RunwayID "
+                            "WHERE I.Freq = ? AND I.Latitude BETWEEN ? AND ?",
                             {FieldValue::integer(std::int32_t(word)), FieldValue::real(south), FieldValue::real(north)});
             for (; !rows->eof(); rows->moveNext()) {
                 NavStation s;
@@ -138,6 +137,18 @@ std::vector<NavStation> DbNavaidSource::stationsOn(std::uint32_t word, bool adf,
                 s.localizerCourse = orZero(rows->value("LocCourse"));
                 s.glideslopeAngle = kGlideslopeAngle;
                 s.dme = rows->value("HasDme").toBool();
+                // The glideslope stands abeam the touchdown zone of the runway the ILS serves.
+                const FieldValue thresholdLatitude = rows->value("ThresholdLatitude");
+                const FieldValue thresholdLongitude = rows->value("ThresholdLongitude");
+                if (!thresholdLatitude.isNull() && !thresholdLongitude.isNull()) {
+                    const GeoPoint glideslope = travel({thresholdLatitude.toDouble(), thresholdLongitude.toDouble()},
+                                                       s.localizerCourse, kGlideslopeBeyondThreshold / kFeetPerNm);
+                    s.glideslopePlaced = true;
+                    s.glideslopeLatitude = glideslope.latitude;
+                    s.glideslopeLongitude = glideslope.longitude;
+                    const FieldValue thresholdElevation = rows->value("ThresholdElevation");
+                    s.glideslopeElevation = thresholdElevation.isNull() ? s.elevation : thresholdElevation.toDouble();
+                }
                 keep(std::move(s));
             }
         }

@@ -46,6 +46,7 @@ enum TokenValueType : std::int32_t {
     TOKEN_TYPE_INT = 1,   // 32-bit integer in the first four bytes of the value
     TOKEN_TYPE_FLAG = 2,  // likewise, 0 or 1
     TOKEN_TYPE_REAL = 3,  // double
+    TOKEN_TYPE_TEXT = 4,  // pointer to the simulator's zero-terminated text (null when none)
 };
 
 #pragma pack(push, 1)
@@ -58,14 +59,21 @@ struct TokenVar {
     union {
         double real;
         std::int32_t integer;
+        const char* text;
     } value;
     union {
         double real;
         std::int32_t integer;
     } previous;
 
-    double realValue() const { return type == TOKEN_TYPE_REAL ? value.real : double(value.integer); }
-    std::int32_t intValue() const { return type == TOKEN_TYPE_REAL ? tokenInteger(value.real) : value.integer; }
+    double realValue() const {
+        return type == TOKEN_TYPE_REAL ? value.real : type == TOKEN_TYPE_TEXT ? 0.0 : double(value.integer);
+    }
+    std::int32_t intValue() const {
+        return type == TOKEN_TYPE_REAL ? tokenInteger(value.real) : type == TOKEN_TYPE_TEXT ? 0 : value.integer;
+    }
+    // The text of a text token; null for any other token or when there is none.
+    const char* textValue() const { return type == TOKEN_TYPE_TEXT ? value.text : nullptr; }
 
     // A real value as an integer token: truncated toward zero and kept inside
     // the 32-bit range (a NaN gives 0), never an undefined conversion.
@@ -165,20 +173,75 @@ struct SimStateBlock {
 static_assert(offsetof(SimStateBlock, paused) == 616, "paused byte");
 static_assert(offsetof(SimStateBlock, soundOn) == 2848, "sound-on byte");
 
+// One of the simulator's engine tables: a row count, a column count and the
+// cells in row order. The first row is the column axis, the first column the
+// row axis. The cells have a fixed room; the counts say how much is used.
+enum : int { SIM_TABLE_CELLS = 64 };
+struct SimTable {
+    std::int32_t rows;
+    std::int32_t columns;
+    double cells[SIM_TABLE_CELLS];
+
+    // The cell at (row, column), or null outside the table or its room.
+    double* at(int row, int column) {
+        if (row < 0 || column < 0 || row >= rows || column >= columns) return nullptr;
+        long index = long(row) * columns + column;
+        return index < SIM_TABLE_CELLS ? &cells[index] : nullptr;
+    }
+    const double* at(int row, int column) const { return const_cast<SimTable*>(this)->at(row, column); }
+};
+
+// The simulator's flap record: the two angles of the last flap detent (radians).
+struct SimFlapRecord {
+    double angleA;
+    double angleB;
+};
+
 // The simulator's internal data of the user's aircraft, as a typed record:
-// the systems that read or write it add their fields here.
+// the systems that read or write it add their fields here. The records the
+// simulator reaches through pointers are null when it does not have them.
 struct SimAircraftData {
-    // Fuel tank quantities in the simulator's own unit (kept at 0x854, 0x878
-    // and 0x92C of the simulator's record); the APU burns from them.
+    // Fuel tank quantities in pounds (kept at 0x854, 0x878 and 0x92C of the
+    // simulator's record): the simulator's one store of fuel; the engines and
+    // the APU burn from them.
     double tank1Quantity;
     double tank2Quantity;
     double centreTankQuantity;
+    // Static thrust of one engine (lb) and the fuel-flow scalar (0x4A4, 0x341).
+    double staticThrust;
+    double fuelFlowScalar;
+    // Engine tables: idle source (0x4E0), A (0x960), B (0xC38).
+    SimTable idleTable;
+    SimTable tableA;
+    SimTable tableB;
+    SimFlapRecord* flapRecord;
+    double* recordZ;         // the double at offset 190 of record Z
+    double* steeringLimit;   // nose-wheel steering limit (radians)
+    double spoilers[4];      // spoiler deflections, fraction 0..1 (1628, 1636, 1644, 1652)
+    double bodyPitchRate;    // rad/s, with the sign of d(pitch)/dt at wings level (nose down positive)
+    std::uint8_t radio1Failed;  // bytes 5560 and 5561
+    std::uint8_t radio2Failed;
 };
 
-// Table 0x19: the aircraft data and one further service.
+// The object that table 0x19's further function returns. Its sixth operation
+// sets simulator values by number; the first five are not used.
+class SimValueSetter {
+public:
+    virtual void unused0() {}
+    virtual void unused1() {}
+    virtual void unused2() {}
+    virtual void unused3() {}
+    virtual void unused4() {}
+    virtual void setValue(std::int32_t id, const std::int32_t* values, std::int32_t count) = 0;
+
+protected:
+    ~SimValueSetter() = default;
+};
+
+// Table 0x19: the aircraft data and the value setter.
 struct AircraftDataServices {
     SimAircraftData* (*userAircraft)();
-    void (*radioService)();
+    SimValueSetter* (*valueSetter)();
 };
 
 // Table 0x10: the joystick gate.

@@ -8,44 +8,22 @@
 
 #include "host/Scenario.h"
 #include "systems/EicasDau.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
-
-namespace {
-
-struct Outcome {
-    bool ok;
-    std::string error;
-    int failures;
-    std::string out;
-};
-
-Outcome runScenario(TestBed& bed, const std::string& text) {
-    std::ostringstream out;
-    host::Scenario scenario(bed.sim(), out);
-    scenario.fileDir = bed.folder().path();
-    std::istringstream in(text);
-    Outcome o;
-    o.ok = scenario.run(in, o.error);
-    o.failures = scenario.failures();
-    o.out = out.str();
-    return o;
-}
-
-}  // namespace
 
 TEST(Scenario, RunsCommandsAndChecksExpectations) {
     TestBed bed;
-    Outcome o = runScenario(bed,
-                            "# comment line\n"
-                            "start\n"
-                            "set named B737PL 2   # trailing comment\n"
-                            "set token 300 4.5\n"
-                            "set avar 572 0 1\n"
-                            "run 1.0\n"
-                            "expect named B737PL 2\n"
-                            "expect token 300 4.4 0.2\n"
-                            "expect token 604 1 0.06\n"
-                            "print avar 572 0\n");
+    ScenarioOutcome o = runScenario(bed,
+                                    "# comment line\n"
+                                    "start\n"
+                                    "set named B737PL 2   # trailing comment\n"
+                                    "set token 300 4.5\n"
+                                    "set avar 572 0 1\n"
+                                    "run 1.0\n"
+                                    "expect named B737PL 2\n"
+                                    "expect token 300 4.4 0.2\n"
+                                    "expect token 604 1 0.06\n"
+                                    "print avar 572 0\n");
     EXPECT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     EXPECT_TRUE(bed.aircraft()->initialised);
@@ -55,7 +33,7 @@ TEST(Scenario, RunsCommandsAndChecksExpectations) {
 
 TEST(Scenario, FailedExpectIsCountedAndShowsWhatItSaw) {
     TestBed bed;
-    Outcome o = runScenario(bed, "set named X 1\nexpect named X 2\nexpect named X 1\n");
+    ScenarioOutcome o = runScenario(bed, "set named X 1\nexpect named X 2\nexpect named X 1\n");
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.failures, 1);
     EXPECT_NE(o.out.find("FAILED: named X is 1, expected 2"), std::string::npos) << o.out;
@@ -66,7 +44,7 @@ TEST(Scenario, ErrorsNameTheLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"start\n\nfly high\n", "line 3: unknown command 'fly'"},
+        {"start\n\nwarp high\n", "line 3: unknown command 'warp'"},
         {"run ten\n", "line 1: not a number: 'ten'"},
         {"start\nrun\n", "line 2: usage: run SECONDS"},
         {"pause maybe\n", "line 1: usage: pause on|off"},
@@ -77,7 +55,7 @@ TEST(Scenario, ErrorsNameTheLine) {
     };
     for (const auto& c : cases) {
         TestBed bed;
-        Outcome o = runScenario(bed, c.text);
+        ScenarioOutcome o = runScenario(bed, c.text);
         EXPECT_FALSE(o.ok) << c.text;
         EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << "got: " << o.error;
     }
@@ -111,7 +89,7 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
     };
     for (const auto& c : cases) {
         TestBed bed;
-        Outcome o = runScenario(bed, c.text);
+        ScenarioOutcome o = runScenario(bed, c.text);
         EXPECT_FALSE(o.ok) << c.text;
         EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << "got: " << o.error;
         if (bed.aircraft() && bed.aircraft()->eicasDau()) {
@@ -120,7 +98,7 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
     }
     for (const char* text : {"load flight .\n", "save flight .\n"}) {
         TestBed bed;
-        Outcome o = runScenario(bed, text);
+        ScenarioOutcome o = runScenario(bed, text);
         EXPECT_FALSE(o.ok) << text;
         EXPECT_EQ(o.error.rfind("line 1: ", 0), 0u) << o.error;
         EXPECT_NE(o.error.find("is a folder, not a flight file"), std::string::npos) << o.error;
@@ -129,7 +107,7 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
 
 TEST(Scenario, PauseStopsTheModuleClock) {
     TestBed bed;
-    Outcome o = runScenario(bed, "start\nrun 1\npause on\nrun 2\n");
+    ScenarioOutcome o = runScenario(bed, "start\nrun 1\npause on\nrun 2\n");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(bed.aircraft()->frameTime, 0);
     EXPECT_LE(bed.aircraft()->getTime(), 1000);
@@ -159,16 +137,16 @@ TEST(Simhost, BundledScenarioPassesAndBadScenarioFailsWithItsLine) {
 
 TEST(Scenario, ClockAndAwsHaveTheirCallTables) {
     TestBed bed;
-    Outcome o = runScenario(bed,
-                            "start\n"
-                            "run 0.5\n"
-                            "expect call clock getChrono1State 0\n"
-                            "call clock pressChrono1\n"
-                            "run 0.7\n"
-                            "expect call clock getChrono1State 1\n"
-                            "call clock getDisplayText3\n"
-                            "expect call aws play 46 1 0\n"
-                            "call aws stop 46\n");
+    ScenarioOutcome o = runScenario(bed,
+                                    "start\n"
+                                    "run 0.5\n"
+                                    "expect call clock getChrono1State 0\n"
+                                    "call clock pressChrono1\n"
+                                    "run 0.7\n"
+                                    "expect call clock getChrono1State 1\n"
+                                    "call clock getDisplayText3\n"
+                                    "expect call aws play 46 1 0\n"
+                                    "call aws stop 46\n");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     EXPECT_NE(o.out.find("call clock getDisplayText3 = \"  :00\""), std::string::npos) << o.out;

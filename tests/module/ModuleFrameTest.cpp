@@ -343,7 +343,7 @@ TEST(TokenTable, RealTokensReadAsIntegersAreTruncatedAndClamped) {
         {300, -2.7, -2},                              // toward zero
         {301, 3e9, INT32_MAX},                        // beyond the range: clamped, not undefined
         {302, -3e9, INT32_MIN},
-        {303, std::numeric_limits<double>::quiet_NaN(), 0},
+        {299, std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto& r : rows) bed.sim().variables().setToken(r.id, r.value);
     bed.sim().variables().setTokenInt(546, 0);

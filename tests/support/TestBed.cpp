@@ -131,8 +131,7 @@ TestBed& TestBed::batteryOn() {
 }
 
 TestBed& TestBed::groundPowerConnected() {
-    batteryOn().onGround();
-    sim_->variables().setTokenInt(323, 32767);  // parking brake set
+    batteryOn().parked();
     return afterFirstTick([](TestBed& bed) {
         electricOf(bed).getGpu()->setAvailable();
         bed.runFor(61);
@@ -148,32 +147,45 @@ TestBed& TestBed::apuRunning() {
 TestBed& TestBed::enginesRunning() {
     stateAsked_ = true;
     preference("Startup", "startupMode", "2");
-    for (int engine = 1; engine <= 2; ++engine) {
-        sim_->variables().setAircraftVar(264, engine, 1);   // combustion
-        sim_->variables().setAircraftVar(283, engine, 1);   // running
-        sim_->variables().setAircraftVar(311, engine, 21);  // N1 %
-        sim_->variables().setAircraftVar(312, engine, 61);  // N2 %
-    }
+    sim_->world().setEnginesRunning();
+    sim_->worldBinding().refresh();
     return *this;
 }
 
 TestBed& TestBed::onGround() {
+    host::World& w = sim_->world();
+    const host::FlightState s = w.flight.state;
+    return onRunway(s.position.latitude, s.position.longitude, s.heading, s.groundElevation);
+}
+
+TestBed& TestBed::onRunway(double latitude, double longitude, double heading, double elevation) {
     stateAsked_ = true;
-    sim_->variables().setTokenInt(60, 1);
-    sim_->variables().setAircraftVar(23, 0, 0);  // ground speed
-    sim_->variables().setAircraftVar(24, 0, 0);  // true airspeed
-    sim_->variables().setAircraftVar(25, 0, 0);  // indicated airspeed
+    sim_->world().placeOnRunway({latitude, longitude}, heading, elevation);
+    sim_->worldBinding().refresh();
     return *this;
 }
 
-TestBed& TestBed::inAir(double knots, double feet) {
-    stateAsked_ = true;
-    sim_->variables().setTokenInt(60, 0);
-    sim_->variables().setAircraftVar(23, 0, knots);
-    sim_->variables().setAircraftVar(24, 0, knots);
-    sim_->variables().setAircraftVar(25, 0, knots);
-    sim_->variables().setToken(73, feet / 3.28084);             // altitude, metres
-    sim_->variables().setAircraftVar(583, 0, feet / 3.28084);   // GPS altitude, metres
+TestBed& TestBed::parked() {
+    onGround();
+    sim_->world().setEnginesStopped();
+    sim_->world().controls.state.parkingBrake = host::Controls::kBrakeMax;
+    sim_->worldBinding().refresh();
+    return *this;
+}
+
+TestBed& TestBed::inAir(double knots, double feet, double heading) {
+    enginesRunning();
+    sim_->world().placeInAir(feet, knots, heading);
+    sim_->worldBinding().refresh();
+    return *this;
+}
+
+TestBed& TestBed::fuel(double tank1, double tank2, double centre) {
+    SimAircraftData& data = sim_->aircraftData();
+    data.tank1Quantity = tank1;
+    data.tank2Quantity = tank2;
+    data.centreTankQuantity = centre;
+    sim_->worldBinding().refresh();
     return *this;
 }
 

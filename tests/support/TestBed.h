@@ -63,8 +63,17 @@ public:
     TestBed& groundPowerConnected();
     TestBed& apuRunning();      // startup mode 1; keeps running once the fuel system feeds it
     TestBed& enginesRunning();  // startup mode 2 with both engines burning at idle in the simulator
-    TestBed& onGround();        // standing still on the ground
-    TestBed& inAir(double knots, double feet);
+    // The simulator's world (host/world/) before the first tick:
+    TestBed& onGround();        // standing still where the aircraft is
+    // Standing still on a runway, gear down, brakes released.
+    TestBed& onRunway(double latitude = 47, double longitude = 8, double heading = 0, double elevation = 0);
+    // Standing with the parking brake set and both engines stopped.
+    TestBed& parked();
+    // Level at an indicated airspeed and altitude, trimmed hands off, heading
+    // north, engines running (startup mode 2).
+    TestBed& inAir(double knots, double feet, double heading = 0);
+    // The tanks' contents, in pounds.
+    TestBed& fuel(double tank1, double tank2, double centre = 0);
     // Makes the module's random draws repeatable with this seed.
     TestBed& randomSeed(std::uint32_t seed);
 

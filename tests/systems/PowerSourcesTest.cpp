@@ -278,7 +278,7 @@ TEST(Apu, BurnsFromTheSimulatorsSelectedTankPoundByPound) {
                 {1, &SimAircraftData::tank1Quantity}};
     for (const Row& row : rows) {
         ElectricRig rig;
-        SimAircraftData& data = rig.bed.sim().aircraftData;
+        SimAircraftData& data = rig.bed.sim().aircraftData();
         data.tank1Quantity = data.tank2Quantity = data.centreTankQuantity = 1000;
         apuRunning(rig);
         rig.world().fuelTankSelector = row.selector;
