@@ -3,26 +3,13 @@
 // floor of bench_tick.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdlib.h>
-
+#include "bench/StartedSimulator.h"
 #include "displays/IPanelElement.h"
-#include "host/Module.h"
-#include "host/Simulator.h"
 #include "module/Aircraft.h"
-#include "module/SimAccess.h"
 #include "module/System.h"
 #include "systems/Electric.h"
 
 namespace {
-
-host::ModuleHandle linked() {
-    host::ModuleHandle m;
-    m.linkage = &Linkage;
-    m.imports = ImportTable;
-    m.path = "linked";
-    return m;
-}
 
 // A system that draws a little on a few buses, as the real ones do.
 class DrawingSystem : public System {
@@ -62,14 +49,7 @@ private:
 
 template <class Body>
 void withFullAircraft(benchmark::State& state, Body body) {
-    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
-    host::prepareSimulatorFolder(root);
-    {
-        host::Simulator sim(root);
-        sim.attach(linked());
-        sim.start();
-        sim.runFor(1.0);
+    withStartedSimulator([&](host::Simulator& sim) {
         auto* aircraft = static_cast<Aircraft*>(sim.aircraft());
         for (int slot = 1; slot < SYSTEM_SLOTS; ++slot)
             if (!aircraft->systems[slot]) aircraft->systems[slot] = new DrawingSystem(slot);
@@ -85,9 +65,7 @@ void withFullAircraft(benchmark::State& state, Body body) {
             delete static_cast<DrawingDisplay*>(aircraft->displays[slot]);
             aircraft->displays[slot] = nullptr;
         }
-        sim.detach();
-    }
-    std::filesystem::remove_all(root);
+    });
 }
 
 // As the main loop calls it: on the battery, the neighbours read as absent.

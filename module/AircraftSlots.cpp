@@ -6,6 +6,7 @@
 #include "systems/Clock.h"
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"
+#include "systems/Radio.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -24,7 +25,7 @@ Irs* Aircraft::irs2() const { return nullptr; }
 RadAlt* Aircraft::radAlt() const { return nullptr; }
 FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
-Radio* Aircraft::radio() const { return nullptr; }
+Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
 Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
 Pneumatic* Aircraft::pneumatic() const { return nullptr; }
@@ -58,7 +59,7 @@ IFuelSystem* Aircraft::getFuelSystem() { return nullptr; }
 IMechanisation* Aircraft::getMechanisation() { return nullptr; }
 IPressure* Aircraft::getPressure() { return nullptr; }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
-IRadio* Aircraft::getRadio() { return nullptr; }
+IRadio* Aircraft::getRadio() { return radio(); }
 IPneumatic* Aircraft::getPneumatic() { return nullptr; }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
@@ -79,6 +80,7 @@ System* Aircraft::createSystem(int id) {
     switch (id) {
         case SLOT_ELECTRIC: return new Electric(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
+        case SLOT_RADIO: return new Radio(this);
         case SLOT_FMS: return new Fms;
         case SLOT_AWS: return new Aws(this);
         case SLOT_CLOCK: return new Clock(this);

@@ -13,3 +13,8 @@ SimCoreServices* simCoreServices() { return static_cast<SimCoreServices*>(import
 FlightFileServices* flightFileServices() {
     return static_cast<FlightFileServices*>(importedTable(FLIGHT_FILE_MODULE));
 }
+
+void sendSimKeyEvent(std::uint32_t event, std::uint32_t value) {
+    PanelServices* panels = panelServices();
+    if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, value);
+}

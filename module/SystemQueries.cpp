@@ -32,12 +32,18 @@ bool fmsPerfDataComplete(const Aircraft*) { return false; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 
+float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
+float irsHeading(const Aircraft*, int) { return 0; }
+float irsReferenceHeading(const Aircraft*, int) { return 0; }
+
 int engine1TankSelector(const Aircraft*) { return 0; }
 float tank1Lb(const Aircraft*) { return 0; }
 float tank2Lb(const Aircraft*) { return 0; }
 float centreTankLb(const Aircraft*) { return 0; }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+int autopilotRollMode(const Aircraft*) { return 0; }
+int autopilotArmedRollMode(const Aircraft*) { return 0; }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);

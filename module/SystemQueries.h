@@ -28,6 +28,13 @@ double irs1MagneticTrack(const Aircraft* aircraft);
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
 
+// The side's inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
+// the simulator's true heading it senses, its sensed magnetic heading
+// (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
+float irsSensedTrueHeading(const Aircraft* aircraft, int side);
+float irsHeading(const Aircraft* aircraft, int side);
+float irsReferenceHeading(const Aircraft* aircraft, int side);
+
 // Fuel system (slot 18).
 int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
 float tank1Lb(const Aircraft* aircraft);
@@ -42,6 +49,8 @@ bool fmsPerfDataComplete(const Aircraft* aircraft);
 
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);
+int autopilotRollMode(const Aircraft* aircraft);
+int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law
 // at the default settings.
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,

@@ -41,11 +41,6 @@ constexpr int SILENT = -10000;
 
 bool onLine(const PowerSource& tr) { return tr.voltage >= TR_ON_LINE_VOLTS; }
 
-void triggerKeyEvent(std::uint32_t event) {
-    PanelServices* panels = panelServices();
-    if (panels && panels->triggerKeyEvent) panels->triggerKeyEvent(event, 0);
-}
-
 }  // namespace
 
 Electric::Electric(Aircraft* aircraft)
@@ -141,8 +136,8 @@ void Electric::syncSimulator(Aircraft* a) {
     // The simulator keeps a master battery and an avionics switch of its own;
     // both follow the panel.
     if (battery.connected != (a->tokens.integer(TOKEN_MASTER_BATTERY) != 0))
-        triggerKeyEvent(EVENT_TOGGLE_MASTER_BATTERY);
-    if (a->tokens.integer(TOKEN_AVIONICS) == 0) triggerKeyEvent(EVENT_TOGGLE_AVIONICS);
+        sendSimKeyEvent(EVENT_TOGGLE_MASTER_BATTERY, 0);
+    if (a->tokens.integer(TOKEN_AVIONICS) == 0) sendSimKeyEvent(EVENT_TOGGLE_AVIONICS, 0);
     for (int e = 0; e < 2; ++e)
         if (neighbours.engineBurning[e] != neighbours.engineRunning[e]) sendEngineEvent(a, e + 1);
 }

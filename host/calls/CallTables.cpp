@@ -13,12 +13,16 @@ const InterfaceTable& apuCalls();
 const InterfaceTable& eicasDauCalls();
 const InterfaceTable& awsCalls();
 const InterfaceTable& clockCalls();
+const InterfaceTable& radioCalls();
+const InterfaceTable& radio1Calls();
+const InterfaceTable& radio2Calls();
 const InterfaceTable& cduCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(), &cduCalls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(), &radioCalls(), &radio1Calls(),
+        &radio2Calls(),     &cduCalls(),
     };
     return all;
 }

@@ -14,7 +14,9 @@
 #include "host/world/DbNavaidSource.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
+#include "module/Aircraft.h"
 #include "module/AircraftVar.h"
+#include "module/System.h"
 #include "module/SimAccess.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
@@ -27,6 +29,19 @@ double readVar(int id, const char* unit, int index = 0) {
     AircraftVar v{};
     v.init(id, unit, index);
     return v.read();
+}
+
+// The world's radios on their own: the module's radio panel, which fails them
+// while both its sides are unpowered, is taken out and its failure undone.
+void worldRadiosAlone(TestBed& bed) {
+    Aircraft* a = bed.aircraft();
+    ASSERT_TRUE(a && a->systemsExist()) << "the first tick has run";
+    delete a->systems[SLOT_RADIO];
+    a->systems[SLOT_RADIO] = nullptr;
+    SimValueSetter* setter = a->simTables.aircraftData()->valueSetter();
+    const std::int32_t working = 0;
+    setter->setValue(335, &working, 1);
+    setter->setValue(331, &working, 1);
 }
 
 }  // namespace
@@ -146,6 +161,7 @@ TEST(WorldBinding, NothingMovesWhilePaused) {
 TEST(WorldBinding, TheRadioFailureSetterIsTheSixthOperation) {
     TestBed bed;
     bed.onRunway(47, 8).start();
+    worldRadiosAlone(bed);
     host::Simulator& sim = bed.sim();
     sim.world().navaids.add(host::navComWord(114.85), [] {
         host::NavStation n;
@@ -260,7 +276,8 @@ TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
 
 TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
     TestBed bed;
-    bed.start();
+    bed.start().runFor(0.1);
+    worldRadiosAlone(bed);
     ScenarioOutcome o = runScenario(bed,
                                     "navaid vor KLO 114.85 47.5 8.5 2 1400\n"
                                     "navaid ils IKL 109.90 47.0 8.0 90 1400 3\n"

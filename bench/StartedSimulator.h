@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+
+#include "host/LinkedModule.h"
+#include "host/Simulator.h"
+
+// Runs body(simulator) on the stand-in simulator with the linked module,
+// started and a second into its run, in a fresh simulator folder that is
+// removed afterwards.
+template <class Body>
+void withStartedSimulator(Body body) {
+    char pattern[] = "/tmp/logic73x-bench-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    host::prepareSimulatorFolder(root);
+    {
+        host::Simulator sim(root);
+        sim.attach(host::linkedModule());
+        sim.start();
+        sim.runFor(1.0);
+        body(sim);
+        sim.detach();
+    }
+    std::filesystem::remove_all(root);
+}
