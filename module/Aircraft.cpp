@@ -17,13 +17,6 @@
 // The same conversion the simulator's integer tokens get.
 std::int32_t truncateToInt32(double value) { return TokenVar::tokenInteger(value); }
 
-
-bool Aircraft::systemsExist() const {
-    for (System* s : systems)
-        if (s) return true;
-    return false;
-}
-
 Aircraft::Aircraft()
     : tick(0),
       previousTick(0),
@@ -105,7 +98,7 @@ void Aircraft::buildPath(char* out, const char* tail) {
 }
 
 void Aircraft::notifySystems() {
-    if (!systemsExist()) return;
+    if (!systems[SLOT_ENGINE_1]) return;
     // The outside gauges call this: nothing may escape into the simulator.
     try {
         for (System* s : systems)

@@ -121,8 +121,6 @@ public:
     Lights* lights() const;
     Wxr* wxr() const;
 
-    // Whether the first tick has created any system yet.
-    bool systemsExist() const;
     System* system(int slot) const { return slot >= 0 && slot < SYSTEM_SLOTS ? systems[slot] : nullptr; }
     IPanelElement* display(int slot) const { return slot >= 0 && slot < DISPLAY_SLOTS ? displays[slot] : nullptr; }
 

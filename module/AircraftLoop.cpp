@@ -179,7 +179,8 @@ void Aircraft::lateInitialize() {
 void Aircraft::update() {
     tokens.refresh();
     simVar572Set = simVar572.read() != 0.0;
-    if (!systemsExist()) return;
+    // Systems step only once engine 1 exists, the first of them.
+    if (!systems[SLOT_ENGINE_1]) return;
     for (System* s : systems) {
         if (!s) continue;
         s->update(this);

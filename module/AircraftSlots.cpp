@@ -2,28 +2,33 @@
 #include "module/Aircraft.h"
 #include "fms/Fms.h"
 #include "module/System.h"
+#include "systems/Adc.h"
 #include "systems/Aws.h"
+#include "systems/Baro.h"
 #include "systems/Clock.h"
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"
+#include "systems/FuelSystem.h"
+#include "systems/Hydraulic.h"
+#include "systems/JetEngine.h"
 #include "systems/Radio.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
 
-JetEngine* Aircraft::engine1() const { return nullptr; }
-JetEngine* Aircraft::engine2() const { return nullptr; }
-Hydraulic* Aircraft::hydraulic1() const { return nullptr; }
-Hydraulic* Aircraft::hydraulic2() const { return nullptr; }
+JetEngine* Aircraft::engine1() const { return static_cast<JetEngine*>(systems[SLOT_ENGINE_1]); }
+JetEngine* Aircraft::engine2() const { return static_cast<JetEngine*>(systems[SLOT_ENGINE_2]); }
+Hydraulic* Aircraft::hydraulic1() const { return static_cast<Hydraulic*>(systems[SLOT_HYDRAULIC_1]); }
+Hydraulic* Aircraft::hydraulic2() const { return static_cast<Hydraulic*>(systems[SLOT_HYDRAULIC_2]); }
 Electric* Aircraft::electric() const { return static_cast<Electric*>(systems[SLOT_ELECTRIC]); }
 Mechanisation* Aircraft::mechanisation() const { return nullptr; }
-Baro* Aircraft::baro() const { return nullptr; }
-Adc* Aircraft::adc() const { return nullptr; }
+Baro* Aircraft::baro() const { return static_cast<Baro*>(systems[SLOT_BARO]); }
+Adc* Aircraft::adc() const { return static_cast<Adc*>(systems[SLOT_ADC]); }
 Gps* Aircraft::gps() const { return nullptr; }
 Irs* Aircraft::irs1() const { return nullptr; }
 Irs* Aircraft::irs2() const { return nullptr; }
 RadAlt* Aircraft::radAlt() const { return nullptr; }
-FuelSystem* Aircraft::fuelSystem() const { return nullptr; }
+FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(systems[SLOT_FUEL_SYSTEM]); }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
 Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
@@ -40,22 +45,22 @@ IPfd* Aircraft::getPfd2() { return nullptr; }
 IEhsi* Aircraft::getEhsi1() { return nullptr; }
 IEhsi* Aircraft::getEhsi2() { return nullptr; }
 IIrsDisplay* Aircraft::getIrsDisplay() { return nullptr; }
-IJetEngine* Aircraft::getEngine1() { return nullptr; }
-IJetEngine* Aircraft::getEngine2() { return nullptr; }
+IJetEngine* Aircraft::getEngine1() { return engine1(); }
+IJetEngine* Aircraft::getEngine2() { return engine2(); }
 IJetEngine* Aircraft::getEngine3() { return nullptr; }
 IJetEngine* Aircraft::getEngine4() { return nullptr; }
-IHydraulic* Aircraft::getHydraulic1() { return nullptr; }
-IHydraulic* Aircraft::getHydraulic2() { return nullptr; }
+IHydraulic* Aircraft::getHydraulic1() { return hydraulic1(); }
+IHydraulic* Aircraft::getHydraulic2() { return hydraulic2(); }
 IHydraulic* Aircraft::getHydraulic3() { return nullptr; }
 IHydraulic* Aircraft::getHydraulic4() { return nullptr; }
-IAdc* Aircraft::getAdc() { return nullptr; }
+IAdc* Aircraft::getAdc() { return adc(); }
 IGps* Aircraft::getGps() { return nullptr; }
 IIrs* Aircraft::getIrs1() { return nullptr; }
 IIrs* Aircraft::getIrs2() { return nullptr; }
 IGpws* Aircraft::getGpws() { return nullptr; }
-IBaro* Aircraft::getBaro() { return nullptr; }
+IBaro* Aircraft::getBaro() { return baro(); }
 IRadAlt* Aircraft::getRadAlt() { return nullptr; }
-IFuelSystem* Aircraft::getFuelSystem() { return nullptr; }
+IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
 IMechanisation* Aircraft::getMechanisation() { return nullptr; }
 IPressure* Aircraft::getPressure() { return nullptr; }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
@@ -72,13 +77,18 @@ IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
 
 void Aircraft::createEnginesAndHydraulics() {
-    // The engines and hydraulic systems (SLOT_ENGINE_1, 2 and SLOT_HYDRAULIC_1, 2)
-    // join here with their classes.
+    systems[SLOT_ENGINE_1] = new JetEngine(this, 1);
+    systems[SLOT_ENGINE_2] = new JetEngine(this, 2);
+    systems[SLOT_HYDRAULIC_1] = new Hydraulic(this, 1);
+    systems[SLOT_HYDRAULIC_2] = new Hydraulic(this, 2);
 }
 
 System* Aircraft::createSystem(int id) {
     switch (id) {
         case SLOT_ELECTRIC: return new Electric(this);
+        case SLOT_BARO: return new Baro(this);
+        case SLOT_ADC: return new Adc(this);
+        case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
         case SLOT_RADIO: return new Radio(this);
         case SLOT_FMS: return new Fms;

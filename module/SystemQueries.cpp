@@ -3,21 +3,91 @@
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
+#include "systems/Adc.h"
 #include "systems/Aws.h"
 #include "systems/Electric.h"
+#include "systems/FuelSystem.h"
+#include "systems/Hydraulic.h"
+#include "systems/JetEngine.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
 
-bool isEngineBurning(const Aircraft*, int) { return false; }
-bool isEngineRunning(const Aircraft*, int) { return false; }
-void sendEngineEvent(Aircraft*, int) {}
+namespace {
+
+JetEngine* engine(const Aircraft* aircraft, int number) {
+    if (!aircraft) return nullptr;
+    return number == 1 ? aircraft->engine1() : number == 2 ? aircraft->engine2() : nullptr;
+}
+
+// The fuel system answers once it has read the simulator's tanks: in the first
+// tick the network (slot 9) steps before it (slot 18), and its constructed
+// empty tanks would shut down an APU that startup mode 1 has running.
+const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
+    const FuelSystem* f = aircraft ? aircraft->fuelSystem() : nullptr;
+    return f && f->firstUpdateDone ? f : nullptr;
+}
+
+
+}  // namespace
+
+bool isEngineBurning(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->combustion;
+}
+
+bool isEngineRunning(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->running;
+}
+
+void sendEngineEvent(Aircraft* aircraft, int number) {
+    if (JetEngine* e = engine(aircraft, number)) e->sendEngineEvent();
+}
+
+float engineN1(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->n1 : 0.0f;
+}
+
+float engineFuelFlowPph(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->fuelFlow : 0.0f;
+}
+
+float hydraulicPressure(const Aircraft* aircraft, int system) {
+    const Hydraulic* h = !aircraft ? nullptr : system == 1 ? aircraft->hydraulic1() : system == 2 ? aircraft->hydraulic2()
+                                                                                                  : nullptr;
+    return h ? h->pressure : 0.0f;
+}
 
 bool isOnGround(const Aircraft*) { return true; }
 float parkingBrake(const Aircraft*) { return 0; }
+float flapAngle(const Aircraft*) { return 0; }
+int leftGearPosition(const Aircraft*) { return 0; }
+int rightGearPosition(const Aircraft*) { return 0; }
+bool isGearDown(const Aircraft*) { return false; }
+bool isGearUp(const Aircraft*) { return true; }
 
-float staticAirTemperature(const Aircraft*) { return 0; }
-double baroAltitude(const Aircraft*) { return 0; }
+float staticAirTemperature(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->sat : 0.0f;
+}
+
+float indicatedAirspeed(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->ias : 0.0f;
+}
+
+double zuluTimeSeconds(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->zuluTime : 0.0;
+}
+
+double baroAltitude(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->baroAltitude : 0.0;
+}
 
 double irs1TrueTrack(const Aircraft*) { return 0; }
 double irs1MagneticTrack(const Aircraft*) { return 0; }
@@ -36,10 +106,25 @@ float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
 float irsHeading(const Aircraft*, int) { return 0; }
 float irsReferenceHeading(const Aircraft*, int) { return 0; }
 
-int engine1TankSelector(const Aircraft*) { return 0; }
-float tank1Lb(const Aircraft*) { return 0; }
-float tank2Lb(const Aircraft*) { return 0; }
-float centreTankLb(const Aircraft*) { return 0; }
+int engine1TankSelector(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->engine1Selector : 0;
+}
+
+float tank1Lb(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->tank1Lb : 0.0f;
+}
+
+float tank2Lb(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->tank2Lb : 0.0f;
+}
+
+float centreTankLb(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->centreLb : 0.0f;
+}
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
 int autopilotRollMode(const Aircraft*) { return 0; }
@@ -50,6 +135,8 @@ double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed,
 }
 
 bool isApuBleedInUse(const Aircraft*) { return false; }
+bool isStartAirSupplied(const Aircraft*, int) { return false; }
+float ductPressure(const Aircraft*, int) { return 0; }
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;

@@ -12,13 +12,26 @@ class Aircraft;
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
+float engineN1(const Aircraft* aircraft, int engine);           // %
+float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
+
+// Hydraulic systems (slots 5 and 6; system 1 = A or 2 = B).
+float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
 
 // Mechanisation (slot 10).
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
+float flapAngle(const Aircraft* aircraft);     // degrees
+// Gear positions, 0 up to 16383 down; absent, every gear reads 0, so up.
+int leftGearPosition(const Aircraft* aircraft);
+int rightGearPosition(const Aircraft* aircraft);
+bool isGearDown(const Aircraft* aircraft);  // all three at 16383
+bool isGearUp(const Aircraft* aircraft);    // all three at 0
 
-// Air data (slot 12).
+// Air data (slots 11 and 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
+float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
+double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
 double baroAltitude(const Aircraft* aircraft);          // ft
 
 // Inertial reference 1 (slot 14): the aircraft's track, degrees.
@@ -56,8 +69,12 @@ int autopilotArmedRollMode(const Aircraft* aircraft);
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude);
 
-// Pneumatics (slot 23): the APU's bleed air is in use.
+// Pneumatics (slot 23): the APU's bleed air is in use; an engine's start air
+// (its side's duct supplied) and the duct pressures (psi) of the left and
+// right sides (side 1 or 2).
 bool isApuBleedInUse(const Aircraft* aircraft);
+bool isStartAirSupplied(const Aircraft* aircraft, int engine);
+float ductPressure(const Aircraft* aircraft, int side);
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.

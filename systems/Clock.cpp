@@ -7,18 +7,12 @@
 #include "module/Elapsed.h"
 #include "module/SavedBlock.h"
 #include "module/SimAccess.h"
+#include "module/SystemQueries.h"
 #include "systems/Electric.h"
 
 namespace {
 
 constexpr std::uint32_t RESTART_DELAY_MS = 500;
-
-double calculatorNumber(const char* code) {
-    PanelServices* panels = panelServices();
-    double value = 0;
-    if (panels && panels->executeCalculatorCode) panels->executeCalculatorCode(code, &value, nullptr, nullptr);
-    return value;
-}
 
 // The colon of a running display blinks: blank in the second half of every second.
 bool colonBlank(std::int32_t now) { return std::uint32_t(now) % 1000u >= 500u; }
@@ -107,13 +101,12 @@ void Clock::update(Aircraft* aircraft) {
     elapsed2Text = hoursAndMinutes(elapsed[1].time, elapsed[1].state == 1 && colonBlank(t), false);
 }
 
-void Clock::updateDateAndTime(Aircraft*, std::int32_t now) {
+void Clock::updateDateAndTime(Aircraft* aircraft, std::int32_t now) {
     const int year = truncateToInt32(calculatorNumber("(P:ZULU YEAR, number)"));
     const int month = truncateToInt32(calculatorNumber("(P:ZULU MONTH OF YEAR, number)"));
     const int day = truncateToInt32(calculatorNumber("(P:ZULU DAY OF MONTH, number)"));
-    // The UTC time of day is the one the air data computer takes in the same
-    // tick from the same expression.
-    std::int32_t seconds = truncateToInt32(calculatorNumber("(P:ZULU TIME, seconds)"));
+    // The UTC time of day is the air data computer's, taken this tick.
+    std::int32_t seconds = truncateToInt32(zuluTimeSeconds(aircraft));
     if (seconds < 0) seconds = 0;
 
     char text[16];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "variant/AirData.h"
+
 // The values that differ between the three builds. Each build links exactly one
 // selection file, so the module's code compiles once.
 struct Variant {
@@ -7,10 +9,12 @@ struct Variant {
     const char* moduleFileName;  // the module's own file name
     const char* iniFileName;     // preferences file
     const char* logFileName;     // log file
+    VariantTable vref;           // VREF by flaps and weight
+    FlapPlacards flapPlacards;
 };
 
-inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log"};
-inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log"};
-inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log"};
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735};
 
 const Variant& currentVariant();

@@ -13,6 +13,13 @@ const InterfaceTable& apuCalls();
 const InterfaceTable& eicasDauCalls();
 const InterfaceTable& awsCalls();
 const InterfaceTable& clockCalls();
+const InterfaceTable& engine1Calls();
+const InterfaceTable& engine2Calls();
+const InterfaceTable& hydraulic1Calls();
+const InterfaceTable& hydraulic2Calls();
+const InterfaceTable& baroCalls();
+const InterfaceTable& adcCalls();
+const InterfaceTable& fuelCalls();
 const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
@@ -21,8 +28,9 @@ const InterfaceTable& cduCalls();
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(), &radioCalls(), &radio1Calls(),
-        &radio2Calls(),     &cduCalls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),   &radioCalls(), &radio1Calls(),
+        &radio2Calls(),     &engine1Calls(), &engine2Calls(), &hydraulic1Calls(), &hydraulic2Calls(),
+        &baroCalls(),       &adcCalls(),     &fuelCalls(),      &cduCalls(),
     };
     return all;
 }

@@ -35,7 +35,7 @@ double readVar(int id, const char* unit, int index = 0) {
 // while both its sides are unpowered, is taken out and its failure undone.
 void worldRadiosAlone(TestBed& bed) {
     Aircraft* a = bed.aircraft();
-    ASSERT_TRUE(a && a->systemsExist()) << "the first tick has run";
+    ASSERT_TRUE(a && a->initialised) << "the first tick has run";
     delete a->systems[SLOT_RADIO];
     a->systems[SLOT_RADIO] = nullptr;
     SimValueSetter* setter = a->simTables.aircraftData()->valueSetter();
@@ -276,6 +276,9 @@ TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
 
 TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
     TestBed bed;
+    // Flown with the engines running: at its first update the module leaves
+    // their fuel levers at IDLE.
+    bed.preference("Startup", "startupMode", "2");
     bed.start().runFor(0.1);
     worldRadiosAlone(bed);
     ScenarioOutcome o = runScenario(bed,

@@ -99,11 +99,26 @@ TEST(SystemBase, SlotsAreSteppedInOrderWithUpdatePowerRightAfterUpdate) {
     a->systems[SLOT_RADIO] = new RecordingSystem("radio", false, false);
     a->systems[SLOT_ELECTRIC] = new RecordingSystem("electric", true, false);
     a->systems[SLOT_AUTOPILOT] = new PlainSystem;
+    a->systems[SLOT_ENGINE_1] = new RecordingSystem("engine1", false, false);
     g_calls.clear();
     bed.frame(0.05);
-    std::vector<std::string> expected = {"electric.update", "electric.updatePower", "radio.update",
-                                         "radio.updatePower", "plain.update"};
+    std::vector<std::string> expected = {"engine1.update",   "engine1.updatePower", "electric.update",
+                                         "electric.updatePower", "radio.update", "radio.updatePower",
+                                         "plain.update"};
     EXPECT_EQ(g_calls, expected);
+}
+
+TEST(SystemBase, WithoutEngineOneNothingIsSteppedOrNotified) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    delete a->systems[SLOT_ENGINE_1];
+    a->systems[SLOT_ENGINE_1] = nullptr;
+    a->systems[SLOT_RADIO] = new RecordingSystem("radio", false, false);
+    g_calls.clear();
+    bed.frame(0.05);
+    bed.root()->notifySystems();
+    EXPECT_TRUE(g_calls.empty()) << "slot 1 empty: the other slots are not stepped";
 }
 
 TEST(SystemBase, KeyEventsReachOnlySystemsThatAskForThem) {
@@ -128,9 +143,10 @@ TEST(SystemBase, NotifySystemsReachesEverySystemOnceTheyExist) {
     emptySlots(a);
     a->systems[SLOT_WXR] = new RecordingSystem("wxr", false, false);
     a->systems[SLOT_ADC] = new RecordingSystem("adc", false, false);
+    a->systems[SLOT_ENGINE_1] = new RecordingSystem("engine1", false, false);
     g_calls.clear();
     bed.root()->notifySystems();
-    std::vector<std::string> expected = {"adc.onNotify", "wxr.onNotify"};
+    std::vector<std::string> expected = {"engine1.onNotify", "adc.onNotify", "wxr.onNotify"};
     EXPECT_EQ(g_calls, expected);
 }
 

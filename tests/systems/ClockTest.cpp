@@ -148,6 +148,7 @@ TEST_F(Clocks, UtcTimeAndDateComeFromTheSimulator) {
     sim.variables().setCalculatorResult("(P:ZULU YEAR, number)", 2024);
     sim.variables().setCalculatorResult("(P:ZULU MONTH OF YEAR, number)", 3);
     sim.variables().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", 7);
+    tick(0.05);  // the air data computer takes the time of day
     at(12000);
     EXPECT_STREQ(clock->getDisplayText1(), "01:02");
     EXPECT_STREQ(clock->getDisplayText2(), " 2024") << "the year for two seconds";
@@ -156,6 +157,7 @@ TEST_F(Clocks, UtcTimeAndDateComeFromTheSimulator) {
     at(14000);
     EXPECT_STREQ(clock->getDisplayText2(), "07 03") << "then day and month for two seconds";
     sim.variables().setCalculatorResult("(P:ZULU TIME, seconds)", 86399);
+    tick(0.05);
     at(16000);
     EXPECT_STREQ(clock->getDisplayText1(), "23:59");
 }

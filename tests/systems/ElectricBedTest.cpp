@@ -77,16 +77,16 @@ TEST(ElectricStartup, ModeOnePowersTheBusesFromTheApuAtTheFirstTick) {
 }
 
 TEST(ElectricStartup, ModeTwoPowersTheBusesFromTheGenerators) {
-    // The engines do not exist in the module yet: the rig has them burning.
-    ElectricRig rig(2);
-    rig.world().engineBurning[0] = rig.world().engineBurning[1] = true;
-    rig.tick();
-    const Electric& e = *rig.electric;
+    TestBed bed;
+    bed.enginesRunning().start();  // the first tick only
+    const Electric& e = *bed.aircraft()->electric();
     EXPECT_EQ(e.sideSource[0], SIDE_GENERATOR);
     EXPECT_EQ(e.sideSource[1], SIDE_GENERATOR);
     EXPECT_EQ(poweredBuses(e), "1111111111111");
     EXPECT_TRUE(e.galleyPowered);
     EXPECT_TRUE(e.generator1.connected && e.generator2.connected);
+    bed.runFor(30);
+    EXPECT_EQ(poweredBuses(e), "1111111111111") << "and so it stays with the engines running";
 }
 
 TEST(ElectricStartup, AppliesOnceWhileTheClockStillStandsAtZero) {
@@ -121,9 +121,9 @@ TEST(ElectricStartup, SavedStateWinsOverTheStartupMode) {
     EXPECT_TRUE(e.battery.connected);
 }
 
-TEST(ElectricBed, ApuStartsOnTheBatteryThroughTheMainLoop) {
+TEST(ElectricBed, ApuStartsOnTheBatteryAndRunsOnTheSimulatorsFuel) {
     TestBed bed;
-    bed.batteryOn().start();
+    bed.batteryOn().fuel(2000, 2000).start();
     Apu& apu = bed.aircraft()->electric()->apu;
     apu.setApuSwitch(APU_SWITCH_START);
     bed.runFor(0.3);
@@ -136,6 +136,13 @@ TEST(ElectricBed, ApuStartsOnTheBatteryThroughTheMainLoop) {
     bed.runFor(3);
     EXPECT_GT(apu.getN(), 10);
     EXPECT_TRUE(apu.isLowOilPressureLight());
+    bed.runFor(25);
+    EXPECT_EQ(apu.state, APU_RUNNING);
+    bed.runFor(60);
+    EXPECT_TRUE(apu.isGeneratorAvailable());
+    EXPECT_EQ(apu.state, APU_RUNNING) << "the fuel system feeds it from tank 1";
+    EXPECT_LT(bed.sim().aircraftData().tank1Quantity, 2000);
+    EXPECT_EQ(bed.sim().aircraftData().tank2Quantity, 2000);
 }
 
 TEST(ElectricBed, SavedFlightInTheMiddleOfAnApuStartRoundTrips) {

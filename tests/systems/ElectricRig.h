@@ -13,8 +13,8 @@
 
 // Steps the aircraft on a clock of its own, like the main loop, except that
 // what the neighbouring systems show the electrical network is set by the
-// test: engines, the ground, the fuel system and the autopilot do not exist in
-// the module yet, so the network's readings of them are the test's to choose.
+// test: the network's readings of the engines, the ground, the fuel system
+// and the autopilot are the test's to choose, whatever those systems do.
 class ElectricRig {
 public:
     // A startup mode outside 0 to 2 leaves every switch as constructed; the

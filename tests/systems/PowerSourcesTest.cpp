@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "systems/Adc.h"
+#include "systems/FuelSystem.h"
+#include "systems/JetEngine.h"
 #include "tests/systems/ElectricRig.h"
 
 namespace {
@@ -153,25 +156,28 @@ TEST(GroundPower, NeverReadyWithoutTheParkingBrakeOrInFlight) {
 }
 
 TEST(Generator, OnLineWithItsEngineAndItsDriveWarmsWithTheLoad) {
-    ElectricRig rig;
-    addLoad(rig, AC_MAIN_BUS_1, 100);
-    rig.generatorsOnLine();
-    Generator& g = rig.electric->generator1;
+    TestBed bed;
+    bed.enginesRunning().start();
+    Aircraft* a = bed.aircraft();
+    Generator& g = a->electric()->generator1;
     EXPECT_EQ(g.voltage, g.nominalVoltage);
     EXPECT_TRUE(g.isAvailable());
-    rig.runFor(120);
+    bed.runFor(120);
+    ASSERT_GT(g.load, 0.0f);
     const float l = std::clamp(g.load, 0.0f, 200.0f);
-    EXPECT_NEAR(g.getDriveTemperature(), 80 + 40 * l / 200, 0.01);
-    EXPECT_NEAR(g.getTemperatureRise(), 3 + 8 * l / 200, 0.01);
+    EXPECT_NEAR(g.getDriveTemperature(), 80 + 40 * l / 200, 0.5);
+    EXPECT_NEAR(g.getTemperatureRise(), 3 + 8 * l / 200, 0.5);
 
-    rig.world().engineBurning[0] = false;
-    rig.tick();
+    // Fuel cut off: the engine stops and its generator with it.
+    bed.root()->getEngine1()->setFuelLeverCutoff();
+    bed.runFor(0.5);
+    EXPECT_FALSE(a->engine1()->combustion);
     EXPECT_EQ(g.voltage, 0);
-    rig.runFor(120);
-    EXPECT_NEAR(g.getDriveTemperature(), rig.world().staticAirTemperature, 0.01);
+    EXPECT_EQ(a->electric()->sideSource[0], SIDE_NONE);
+    bed.runFor(120);
+    EXPECT_NEAR(g.getDriveTemperature(), a->adc()->getSat(), 0.01);
     EXPECT_NEAR(g.getTemperatureRise(), 0, 0.01);
 }
-
 TEST(Apu, StartSequenceAndItsTimings) {
     ElectricRig rig;
     rig.fuelForApu();
@@ -232,12 +238,13 @@ TEST(Apu, StartIsRefusedWithoutBatteryOrGroundPower) {
 
 TEST(Apu, RunsDownWithoutFuelAndFromOffFallsAt12PercentFirst) {
     {
-        ElectricRig rig;
-        apuRunning(rig);
-        ASSERT_EQ(rig.electric->apu.state, APU_RUNNING);
-        rig.world().tank1Lb = 0;  // the selected tank is empty
-        rig.tick();
-        EXPECT_EQ(rig.electric->apu.state, APU_RUNNING_DOWN);
+        // Engine 1's tank, the one the APU draws from, is empty.
+        TestBed bed;
+        bed.apuRunning().fuel(0, 5000).start();
+        EXPECT_EQ(bed.aircraft()->electric()->apu.state, APU_RUNNING) << "at the first tick";
+        bed.runFor(0.2);
+        EXPECT_EQ(bed.aircraft()->fuelSystem()->engine1Selector, TANK_SELECTOR_LEFT);
+        EXPECT_EQ(bed.aircraft()->electric()->apu.state, APU_RUNNING_DOWN);
     }
     {
         ElectricRig rig;
@@ -256,40 +263,50 @@ TEST(Apu, RunsDownWithoutFuelAndFromOffFallsAt12PercentFirst) {
 }
 
 TEST(Apu, EgtReadsZeroAfter300SecondsSwitchedOff) {
-    ElectricRig rig;
-    apuRunning(rig);
-    Apu& apu = rig.electric->apu;
+    TestBed bed;
+    bed.apuRunning().start();
+    Aircraft* a = bed.aircraft();
+    Apu& apu = a->electric()->apu;
+    bed.runFor(1);
     apu.setApuSwitch(APU_SWITCH_OFF);
     const std::int32_t off = apu.switchOffTime;
-    while (rig.now() < off + 299900) rig.tick();
+    while (elapsedMs(a->getTime(), off) < 299900) bed.frame(1.0 / 18.0);
     EXPECT_GT(apu.getEgt(), 0);
-    rig.runFor(0.2);
+    while (elapsedMs(a->getTime(), off) <= 300000) bed.frame(1.0 / 18.0);
     EXPECT_EQ(apu.getEgt(), 0);
     EXPECT_GT(apu.egt, 0) << "the stored temperature stays";
 }
-
 TEST(Apu, BurnsFromTheSimulatorsSelectedTankPoundByPound) {
+    // The tank is the one the fuel system chose for engine 1.
     struct Row {
-        int selector;
+        const char* what;
+        std::initializer_list<int> pumps;
+        bool crossfeed;
         double SimAircraftData::*tank;
-    } rows[] = {{2, &SimAircraftData::tank1Quantity},
-                {3, &SimAircraftData::tank2Quantity},
-                {6, &SimAircraftData::centreTankQuantity},
-                {1, &SimAircraftData::tank1Quantity}};
+    } rows[] = {
+        {"no pumps: its own tank", {}, false, &SimAircraftData::tank1Quantity},
+        {"centre pumps: the centre tank", {PUMP_CENTRE_L, PUMP_CENTRE_R}, false, &SimAircraftData::centreTankQuantity},
+        {"crossfeed from tank 2 alone", {PUMP_TANK2_A}, true, &SimAircraftData::tank2Quantity},
+    };
     for (const Row& row : rows) {
-        ElectricRig rig;
-        SimAircraftData& data = rig.bed.sim().aircraftData();
-        data.tank1Quantity = data.tank2Quantity = data.centreTankQuantity = 1000;
-        apuRunning(rig);
-        rig.world().fuelTankSelector = row.selector;
-        rig.world().tank1Lb = rig.world().tank2Lb = rig.world().centreTankLb = 1000;
-        rig.runFor(9.2);  // 400 lb/h: one pound in 9 s
-        // What has burned when it passes 1 lb goes out of the tank at once.
-        EXPECT_NEAR(data.*row.tank, 999, 0.01) << "selector " << row.selector;
-        EXPECT_NEAR(data.tank1Quantity + data.tank2Quantity + data.centreTankQuantity, 2999, 0.01);
+        TestBed bed;
+        bed.apuRunning().fuel(1000, 1000, 1000).start();
+        FuelSystem& fuel = *bed.aircraft()->fuelSystem();
+        for (std::uint8_t& p : fuel.pumps) p = 0;
+        for (int p : row.pumps) fuel.pumps[p] = 1;
+        fuel.crossfeedOpen = row.crossfeed;
+        bed.runFor(1);
+        SimAircraftData& data = bed.sim().aircraftData();
+        const double before = data.*row.tank;
+        const double total = data.tank1Quantity + data.tank2Quantity + data.centreTankQuantity;
+        bed.runFor(30);  // 400 lb/h: 3.3 lb
+        // What has burned goes out of the tank each time it passes a pound.
+        const double burned = before - data.*row.tank;
+        EXPECT_GE(burned, 3) << row.what;
+        EXPECT_LE(burned, 4.1) << row.what;
+        EXPECT_EQ(total - (data.tank1Quantity + data.tank2Quantity + data.centreTankQuantity), burned) << row.what;
     }
 }
-
 TEST(Apu, SpoolUpDoesNotDependOnTheFrameRate) {
     auto nAfter = [](bool uneven, bool pauses) {
         ElectricRig rig;

@@ -21,8 +21,8 @@ double angleBetween(double a, double b) {
 }
 
 // Flying in the simulator's world among the scenario's stations; side 1's
-// receivers on the standby bus, fed by the battery (the engines' generators
-// are not there yet).
+// receivers on the standby bus, fed by the battery, with both generators
+// taken off line.
 class RadioInFlight : public ::testing::Test {
 protected:
     void fly(double knots, double feet, const std::string& stations) {
@@ -30,6 +30,8 @@ protected:
         const ScenarioOutcome o = runScenario(bed, stations);
         ASSERT_TRUE(o.ok) << o.error;
         Electric* e = bed.aircraft()->electric();
+        e->setGen1Switch(1);
+        e->setGen2Switch(1);
         e->battery.setConnected(true);
         e->incStandbyPowerSwitch();  // OFF
         e->incStandbyPowerSwitch();  // BAT
