@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "displays/PanelElement.h"
+#include "module/SystemQueries.h"
 
 class Aircraft;
-class DisplayPos;
 class Fms;
 
 // The CDU's screen as the panel's CDU gauge shows it: 14 rows of 24 cells,
@@ -27,6 +27,9 @@ public:
     static constexpr float WIDTH = 450.0f;   // what the dim overlay covers
     static constexpr float HEIGHT = 340.0f;
     static constexpr const char* DISPLAY_KEY = "cdu";
+    static constexpr int ROWS = 14;
+    static constexpr int COLUMNS = 24;
+    static constexpr char16_t BOX = u'\u041F';  // a large one is the entry box
 
     platform::gfx::Pen thinPen{platform::gfx::Color(GREEN), 1.0f};  // the entry box
     platform::gfx::Pen widePen{platform::gfx::Color(GREEN), 2.0f};
@@ -49,9 +52,24 @@ public:
     GlyphCache smallGlyphs;
     Fms* fms = nullptr;
 
+    // The rows of cells, cell row * 24 + column standing on the row's baseline
+    // at the column's x; cellAt(index) gives each cell.
+    template <class CellAt>
+    void drawGrid(platform::gfx::Graphics& graphics, CellAt&& cellAt) {
+        float y = firstBaseline;
+        for (int row = 0; row < ROWS; ++row) {
+            float x = leftX;
+            for (int column = 0; column < COLUMNS; ++column) {
+                drawCell(graphics, cellAt(row * COLUMNS + column), x, y);
+                x += columnWidth;
+            }
+            y += row == 0 ? stepAfterTitle : row % 2 ? stepAfterOddRow : stepAfterEvenRow;
+        }
+    }
+    // One cell with its baseline's left end at (x, y).
+    void drawCell(platform::gfx::Graphics& graphics, const CduCell& cell, float x, float y);
+
 private:
-    void drawScreen(platform::gfx::Graphics& graphics);
-    void drawCell(platform::gfx::Graphics& graphics, const DisplayPos& cell, float x, float y);
     const platform::gfx::RectF& glyphBox(platform::gfx::Graphics& graphics, GlyphCache& cache,
                                          const platform::gfx::Font& font, char16_t character);
 

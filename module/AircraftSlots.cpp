@@ -1,3 +1,4 @@
+#include "displays/Cdu.h"
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "fms/Fms.h"
@@ -101,6 +102,7 @@ System* Aircraft::createSystem(int id) {
 
 IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
+        case DISPLAY_CDU: return new Cdu(this);
         default:
             return nullptr;
     }

@@ -99,6 +99,8 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 }
 bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }
+CduCell cduScreenCell(int) { return {}; }
+bool fmsKeyboardMode(const Aircraft*) { return false; }
 
 double gpsGroundSpeed(const Aircraft*) { return 0; }
 

@@ -59,6 +59,17 @@ float centreTankLb(const Aircraft* aircraft);
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
+// The CDU screen the FMS writes (rows of 24 cells, row-major) as the CDU
+// display reads it, one cell at a time, and whether the FMS is in CDU keyboard
+// mode. The screen outlives every FMS; until the FMS brings it (and outside
+// it) a cell is a large space, and keyboard mode is off.
+struct CduCell {
+    char16_t character = u' ';
+    bool inverse = false;
+    bool large = true;
+};
+CduCell cduScreenCell(int index);
+bool fmsKeyboardMode(const Aircraft* aircraft);
 
 // Autopilot (slot 22).
 int autopilotPitchMode(const Aircraft* aircraft);

@@ -1,7 +1,5 @@
 #include "displays/Cdu.h"
 
-#include "fms/Cdu.h"
-#include "fms/Fms.h"
 #include "module/Aircraft.h"
 
 using namespace platform::gfx;
@@ -30,33 +28,21 @@ void Cdu::draw(DeviceContext* context, int, int, bool inhibit) {
         g.SetTextRenderingHint(TextRenderingHintSingleBitPerPixelGridFit);
         g.SetSmoothingMode(SmoothingModeNone);
         g.FillPath(&backgroundBrush, &framePath);
-        drawScreen(g);
+        drawGrid(g, cduScreenCell);
         // Without an FMS there is no keyboard mode to show.
-        if (fms && fms->isKeyboardMode()) g.DrawString(u"K", 1, &smallFont, PointF{24.0f, 20.0f}, &keyboardBrush);
+        if (fms && fmsKeyboardMode(aircraft_)) g.DrawString(u"K", 1, &smallFont, PointF{24.0f, 20.0f}, &keyboardBrush);
     });
 }
 
-void Cdu::drawScreen(Graphics& g) {
-    float y = firstBaseline;
-    for (int row = 0; row < CDU_ROWS; ++row) {
-        float x = leftX;
-        for (int column = 0; column < CDU_COLUMNS; ++column) {
-            drawCell(g, cduScreen[row * CDU_COLUMNS + column], x, y);
-            x += columnWidth;
-        }
-        y += row == 0 ? stepAfterTitle : row % 2 ? stepAfterOddRow : stepAfterEvenRow;
-    }
-}
-
-void Cdu::drawCell(Graphics& g, const DisplayPos& cell, float x, float y) {
+void Cdu::drawCell(Graphics& g, const CduCell& cell, float x, float y) {
     const SolidBrush* brush = &textBrush;
     if (cell.inverse) {
         g.FillRectangle(&textBrush, x - 2, y - 25, columnWidth + 0.5f, 21);
         brush = &inverseTextBrush;
     }
     const char16_t c = cell.character;
-    if (cell.size == CDU_LARGE) {
-        if (c == CDU_BOX) {
+    if (cell.large) {
+        if (c == BOX) {
             g.DrawRectangle(&thinPen, x + 2, y - 25, 12, 17);
             return;
         }
