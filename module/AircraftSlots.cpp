@@ -10,8 +10,12 @@
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
+#include "systems/Gps.h"
 #include "systems/Hydraulic.h"
+#include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/Mechanisation.h"
+#include "systems/RadAlt.h"
 #include "systems/Radio.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
@@ -22,13 +26,13 @@ JetEngine* Aircraft::engine2() const { return static_cast<JetEngine*>(systems[SL
 Hydraulic* Aircraft::hydraulic1() const { return static_cast<Hydraulic*>(systems[SLOT_HYDRAULIC_1]); }
 Hydraulic* Aircraft::hydraulic2() const { return static_cast<Hydraulic*>(systems[SLOT_HYDRAULIC_2]); }
 Electric* Aircraft::electric() const { return static_cast<Electric*>(systems[SLOT_ELECTRIC]); }
-Mechanisation* Aircraft::mechanisation() const { return nullptr; }
+Mechanisation* Aircraft::mechanisation() const { return static_cast<Mechanisation*>(systems[SLOT_MECHANISATION]); }
 Baro* Aircraft::baro() const { return static_cast<Baro*>(systems[SLOT_BARO]); }
 Adc* Aircraft::adc() const { return static_cast<Adc*>(systems[SLOT_ADC]); }
-Gps* Aircraft::gps() const { return nullptr; }
-Irs* Aircraft::irs1() const { return nullptr; }
-Irs* Aircraft::irs2() const { return nullptr; }
-RadAlt* Aircraft::radAlt() const { return nullptr; }
+Gps* Aircraft::gps() const { return static_cast<Gps*>(systems[SLOT_GPS]); }
+Irs* Aircraft::irs1() const { return static_cast<Irs*>(systems[SLOT_IRS_1]); }
+Irs* Aircraft::irs2() const { return static_cast<Irs*>(systems[SLOT_IRS_2]); }
+RadAlt* Aircraft::radAlt() const { return static_cast<RadAlt*>(systems[SLOT_RAD_ALT]); }
 FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(systems[SLOT_FUEL_SYSTEM]); }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
@@ -55,14 +59,14 @@ IHydraulic* Aircraft::getHydraulic2() { return hydraulic2(); }
 IHydraulic* Aircraft::getHydraulic3() { return nullptr; }
 IHydraulic* Aircraft::getHydraulic4() { return nullptr; }
 IAdc* Aircraft::getAdc() { return adc(); }
-IGps* Aircraft::getGps() { return nullptr; }
-IIrs* Aircraft::getIrs1() { return nullptr; }
-IIrs* Aircraft::getIrs2() { return nullptr; }
+IGps* Aircraft::getGps() { return gps(); }
+IIrs* Aircraft::getIrs1() { return irs1(); }
+IIrs* Aircraft::getIrs2() { return irs2(); }
 IGpws* Aircraft::getGpws() { return nullptr; }
 IBaro* Aircraft::getBaro() { return baro(); }
-IRadAlt* Aircraft::getRadAlt() { return nullptr; }
+IRadAlt* Aircraft::getRadAlt() { return radAlt(); }
 IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
-IMechanisation* Aircraft::getMechanisation() { return nullptr; }
+IMechanisation* Aircraft::getMechanisation() { return mechanisation(); }
 IPressure* Aircraft::getPressure() { return nullptr; }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
 IRadio* Aircraft::getRadio() { return radio(); }
@@ -87,6 +91,11 @@ void Aircraft::createEnginesAndHydraulics() {
 System* Aircraft::createSystem(int id) {
     switch (id) {
         case SLOT_ELECTRIC: return new Electric(this);
+        case SLOT_MECHANISATION: return new Mechanisation(this);
+        case SLOT_GPS: return new Gps(this);
+        case SLOT_IRS_1: return new Irs(this, 1);
+        case SLOT_IRS_2: return new Irs(this, 2);
+        case SLOT_RAD_ALT: return new RadAlt(this);
         case SLOT_BARO: return new Baro(this);
         case SLOT_ADC: return new Adc(this);
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);

@@ -28,3 +28,8 @@ bool Fs9Reader::isSoundOn() const {
     const SimStateBlock* state = simState();
     return state && state->soundOn != 0;
 }
+
+SimAircraftData* Fs9Reader::userAircraft() const {
+    const AircraftDataServices* services = aircraftData();
+    return services && services->userAircraft ? services->userAircraft() : nullptr;
+}

@@ -18,6 +18,9 @@ public:
     SimStateBlock* simState() const { return static_cast<SimStateBlock*>(table02); }
     AircraftDataServices* aircraftData() const { return static_cast<AircraftDataServices*>(table19); }
     JoystickGate* joystickGate() const { return static_cast<JoystickGate*>(table10); }
+    // The simulator's data of the user's aircraft, asked anew on each call;
+    // null when the simulator offers none.
+    SimAircraftData* userAircraft() const;
 
     // In the order the simulator's tables are kept.
     void* table1C;

@@ -7,8 +7,11 @@
 #include "systems/Aws.h"
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
+#include "systems/Gps.h"
 #include "systems/Hydraulic.h"
+#include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/Mechanisation.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
@@ -61,17 +64,64 @@ float hydraulicPressure(const Aircraft* aircraft, int system) {
     return h ? h->pressure : 0.0f;
 }
 
-bool isOnGround(const Aircraft*) { return true; }
-float parkingBrake(const Aircraft*) { return 0; }
-float flapAngle(const Aircraft*) { return 0; }
-int leftGearPosition(const Aircraft*) { return 0; }
-int rightGearPosition(const Aircraft*) { return 0; }
-bool isGearDown(const Aircraft*) { return false; }
-bool isGearUp(const Aircraft*) { return true; }
+float thrustLever(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e ? e->throttleLever : 0.0f;
+}
+
+bool isOnGround(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->onGround;
+}
+
+float parkingBrake(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->parkingBrakePosition : 0.0f;
+}
+
+float flapAngle(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->flapAngle : 0.0f;
+}
+
+int leftGearPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->leftGear : 0;
+}
+
+int rightGearPosition(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->rightGear : 0;
+}
+
+bool isGearDown(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m && m->isGearDown();
+}
+
+bool isGearUp(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return !m || m->isGearUp();
+}
 
 float staticAirTemperature(const Aircraft* aircraft) {
     const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->sat : 0.0f;
+}
+
+float smoothedAirspeed(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->iasSmoothed : 0.0f;
+}
+
+float driftAngle(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->driftAngle : 0.0f;
+}
+
+std::int32_t touchdownTime(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->touchdownTime : 0;
 }
 
 float indicatedAirspeed(const Aircraft* aircraft) {
@@ -89,8 +139,46 @@ double baroAltitude(const Aircraft* aircraft) {
     return adc ? adc->baroAltitude : 0.0;
 }
 
-double irs1TrueTrack(const Aircraft*) { return 0; }
-double irs1MagneticTrack(const Aircraft*) { return 0; }
+double gpsGroundSpeed(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->groundSpeed : 0;
+}
+
+double irs1TrueTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->trueTrack : 0;
+}
+double irs1MagneticTrack(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->magneticTrack : 0;
+}
+float irs1GroundSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->groundSpeed : 0;
+}
+
+namespace {
+
+Irs* irsOfSide(const Aircraft* aircraft, int side) {
+    if (!aircraft) return nullptr;
+    return side == 2 ? aircraft->irs2() : aircraft->irs1();
+}
+
+}  // namespace
+
+float irsSensedTrueHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedTrueHeading : 0;
+}
+float irsHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->sensedMagneticHeading : 0;
+}
+float irsReferenceHeading(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->referenceHeading() : 0;
+}
+
 
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
@@ -101,12 +189,8 @@ bool fmsInFlight(const Aircraft*) { return false; }
 bool fmsPerfDataComplete(const Aircraft*) { return false; }
 CduCell cduScreenCell(int) { return {}; }
 bool fmsKeyboardMode(const Aircraft*) { return false; }
-
-double gpsGroundSpeed(const Aircraft*) { return 0; }
-
-float irsSensedTrueHeading(const Aircraft*, int) { return 0; }
-float irsHeading(const Aircraft*, int) { return 0; }
-float irsReferenceHeading(const Aircraft*, int) { return 0; }
+// Dropped until the FMS has its CDU: the messages have nowhere to show.
+void postFmsMessage(Aircraft*, const char*, int) {}
 
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
@@ -129,6 +213,9 @@ float centreTankLb(const Aircraft* aircraft) {
 }
 
 int autopilotPitchMode(const Aircraft*) { return 0; }
+int autopilotChannel(const Aircraft*, int) { return 0; }
+void setAutopilotChannel(Aircraft*, int, int) {}
+bool isYawDamperLightOn(const Aircraft*) { return false; }
 int autopilotRollMode(const Aircraft*) { return 0; }
 int autopilotArmedRollMode(const Aircraft*) { return 0; }
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
@@ -139,6 +226,8 @@ double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed,
 bool isApuBleedInUse(const Aircraft*) { return false; }
 bool isStartAirSupplied(const Aircraft*, int) { return false; }
 float ductPressure(const Aircraft*, int) { return 0; }
+
+bool isCabinAltitudeWarning(const Aircraft*) { return false; }
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;

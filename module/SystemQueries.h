@@ -6,12 +6,15 @@
 // every bus is unpowered and every sound stays silent. That rule lives here
 // once, so callers never test a slot for null themselves.
 
+#include <cstdint>
+
 class Aircraft;
 
 // Engines (slots 1 and 2; engine 1 or 2).
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
 bool isEngineRunning(const Aircraft* aircraft, int engine);
 void sendEngineEvent(Aircraft* aircraft, int engine);
+float thrustLever(const Aircraft* aircraft, int engine);        // below 0 in reverse
 float engineN1(const Aircraft* aircraft, int engine);           // %
 float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
 
@@ -31,17 +34,20 @@ bool isGearUp(const Aircraft* aircraft);    // all three at 0
 // Air data (slots 11 and 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
+float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
+float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
+std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
 double baroAltitude(const Aircraft* aircraft);          // ft
-
-// Inertial reference 1 (slot 14): the aircraft's track, degrees.
-double irs1TrueTrack(const Aircraft* aircraft);
-double irs1MagneticTrack(const Aircraft* aircraft);
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
 
-// The side's inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
+// Inertial reference 1 (slot 14): the aircraft's track, degrees, and ground speed, kt.
+double irs1TrueTrack(const Aircraft* aircraft);
+double irs1MagneticTrack(const Aircraft* aircraft);
+float irs1GroundSpeed(const Aircraft* aircraft);
+// The side's own inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
 // the simulator's true heading it senses, its sensed magnetic heading
 // (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
 float irsSensedTrueHeading(const Aircraft* aircraft, int side);
@@ -55,10 +61,12 @@ float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
 // Flight management (slot 21): its present position (degrees), whether it
-// counts the aircraft as flying, and whether PERF INIT is complete.
+// counts the aircraft as flying, whether PERF INIT is complete; a message for
+// the CDU, of kind 0 to 2.
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 // The CDU screen the FMS writes (rows of 24 cells, row-major) as the CDU
 // display reads it, one cell at a time, and whether the FMS is in CDU keyboard
 // mode. The screen outlives every FMS; until the FMS brings it (and outside
@@ -71,8 +79,11 @@ struct CduCell {
 CduCell cduScreenCell(int index);
 bool fmsKeyboardMode(const Aircraft* aircraft);
 
-// Autopilot (slot 22).
+// Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);
+int autopilotChannel(const Aircraft* aircraft, int channel);
+void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
+bool isYawDamperLightOn(const Aircraft* aircraft);
 int autopilotRollMode(const Aircraft* aircraft);
 int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law
@@ -86,6 +97,9 @@ double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, doub
 bool isApuBleedInUse(const Aircraft* aircraft);
 bool isStartAirSupplied(const Aircraft* aircraft, int engine);
 float ductPressure(const Aircraft* aircraft, int side);
+
+// Pressurisation (slot 24): the cabin altitude warning horn's condition.
+bool isCabinAltitudeWarning(const Aircraft* aircraft);
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.

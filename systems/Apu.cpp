@@ -197,8 +197,7 @@ void Apu::stepRunning(Aircraft* aircraft, std::int32_t now, float dt) {
 }
 
 void Apu::takeFuelFromTank(Aircraft* aircraft) {
-    AircraftDataServices* services = aircraft->simTables.aircraftData();
-    SimAircraftData* data = services && services->userAircraft ? services->userAircraft() : nullptr;
+    SimAircraftData* data = aircraft->simTables.userAircraft();
     if (data) {
         double* tank = &data->tank1Quantity;
         if (owner->neighbours.fuelTankSelector == 6)

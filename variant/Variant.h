@@ -11,10 +11,14 @@ struct Variant {
     const char* logFileName;     // log file
     VariantTable vref;           // VREF by flaps and weight
     FlapPlacards flapPlacards;
+    // Flap load relief at flaps 40: above the first speed the flaps stay at
+    // the last detent's angle, below the second they go to 40 again (kt).
+    double flapLoadReliefSpeed;
+    double flapLoadReliefResetSpeed;
 };
 
-inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735};
-inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734};
-inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735};
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735, 158, 153};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734, 162, 157};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735, 158, 153};
 
 const Variant& currentVariant();

@@ -24,6 +24,9 @@ struct Operation {
     const char* name;
     int arity;
     CallResult (*run)(void* target, const std::string* args);
+    // The interface the operation belongs to, from the table's own; null when
+    // they are the same. A null result means the object does not offer it.
+    void* (*via)(void* tableInterface) = nullptr;
 };
 
 // The operations of one system's interface, as the panel's gauges reach them.
@@ -79,6 +82,16 @@ Operation operation(const char* name) {
 
 // OPERATION(IClock, pressChrono1): the member and its name, spelled once.
 #define OPERATION(Interface, name) ::host::operation<&Interface::name>(#name)
+
+// An operation of a further interface of the same object, reached from the
+// table's interface by via.
+template <auto F>
+Operation operationVia(const char* name, void* (*via)(void*)) {
+    Operation o = operation<F>(name);
+    o.via = via;
+    return o;
+}
+#define OPERATION_VIA(Interface, name, via) ::host::operationVia<&Interface::name>(#name, via)
 
 // Every interface table, in the order "call" lists them (CallTables.cpp).
 const std::vector<const InterfaceTable*>& interfaceTables();

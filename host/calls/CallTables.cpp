@@ -13,6 +13,11 @@ const InterfaceTable& apuCalls();
 const InterfaceTable& eicasDauCalls();
 const InterfaceTable& awsCalls();
 const InterfaceTable& clockCalls();
+const InterfaceTable& mechanisationCalls();
+const InterfaceTable& gpsCalls();
+const InterfaceTable& irs1Calls();
+const InterfaceTable& irs2Calls();
+const InterfaceTable& radAltCalls();
 const InterfaceTable& engine1Calls();
 const InterfaceTable& engine2Calls();
 const InterfaceTable& hydraulic1Calls();
@@ -27,10 +32,11 @@ const InterfaceTable& cduCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
-        &electricCalls(),   &batteryCalls(), &gpuCalls(), &generator1Calls(), &generator2Calls(),
-        &apuCalls(),        &eicasDauCalls(), &awsCalls(), &clockCalls(),   &radioCalls(), &radio1Calls(),
-        &radio2Calls(),     &engine1Calls(), &engine2Calls(), &hydraulic1Calls(), &hydraulic2Calls(),
-        &baroCalls(),       &adcCalls(),     &fuelCalls(),      &cduCalls(),
+        &electricCalls(),   &batteryCalls(),  &gpuCalls(),        &generator1Calls(), &generator2Calls(),
+        &apuCalls(),        &eicasDauCalls(), &awsCalls(),        &clockCalls(),      &mechanisationCalls(),
+        &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
+        &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
+        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),       &cduCalls(),
     };
     return all;
 }

@@ -37,6 +37,8 @@ CallResult callInterface(IAircraft* root, const std::string& system, const std::
                                     " argument(s), not " + std::to_string(args.size()));
     void* target = root ? table.find(root) : nullptr;
     if (!target) throw std::invalid_argument(system + " does not exist (yet): has the module ticked?");
+    if (o.via) target = o.via(target);
+    if (!target) throw std::invalid_argument(system + " does not offer " + operation);
     return o.run(target, args.data());
 }
 

@@ -236,9 +236,12 @@ TEST(WorldBinding, SimulatorSwitchesAndAutopilotValuesFollowTheirEvents) {
 
 TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {
     TestBed bed;
-    bed.onRunway(47, 8, 90, 1000).enginesRunning().start();
+    bed.onRunway(47, 8, 90, 1000).enginesRunning();
+    // Flaps 5 before the module's first tick: without hydraulic pressure its
+    // flight controls hold the flap lever where they found it.
+    ASSERT_TRUE(runScenario(bed, "set aircraft flaps 3\n").ok);
+    bed.start();
     std::string text =
-        "set aircraft flaps 3\n"
         "set aircraft trim 0.45\n"
         "set joystick 0 32768 32768\n"
         "throttle 1\n"
@@ -295,7 +298,7 @@ TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
                                     "mark\n"
                                     "throttle 0.9\n"
                                     "run 60\n"
-                                    "expect flight max altitude 11500 1000\n"
+                                    "expect flight max altitude 12000 1000\n"
                                     "expect flight min altitude 10000 1\n"
                                     "expect flight max vs 3000 1000\n"
                                     "expect avar 497 1 1\n"

@@ -59,7 +59,7 @@ public:
     TestBed& coldAndDark();  // startup mode 0: battery off, nothing powered
     TestBed& batteryOn();    // cold and dark, then the battery guard closed and the battery on line
     // Battery on and parked; ground power asked for, a minute for the ground
-    // crew, then its switch ON. Needs the parking brake (Mechanisation).
+    // crew, then its switch ON.
     TestBed& groundPowerConnected();
     TestBed& apuRunning();      // startup mode 1; keeps running once the fuel system feeds it
     TestBed& enginesRunning();  // startup mode 2 with both engines burning at idle in the simulator

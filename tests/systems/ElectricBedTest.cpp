@@ -49,7 +49,7 @@ TEST(ElectricStartup, BatteryPowerOnIsStampedWhenTheBatteryComesOn) {
 
 TEST(ElectricStartup, BatteryOnPowersTheBatteryBusesAndTheSimulatorFollows) {
     TestBed bed;
-    bed.batteryOn().start().runFor(1);
+    bed.batteryOn().onGround().start().runFor(1);
     Electric& e = *bed.aircraft()->electric();
     EXPECT_EQ(poweredBuses(e), "0000000000111");
     EXPECT_TRUE(e.isAnnunciatorPowerAvailable());
@@ -292,7 +292,8 @@ TEST(ElectricBed, ScenarioCallsReachEveryInterface) {
     std::string error;
     ASSERT_TRUE(scenario.run(in, error)) << error;
     EXPECT_EQ(scenario.failures(), 0) << out.str();
-    EXPECT_NE(out.str().find("call electric getDcVolts = 28"), std::string::npos) << out.str();
+    // The battery sags a little under the units it feeds.
+    EXPECT_NE(out.str().find("call electric getDcVolts = 27.99"), std::string::npos) << out.str();
 }
 
 TEST(ElectricBed, ScenarioCallErrorsNameTheLine) {

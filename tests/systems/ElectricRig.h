@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "module/Aircraft.h"
+#include "module/CSound.h"
 #include "module/Elapsed.h"
+#include "module/SoundManager.h"
 #include "module/System.h"
+#include "platform/sound/Mixer.h"
+#include "platform/sound/MixerBuffer.h"
 #include "systems/Electric.h"
 #include "tests/support/TestBed.h"
 #include "tests/support/WaveFixture.h"
@@ -42,8 +48,15 @@ public:
         }
     }
 
+    // A system that steps on the test's readings of its neighbours, as the
+    // network does: the rig calls step instead of its update.
+    void stepOnTestReadings(System* system, std::function<void(Aircraft*)> step) {
+        testSteps_.emplace_back(system, std::move(step));
+    }
+
     // One tick of the given length (0: a paused frame): every system in slot
-    // order, the network on the test's readings.
+    // order, the network on the test's readings. The simulator's tokens are
+    // not refreshed: what the test puts in them stays.
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
@@ -51,6 +64,8 @@ public:
             if (!s) continue;
             if (s == electric)
                 electric->step(aircraft);
+            else if (auto* own = testStep(s))
+                (*own)(aircraft);
             else
                 s->update(aircraft);
             s->updatePower(aircraft);
@@ -85,9 +100,41 @@ public:
         world().tank1Lb = pounds;
     }
 
+    // The battery guard closed and the battery on line.
+    void batteryOn() {
+        Battery& battery = electric->battery;
+        if (battery.isGuardOpen()) battery.toggleGuard();
+        battery.setConnected(true);
+    }
+
+    // How often a sound (given a file at construction) has started. The rig's
+    // ticks play no sound time: soundsFinish lets the one-shots end.
+    unsigned soundStarts(int sound) const {
+        CSound* s = aircraft->soundManager ? aircraft->soundManager->sound(sound) : nullptr;
+        auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
+        return b ? b->starts() : 0;
+    }
+    static void soundsFinish() { platform::sound::Mixer::instance().advance(1.0); }
+
+    // A simulator token as the module's tokens hold it this tick.
+    void token(int id, double value) {
+        TokenVar& t = aircraft->tokens.records[id];
+        t.type = TOKEN_TYPE_REAL;
+        t.value.real = value;
+    }
+
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
+
+private:
+    std::function<void(Aircraft*)>* testStep(System* s) {
+        for (auto& entry : testSteps_)
+            if (entry.first == s) return &entry.second;
+        return nullptr;
+    }
+
+    std::vector<std::pair<System*, std::function<void(Aircraft*)>>> testSteps_;
 };
 
 // A stand-in system that draws fixed currents, for the load accounting.

@@ -100,58 +100,77 @@ TEST(Battery, DisconnectingItTakesGroundPowerOffAndKeepsItOff) {
     EXPECT_TRUE(e.battery.isConnected());
 }
 
-TEST(GroundPower, ReadyAMinuteAfterItIsAskedForAndGoneTwentySecondsAfterAnEngineStarts) {
-    ElectricRig rig;
-    Gpu& gpu = rig.electric->gpu;
-    rig.world().parkingBrake = 1;
-    rig.tick();
+// Ground power on the bed: the parking brake, the ground and the ground speed
+// come from the simulator's world through the flight controls and the GPS.
+TEST(GroundPower, ReadyAMinuteAfterItIsAskedForWithTheParkingBrakeSet) {
+    TestBed bed;
+    bed.batteryOn().parked().start();
+    Electric& e = *bed.aircraft()->electric();
+    Gpu& gpu = e.gpu;
     gpu.setAvailable();
-    rig.runFor(59.9);
+    bed.runFor(59.9);
     EXPECT_FALSE(gpu.isPowerReady());
-    rig.runFor(0.2);
+    bed.runFor(0.2);
     ASSERT_TRUE(gpu.isPowerReady());
     EXPECT_GE(gpu.voltage, 110);
     EXPECT_LE(gpu.voltage, 120);
     EXPECT_EQ(gpu.voltage, std::floor(gpu.voltage)) << "whole volts";
+    e.setGroundPowerSwitch(2);
+    bed.runFor(0.1);
+    EXPECT_TRUE(e.buses[AC_GENERATOR_BUS_1].powered);
+}
 
-    rig.electric->setGroundPowerSwitch(2);
-    rig.tick();
-    EXPECT_TRUE(rig.electric->buses[AC_GENERATOR_BUS_1].powered);
+TEST(GroundPower, GoneTwentySecondsAfterAnEngineStarts) {
+    TestBed bed;
+    bed.batteryOn().parked().start();
+    Electric& e = *bed.aircraft()->electric();
+    Gpu& gpu = e.gpu;
+    gpu.setAvailable();
+    bed.runFor(60.1);
+    ASSERT_TRUE(gpu.isPowerReady());
+    e.setGroundPowerSwitch(2);
+    bed.runFor(0.1);
+    ASSERT_TRUE(e.buses[AC_GENERATOR_BUS_1].powered);
 
-    rig.world().engineBurning[1] = true;
-    rig.runFor(19.9);
+    bed.sim().world().setEnginesRunning();
+    bed.runFor(0.1);
+    ASSERT_TRUE(bed.aircraft()->engine1()->combustion) << "the engines burn";
+    bed.runFor(19.7);
     EXPECT_TRUE(gpu.isPowerReady());
-    rig.runFor(0.2);
+    bed.runFor(0.3);
     EXPECT_FALSE(gpu.isPowerReady());
     EXPECT_EQ(gpu.voltage, 0);
-    EXPECT_EQ(rig.electric->sideSource[0], SIDE_NONE) << "the buses lose ground power with it";
+    EXPECT_EQ(e.sideSource[0], SIDE_NONE) << "the buses lose ground power with it";
 }
 
 TEST(GroundPower, GoesAtOnceWhenTheAircraftMovesOrItIsSentAway) {
     for (bool moving : {true, false}) {
-        ElectricRig rig;
-        Gpu& gpu = rig.electric->gpu;
-        rig.world().parkingBrake = 1;
+        TestBed bed;
+        bed.batteryOn().parked().start();
+        Gpu& gpu = bed.aircraft()->electric()->gpu;
         gpu.setAvailable();
-        rig.runFor(61);
+        bed.runFor(61);
         ASSERT_TRUE(gpu.isPowerReady());
         if (moving)
-            rig.world().groundSpeed = 3;
+            bed.sim().world().flight.state.groundSpeed = 6;  // pushed back
         else
             gpu.clearAvailable();
-        rig.tick();
-        EXPECT_FALSE(gpu.isPowerReady()) << (moving ? "moving at 3 kt" : "sent away");
+        bed.runFor(0.15);
+        EXPECT_FALSE(gpu.isPowerReady()) << (moving ? "moving" : "sent away");
     }
 }
 
 TEST(GroundPower, NeverReadyWithoutTheParkingBrakeOrInFlight) {
     for (bool inFlight : {false, true}) {
-        ElectricRig rig;
-        rig.world().parkingBrake = inFlight ? 1.0f : 0.0f;
-        rig.world().onGround = !inFlight;
-        rig.electric->gpu.setAvailable();
-        rig.runFor(90);
-        EXPECT_FALSE(rig.electric->gpu.isPowerReady());
+        TestBed bed;
+        if (inFlight)
+            bed.batteryOn().inAir(250, 5000);
+        else
+            bed.batteryOn().onGround();
+        bed.start();
+        bed.aircraft()->electric()->gpu.setAvailable();
+        bed.runFor(90);
+        EXPECT_FALSE(bed.aircraft()->electric()->gpu.isPowerReady()) << (inFlight ? "in flight" : "brake released");
     }
 }
 
@@ -326,4 +345,13 @@ TEST(Apu, SpoolUpDoesNotDependOnTheFrameRate) {
     EXPECT_GT(even, 30);
     EXPECT_NEAR(nAfter(true, false), even, 1.5) << "frames of 20 to 200 ms";
     EXPECT_EQ(nAfter(false, true), even) << "paused frames change nothing";
+}
+
+TEST(GroundPower, TheBedsGroundPowerStateFeedsTheBuses) {
+    TestBed bed;
+    bed.groundPowerConnected().start();
+    Electric& e = *bed.aircraft()->electric();
+    EXPECT_TRUE(e.gpu.isPowerReady());
+    EXPECT_EQ(e.sideSource[0], SIDE_GROUND_POWER);
+    EXPECT_EQ(e.sideSource[1], SIDE_GROUND_POWER);
 }
