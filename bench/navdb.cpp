@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "host/LinkedModule.h"
 #include "host/NavDbBuild.h"
 #include "host/Simulator.h"
@@ -68,8 +69,8 @@ struct Rig {
         sim->start();
         sim->runFor(0.5);
         fms = static_cast<Aircraft*>(sim->aircraft())->fms();
-        fms->fmsLatitude = 50;
-        fms->fmsLongitude = 5;
+        fmsPosition.latitude = 50;
+        fmsPosition.longitude = 5;
     }
     ~Rig() {
         sim->detach();

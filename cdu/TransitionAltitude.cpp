@@ -1,5 +1,12 @@
 #include "cdu/TransitionAltitude.h"
 
-// The performance record's initial TRANS ALT. Switch to reading the modified
-// performance record here when it arrives; every formatter call comes through.
-std::int32_t formatterTransitionAltitude() { return 18000; }
+#include "fms/Fms.h"
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+
+// The MODIFIED performance record's TRANS ALT; its initial value while there
+// is no FMS.
+std::int32_t formatterTransitionAltitude() {
+    const Fms* fms = g_aircraft ? g_aircraft->fms() : nullptr;
+    return fms ? fms->modPerf.transitionAltitude : PerfDataRecord().transitionAltitude;
+}

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "displays/PanelElement.h"
+#include "fms/Cdu.h"
 #include "module/SystemQueries.h"
 
 class Aircraft;
@@ -27,9 +28,9 @@ public:
     static constexpr float WIDTH = 450.0f;   // what the dim overlay covers
     static constexpr float HEIGHT = 340.0f;
     static constexpr const char* DISPLAY_KEY = "cdu";
-    static constexpr int ROWS = 14;
-    static constexpr int COLUMNS = 24;
-    static constexpr char16_t BOX = u'\u041F';  // a large one is the entry box
+    static constexpr int ROWS = CDU_ROWS;
+    static constexpr int COLUMNS = CDU_COLUMNS;
+    static constexpr char16_t BOX = CDU_BOX;  // a large one is the entry box
 
     platform::gfx::Pen thinPen{platform::gfx::Color(GREEN), 1.0f};  // the entry box
     platform::gfx::Pen widePen{platform::gfx::Color(GREEN), 2.0f};

@@ -1,13 +1,27 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cdu/FmsParser.h"
+#include "fms/Cdu.h"
+#include "fms/FixInfoData.h"
 #include "fms/FmsPerf.h"
+#include "fms/HoldList.h"
+#include "fms/IFms.h"
+#include "fms/LnavState.h"
+#include "fms/NearbyNavdata.h"
+#include "fms/PerfData.h"
+#include "fms/RouteState.h"
+#include "fms/SelectWaypointList.h"
+#include "fms/VnavPath.h"
 #include "module/System.h"
 #include "nav/Airport.h"
 #include "nav/FlightPlan.h"
@@ -20,6 +34,14 @@
 #include "nav/Waypoint.h"
 
 class NavQuery;
+class Electric;
+class Irs;
+class Gps;
+class Mechanisation;
+class Adc;
+class Radio;
+class Autopilot;
+class FuelSystem;
 
 namespace platform::db {
 class ComError;
@@ -27,11 +49,69 @@ class Connection;
 class Recordset;
 }  // namespace platform::db
 
-// The flight-management computer. It holds the navigation database's one
-// connection and answers every question put to the database (navdb/, one
-// source per concern), the pilot-defined waypoints and their ident numbers,
-// the magnetic variation, the entry parser and the learned performance.
-class Fms : public System {
+// The Fms's numbers from rows on, laid out as in the object: the bytes from
+// page to the learning window are saved as one block ("data", 68 bytes), so
+// their order, widths and alignment are a file format.
+struct FmsRecord {
+    std::int32_t rows = CDU_ROWS;
+    std::int32_t columns = CDU_COLUMNS;  // also the scratchpad's length
+    std::uint8_t started = 0;  // the first update with a running clock is done
+    std::uint8_t padding9[3] = {};
+    std::int32_t page = PAGE_NONE;  // the page on the CDU
+    std::uint8_t powered = 1;       // FMC power at the last update
+    std::uint8_t unused17 = 1;
+    std::uint8_t todPauseDone = 0;
+    std::uint8_t pauseAtTod = 0;  // pause the simulator before the top of descent
+    std::uint8_t padding20[4] = {};
+    double nmBeforeTod = 20.0;  // NM before the top of descent for that pause
+    std::int32_t powerLossTime = 0;  // module clock when power was last lost
+    std::int32_t unused36 = INT32_MIN;
+    std::uint8_t inFlight = 0;   // IAS above 50 kt or GPS ground speed above 80 kt
+    std::uint8_t fuelUseKg = 0;  // weights shown and entered in kilograms
+    std::uint8_t taiAlertShown = 0;
+    std::uint8_t msgLight = 0;  // the MSG light
+    std::uint8_t resetDone = 0;  // the reset after a long power loss was made for this loss
+    std::uint8_t rwAppCrsShown = 0;
+    std::uint8_t rwAppTuneShown = 0;
+    std::uint8_t singleIrsNavShown = 0;
+    std::uint8_t maxCertAltShown = 0;
+    std::uint8_t vrefAlertShown = 0;
+    std::uint8_t routeReady = 1;  // set by a direct-to or intercept
+    std::uint8_t gMarginFaa = 1;  // buffet margin 1.2 g when set, else 1.3 g
+    // The performance tables' learning window.
+    float learnLastAltitude = 0.0f;  // ft
+    float learnWindowStart = 0.0f;   // s of the module clock, 0 = not started
+    float learnCurrentTime = 0.0f;   // s
+    float learnWindowFuel = 0.0f;    // lb
+    float learnWindowDuration = 0.0f;  // s
+    float learnStartSpeed = 0.0f;      // kt
+    float learnEndSpeed = 0.0f;        // kt
+};
+inline constexpr std::size_t FMS_DATA_OFFSET = 12;  // page
+inline constexpr std::size_t FMS_DATA_SIZE = 68;
+static_assert(offsetof(FmsRecord, page) == FMS_DATA_OFFSET);
+static_assert(sizeof(FmsRecord) == FMS_DATA_OFFSET + FMS_DATA_SIZE);
+// Offsets inside the saved block.
+static_assert(offsetof(FmsRecord, powered) - FMS_DATA_OFFSET == 4);
+static_assert(offsetof(FmsRecord, unused17) - FMS_DATA_OFFSET == 5);
+static_assert(offsetof(FmsRecord, todPauseDone) - FMS_DATA_OFFSET == 6);
+static_assert(offsetof(FmsRecord, pauseAtTod) - FMS_DATA_OFFSET == 7);
+static_assert(offsetof(FmsRecord, nmBeforeTod) - FMS_DATA_OFFSET == 12);
+static_assert(offsetof(FmsRecord, powerLossTime) - FMS_DATA_OFFSET == 20);
+static_assert(offsetof(FmsRecord, unused36) - FMS_DATA_OFFSET == 24);
+static_assert(offsetof(FmsRecord, inFlight) - FMS_DATA_OFFSET == 28);
+static_assert(offsetof(FmsRecord, gMarginFaa) - FMS_DATA_OFFSET == 39);
+static_assert(offsetof(FmsRecord, learnLastAltitude) - FMS_DATA_OFFSET == 40);
+static_assert(offsetof(FmsRecord, learnEndSpeed) - FMS_DATA_OFFSET == 64);
+
+// The flight-management computer: the CDU with its screen, scratchpad,
+// messages and pages, the FMS records, the navigation database's one
+// connection (navdb/, one source per concern), the pilot-defined waypoints,
+// the magnetic variation, the entry parser and the learned performance. Its
+// update runs after the radios and before the autopilot, which reads its
+// records in the same tick. Its numbers from rows to the learning window are
+// in FmsRecord.
+class Fms : public System, public IFms, public FmsRecord {
 public:
     Fms();
     ~Fms() override;
@@ -39,6 +119,85 @@ public:
     // System
     void update(Aircraft* aircraft) override;
     void readSettings(Aircraft* aircraft) override;
+    bool onKeyDown(Aircraft* aircraft, int virtualKey, bool shift, bool ctrl) override;
+    void addElectricalLoad(Aircraft* aircraft, ElectricalLoads& loads) override;
+    void saveState(FlightFileContext* context) override;
+    void loadState(FlightFileContext* context) override;
+
+    // IFms (fms/CduKeys.cpp)
+    void enterChar(char16_t character) override;
+    void pressKey(std::int32_t key) override;
+    DisplayPos* getScreen() override;
+    bool hasMessage() override;
+    bool isExecLit() override;
+    float getN1Limit2() override;
+    float getN1Limit1() override;
+    const char* thrustModeLabel() override;
+    std::int32_t getThrustMode() override;
+    bool isMsgLit() override;
+    void clearMsgLight() override;
+    float getSpeedBug(std::int32_t index) override;
+    bool isKeyboardMode() override;
+    bool toggleKeyboardMode() override;
+
+    // ---- Start-up and power -------------------------------------------
+    void powerUpPage();
+    void resetAfterPowerLoss();
+    void checkNavDatabaseCycle();
+
+    // ---- Screen (fms/CduScreen.cpp) -------------------------------------
+    // Texts are 8-bit (each byte its own character) or 16-bit; every write is
+    // clipped to the screen.
+    void putText(int row, int column, std::string_view text, std::uint8_t size, std::uint8_t inverse);
+    void putText(int row, int column, std::u16string_view text, std::uint8_t size, std::uint8_t inverse);
+    // The text ends just before endColumn.
+    void putTextRight(int row, int endColumn, std::string_view text, std::uint8_t size, std::uint8_t inverse);
+    void putTextRight(int row, int endColumn, std::u16string_view text, std::uint8_t size, std::uint8_t inverse);
+    void putTitle(std::string_view text);
+    void putPageNumber(int page, int count);
+    void putLeftPrompt(std::string_view label, int row);
+    void putRightPrompt(std::string_view label, int row);
+    void clearScreen();
+
+    // ---- Scratchpad and messages (fms/CduKeys.cpp) ---------------------
+    std::string takeScratchpad();
+    void setScratchpad(const std::string& text);
+    bool isScratchpadDelete() const { return scratchpad == SCRATCHPAD_DELETE; }
+    void postMessage(const std::string& text, std::int32_t kind);
+    // Removes the top message when it has this text and kind.
+    void removeMessage(const std::string& text, std::int32_t kind);
+    // Removes the top message when it has this text (fms/PositionUpdate.cpp).
+    void dropMessage(const std::string& text);
+    void drawScratchpadLine();
+
+    // ---- Pages ----------------------------------------------------------
+    void showPage(std::int32_t page, std::int32_t subPage);
+    void renderPage();
+
+    // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
+    void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);
+    void loadPerfData(FlightFileContext* context, const char* prefix, PerfData& data);
+    void saveRouteState(FlightFileContext* context, const char* prefix);
+    void loadRouteState(FlightFileContext* context, const char* prefix);
+    void saveNavOptions(FlightFileContext* context, const char* prefix);
+    void loadNavOptions(FlightFileContext* context, const char* prefix);
+
+    // ---- Steps of the update that their own sources fill ----------------
+    void updatePosition();        // fms/PositionUpdate.cpp
+    void updateNearbyNavdata();   // fms/PositionUpdate.cpp
+    void resyncModifiedPlan();    // fms/Lnav.cpp
+    void updateLnav();            // fms/Lnav.cpp
+    void updateThrustMode();      // fms/ThrustLimits.cpp
+    void updateN1Limit();         // fms/ThrustLimits.cpp
+    void addLegFuelBurn();        // fms/Predictions.cpp
+    void updateFuelAndWeight();   // fms/Predictions.cpp
+    void updatePredictions();     // fms/Predictions.cpp
+    void accumulateLegTimes(FlightPlan& plan);  // fms/Predictions.cpp
+    void updateAlertMessages();   // fms/AlertMessages.cpp
+    void updateVnav(bool modified);  // fms/Vnav.cpp
+    void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
+    void computeTakeoffSpeeds();     // fms/TakeoffSpeeds.cpp
+    void executeModification();      // fms/RouteEditing.cpp
 
     // ---- Connection (navdb/NavConnection.cpp) --------------------------
     void openNavDatabase();
@@ -120,26 +279,61 @@ public:
     void addPilotPoint(PilotPoint point);
     std::int32_t nextIdentNumber(const std::string& prefix);
 
+    // ---- Members ---------------------------------------------------------
+    LnavState lnavState;
+    VnavPath actVnav;
+    VnavPath modVnav;
+
     // The database's one connection and its settings.
     std::shared_ptr<platform::db::Connection> navConnection;
-    std::string navConnectionString;
-    std::string navLockFilePath;  // "...Kovrant\Nd\nd.ldb", deleted before each connection attempt
-    std::string customDbFolder;   // company routes: "...Kovrant\CustomDB\"
-    bool permanentConnect = true;
-    bool speedRestrictionsAvailable = false;
-    bool started = false;  // the first update with a running clock is done
-
     MagDev magDev;
-    FmsParser parser;
-    FmsPerf perf;
-
+    std::deque<CduMessage> messages;  // the top is the back
     std::map<std::string, PilotPoint> pilotWaypoints;
     std::map<std::string, std::int32_t> modIdentNumbers;  // prefix -> last number handed out
     std::map<std::string, std::int32_t> actIdentNumbers;
+    std::vector<Waypoint> pt1Candidates;  // places of a pilot-waypoint entry
+    std::vector<Waypoint> pt2Candidates;
+    std::int64_t cycleStart = 0;  // calendar times, s
+    std::int64_t cycleEnd = 0;
+    std::int64_t today = 0;
+    std::string scratchpad;
+    std::string cycleStartText;
+    std::string cycleEndText;
+    std::string cycleName;
+    std::string customDbFolder;  // company routes: "...Kovrant\CustomDB\"
+    float speedBugs[5] = {};     // kt, for the speed tape
+    bool keyboardMode = false;   // CDU keyboard mode; not saved
+    // The neighbours, fetched at the start of every update.
+    Electric* electric = nullptr;
+    Irs* irsOwn = nullptr;
+    Irs* irsOther = nullptr;
+    Gps* gps = nullptr;
+    Mechanisation* mechanisation = nullptr;
+    Adc* adc = nullptr;
+    Radio* radio = nullptr;
+    Autopilot* autopilot = nullptr;
+    FuelSystem* fuelSystem = nullptr;
+    FmsParser parser;
+    FmsPerf perf;
+    std::string navConnectionString;
+    std::string navLockFilePath;  // "...Kovrant\Nd\nd.ldb", deleted before each connection attempt
+    bool permanentConnect = true;
+    bool speedRestrictionsAvailable = false;
 
-    FlightPlan modFpl;           // the modified plan
-    double fmsLatitude = 0.0;    // FMS present position, degrees north
-    double fmsLongitude = 0.0;   // degrees east
+    // The records the FMS keeps for its life.
+    NearbyNavdata nearbyNavdata;
+    SelectWaypointList selectWaypointList;
+    PerfData modPerf;  // MODIFIED, which the pages edit ("perfInit")
+    PerfData actPerf;  // ACTIVE, which EXEC fills ("actPerfInit")
+    RouteState route;
+    HoldList holdList;
+    FixInfoData fixInfo;
+
+    // A restored flight's plans are rebuilt at the first powered update.
+    bool restoreRecomputePending = false;
+
+    // Messages on the stack at most; the oldest goes first.
+    static constexpr std::size_t MAX_MESSAGES = 32;
 
     // One line through the Aircraft's log.
     void log(const std::string& line) const;
@@ -152,6 +346,16 @@ public:
     void appendTerminalLegs(NavQuery& query, std::int32_t role, std::vector<TerminalLegRecord>& legs);
 
 private:
+    // The system pointers, and the IRSs by the transfer switch.
+    void fetchNeighbours(Aircraft* aircraft);
+    // The key handler of the page on the CDU, with the dispatcher's own
+    // answers for a key it did not use.
+    void dispatchToPage(std::int32_t key);
+    // The page's renderer; nothing for a page outside 1 to 25.
+    void renderCurrentPage();
+    // Pops the top message; the MSG light goes out unless an alert is left on top.
+    void popMessage();
+
     // The first fields of an ILS or navaid row: ident, place, elevation, kind, variation.
     void readStation(const platform::db::Recordset& rows, Waypoint& station, std::int32_t kind);
     // The magnetic variation at a position read from the database.

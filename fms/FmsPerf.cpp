@@ -11,3 +11,5 @@ void FmsPerf::loadTables() {
     // The tables' layout is read here once the performance model defines it.
     std::fclose(file);
 }
+
+void FmsPerf::saveTables() {}

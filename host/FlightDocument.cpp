@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,11 @@ namespace {
 constexpr char kContextMagic[8] = {'F', 'L', 'I', 'G', 'H', 'T', 'D', 'C'};
 
 bool sameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -126,13 +132,17 @@ FlightDocument* FlightDocument::from(const FlightFileContext* context) {
     return doc;
 }
 
-const std::string* FlightDocument::find(const std::string& section, const std::string& key) const {
-    for (const Section& s : sections_) {
-        if (!sameName(s.name, section)) continue;
-        for (const auto& kv : s.keys)
-            if (sameName(kv.first, key)) return &kv.second;
-    }
+const FlightDocument::Section* FlightDocument::findSection(const std::string& section) const {
+    for (const Section& s : sections_)
+        if (sameName(s.name, section)) return &s;
     return nullptr;
+}
+
+const std::string* FlightDocument::find(const std::string& section, const std::string& key) const {
+    const Section* s = findSection(section);
+    if (!s) return nullptr;
+    auto at = s->index.find(lowerCase(key));
+    return at == s->index.end() ? nullptr : &s->keys[at->second].second;
 }
 
 bool FlightDocument::has(const std::string& section, const std::string& key) const {
@@ -145,17 +155,16 @@ std::string FlightDocument::value(const std::string& section, const std::string&
 }
 
 void FlightDocument::set(const std::string& section, const std::string& key, const std::string& value) {
-    for (Section& s : sections_) {
-        if (!sameName(s.name, section)) continue;
-        for (auto& kv : s.keys)
-            if (sameName(kv.first, key)) {
-                kv.second = value;
-                return;
-            }
-        s.keys.emplace_back(key, value);
-        return;
+    auto* s = const_cast<Section*>(findSection(section));
+    if (!s) {
+        sections_.push_back(Section{section, {}, {}});
+        s = &sections_.back();
     }
-    sections_.push_back(Section{section, {{key, value}}});
+    auto [at, added] = s->index.try_emplace(lowerCase(key), s->keys.size());
+    if (added)
+        s->keys.emplace_back(key, value);
+    else
+        s->keys[at->second].second = value;
 }
 
 void FlightDocument::writeKey(const char* section, const FlightFileKey& key) {

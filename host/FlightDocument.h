@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,11 @@ private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> keys;
+        // Each key's place, by its name in lower case: flights with long
+        // plans hold thousands of keys.
+        std::unordered_map<std::string, size_t> index;
     };
+    const Section* findSection(const std::string& section) const;
     const std::string* find(const std::string& section, const std::string& key) const;
     std::vector<Section> sections_;
 };

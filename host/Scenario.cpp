@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "host/Arguments.h"
+#include "host/CduCommands.h"
 #include "host/ModuleLog.h"
 #include "host/PanelCommands.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/world/WorldCommands.h"
+#include "module/IAircraft.h"
+#include "platform/os/Ini.h"
 #include "platform/os/Paths.h"
 
 namespace host {
@@ -48,6 +51,15 @@ bool isNumber(const std::string& word) {
     }
 }
 
+// A key of the attached build's own preferences file, read at the first tick.
+void writePreference(Simulator& s, const std::string& section, const std::string& key, const std::string& value) {
+    IAircraft* root = s.aircraft();
+    if (!root) throw std::invalid_argument("no module to write preferences for");
+    const std::string file = "C:\\Kovrant\\B737\\" + std::to_string(730 + root->variant() / 100) + ".ini";
+    if (!platform::os::writePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file))
+        throw std::invalid_argument("cannot write " + section + " " + key + " to the preferences");
+}
+
 int joystickNumber(const std::string& text) {
     return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
 }
@@ -66,6 +78,29 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
     }
     ++failures_;
     out_ << "FAILED: " << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
+}
+
+void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
+    if (seen == expected) {
+        out_ << "ok: " << what << " = '" << seen << "'\n";
+        return;
+    }
+    ++failures_;
+    out_ << "FAILED: " << what << " is '" << seen << "', expected '" << expected << "'\n";
+}
+
+std::string Scenario::restOfLine(size_t words) const {
+    const char* blanks = " \t\r\n";
+    size_t at = 0;
+    for (size_t i = 0; i <= words; ++i) {
+        at = line_.find_first_not_of(blanks, at);
+        if (at == std::string::npos) return "";
+        at = line_.find_first_of(blanks, at);
+        if (at == std::string::npos) return "";
+    }
+    at = line_.find_first_not_of(blanks, at);
+    if (at == std::string::npos) return "";
+    return line_.substr(at, line_.find_last_not_of(blanks) + 1 - at);
 }
 
 void Scenario::runSeconds(double seconds) {
@@ -115,10 +150,23 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         needArgs(a, 2, 2, "set named NAME VALUE");
         s.variables().setNamed(a[0], parseReal(a[1]));
     });
+    addSetKind("preference", "set preference SECTION KEY VALUE", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "set preference SECTION KEY VALUE");
+        writePreference(s, a[0], a[1], a[2]);
+    });
+    addSetKind("stateword", "set stateword VALUE", [](Simulator& s, const Args& a) {
+        needArgs(a, 1, 1, "set stateword VALUE");
+        s.setStateWord(parseArgument<std::uint16_t>(a[0]));
+    });
     addSetKind("joystick", "set joystick N X Y", [](Simulator& s, const Args& a) {
         needArgs(a, 3, 3, "set joystick N X Y");
         s.joysticks().set(std::uint32_t(joystickNumber(a[0])), parseArgument<std::uint32_t>(a[1]),
                           parseArgument<std::uint32_t>(a[2]));
+    });
+    addSetKind("date", "set date DD MM YYYY", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "set date DD MM YYYY");
+        s.date().setDate(int(parseWhole(a[0], 1, 31)), int(parseWhole(a[1], 1, 12)), int(parseWhole(a[2], 1, 9999)),
+                         s.simTime());
     });
     addCommand("set", [this](Simulator& s, const Args& a) {
         auto kind = a.empty() ? setKinds_.end() : setKinds_.find(a[0]);
@@ -163,8 +211,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
                  << (unit.empty() ? "" : " " + unit) << "\n";
         } else if (a.size() == 2 && a[0] == "named") {
             out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
+        } else if (a.size() == 1 && a[0] == "cdu") {
+            printCdu(s, out_);
         } else {
-            throw std::invalid_argument("usage: print token ID | print avar ID INDEX [UNIT] | print named NAME");
+            throw std::invalid_argument(
+                "usage: print token ID | print avar ID INDEX [UNIT] | print named NAME | print cdu");
         }
     });
     addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
@@ -205,12 +256,16 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             expectLogLine(a);
             return;
         }
+        if (!a.empty() && a[0] == "cdu") {
+            expectCduRow(*this, s, a);
+            return;
+        }
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
         if (kind == expectKinds_.end()) {
             std::string usage = "usage:";
             for (const auto& [name, k] : expectKinds_)
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
-            usage += " | expect log TEXT";
+            usage += " | expect log TEXT | expect cdu ROW TEXT";
             throw std::invalid_argument(usage);
         }
         Args rest(a.begin() + 1, a.end());
@@ -223,6 +278,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     });
     addInterfaceCalls(*this);
     addPanelCommands(*this);
+    addCduCommands(*this);
     addWorldCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
@@ -292,6 +348,7 @@ bool Scenario::run(std::istream& in, std::string& error) {
             error = "line " + std::to_string(number) + ": unknown command '" + name + "'";
             return false;
         }
+        line_ = line;
         try {
             it->second(sim_, args);
         } catch (const std::exception& e) {

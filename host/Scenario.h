@@ -52,6 +52,10 @@ public:
 
     // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
+    void expectText(const std::string& what, const std::string& seen, const std::string& expected);
+    // The line being run as written (comment removed), after its command
+    // and the first `words` arguments; blanks around it removed.
+    std::string restOfLine(size_t words) const;
     std::string filePath(const std::string& name) const;
     std::ostream& output() { return out_; }
 
@@ -63,6 +67,7 @@ private:
 
     Simulator& sim_;
     std::ostream& out_;
+    std::string line_;
     std::map<std::string, Command> commands_;
     struct ExpectKind {
         std::string usage;

@@ -14,6 +14,7 @@
 #include "host/KeyEvents.h"
 #include "host/Module.h"
 #include "host/Panel.h"
+#include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
 #include "host/world/World.h"
@@ -65,6 +66,9 @@ public:
     bool paused() const { return state_.paused != 0; }
     void setSoundOn(bool on) { state_.soundOn = on ? 1 : 0; }
     bool soundOn() const { return state_.soundOn != 0; }
+    // The state block's 16-bit word that the panel lighting reads; 0 unless set.
+    void setStateWord(std::uint16_t word) { state_.stateWord = word; }
+    std::uint16_t stateWord() const { return state_.stateWord; }
     // What the module's sounds play, from now on, mixed in simulated time.
     void recordAudio();
     bool writeAudio(const std::string& path, std::string& error) const;
@@ -85,6 +89,7 @@ public:
     Joysticks& joysticks() { return joysticks_; }
     FsuipcStore& fsuipc() { return fsuipc_; }
     HostLog& log() { return log_; }
+    SimDate& date() { return date_; }
     GpsPlan& gps() { return gps_; }
     // The gauges that draw the displays, one surface each.
     Panel& panel() { return panel_; }
@@ -129,6 +134,7 @@ private:
     FlightFiles flightFiles_;
     Joysticks joysticks_;
     FsuipcStore fsuipc_;
+    SimDate date_;
     GpsPlan gps_;
     Panel panel_;
     World world_;

@@ -32,7 +32,9 @@ struct Simulator::Tables {
     static double getNamedVariableValue(std::int32_t id) { return sim().variables_.namedValue(id); }
     static void setNamedVariableValue(std::int32_t id, double value) { sim().variables_.setNamedValue(id, value); }
     static bool executeCalculatorCode(const char* code, double* real, std::int32_t* integer, const char** text) {
-        return sim().variables_.calculate(code, real, integer, text);
+        // A result set by hand answers before the simulator's own date.
+        if (sim().variables_.calculate(code, real, integer, text)) return true;
+        return sim().date_.calculate(code, sim().simTime_, real, integer);
     }
     static std::int32_t getUnitId(const char* name) { return sim().variables_.unitId(name ? name : ""); }
     static double readAircraftVariable(std::int32_t variable, std::int32_t unit, std::int32_t index) {

@@ -1,13 +1,12 @@
 #include <string>
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
-#include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "nav/FlightPlanLeg.h"
 #include "nav/PlanServices.h"
-#include "platform/sim/SimGps.h"
 
 namespace {
 
@@ -19,8 +18,11 @@ Fms* flightManagement() { return g_aircraft ? g_aircraft->fms() : nullptr; }
 class AircraftPlanServices : public PlanServices {
 public:
     void postMessage(const std::string& text, int kind) override {
-        // Until the flight management has its message stack, a message is logged.
-        log("CDU message " + std::to_string(kind) + ": " + text);
+        // Without the flight management there is no CDU to show it: it is logged.
+        if (Fms* fms = flightManagement())
+            fms->postMessage(text, kind);
+        else
+            log("CDU message " + std::to_string(kind) + ": " + text);
     }
     void presentPosition(double& latitude, double& longitude) override {
         fmsPresentPosition(g_aircraft, latitude, longitude);
@@ -42,13 +44,8 @@ public:
         return fms ? fms->nextIdentNumber(prefix) : 0;
     }
 
-    SimGpsService* gpsService() override {
-        PanelServices* panels = panelServices();
-        if (!panels || !panels->getSimInterface) return nullptr;
-        auto* module = static_cast<SimGpsModule*>(panels->getSimInterface("FS9GPS"));
-        SimGpsSession* session = module ? module->session(0) : nullptr;
-        return session ? session->service() : nullptr;
-    }
+    // The service the flight management found when it was built.
+    SimGpsService* gpsService() override { return flightManagement() ? ::gpsService : nullptr; }
 
     void searchAirports(const std::string& ident, std::vector<Waypoint>& airports) override {
         airports.clear();

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "displays/Cdu.h"
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
@@ -17,6 +19,9 @@
 #include "systems/Mechanisation.h"
 #include "systems/RadAlt.h"
 #include "systems/Radio.h"
+#include "systems/Lights.h"
+#include "systems/Pneumatic.h"
+#include "systems/Pressure.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -38,11 +43,11 @@ EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLO
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
 Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return nullptr; }
-Pneumatic* Aircraft::pneumatic() const { return nullptr; }
-Pressure* Aircraft::pressure() const { return nullptr; }
+Pneumatic* Aircraft::pneumatic() const { return static_cast<Pneumatic*>(systems[SLOT_PNEUMATIC]); }
+Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLOT_PRESSURE]); }
 Tcas* Aircraft::tcas() const { return nullptr; }
 Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
-Lights* Aircraft::lights() const { return nullptr; }
+Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
 IPfd* Aircraft::getPfd1() { return nullptr; }
@@ -67,16 +72,16 @@ IBaro* Aircraft::getBaro() { return baro(); }
 IRadAlt* Aircraft::getRadAlt() { return radAlt(); }
 IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
 IMechanisation* Aircraft::getMechanisation() { return mechanisation(); }
-IPressure* Aircraft::getPressure() { return nullptr; }
+IPressure* Aircraft::getPressure() { return pressure(); }
 IAutopilot* Aircraft::getAutopilot() { return nullptr; }
 IRadio* Aircraft::getRadio() { return radio(); }
-IPneumatic* Aircraft::getPneumatic() { return nullptr; }
+IPneumatic* Aircraft::getPneumatic() { return pneumatic(); }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
 ITcas* Aircraft::getTcas() { return nullptr; }
 IAws* Aircraft::getAws() { return aws(); }
-IFms* Aircraft::getFms() { return nullptr; }
-ILights* Aircraft::getLights() { return nullptr; }
+IFms* Aircraft::getFms() { return fms(); }
+ILights* Aircraft::getLights() { return lights(); }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
 ICallouts* Aircraft::getCallouts() { return nullptr; }
@@ -101,8 +106,18 @@ System* Aircraft::createSystem(int id) {
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);
         case SLOT_EICAS_DAU: return new EicasDau(this);
         case SLOT_RADIO: return new Radio(this);
-        case SLOT_FMS: return new Fms;
+        case SLOT_FMS:
+            // The FMS holds its records itself: without the memory for them
+            // its slot stays empty and its readers see it absent.
+            try {
+                return new Fms;
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        case SLOT_PNEUMATIC: return new Pneumatic(this);
+        case SLOT_PRESSURE: return new Pressure(this);
         case SLOT_AWS: return new Aws(this);
+        case SLOT_LIGHTS: return new Lights(this);
         case SLOT_CLOCK: return new Clock(this);
         default:
             return nullptr;

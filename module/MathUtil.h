@@ -20,3 +20,8 @@ float headingDelta(float a, float b);
 
 // Sets both values to x * first + (1 - x) * second.
 void convergeValues(float& first, float& second, float x);
+
+// The value, or the fallback when the value is infinite or NaN (a damaged
+// saved number).
+inline float finiteOr(float value, float fallback) { return value - value == 0 ? value : fallback; }
+inline double finiteOr(double value, double fallback) { return value - value == 0 ? value : fallback; }

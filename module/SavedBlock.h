@@ -65,6 +65,27 @@ void loadRecord(FlightFileContext* context, const char* section, const char* key
     readFlightFileKey(context, section, key, FLIGHT_KEY_RAW, &record, sizeof record);
 }
 
+// A block that is a slice of a record: Size bytes from Offset (a record whose
+// trailing alignment is not saved, or one of several blocks cut from one
+// layout). Missing or mis-sized, the slice keeps its bytes.
+template <std::size_t Offset, std::size_t Size, class Record>
+void saveRecordSlice(FlightFileContext* context, const char* section, const char* key, const Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record> && std::is_standard_layout_v<Record>,
+                  "a saved record is a plain struct of fixed-width fields");
+    static_assert(Offset + Size <= sizeof(Record), "the slice lies inside the record");
+    Record copy = record;
+    writeFlightFileKey(context, section, key, FLIGHT_KEY_RAW, reinterpret_cast<std::uint8_t*>(&copy) + Offset,
+                       Size);
+}
+
+template <std::size_t Offset, std::size_t Size, class Record>
+void loadRecordSlice(FlightFileContext* context, const char* section, const char* key, Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record> && std::is_standard_layout_v<Record>,
+                  "a saved record is a plain struct of fixed-width fields");
+    static_assert(Offset + Size <= sizeof(Record), "the slice lies inside the record");
+    readFlightFileKey(context, section, key, FLIGHT_KEY_RAW, reinterpret_cast<std::uint8_t*>(&record) + Offset, Size);
+}
+
 // One member of an object at its offset in a saved block.
 template <class Owner>
 struct SavedField {

@@ -1,10 +1,13 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Cdu.h"
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
+#include "systems/Baro.h"
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
 #include "systems/Gps.h"
@@ -12,6 +15,8 @@
 #include "systems/Irs.h"
 #include "systems/JetEngine.h"
 #include "systems/Mechanisation.h"
+#include "systems/Pneumatic.h"
+#include "systems/Pressure.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
@@ -64,6 +69,20 @@ float hydraulicPressure(const Aircraft* aircraft, int system) {
     return h ? h->pressure : 0.0f;
 }
 
+bool isEngineStarting(const Aircraft* aircraft, int number) {
+    JetEngine* e = engine(aircraft, number);
+    return e && e->isStarterOrIgniting();
+}
+
+bool isEngineAntiIceOn(const Aircraft* aircraft, int number) {
+    const JetEngine* e = engine(aircraft, number);
+    return e && e->antiIce;
+}
+
+void setEngineAntiIce(Aircraft* aircraft, int number, bool on) {
+    if (JetEngine* e = engine(aircraft, number)) e->setAntiIce(on);
+}
+
 float thrustLever(const Aircraft* aircraft, int number) {
     const JetEngine* e = engine(aircraft, number);
     return e ? e->throttleLever : 0.0f;
@@ -82,6 +101,11 @@ float parkingBrake(const Aircraft* aircraft) {
 float flapAngle(const Aircraft* aircraft) {
     const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
     return m ? m->flapAngle : 0.0f;
+}
+
+bool isExitOpen(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m && (m->isExit1Open() || m->isExit2Open());
 }
 
 int leftGearPosition(const Aircraft* aircraft) {
@@ -139,6 +163,34 @@ double baroAltitude(const Aircraft* aircraft) {
     return adc ? adc->baroAltitude : 0.0;
 }
 
+namespace {
+
+Baro* baroOf(const Aircraft* aircraft) { return aircraft ? aircraft->baro() : nullptr; }
+
+}  // namespace
+
+double baroReferencePressure(const Aircraft* aircraft) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->getReferencePressure() : 0;
+}
+double altitudeAtPressure(const Aircraft* aircraft, double psi) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->altitudeAtPressure(psi) : 0;
+}
+double pressureDifference(const Aircraft* aircraft, double a, double c) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->pressureDifference(a, c) : 0;
+}
+double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi) {
+    Baro* b = baroOf(aircraft);
+    return b ? b->altitudeAfterPressureChange(feet, psi) : 0;
+}
+
+std::int32_t liftOffTime(const Aircraft* aircraft) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->liftOffTime : 0;
+}
+
 double gpsGroundSpeed(const Aircraft* aircraft) {
     const Gps* g = aircraft ? aircraft->gps() : nullptr;
     return g ? g->groundSpeed : 0;
@@ -155,6 +207,10 @@ double irs1MagneticTrack(const Aircraft* aircraft) {
 float irs1GroundSpeed(const Aircraft* aircraft) {
     const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
     return irs ? irs->groundSpeed : 0;
+}
+double irs1VerticalSpeed(const Aircraft* aircraft) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    return irs ? irs->verticalSpeed : 0;
 }
 
 namespace {
@@ -181,16 +237,32 @@ float irsReferenceHeading(const Aircraft* aircraft, int side) {
 
 
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
-    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
-    latitude = fms ? fms->fmsLatitude : 0;
-    longitude = fms ? fms->fmsLongitude : 0;
+    const bool present = aircraft && aircraft->fms();
+    latitude = present ? fmsPosition.latitude : 0;
+    longitude = present ? fmsPosition.longitude : 0;
 }
-bool fmsInFlight(const Aircraft*) { return false; }
-bool fmsPerfDataComplete(const Aircraft*) { return false; }
-CduCell cduScreenCell(int) { return {}; }
-bool fmsKeyboardMode(const Aircraft*) { return false; }
-// Dropped until the FMS has its CDU: the messages have nowhere to show.
-void postFmsMessage(Aircraft*, const char*, int) {}
+bool fmsInFlight(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->inFlight;
+}
+bool fmsPerfDataComplete(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->modPerf.isDataComplete();
+}
+CduCell cduScreenCell(int index) {
+    if (index < 0 || index >= CDU_CELLS) return {};
+    const DisplayPos& cell = cduScreen[index];
+    return {cell.character, cell.inverse != 0, cell.size != CDU_SMALL};
+}
+bool fmsKeyboardMode(const Aircraft* aircraft) {
+    Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->isKeyboardMode();
+}
+
+// A message for the CDU from a neighbour; nowhere to show it without the FMS.
+void postFmsMessage(Aircraft* aircraft, const char* text, int kind) {
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->postMessage(text ? text : "", kind);
+}
 
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
@@ -223,11 +295,65 @@ double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed,
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
 }
 
-bool isApuBleedInUse(const Aircraft*) { return false; }
-bool isStartAirSupplied(const Aircraft*, int) { return false; }
-float ductPressure(const Aircraft*, int) { return 0; }
+namespace {
 
-bool isCabinAltitudeWarning(const Aircraft*) { return false; }
+Pneumatic* pneumaticOf(const Aircraft* aircraft) { return aircraft ? aircraft->pneumatic() : nullptr; }
+Pressure* pressureOf(const Aircraft* aircraft) { return aircraft ? aircraft->pressure() : nullptr; }
+
+}  // namespace
+
+bool isApuBleedInUse(const Aircraft* aircraft) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && p->apuBleedAvailable;
+}
+bool isStartAirSupplied(const Aircraft* aircraft, int engine) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && (engine == 1 ? p->leftDuctSupplied : p->rightDuctSupplied);
+}
+float ductPressure(const Aircraft* aircraft, int engine) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    if (!p) return 0;
+    return engine == 1 ? p->ductPressureL : p->ductPressureR;
+}
+bool isEngineBleedOn(const Aircraft* aircraft, int engine) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && (engine == 1 ? p->bleed1Switch : p->bleed2Switch);
+}
+int packFlow(const Aircraft* aircraft, int side) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    if (!p) return 0;
+    return side == 1 ? p->packFlowL : p->packFlowR;
+}
+int engineAntiIceLight(const Aircraft* aircraft, int engine) {
+    Pneumatic* p = pneumaticOf(aircraft);
+    if (!p) return 0;
+    return engine == 1 ? p->getEngine1AntiIceLight() : p->getEngine2AntiIceLight();
+}
+bool isWingAntiIceOn(const Aircraft* aircraft) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && p->wingAntiIceSwitch;
+}
+bool isWingAntiIceValveOpen(const Aircraft* aircraft) {
+    const Pneumatic* p = pneumaticOf(aircraft);
+    return p && p->wingAntiIceValveOpen;
+}
+
+bool isCabinAltitudeWarning(const Aircraft* aircraft) {
+    const Pressure* p = pressureOf(aircraft);
+    return p && p->cabinAltitudeHorn;
+}
+bool isPressureAutoFailLight(const Aircraft* aircraft) {
+    Pressure* p = pressureOf(aircraft);
+    return p && p->isAutoFailLight();
+}
+int cabinAltitude(const Aircraft* aircraft) {
+    Pressure* p = pressureOf(aircraft);
+    return p ? p->getCabinAltitude() : 0;
+}
+int landingAltitude(const Aircraft* aircraft) {
+    const Pressure* p = pressureOf(aircraft);
+    return p ? p->landingAltitude : 0;
+}
 
 bool isBusPowered(const Aircraft* aircraft, int bus) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;
@@ -237,6 +363,11 @@ bool isBusPowered(const Aircraft* aircraft, int bus) {
 bool isDcPowerAvailable(const Aircraft* aircraft) {
     const Electric* e = aircraft ? aircraft->electric() : nullptr;
     return e && e->dcPowerAvailable;
+}
+
+bool isApuRunning(const Aircraft* aircraft) {
+    const Electric* e = aircraft ? aircraft->electric() : nullptr;
+    return e && e->apu.state == APU_RUNNING;
 }
 
 bool playSound(Aircraft* aircraft, int sound, bool force) {
@@ -266,3 +397,24 @@ int masterSoundVolume(const Aircraft* aircraft) {
     const Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws ? aws->getMasterVolume() : 0;
 }
+
+bool isFmcPowered(const Aircraft* aircraft) {
+    const Electric* e = aircraft ? aircraft->electric() : nullptr;
+    return e && e->fmcPowered;
+}
+
+int irsTransferSwitch(const Aircraft* aircraft) {
+    return aircraft && aircraft->irs1() ? Irs::transferSwitch : IRS_NORMAL;
+}
+
+double gpsLatitude(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->latitude : 0;
+}
+double gpsLongitude(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->longitude : 0;
+}
+
+void setAutopilotPitchMode(Aircraft*, int) {}
+void setAutopilotRollMode(Aircraft*, int) {}

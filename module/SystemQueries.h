@@ -17,6 +17,9 @@ void sendEngineEvent(Aircraft* aircraft, int engine);
 float thrustLever(const Aircraft* aircraft, int engine);        // below 0 in reverse
 float engineN1(const Aircraft* aircraft, int engine);           // %
 float engineFuelFlowPph(const Aircraft* aircraft, int engine);  // lb/h
+bool isEngineStarting(const Aircraft* aircraft, int engine);  // starter engaged or start active
+bool isEngineAntiIceOn(const Aircraft* aircraft, int engine);
+void setEngineAntiIce(Aircraft* aircraft, int engine, bool on);
 
 // Hydraulic systems (slots 5 and 6; system 1 = A or 2 = B).
 float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
@@ -25,11 +28,20 @@ float hydraulicPressure(const Aircraft* aircraft, int system);  // psi
 bool isOnGround(const Aircraft* aircraft);
 float parkingBrake(const Aircraft* aircraft);  // 0..1, non-zero = set
 float flapAngle(const Aircraft* aircraft);     // degrees
+bool isExitOpen(const Aircraft* aircraft);     // either forward exit
 // Gear positions, 0 up to 16383 down; absent, every gear reads 0, so up.
 int leftGearPosition(const Aircraft* aircraft);
 int rightGearPosition(const Aircraft* aircraft);
 bool isGearDown(const Aircraft* aircraft);  // all three at 16383
 bool isGearUp(const Aircraft* aircraft);    // all three at 0
+
+// Barometric altimeters (slot 11): the standard-atmosphere pressure model.
+double baroReferencePressure(const Aircraft* aircraft);  // psi at the pressure altitude
+double altitudeAtPressure(const Aircraft* aircraft, double psi);
+// Pressure at altitude a minus pressure at altitude b (psi).
+double pressureDifference(const Aircraft* aircraft, double a, double b);
+// The altitude whose pressure is that of the given altitude plus psi.
+double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi);
 
 // Air data (slots 11 and 12).
 float staticAirTemperature(const Aircraft* aircraft);  // °C
@@ -38,15 +50,18 @@ float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmooth
 float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
 std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the last touchdown
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
+std::int32_t liftOffTime(const Aircraft* aircraft);    // module time of the last lift-off, ms
 double baroAltitude(const Aircraft* aircraft);          // ft
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
 
-// Inertial reference 1 (slot 14): the aircraft's track, degrees, and ground speed, kt.
+// Inertial reference 1 (slot 14): the aircraft's track, degrees, ground speed, kt,
+// and vertical speed, ft/min.
 double irs1TrueTrack(const Aircraft* aircraft);
 double irs1MagneticTrack(const Aircraft* aircraft);
 float irs1GroundSpeed(const Aircraft* aircraft);
+double irs1VerticalSpeed(const Aircraft* aircraft);
 // The side's own inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
 // the simulator's true heading it senses, its sensed magnetic heading
 // (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
@@ -69,8 +84,8 @@ bool fmsPerfDataComplete(const Aircraft* aircraft);
 void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 // The CDU screen the FMS writes (rows of 24 cells, row-major) as the CDU
 // display reads it, one cell at a time, and whether the FMS is in CDU keyboard
-// mode. The screen outlives every FMS; until the FMS brings it (and outside
-// it) a cell is a large space, and keyboard mode is off.
+// mode. The screen outlives every FMS and is read without one; outside it a
+// cell is a large space. Without an FMS keyboard mode is off.
 struct CduCell {
     char16_t character = u' ';
     bool inverse = false;
@@ -91,20 +106,30 @@ int autopilotArmedRollMode(const Aircraft* aircraft);
 double turnRadiusForHeadingChange(Aircraft* aircraft, double headingChange, double speed, double* anticipation,
                                   double altitude);
 
-// Pneumatics (slot 23): the APU's bleed air is in use; an engine's start air
-// (its side's duct supplied) and the duct pressures (psi) of the left and
-// right sides (side 1 or 2).
+// Pneumatics (slot 23).
 bool isApuBleedInUse(const Aircraft* aircraft);
+// An engine's start air and the duct pressure on its side (engine 1 left).
 bool isStartAirSupplied(const Aircraft* aircraft, int engine);
-float ductPressure(const Aircraft* aircraft, int side);
+float ductPressure(const Aircraft* aircraft, int engine);  // psi
+bool isEngineBleedOn(const Aircraft* aircraft, int engine);
+int packFlow(const Aircraft* aircraft, int side);  // side 1 left, 2 right: 0 none, 1 normal, 2 high
+int engineAntiIceLight(const Aircraft* aircraft, int engine);  // non-zero lit
+bool isWingAntiIceOn(const Aircraft* aircraft);
+bool isWingAntiIceValveOpen(const Aircraft* aircraft);
 
-// Pressurisation (slot 24): the cabin altitude warning horn's condition.
-bool isCabinAltitudeWarning(const Aircraft* aircraft);
+// Pressurisation (slot 24).
+bool isCabinAltitudeWarning(const Aircraft* aircraft);  // the cabin altitude horn's condition
+bool isPressureAutoFailLight(const Aircraft* aircraft);
+int cabinAltitude(const Aircraft* aircraft);    // ft
+int landingAltitude(const Aircraft* aircraft);  // ft, set on the panel
 
 // Electrical network (slot 9): a bus's powered flag (buses 0 to 12), and DC
 // power for the annunciators.
 bool isBusPowered(const Aircraft* aircraft, int bus);
 bool isDcPowerAvailable(const Aircraft* aircraft);
+
+// APU (part of the electrical network): in its running state.
+bool isApuRunning(const Aircraft* aircraft);
 
 // Aural warning unit (slot 26), the one gate for every sound.
 bool playSound(Aircraft* aircraft, int sound, bool force);
@@ -114,3 +139,15 @@ bool isSoundPlaying(const Aircraft* aircraft, int sound);
 int soundVolume(const Aircraft* aircraft, int sound);
 void setSoundVolume(Aircraft* aircraft, int sound, int volume);
 int masterSoundVolume(const Aircraft* aircraft);
+
+// What the flight management reads of its neighbours.
+// Electrical network (slot 9): the FMC's power, a TR at 22 V or more.
+bool isFmcPowered(const Aircraft* aircraft);
+// The left IRS's transfer switch (slot 14): 0 both left, 1 normal, 2 both right.
+int irsTransferSwitch(const Aircraft* aircraft);
+// GPS (slot 13): position, degrees.
+double gpsLatitude(const Aircraft* aircraft);
+double gpsLongitude(const Aircraft* aircraft);
+// Autopilot (slot 22): switching either mode.
+void setAutopilotPitchMode(Aircraft* aircraft, int mode);
+void setAutopilotRollMode(Aircraft* aircraft, int mode);

@@ -152,7 +152,7 @@ bool Fms::refreshWaypoint(Waypoint& point) {
         return true;
     }
     case WAYPOINT_RUNWAY: {
-        const std::string& airport = modFpl.dest.aptIdent;
+        const std::string& airport = route.modFpl.dest.aptIdent;
         searchAirports(airport, found);
         if (found.empty()) return false;
         std::vector<Runway> runways;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "module/MathUtil.h"
 #include "nav/GcNav.h"
 #include "navdb/NavQuery.h"
@@ -223,9 +224,9 @@ void Fms::findWaypoints(const std::string& ident, std::vector<Waypoint>& result,
     result.clear();
     if (searchRouteFirst) {
         // What the route ahead or the pilot already named is taken as it is.
-        int first = std::max(modFpl.activeLegIndex, 0);
-        for (int i = first; i < modFpl.legCount(); ++i) {
-            const FlightPlanLeg& leg = modFpl.legs[i];
+        int first = std::max(route.modFpl.activeLegIndex, 0);
+        for (int i = first; i < route.modFpl.legCount(); ++i) {
+            const FlightPlanLeg& leg = route.modFpl.legs[i];
             if (leg.hasNamedFix() && leg.wpt.ident == ident) {
                 result.push_back(leg.wpt);
                 return;
@@ -241,7 +242,7 @@ void Fms::findWaypoints(const std::string& ident, std::vector<Waypoint>& result,
     searchIlses(ident, result);
     searchVors(ident, result);
     searchWpts(ident, result);
-    GcNav here(fmsLatitude, fmsLongitude);
+    GcNav here(fmsPosition.latitude, fmsPosition.longitude);
     for (Waypoint& w : result) w.distance = here.distanceTo(w.latitude, w.longitude);
     std::sort(result.begin(), result.end(), [](const Waypoint& a, const Waypoint& b) { return a.distance < b.distance; });
     removeDuplicateWaypoints(result);

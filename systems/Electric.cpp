@@ -220,6 +220,8 @@ void Electric::updateNetwork(Aircraft* a, std::int32_t now) {
     tr2.voltage = buses[AC_TRANSFER_BUS_2].powered ? tr2.nominalVoltage : 0.0f;
     tr3.voltage = buses[AC_MAIN_BUS_2].powered ? tr3.nominalVoltage : 0.0f;
     const bool tr1On = onLine(tr1), tr2On = onLine(tr2), tr3On = onLine(tr3);
+    // The FMC runs from the TRs alone: the battery by itself does not power it.
+    fmcPowered = tr1On || tr2On || tr3On;
 
     // The cross-tie opens for a glide-slope approach so that a single failure
     // cannot take both DC buses.

@@ -212,6 +212,7 @@ public:
     std::int32_t startupMode = 0;
 
     bool batterySupplied;  // at the end of the last tick (at first, as built); not saved
+    bool fmcPowered = false;  // a TR at 22 V or more; not saved
 
 private:
     void syncSimulator(Aircraft* aircraft);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fms/Cdu.h"
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
 #include "module/MathUtil.h"
@@ -32,10 +33,7 @@ enum : int {
     TOKEN_WIND_DIRECTION = 344,
 };
 
-enum : int {
-    CAUTION_IRS = 1,
-    MESSAGE_ALERT = 2,
-};
+enum : int { CAUTION_IRS = 1 };
 
 enum : std::uint32_t { EVENT_IRS_FLAG = 66046 };
 

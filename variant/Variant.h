@@ -11,14 +11,21 @@ struct Variant {
     const char* logFileName;     // log file
     VariantTable vref;           // VREF by flaps and weight
     FlapPlacards flapPlacards;
+    // The air-conditioning panel's temperature indicator follows the
+    // seven-position source selector; otherwise it shows the cockpit zone
+    // while trim air is on, else the supply duct.
+    bool temperatureIndicatorBySource;
+    // The pack controls draw this on AC bus 1 (amperes) unless both packs run
+    // and one of them runs high.
+    float packControlLoad;
     // Flap load relief at flaps 40: above the first speed the flaps stay at
     // the last detent's angle, below the second they go to 40 again (kt).
     double flapLoadReliefSpeed;
     double flapLoadReliefResetSpeed;
 };
 
-inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735, 158, 153};
-inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734, 162, 157};
-inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735, 158, 153};
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735, false, 5.0f, 158, 153};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734, true, 0.0f, 162, 157};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735, false, 5.0f, 158, 153};
 
 const Variant& currentVariant();

@@ -29,6 +29,10 @@ const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
 const InterfaceTable& cduCalls();
+const InterfaceTable& fmsCalls();
+const InterfaceTable& lightsCalls();
+const InterfaceTable& pneumaticCalls();
+const InterfaceTable& pressureCalls();
 
 const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
@@ -36,7 +40,8 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &apuCalls(),        &eicasDauCalls(), &awsCalls(),        &clockCalls(),      &mechanisationCalls(),
         &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
-        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),       &cduCalls(),
+        &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
+        &lightsCalls(),     &pneumaticCalls(), &pressureCalls(),  &cduCalls(),
     };
     return all;
 }

@@ -168,10 +168,13 @@ struct SimStateBlock {
     std::uint8_t paused;
     std::uint8_t reserved1[2848 - 617];
     std::uint8_t soundOn;
-    std::uint8_t reserved2[3];
+    std::uint8_t reserved2[4446 - 2849];
+    std::uint16_t stateWord;  // read by the panel lighting
 };
 static_assert(offsetof(SimStateBlock, paused) == 616, "paused byte");
 static_assert(offsetof(SimStateBlock, soundOn) == 2848, "sound-on byte");
+static_assert(offsetof(SimStateBlock, stateWord) == 4446, "state word");
+static_assert(sizeof(SimStateBlock) == 4448, "state block size");
 
 // One of the simulator's engine tables: a row count, a column count and the
 // cells in row order. The first row is the column axis, the first column the

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "fms/Cdu.h"
+#include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "platform/gfx/SystemFonts.h"
 #include "platform/os/Ini.h"
@@ -329,6 +331,64 @@ TEST_F(CduOnBed, WithoutItsFontTheCellsDrawNoTextAndNothingFails) {
     EXPECT_GT(block, 300) << "the inverse block";
     EXPECT_EQ(countColour(dc, GREEN, 0, 0, 450, 340), block) << "and no characters";
     EXPECT_EQ(countColour(dc, BLACK, 123, 24, 143, 47), 0) << "nothing cut out of the block";
+}
+
+// The CDU screen the FMS writes, read by the display at every draw.
+struct CduScreen : ::testing::Test {
+    Cdu cdu{nullptr};
+    DeviceContext dc{450, 340};
+    void SetUp() override {
+        clearScreen();
+        platform::os::seedRandom(1);
+        cdu.update(nullptr);
+    }
+    void TearDown() override { clearScreen(); }
+    static void clearScreen() {
+        for (DisplayPos& c : cduScreen) c.clear();
+    }
+    static void put(int row, int column, char16_t c, std::uint8_t size = CDU_LARGE, std::uint8_t inverse = 0) {
+        DisplayPos& p = cduScreen[row * CDU_COLUMNS + column];
+        p.character = c;
+        p.size = size;
+        p.inverse = inverse;
+    }
+};
+
+TEST_F(CduScreen, WithoutAnFmsItsCellsAreDrawnAndNoKeyboardMark) {
+    put(0, 6, u'I');
+    put(0, 7, u'D');
+    put(2, 3, u' ', CDU_LARGE, 1);
+    put(4, 0, CDU_BOX);
+    put(9, 4, CDU_BOX, CDU_SMALL);
+    dc.startRecording();
+    drawDue(cdu, dc);
+    EXPECT_GT(countColour(dc, GREEN, 120, 25, 160, 55), 20) << "the title's letters";
+    EXPECT_EQ(countColour(dc, GREEN, 74, 72, 90, 91), 16 * 19) << "the inverse space";
+    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), 0);
+    const auto rects = callsOf(dc, Call::DrawRectangle);
+    ASSERT_EQ(rects.size(), 1u) << "the large box only";
+    EXPECT_EQ(rects[0].points[0], (PointF{26, 111.5f}));
+    bool sawSmallBox = false;
+    for (const RecordedCall& s : callsOf(dc, Call::DrawString))
+        sawSmallBox |= s.text == std::u16string(1, CDU_BOX) && s.fontPixels == 16;
+    EXPECT_TRUE(sawSmallBox);
+}
+
+TEST_F(CduScreen, KeyboardModeShowsTheAmberKEvenWithTheFmcUnpowered) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Cdu& display = *static_cast<Cdu*>(bed.aircraft()->display(DISPLAY_CDU));
+    Fms* fms = bed.aircraft()->fms();
+    ASSERT_NE(fms, nullptr);
+    ASSERT_TRUE(fms->toggleKeyboardMode());
+    drawDue(display, dc);
+    const int amber = countColour(dc, AMBER, 24, 20, 40, 42);
+    EXPECT_GT(amber, 15) << "a K at (24, 20) in the small font";
+    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), amber) << "nowhere else";
+
+    fms->toggleKeyboardMode();
+    drawDue(display, dc);
+    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), 0);
 }
 
 }  // namespace

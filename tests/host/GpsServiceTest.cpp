@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "fms/Fms.h"
 #include "host/Scenario.h"
 #include "nav/FlightPlan.h"
 #include "nav/PlanServices.h"
@@ -28,10 +29,10 @@ std::string run(TestBed& bed, const std::string& text) {
 
 TEST(GpsService, ScenarioScriptsTheSimulatorsPlan) {
     TestBed bed;
-    bed.start();
+    bed.start().runFor(0.1);
     EXPECT_EQ(run(bed, "gps waypoint AAA 50 8\ngps waypoint XXX 50.2 8.1 UL1\n"), "");
     SimGpsService* gps = aircraftPlanServices().gpsService();
-    ASSERT_NE(gps, nullptr) << "reached through the panel services' \"FS9GPS\"";
+    ASSERT_NE(gps, nullptr) << "found by the FMS through the panel services' \"FS9GPS\"";
     double count = 0, lon = 0;
     gps->getNumber(GPS_WAYPOINT_COUNT, &count);
     EXPECT_EQ(count, 2);
@@ -46,16 +47,31 @@ TEST(GpsService, ScenarioScriptsTheSimulatorsPlan) {
     gps->getNumber(GPS_WAYPOINT_COUNT, &count);
     EXPECT_EQ(count, 0);
 
-    // Without the flight management the plan's messages go to the log.
+    // The plan's messages go to the CDU.
     FlightPlan plan;
     EXPECT_FALSE(plan.importSimulatorPlan());
-    EXPECT_TRUE(logged(bed, "FLIGHT PLAN IS EMPTY"));
-    EXPECT_EQ(run(bed, "gps absent\n"), "");
-    EXPECT_EQ(aircraftPlanServices().gpsService(), nullptr);
-    EXPECT_FALSE(plan.importSimulatorPlan());
-    EXPECT_TRUE(logged(bed, "CAN NOT IMPORT PLAN"));
+    Fms& fms = *bed.aircraft()->fms();
+    ASSERT_TRUE(fms.hasMessage());
+    EXPECT_EQ(fms.messages.back().text, "FLIGHT PLAN IS EMPTY");
 
     for (const char* bad : {"gps waypoint AAA 91 8\n", "gps waypoint AAA 50\n", "gps\n", "gps present\n",
                             "gps waypoint AAA 50 nan\n"})
         EXPECT_NE(run(bed, bad), "") << bad;
+}
+
+TEST(GpsService, AbsentWhenTheFmsIsBuiltOrWithoutTheFms) {
+    TestBed bed;
+    EXPECT_EQ(run(bed, "gps absent\n"), "");
+    bed.start();
+    FlightPlan plan;
+    EXPECT_EQ(aircraftPlanServices().gpsService(), nullptr) << "no FMS yet";
+    EXPECT_FALSE(plan.importSimulatorPlan());
+    EXPECT_TRUE(logged(bed, "CAN NOT IMPORT PLAN")) << "without the FMS a message is logged";
+
+    bed.runFor(0.1);
+    EXPECT_EQ(aircraftPlanServices().gpsService(), nullptr) << "the simulator offered no GPS module";
+    EXPECT_FALSE(plan.importSimulatorPlan());
+    Fms& fms = *bed.aircraft()->fms();
+    ASSERT_TRUE(fms.hasMessage());
+    EXPECT_EQ(fms.messages.back().text, "CAN NOT IMPORT PLAN");
 }

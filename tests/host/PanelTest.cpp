@@ -106,16 +106,25 @@ TEST(Panel, CduBrightnessThroughItsCallTable) {
 }  // namespace
 
 // The bundled display scenario through simhost: the CDU's frame at its
-// starting brightness, then lifted to the brightest grey.
+// starting brightness with the FMC powered and KABC typed, then lifted to
+// the brightest grey.
 TEST(Simhost, DisplayScenarioWritesTheCduAsPng) {
     TempFolder out;
     const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR +
                                 "/display.scn > " + out.path() + "/run.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << out.read("run.txt");
+    EXPECT_NE(out.read("run.txt").find("|KABC                    | LLLL"), std::string::npos) << out.read("run.txt");
     auto png = DeviceContext::readPng(out.path() + "/cdu.png");
     ASSERT_TRUE(png->valid()) << out.read("run.txt");
     EXPECT_EQ(png->pixel(225, 170), GREY_21);
     EXPECT_EQ(png->pixel(5, 5), BLACK);
+    int green = 0;  // the scratchpad's four letters on the last baseline, 319
+    for (int y = 295; y < 320; ++y)
+        for (int x = 22; x < 94; ++x) green += png->pixel(x, y) == 0xFF28FF31u;
+    EXPECT_GT(green, 60);
+    auto dark = DeviceContext::readPng(out.path() + "/cdu-dark.png");
+    ASSERT_TRUE(dark->valid());
+    EXPECT_EQ(dark->pixel(40, 310), GREY_21) << "nothing typed yet";
     auto bright = DeviceContext::readPng(out.path() + "/cdu-bright.png");
     ASSERT_TRUE(bright->valid());
     EXPECT_EQ(bright->pixel(225, 170), 0xFF5F5F5Fu) << "grey 95 at brightness 350";

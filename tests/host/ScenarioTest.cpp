@@ -155,3 +155,26 @@ TEST(Scenario, ClockAndAwsHaveTheirCallTables) {
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, "line 1: clock getDisplayText1 has no value to expect");
 }
+
+TEST(Scenario, SetPreferenceWritesTheBuildsOwnFileForTheFirstTick) {
+    {
+        TestBed bed;
+        ScenarioOutcome o = runScenario(bed,
+                                "set preference Startup startupMode 1\n"
+                                "start\n"
+                                "run 0.3\n"
+                                "expect call pneumatic isApuBleedOn 1\n"
+                                "expect call lights isBeaconOn 1\n");
+        EXPECT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 0) << o.out;
+        EXPECT_NE(bed.folder().read("Kovrant/B737/734.ini").find("startupMode=1"), std::string::npos);
+    }
+
+    for (const char* bad : {"set preference Startup startupMode\n", "set preference Start]up startupMode 1\n",
+                            "set stateword 65536\n", "set stateword -1\n"}) {
+        TestBed other;
+        ScenarioOutcome b = runScenario(other, bad);
+        EXPECT_FALSE(b.ok) << bad;
+        EXPECT_EQ(b.error.rfind("line 1: ", 0), 0u) << b.error;
+    }
+}

@@ -325,22 +325,22 @@ TEST(SoundManagerInAircraft, VolumePreferenceThatIsNotANumberIsFullVolume) {
 
 TEST(SoundManagerInAircraft, FollowsTheSimulatorsSoundAndPauseEveryTick) {
     TestBed bed;
-    wave::writeSound(56, wave::tone());
+    wave::writeSound(16, wave::tone());
     bed.start().runFor(0.2);
     // The loop reaches the sound manager only once systems exist; slot 3 stays
     // empty in the aircraft, so a stand-in there is safe.
     bed.aircraft()->systems[SLOT_ENGINE_3] = new StandIn;
     SoundManager* m = bed.aircraft()->soundManager;
-    ASSERT_TRUE(m->playLooped(56));
+    ASSERT_TRUE(m->playLooped(16));
     bed.sim().setSoundOn(false);
     bed.runFor(0.1);
     EXPECT_TRUE(m->muted);
-    EXPECT_EQ(m->getVolume(56), -10000);
+    EXPECT_EQ(m->getVolume(16), -10000);
     bed.sim().setSoundOn(true);
     bed.pause(true).runFor(0.1);
     EXPECT_FALSE(m->muted);
     EXPECT_TRUE(m->paused);
-    EXPECT_FALSE(m->isPlaying(56));
+    EXPECT_FALSE(m->isPlaying(16));
     bed.pause(false).runFor(0.1);
-    EXPECT_TRUE(m->isPlaying(56));
+    EXPECT_TRUE(m->isPlaying(16));
 }

@@ -118,17 +118,17 @@ TEST_F(NavDb, RefreshingRunwaysAtTheDestination) {
     stored.latitude = 0;
     stored.databaseId = 0;
 
-    fms.modFpl.dest = airport(1);
+    fms.route.modFpl.dest = airport(1);
     Runway point = stored;
     EXPECT_TRUE(fms.refreshWaypoint(point));
     EXPECT_EQ(point.databaseId, 14);
     EXPECT_EQ(point.latitude, 46.994);
     EXPECT_EQ(point.rwData.length, 1234) << "only the waypoint part is taken";
 
-    fms.modFpl.dest = airport(2);
+    fms.route.modFpl.dest = airport(2);
     point = stored;
     EXPECT_FALSE(fms.refreshWaypoint(point)) << "a runway of the origin while the destination is another airport";
-    fms.modFpl.dest.aptIdent = "XXXX";
+    fms.route.modFpl.dest.aptIdent = "XXXX";
     EXPECT_FALSE(fms.refreshWaypoint(point));
 }
 

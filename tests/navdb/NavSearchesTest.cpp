@@ -1,4 +1,5 @@
 #include "nav/GcNav.h"
+#include "fms/FmsStatics.h"
 #include "tests/navdb/NavDbBed.h"
 
 namespace {
@@ -110,8 +111,8 @@ TEST_F(NavDb, IdentifierSearchesAppendEveryRowOfTheirIdent) {
 }
 
 TEST_F(NavDb, CandidatesForAnIdentNearestFirstWithoutDuplicates) {
-    f().fmsLatitude = 47.0;
-    f().fmsLongitude = 8.0;
+    fmsPosition.latitude = 47.0;
+    fmsPosition.longitude = 8.0;
     std::vector<Waypoint> list;
     f().findWaypoints("BEREK", list, false);
     ASSERT_EQ(list.size(), 2u);
@@ -159,8 +160,8 @@ TEST_F(NavDb, TheRouteAheadAndThePilotsPointsComeFirst) {
         return leg;
     };
     Fms& fms = f();
-    fms.modFpl.legs = {legTo("BEREK", 1.0), legTo("CUMOL", 2.0), legTo("(INTC)", 3.0), legTo("CUMOL", 4.0)};
-    fms.modFpl.activeLegIndex = 1;
+    fms.route.modFpl.legs = {legTo("BEREK", 1.0), legTo("CUMOL", 2.0), legTo("(INTC)", 3.0), legTo("CUMOL", 4.0)};
+    fms.route.modFpl.activeLegIndex = 1;
     std::vector<Waypoint> list;
     fms.findWaypoints("CUMOL", list, true);
     ASSERT_EQ(list.size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(NavDb, TheRouteAheadAndThePilotsPointsComeFirst) {
     fms.findWaypoints("CUMOL", list, false);
     EXPECT_EQ(list.size(), 2u) << "without the route";
 
-    fms.modFpl.activeLegIndex = -1;
+    fms.route.modFpl.activeLegIndex = -1;
     fms.findWaypoints("BEREK", list, true);
     ASSERT_EQ(list.size(), 1u) << "a negative active index starts at the first leg";
     EXPECT_EQ(list[0].latitude, 1.0);

@@ -3,6 +3,7 @@
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 #include "platform/os/Paths.h"
+#include "fms/FmsStatics.h"
 #include "tests/navdb/NavDbBed.h"
 
 // Plans on the fixture database through the aircraft's own services: the
@@ -15,9 +16,10 @@ std::string idents(const FlightPlan& plan) {
     return s;
 }
 
-bool logged(const std::vector<std::string>& lines, const std::string& text) {
-    for (const std::string& l : lines)
-        if (l.find(text) != std::string::npos) return true;
+// The message is on the FMS's CDU message stack.
+bool posted(const Fms& fms, const std::string& text) {
+    for (const CduMessage& m : fms.messages)
+        if (m.text == text) return true;
     return false;
 }
 
@@ -29,8 +31,9 @@ void gpsAt(host::GpsPlan& gps, const std::string& ident, double lat, double lon,
 }  // namespace
 
 TEST_F(NavDb, ImportOfTheSimulatorsPlan) {
-    f().fmsLatitude = 47.0;
-    f().fmsLongitude = 8.0;
+    f();
+    fmsPosition.latitude = 47.0;
+    fmsPosition.longitude = 8.0;
     host::GpsPlan& gps = bed.sim().gps();
     gps.add({"XALP", 47.0, 8.0, ""});
     gpsAt(gps, "ADLOX", 47.2, 8.3, 90, 5.0);  // named like the fix, 5 NM from it
@@ -53,27 +56,28 @@ TEST_F(NavDb, ImportOfTheSimulatorsPlan) {
     EXPECT_EQ(f().pilotWaypoints.count("WPT02"), 1u);
     EXPECT_EQ(f().pilotWaypoints.at("WPT01").ppType, 1);
 
-    // Without the FMS's message stack, the messages reach the log.
-    mark();
+    // The messages go to the CDU.
     gps.clear();
     EXPECT_FALSE(plan.importSimulatorPlan());
-    bed.sim().setGpsPresent(false);
+    EXPECT_TRUE(posted(f(), "FLIGHT PLAN IS EMPTY"));
+    // The service is the one the FMS found when it was built.
+    SimGpsService* service = gpsService;
+    gpsService = nullptr;
     EXPECT_FALSE(plan.importSimulatorPlan());
-    bed.sim().setGpsPresent(true);
+    EXPECT_TRUE(posted(f(), "CAN NOT IMPORT PLAN"));
+    gpsService = service;
     gps.add({"XALP", 47.0, 8.0, ""});
     gps.add({"ADLOX", 47.2, 8.3, ""});
     EXPECT_FALSE(plan.importSimulatorPlan());
-    std::vector<std::string> lines = newLogLines();
-    EXPECT_TRUE(logged(lines, "FLIGHT PLAN IS EMPTY"));
-    EXPECT_TRUE(logged(lines, "CAN NOT IMPORT PLAN"));
-    EXPECT_TRUE(logged(lines, "FLIGHT PLAN IS INVALID"));
+    EXPECT_TRUE(posted(f(), "FLIGHT PLAN IS INVALID"));
 }
 
 TEST_F(NavDb, ImportTakesTheCandidateNearerTheAircraft) {
     useVariant("INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
                "(40, 'TWINA', 47.50, 8.50, 0, NULL), (41, 'TWINA', 47.53, 8.50, 0, NULL);");
-    f().fmsLatitude = 47.0;
-    f().fmsLongitude = 8.5;
+    f();
+    fmsPosition.latitude = 47.0;
+    fmsPosition.longitude = 8.5;
     host::GpsPlan& gps = bed.sim().gps();
     gps.add({"XALP", 47.0, 8.0, ""});
     gps.add({"TWINA", 47.52, 8.50, ""});  // nearer the second, both within 3 NM
@@ -123,8 +127,7 @@ TEST_F(NavDb, CompanyRouteRoundTrip) {
     std::string text = bed.folder().read("Kovrant/CustomDB/R1.U10.fpl");
     text.replace(text.find("Wpt.01.ident=BEREK"), 18, "Wpt.01.ident=GONEX");
     bed.folder().write("Kovrant/CustomDB/R1.U10.fpl", text);
-    mark();
     ASSERT_TRUE(loaded.loadRouteFile(file));
     EXPECT_EQ(idents(loaded), "ADLOX CUMOL");
-    EXPECT_TRUE(logged(newLogLines(), "PARTIAL ROUTE LOADED"));
+    EXPECT_TRUE(posted(fms, "PARTIAL ROUTE LOADED"));
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
 #include "platform/db/Instance.h"
@@ -46,7 +47,10 @@ std::string TempFolder::read(const std::string& relative) const {
 TestBed::TestBed(const host::ModuleHandle& module) {
     // A linked module stays loaded from test to test: each bed starts it as
     // a fresh load would, with no failed database connection behind it.
-    if (module.path == "linked") navConnectFailed = false;
+    if (module.path == "linked") {
+        navConnectFailed = false;
+        resetFmsStatics();
+    }
     platform::db::failCreation(platform::db::ObjectClass::Connection, platform::db::HR_OK);
     platform::db::failCreation(platform::db::ObjectClass::Command, platform::db::HR_OK);
     platform::db::failClose(platform::db::HR_OK);

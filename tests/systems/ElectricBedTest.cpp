@@ -302,7 +302,7 @@ TEST(ElectricBed, ScenarioCallErrorsNameTheLine) {
         const char* message;
     } cases[] = {
         {"call electric\n", "line 1: usage: call SYSTEM OPERATION"},
-        {"call lights toggle\n", "line 1: no system 'lights'"},
+        {"call cockpit toggle\n", "line 1: no system 'cockpit'"},
         {"call electric fly\n", "line 1: electric has no operation 'fly'"},
         {"call electric setBattery\n", "line 1: electric setBattery takes 1 argument(s), not 0"},
         {"call electric isBatteryOn\n", "line 1: electric does not exist (yet)"},

@@ -24,9 +24,12 @@
 class ElectricRig {
 public:
     // A startup mode outside 0 to 2 leaves every switch as constructed; the
-    // sound ids get a tone of that length in the sound folder.
-    explicit ElectricRig(int startupMode = -1, std::vector<int> sounds = {}, double soundSeconds = 0.1) {
+    // sound ids get a tone of that length in the sound folder. prepare, when
+    // given, sets the bed up before it starts (a flight to load, preferences).
+    explicit ElectricRig(int startupMode = -1, std::vector<int> sounds = {}, double soundSeconds = 0.1,
+                         const std::function<void(TestBed&)>& prepare = nullptr) {
         for (int id : sounds) wave::writeSound(id, wave::tone(8000, soundSeconds));
+        if (prepare) prepare(bed);
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
         delete aircraft->systems[SLOT_ELECTRIC];
@@ -56,10 +59,11 @@ public:
 
     // One tick of the given length (0: a paused frame): every system in slot
     // order, the network on the test's readings. The simulator's tokens are
-    // not refreshed: what the test puts in them stays.
+    // refreshed only with refreshTokens: otherwise what the test puts in them stays.
     void tick(int ms = 50) {
         aircraft->frameTime = ms;
         aircraft->elapsedSinceStart += ms;
+        if (refreshTokens) aircraft->tokens.refresh();
         for (System* s : aircraft->systems) {
             if (!s) continue;
             if (s == electric)
@@ -126,6 +130,9 @@ public:
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Electric* electric = nullptr;
+    // Each tick reads the simulator's tokens first, as the main loop does;
+    // off, a test's tokens stay as the last main-loop tick left them.
+    bool refreshTokens = false;
 
 private:
     std::function<void(Aircraft*)>* testStep(System* s) {

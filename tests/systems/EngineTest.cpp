@@ -40,6 +40,7 @@ public:
         sim().setAircraftVar(283, 1, 0);
         setN(1, 0, 0);
         runFor(21);  // engine 2's light-off smoothing is over
+        engine(1).startAir = StartAir{};  // the rig's ticks leave it to the test
     }
     void setN(int e, double n1, double n2) {
         sim().setAircraftVar(311, e, n1);

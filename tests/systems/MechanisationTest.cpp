@@ -469,7 +469,9 @@ TEST(Mechanisation, NeighboursReadEachOtherOnTheBed) {
         EXPECT_NEAR(m.neighbours.airspeed, adc.iasSmoothed, 2) << where;
         EXPECT_EQ(m.neighbours.touchdownTime, adc.touchdownTime) << where;
         EXPECT_NEAR(m.neighbours.groundSpeed, a->gps()->groundSpeed, 0.5) << where;
-        if (air) EXPECT_NEAR(m.neighbours.groundSpeed, 250, 60);
+        if (air) {
+            EXPECT_NEAR(m.neighbours.groundSpeed, 250, 60);
+        }
 
         EXPECT_EQ(adc.neighbours.onGround, !air) << where;
         EXPECT_EQ(adc.neighbours.flapAngle, m.flapAngle) << where;

@@ -21,8 +21,8 @@
 
 // Steps the module's systems like the main loop, on a clock of its own and
 // without the simulator's world: the simulator values a test sets stay as it
-// set them, and the engines start on the pneumatic readings the test gives
-// them (the pneumatics do not exist in the module yet).
+// set them, and the engines start on the start air the test gives them
+// (JetEngine::startAir; the rig steps them without reading the pneumatics).
 class SystemsRig {
 public:
     // A startup mode of 0 to 2 is written to the preferences before the

@@ -8,20 +8,12 @@
 
 #include "host/FlightDocument.h"
 #include "tests/support/ScenarioRun.h"
+#include "tests/systems/FlightBlocks.h"
 #include "tests/systems/SystemsRig.h"
 
 namespace {
 
-std::string hex(const void* block, std::size_t size) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char b = static_cast<const unsigned char*>(block)[i];
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+using blocks::hex;
 
 // The five systems' sections with their keys and block sizes.
 struct Key {

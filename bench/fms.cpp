@@ -1,0 +1,86 @@
+// The FMS's share of a tick, beside the tick's floor, and the cost of saving
+// and restoring its state with two long plans (once per flight, not per tick).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/StartedSimulator.h"
+#include "fms/Fms.h"
+#include "host/FlightDocument.h"
+#include "module/Aircraft.h"
+#include "nav/GcNav.h"
+#include "systems/Electric.h"
+
+namespace {
+
+// A plan of legs along a line of fixes 10 NM apart.
+void fillPlan(FlightPlan& plan, int legs, double longitude) {
+    double lat = 40.0, lon = longitude;
+    Waypoint origin;
+    origin.kind = WAYPOINT_AIRPORT;
+    origin.ident = "XORG";
+    origin.latitude = lat;
+    origin.longitude = lon;
+    plan.org = origin;
+    for (int i = 0; i < legs; ++i) {
+        GcNav(lat, lon).project(45.0 + (i % 7), 10.0, lat, lon);
+        FlightPlanLeg leg;
+        leg.wpt.kind = WAYPOINT_FIX;
+        leg.wpt.ident = "F" + std::to_string(i);
+        leg.wpt.databaseId = i + 1;
+        leg.wpt.latitude = lat;
+        leg.wpt.longitude = lon;
+        leg.trmLeg.legType = LEG_TF;
+        plan.legs.push_back(leg);
+    }
+    plan.dest = plan.legs.back().wpt;
+    plan.dest.kind = WAYPOINT_AIRPORT;
+    plan.recomputeGeometry();
+}
+
+Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }
+
+void BM_ProcessedTick(benchmark::State& state) {
+    withStartedSimulator([&](host::Simulator& sim) {
+        for (auto _ : state) sim.frame(1.0 / 18.0);
+    });
+}
+BENCHMARK(BM_ProcessedTick);
+
+// One update of a powered FMS: the screen cleared and redrawn, the steps of
+// later subsystems still empty.
+void BM_FmsPoweredUpdate(benchmark::State& state) {
+    withStartedSimulator([&](host::Simulator& sim) {
+        Aircraft& a = aircraftOf(sim);
+        Fms& fms = *a.fms();
+        a.electric()->fmcPowered = true;
+        fms.update(&a);
+        fms.setScratchpad("KABCD/250");
+        for (auto _ : state) {
+            fms.update(&a);
+            benchmark::DoNotOptimize(fms.getScreen()[CDU_CELLS - 1].character);
+        }
+    });
+}
+BENCHMARK(BM_FmsPoweredUpdate);
+
+// Saving and restoring the FMS's section with a 150-leg modified and a
+// 150-leg active plan.
+void BM_FmsSaveAndLoad(benchmark::State& state) {
+    withStartedSimulator([&](host::Simulator& sim) {
+        Fms& fms = *aircraftOf(sim).fms();
+        fillPlan(fms.route.modFpl, 150, 0.0);
+        fillPlan(fms.route.actFpl, 150, 1.0);
+        for (auto _ : state) {
+            host::FlightDocument doc;
+            FlightFileContext context{};
+            doc.bind(context);
+            fms.saveState(&context);
+            fms.loadState(&context);
+        }
+        if (fms.route.actFpl.legCount() != 150) state.SkipWithError("the plan did not come back");
+    });
+}
+BENCHMARK(BM_FmsSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

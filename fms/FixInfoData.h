@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "nav/FlightPlan.h"
+#include "nav/Waypoint.h"
+
+// One FIX INFO page's lines as saved ("fixEntry.data.%d", 168 bytes): three
+// radial or distance lines and the abeam line (3).
+struct FixEntryRecord {
+    double radial[4] = {};    // degrees magnetic from the fix
+    double distance[4] = {};  // NM from the fix
+    std::uint8_t radialEntered[4] = {};
+    std::uint8_t distanceEntered[4] = {};
+    std::uint8_t crossingFound[4] = {};
+    std::uint8_t padding76[4] = {};
+    double eta[4] = {};
+    double distanceToGo[4] = {};
+    std::int32_t altitude[4] = {};
+    std::uint8_t abeamRequested = 0;
+    std::uint8_t padding161[7] = {};
+};
+static_assert(sizeof(FixEntryRecord) == 168);
+static_assert(offsetof(FixEntryRecord, distance) == 32);
+static_assert(offsetof(FixEntryRecord, radialEntered) == 64);
+static_assert(offsetof(FixEntryRecord, distanceEntered) == 68);
+static_assert(offsetof(FixEntryRecord, crossingFound) == 72);
+static_assert(offsetof(FixEntryRecord, eta) == 80);
+static_assert(offsetof(FixEntryRecord, distanceToGo) == 112);
+static_assert(offsetof(FixEntryRecord, altitude) == 144);
+static_assert(offsetof(FixEntryRecord, abeamRequested) == 160);
+
+// A reference fix with its lines; an empty identifier means no fix.
+struct FixEntry : FixEntryRecord {
+    Waypoint fix;
+};
+
+// FIX INFO's two entries and the working copy of the active plan that holds
+// their crossings.
+struct FixInfoData {
+    FixEntry entries[2];
+    std::int32_t page = 1;
+    std::int32_t pageCount = 2;
+    FlightPlan plan;
+};

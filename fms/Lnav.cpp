@@ -1,0 +1,5 @@
+#include "fms/Fms.h"
+
+void Fms::resyncModifiedPlan() {}
+
+void Fms::updateLnav() {}

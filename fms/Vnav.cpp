@@ -1,0 +1,3 @@
+#include "fms/Fms.h"
+
+void Fms::updateVnav(bool) {}

@@ -1,0 +1,137 @@
+#include "host/CduCommands.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "fms/Cdu.h"
+#include "fms/IFms.h"
+#include "host/Arguments.h"
+#include "host/Scenario.h"
+#include "host/Simulator.h"
+#include "module/IAircraft.h"
+
+namespace host {
+
+namespace {
+
+IFms& fmsOf(Simulator& sim) {
+    IAircraft* root = sim.aircraft();
+    IFms* fms = root ? root->getFms() : nullptr;
+    if (!fms) throw std::invalid_argument("there is no FMS (yet): has the module ticked?");
+    return *fms;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-8 to code points; a byte that starts no sequence stands for itself.
+std::u32string decodeUtf8(const std::string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        if (i + size_t(extra) >= text.size()) extra = 0;
+        char32_t c = extra == 0 ? b : char32_t(b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+        out += c;
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+std::string trimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// Text written between two '|' keeps its blanks.
+std::string unquoted(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '|' && text.back() == '|') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+DisplayPos& cell(Simulator& sim, int row, int column) { return fmsOf(sim).getScreen()[row * CDU_COLUMNS + column]; }
+
+}  // namespace
+
+int cduKeyCode(const std::string& name) {
+    std::string n;
+    for (char c : name) n += char(std::toupper(static_cast<unsigned char>(c)));
+    if (n.size() == 2 && n[0] >= '1' && n[0] <= '6' && (n[1] == 'L' || n[1] == 'R'))
+        return (n[1] == 'L' ? KEY_1L : KEY_1R) + (n[0] - '1');
+    static const struct {
+        const char* name;
+        int code;
+    } keys[] = {
+        {"INIT_REF", KEY_INIT_REF}, {"RTE", KEY_RTE},       {"CLB", KEY_CLB},
+        {"CRZ", KEY_CRZ},           {"DES", KEY_DES},       {"DIR_INTC", KEY_DIR_INTC},
+        {"LEGS", KEY_LEGS},         {"DEP_ARR", KEY_DEP_ARR}, {"HOLD", KEY_HOLD},
+        {"PROG", KEY_PROG},         {"EXEC", KEY_EXEC},     {"N1_LIMIT", KEY_N1_LIMIT},
+        {"FIX", KEY_FIX},           {"PREV_PAGE", KEY_PREV_PAGE}, {"NEXT_PAGE", KEY_NEXT_PAGE},
+        {"DEL", KEY_DEL},           {"CLR", KEY_CLR},
+    };
+    for (const auto& k : keys)
+        if (n == k.name) return k.code;
+    throw std::invalid_argument("no CDU key '" + name +
+                                "' (1L..6L, 1R..6R, INIT_REF, RTE, CLB, CRZ, DES, DIR_INTC, LEGS, DEP_ARR, HOLD, "
+                                "PROG, EXEC, N1_LIMIT, FIX, PREV_PAGE, NEXT_PAGE, DEL, CLR)");
+}
+
+std::string cduRowText(Simulator& sim, int row) {
+    std::string text;
+    for (int column = 0; column < CDU_COLUMNS; ++column) appendUtf8(text, cell(sim, row, column).getChar());
+    return text;
+}
+
+std::string cduRowLook(Simulator& sim, int row) {
+    std::string look;
+    for (int column = 0; column < CDU_COLUMNS; ++column) {
+        DisplayPos& c = cell(sim, row, column);
+        const bool large = c.getSize() != CDU_SMALL;
+        if (c.getAttribute() != 0)
+            look += large ? 'I' : 'i';
+        else
+            look += large ? 'L' : 's';
+    }
+    return look;
+}
+
+void printCdu(Simulator& sim, std::ostream& out) {
+    for (int row = 0; row < CDU_ROWS; ++row) out << "|" << cduRowText(sim, row) << "| " << cduRowLook(sim, row) << "\n";
+}
+
+void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
+    if (args.size() < 2) throw std::invalid_argument("usage: expect cdu ROW TEXT");
+    const int row = int(parseWhole(args[1], 0, CDU_ROWS - 1));
+    const std::string expected = trimRight(unquoted(scenario.restOfLine(2)));
+    scenario.expectText("cdu row " + args[1], trimRight(cduRowText(sim, row)), expected);
+}
+
+void addCduCommands(Scenario& scenario) {
+    scenario.addCommand("cdu", [&scenario](Simulator& sim, const Scenario::Args& a) {
+        if (a.size() >= 2 && a[0] == "type") {
+            IFms& fms = fmsOf(sim);
+            for (char32_t c : decodeUtf8(unquoted(scenario.restOfLine(1)))) {
+                if (c > 0xFFFF) throw std::invalid_argument("the CDU types 16-bit characters only");
+                fms.enterChar(static_cast<char16_t>(c));
+            }
+        } else if (a.size() == 2 && a[0] == "key") {
+            const int code = cduKeyCode(a[1]);
+            fmsOf(sim).pressKey(code);
+        } else {
+            throw std::invalid_argument("usage: cdu type TEXT | cdu key NAME");
+        }
+    });
+}
+
+}  // namespace host

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "fms/Fms.h"
+#include "host/CduCommands.h"
+#include "host/SimDate.h"
+#include "tests/fms/FmsRig.h"
+#include "tests/support/ScenarioRun.h"
+
+namespace {
+
+double calculated(TestBed& bed, const char* code) {
+    double value = -1;
+    bed.sim().date().calculate(code, bed.sim().simTime(), &value, nullptr);
+    return value;
+}
+
+std::string line(const std::string& text, int n) {
+    std::istringstream in(text);
+    std::string l;
+    for (int i = 0; i <= n && std::getline(in, l); ++i) {
+    }
+    return l;
+}
+
+}  // namespace
+
+TEST(SimDate, StartsInsideTheFixturesCycleAndRunsWithSimulatedTime) {
+    host::SimDate date;
+    double v = 0;
+    ASSERT_TRUE(date.calculate("(P:ZULU YEAR, number)", 0, &v, nullptr));
+    EXPECT_EQ(v, 2024);
+    date.calculate("(P:ZULU MONTH OF YEAR, number)", 0, &v, nullptr);
+    EXPECT_EQ(v, 3);
+    date.calculate("(P:ZULU DAY OF MONTH, number)", 0, &v, nullptr);
+    EXPECT_EQ(v, 1);
+    std::int32_t whole = 0;
+    date.calculate("(P:ZULU TIME, seconds)", 90.5, &v, &whole);
+    EXPECT_EQ(v, 12 * 3600 + 90.5);
+    EXPECT_EQ(whole, 12 * 3600 + 90);
+    EXPECT_FALSE(date.calculate("(A:AIRSPEED INDICATED, knots)", 0, &v, nullptr));
+
+    // Midnight of a leap year's 28 February, then of the year's last day.
+    date.setDate(28, 2, 2024, 100);  // at 12:01:40, kept
+    int d, m, y;
+    double s;
+    date.at(100 + 12 * 3600 - 100, d, m, y, s);
+    EXPECT_EQ(d * 10000 + m * 100 + y % 100, 290224);
+    EXPECT_EQ(s, 0.0);
+    date.setDate(31, 12, 2023, 0);
+    date.at(12 * 3600 + 1, d, m, y, s);
+    EXPECT_EQ(d * 1000000 + m * 10000 + y, 1012024);
+    EXPECT_EQ(s, 1.0);
+
+    EXPECT_THROW(date.setDate(29, 2, 2023, 0), std::invalid_argument);
+    EXPECT_THROW(date.setDate(31, 4, 2024, 0), std::invalid_argument);
+    EXPECT_NO_THROW(date.setDate(29, 2, 2024, 0));
+}
+
+TEST(SimDate, ScenarioSetsItAndAResultSetByHandAnswersFirst) {
+    TestBed bed;
+    bed.start();
+    ScenarioOutcome o = runScenario(bed, "set date 15 03 2024\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(calculated(bed, "(P:ZULU DAY OF MONTH, number)"), 15);
+    EXPECT_FALSE(runScenario(bed, "set date 30 02 2024\n").ok);
+    EXPECT_FALSE(runScenario(bed, "set date 1 13 2024\n").ok);
+    EXPECT_FALSE(runScenario(bed, "set date 1 1\n").ok);
+
+    bed.sim().variables().setCalculatorResult("(P:ZULU DAY OF MONTH, number)", 9);
+    bed.runFor(0.2);  // the clock reads the date through the simulator's calculator
+    double day = 0;
+    ASSERT_TRUE(bed.sim().variables().calculate("(P:ZULU DAY OF MONTH, number)", &day, nullptr, nullptr));
+    EXPECT_EQ(day, 9);
+}
+
+TEST(CduScenario, KeyNames) {
+    EXPECT_EQ(host::cduKeyCode("1L"), 0);
+    EXPECT_EQ(host::cduKeyCode("6l"), 5);
+    EXPECT_EQ(host::cduKeyCode("1R"), 6);
+    EXPECT_EQ(host::cduKeyCode("6R"), 11);
+    EXPECT_EQ(host::cduKeyCode("init_ref"), 12);
+    EXPECT_EQ(host::cduKeyCode("EXEC"), 22);
+    EXPECT_EQ(host::cduKeyCode("NEXT_PAGE"), 26);
+    EXPECT_EQ(host::cduKeyCode("CLR"), 28);
+    for (const char* bad : {"7L", "0R", "1X", "", "ENTER", "28"})
+        EXPECT_THROW(host::cduKeyCode(bad), std::invalid_argument) << bad;
+}
+
+// Typing, keys, the screen as text and its expectations, through a scenario
+// on an FMC that has power.
+TEST(CduScenario, TypesPressesPrintsAndExpects) {
+    FmsRig rig;
+    rig.powerOn();
+    ScenarioOutcome o = runScenario(rig.bed, "cdu type KAB C\ncdu key CLR\ncdu type 1\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(rig.fms.scratchpad, "KAB 1");
+    rig.tick();
+
+    o = runScenario(rig.bed,
+                    "expect cdu 13 KAB 1\n"
+                    "expect cdu 13 |KAB 1   |\n"
+                    "expect cdu 13 KAB1\n"
+                    "expect cdu 0 |  |\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 1) << o.out;
+    EXPECT_NE(o.out.find("FAILED: cdu row 13 is 'KAB 1', expected 'KAB1'"), std::string::npos) << o.out;
+
+    rig.fms.putText(1, 0, "\xB0", CDU_SMALL, 1);
+    rig.fms.putText(1, 1, std::u16string(1, CDU_BOX), CDU_LARGE, 1);
+    rig.fms.putText(1, 2, "x", CDU_SMALL, 0);
+    o = runScenario(rig.bed, "print cdu\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(line(o.out, 1), "|\u00B0\u041Fx                     | iIsLLLLLLLLLLLLLLLLLLLLL");
+    EXPECT_EQ(line(o.out, 13), "|KAB 1                   | LLLLLLLLLLLLLLLLLLLLLLLL");
+    EXPECT_EQ(line(o.out, 14), "") << "14 rows";
+
+    o = runScenario(rig.bed, "cdu key DEL\ncdu key DEL\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    rig.tick();
+    o = runScenario(rig.bed, "expect cdu 13 INVALID DELETE\n");
+    EXPECT_EQ(o.failures, 0) << o.out;
+
+    for (const char* bad : {"cdu key 7L\n", "cdu press 1L\n", "cdu\n", "expect cdu 14 X\n", "expect cdu\n"})
+        EXPECT_FALSE(runScenario(rig.bed, bad).ok) << bad;
+}
+
+TEST(CduScenario, TheFmsCallTable) {
+    FmsRig rig;
+    rig.powerOn();
+    ScenarioOutcome o = runScenario(rig.bed,
+                                    "call fms enterChar 65\n"
+                                    "call fms pressKey 40\n"
+                                    "call fms thrustModeLabel\n"
+                                    "expect call fms getThrustMode 1\n"
+                                    "expect call fms getN1Limit2 95\n"
+                                    "expect call fms getSpeedBug -3 0\n"
+                                    "expect call fms hasMessage 0\n"
+                                    "expect call fms isExecLit 0\n"
+                                    "expect call fms getScreen 1\n"
+                                    "expect call fms toggleKeyboardMode 1\n"
+                                    "expect call fms isKeyboardMode 1\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    EXPECT_NE(o.out.find("call fms thrustModeLabel = \"  TO \""), std::string::npos) << o.out;
+    EXPECT_EQ(rig.fms.scratchpad, "A");
+    EXPECT_FALSE(runScenario(rig.bed, "call fms enterChar 70000\n").ok) << "a 16-bit character";
+}
+
+TEST(CduScenario, WithoutTheFmsTheCommandsSayWhy) {
+    TestBed bed;
+    bed.start();
+    ScenarioOutcome o = runScenario(bed, "print cdu\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.error.find("no FMS"), std::string::npos) << o.error;
+}
+
+// The bundled CDU scenarios through simhost: ground power, typing, CLR, DEL
+// and an alert, the flight saved; then that flight restored in a second run.
+TEST(Simhost, CduScenariosPass) {
+    TempFolder out;
+    for (const char* scenario : {"cdu.scn", "cdu-restore.scn"}) {
+        const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR + "/" +
+                                    scenario + " > " + out.path() + "/run.txt 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << scenario << "\n" << out.read("run.txt");
+        EXPECT_EQ(out.read("run.txt").find("FAILED"), std::string::npos) << scenario << "\n" << out.read("run.txt");
+    }
+}
