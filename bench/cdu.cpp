@@ -1,7 +1,7 @@
-// The CDU display's drawing: one full draw of its 336 cells with the glyph
-// boxes already measured (warm) and, beside it, the first draw of a new display
-// (cold: every character measured). A page with inverse cells and entry boxes
-// is drawn cell by cell inside the display's own frame.
+// The CDU display's drawing: one full draw of its 336 cells, a page with
+// inverse cells and entry boxes on the CDU screen, with the glyph boxes already
+// measured (warm) and, beside it, the first draw of a new display (cold: every
+// character measured).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "displays/Cdu.h"
+#include "fms/Cdu.h"
 
 namespace {
 
@@ -50,28 +51,28 @@ Page perfInitPage() {
     return page;
 }
 
-// The display's frame around the page's cells, at the display's layout.
-void drawPage(Cdu& cdu, DeviceContext& dc, const Page& page) {
-    Graphics g(&dc);
-    g.Clear(Color(PanelElement::BLACK));
-    g.SetTextRenderingHint(TextRenderingHintSingleBitPerPixelGridFit);
-    g.SetSmoothingMode(SmoothingModeNone);
-    g.FillPath(&cdu.backgroundBrush, &cdu.framePath);
-    cdu.drawGrid(g, [&page](int index) { return page[std::size_t(index)]; });
+// The page on the CDU screen, as the FMS writes it.
+void writeScreen(const Page& page) {
+    for (int i = 0; i < CDU_CELLS; ++i) {
+        const CduCell& c = page[std::size_t(i)];
+        cduScreen[i].character = c.character;
+        cduScreen[i].inverse = c.inverse;
+        cduScreen[i].size = c.large ? CDU_LARGE : CDU_SMALL;
+    }
 }
 
-void BM_CduPageWarm(benchmark::State& state) {
-    const Page page = perfInitPage();
+void BM_CduDrawWarm(benchmark::State& state) {
+    writeScreen(perfInitPage());
     AlwaysDueCdu cdu;
     DeviceContext dc(450, 340);
-    drawPage(cdu, dc, page);
-    for (auto _ : state) drawPage(cdu, dc, page);
+    cdu.draw(&dc, 0, 0, false);
+    for (auto _ : state) cdu.draw(&dc, 0, 0, false);
     if (cdu.largeGlyphs.empty()) state.SkipWithError("nothing was measured");
 }
-BENCHMARK(BM_CduPageWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CduDrawWarm)->Unit(benchmark::kMicrosecond);
 
-void BM_CduPageCold(benchmark::State& state) {
-    const Page page = perfInitPage();
+void BM_CduDrawCold(benchmark::State& state) {
+    writeScreen(perfInitPage());
     DeviceContext dc(450, 340);
     for (auto _ : state) {
         // Displays live on the module's heap; this one lives beside the loop.
@@ -79,22 +80,12 @@ void BM_CduPageCold(benchmark::State& state) {
         std::optional<AlwaysDueCdu> cdu;
         cdu.emplace();
         state.ResumeTiming();
-        drawPage(*cdu, dc, page);
+        cdu->draw(&dc, 0, 0, false);
         state.PauseTiming();
         cdu.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CduPageCold)->Unit(benchmark::kMicrosecond);
-
-// The display's own draw of the screen as it stands (blank until the FMS
-// writes it).
-void BM_CduDrawWarm(benchmark::State& state) {
-    AlwaysDueCdu cdu;
-    DeviceContext dc(450, 340);
-    cdu.draw(&dc, 0, 0, false);
-    for (auto _ : state) cdu.draw(&dc, 0, 0, false);
-}
-BENCHMARK(BM_CduDrawWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CduDrawCold)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,6 +58,7 @@ struct LoneCdu : ::testing::Test {
     Cdu cdu{nullptr};
     DeviceContext dc{450, 340};
     void SetUp() override {
+        for (DisplayPos& c : cduScreen) c.clear();
         platform::os::seedRandom(1);
         cdu.update(nullptr);
     }
