@@ -123,6 +123,16 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         needArgs(a, 0, 0, "start");
         s.start();
     });
+    // A preference of the module, before the first tick reads them: written
+    // into the preferences file of the build attached (733.ini, 734.ini, 735.ini).
+    addCommand("preference", [](Simulator& s, const Args& a) {
+        needArgs(a, 3, 3, "preference SECTION KEY VALUE");
+        IAircraft* root = s.aircraft();
+        if (!root) throw std::invalid_argument("preference: no module is attached");
+        const std::string file = "C:\\Kovrant\\B737\\" + std::to_string(730 + root->variant() / 100) + ".ini";
+        if (!platform::os::writePrivateProfileString(a[0].c_str(), a[1].c_str(), a[2].c_str(), file))
+            throw std::invalid_argument("preference: cannot write " + a[0] + " " + a[1]);
+    });
     addCommand("run", [this](Simulator&, const Args& a) {
         needArgs(a, 1, 1, "run SECONDS");
         runSeconds(parseReal(a[0]));

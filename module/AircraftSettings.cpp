@@ -23,8 +23,10 @@ int Aircraft::readInt(const char* section, const char* key, int defaultValue) {
 }
 
 double Aircraft::readDouble(const char* section, const char* key, double defaultValue) {
+    // The default goes through text when the key is missing: in full, so
+    // that a small default (a gain of -4e-7) is not lost to six decimals.
     char def[64];
-    std::snprintf(def, sizeof def, "%lf", defaultValue);
+    std::snprintf(def, sizeof def, "%.17g", defaultValue);
     char buffer[64];
     platform::os::getPrivateProfileString(section, key, def, buffer, sizeof buffer, preferencesPath);
     return std::strtod(buffer, nullptr);

@@ -2,8 +2,9 @@
 
 #include "displays/Cdu.h"
 #include "displays/IPanelElement.h"
-#include "module/Aircraft.h"
 #include "fms/Fms.h"
+#include "guidance/Autopilot.h"
+#include "module/Aircraft.h"
 #include "module/System.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
@@ -42,7 +43,7 @@ FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(syste
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
 Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
-Autopilot* Aircraft::autopilot() const { return nullptr; }
+Autopilot* Aircraft::autopilot() const { return static_cast<Autopilot*>(systems[SLOT_AUTOPILOT]); }
 Pneumatic* Aircraft::pneumatic() const { return static_cast<Pneumatic*>(systems[SLOT_PNEUMATIC]); }
 Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLOT_PRESSURE]); }
 Tcas* Aircraft::tcas() const { return nullptr; }
@@ -73,7 +74,7 @@ IRadAlt* Aircraft::getRadAlt() { return radAlt(); }
 IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
 IMechanisation* Aircraft::getMechanisation() { return mechanisation(); }
 IPressure* Aircraft::getPressure() { return pressure(); }
-IAutopilot* Aircraft::getAutopilot() { return nullptr; }
+IAutopilot* Aircraft::getAutopilot() { return autopilot(); }
 IRadio* Aircraft::getRadio() { return radio(); }
 IPneumatic* Aircraft::getPneumatic() { return pneumatic(); }
 IElectric* Aircraft::getElectric() { return electric(); }
@@ -114,6 +115,7 @@ System* Aircraft::createSystem(int id) {
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
+        case SLOT_AUTOPILOT: return new Autopilot(this);
         case SLOT_PNEUMATIC: return new Pneumatic(this);
         case SLOT_PRESSURE: return new Pressure(this);
         case SLOT_AWS: return new Aws(this);

@@ -3,6 +3,7 @@
 #include "fms/Cdu.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
 #include "systems/Adc.h"
@@ -17,6 +18,8 @@
 #include "systems/Mechanisation.h"
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
+#include "systems/RadAlt.h"
+#include "systems/Radio.h"
 
 // Each neighbour below reads its slot once its class is built into the
 // module; until then its slot stays empty and it answers as absent.
@@ -36,6 +39,21 @@ const FuelSystem* fuelSystemRead(const Aircraft* aircraft) {
     return f && f->firstUpdateDone ? f : nullptr;
 }
 
+// A member of a system, or what an absent one reads.
+template <typename System, typename T, typename Record>
+T valueOf(const System* system, T Record::*member, T absent) {
+    return system ? system->*member : absent;
+}
+
+// A value of the air data computer, or what an absent one reads.
+template <typename T, typename Record>
+T adcValue(const Aircraft* aircraft, T Record::*member, T absent) {
+    return valueOf(aircraft ? aircraft->adc() : nullptr, member, absent);
+}
+
+const Mechanisation* mechanisationOf(const Aircraft* aircraft) {
+    return aircraft ? aircraft->mechanisation() : nullptr;
+}
 
 }  // namespace
 
@@ -128,39 +146,59 @@ bool isGearUp(const Aircraft* aircraft) {
     return !m || m->isGearUp();
 }
 
-float staticAirTemperature(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->sat : 0.0f;
+int elevatorPosition(const Aircraft* aircraft) {
+    return valueOf(mechanisationOf(aircraft), &Mechanisation::elevatorPosition, std::int32_t(0));
 }
 
-float smoothedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->iasSmoothed : 0.0f;
+int aileronPosition(const Aircraft* aircraft) {
+    return valueOf(mechanisationOf(aircraft), &Mechanisation::aileronPosition, std::int32_t(0));
 }
 
-float driftAngle(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->driftAngle : 0.0f;
+int stabiliserTrim(const Aircraft* aircraft) {
+    return valueOf(mechanisationOf(aircraft), &Mechanisation::rawTrim, std::int32_t(0));
 }
 
-std::int32_t touchdownTime(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->touchdownTime : 0;
+int fltControlBSwitch(const Aircraft* aircraft) {
+    Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->getFltControlB() : 0;
 }
 
-float indicatedAirspeed(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->ias : 0.0f;
+float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::sat, 0.0f); }
+
+float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
+
+float driftAngle(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::driftAngle, 0.0f); }
+
+std::int32_t touchdownTime(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::touchdownTime, std::int32_t(0)); }
+
+float indicatedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::ias, 0.0f); }
+
+double zuluTimeSeconds(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::zuluTime, 0.0); }
+
+double baroAltitude(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::baroAltitude, 0.0f); }
+
+float trueAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::tas, 0.0f); }
+
+float machNumber(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::mach, 0.0f); }
+
+double adcMachFromCas(const Aircraft* aircraft, double cas) {
+    return aircraft && aircraft->adc() ? Adc::machFromCas(cas) : 0.0;
 }
 
-double zuluTimeSeconds(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->zuluTime : 0.0;
+double adcCasFromMach(const Aircraft* aircraft, double mach) {
+    return aircraft && aircraft->adc() ? Adc::casFromMach(mach) : 0.0;
 }
 
-double baroAltitude(const Aircraft* aircraft) {
-    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
-    return adc ? adc->baroAltitude : 0.0;
+float currentMaxSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::currentMaxSpeed, 0.0f); }
+
+float minManoeuvreSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::minManoeuvreSpeed, 0.0f); }
+
+float angleOfAttackMargin(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::aoaMargin, 0.0f); }
+
+
+float baroSensedAltitude(const Aircraft* aircraft) {
+    const Baro* baro = aircraft ? aircraft->baro() : nullptr;
+    return baro ? baro->altitude : 0.0f;
 }
 
 namespace {
@@ -194,6 +232,11 @@ std::int32_t liftOffTime(const Aircraft* aircraft) {
 double gpsGroundSpeed(const Aircraft* aircraft) {
     const Gps* g = aircraft ? aircraft->gps() : nullptr;
     return g ? g->groundSpeed : 0;
+}
+
+float gpsTrueTrack(const Aircraft* aircraft) {
+    const Gps* g = aircraft ? aircraft->gps() : nullptr;
+    return g ? g->trueTrack : 0;
 }
 
 double irs1TrueTrack(const Aircraft* aircraft) {
@@ -234,6 +277,41 @@ float irsReferenceHeading(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? irs->referenceHeading() : 0;
 }
+float irsPitch(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getPitch() : 0;
+}
+float irsRoll(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getRoll() : 0;
+}
+int irsState(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? int(irs->state) : 0;
+}
+bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return !irs || irs->isNavInvalid();
+}
+float irs1TurnRate(const Aircraft* aircraft) {
+    const Irs* irs = irsOfSide(aircraft, 1);
+    return irs ? irs->turnRate : 0;
+}
+
+float radioAltitude(const Aircraft* aircraft) {
+    RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->getAltitude() : 0;
+}
+int displayedRadioAltitude(const Aircraft* aircraft) {
+    RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->getDisplayedAltitude() : 0;
+}
+
+bool isLocalizerValid(const Aircraft* aircraft, int receiver) {
+    Radio* radio = aircraft ? aircraft->radio() : nullptr;
+    if (!radio || (receiver != 1 && receiver != 2)) return false;
+    return (receiver == 1 ? radio->half1 : radio->half2).localizerValid;
+}
 
 
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude) {
@@ -264,6 +342,22 @@ void postFmsMessage(Aircraft* aircraft, const char* text, int kind) {
     if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->postMessage(text ? text : "", kind);
 }
 
+// The FMS does not keep these records yet: every read answers as absent.
+bool fmsLnavValid(const Aircraft*) { return false; }
+bool fmsVnavAvailable(const Aircraft*) { return false; }
+int fmsVnavTargetAltitude(const Aircraft*) { return 0; }
+int fmsVnavPhase(const Aircraft*) { return 0; }
+void setFmsVnavPhase(Aircraft*, int) {}
+TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft*) { return {}; }
+SpeedRestriction fmsSpeedRestriction(const Aircraft*) { return {}; }
+const FlightPlan* fmsActivePlan(const Aircraft*) { return nullptr; }
+int fmsThrustMode(const Aircraft*) { return 0; }
+void setFmsThrustMode(Aircraft*, int) {}
+float fmsN1Limit(const Aircraft*) { return 95.0f; }
+void clearFmsReducedGoAroundThrust(Aircraft*) {}
+void fmsAlignPositionToRunway(Aircraft*) {}
+void fmsPushScratchpadNumber(Aircraft*, int) {}
+
 int engine1TankSelector(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
     return f ? f->engine1Selector : 0;
@@ -284,12 +378,33 @@ float centreTankLb(const Aircraft* aircraft) {
     return f ? f->centreLb : 0.0f;
 }
 
-int autopilotPitchMode(const Aircraft*) { return 0; }
-int autopilotChannel(const Aircraft*, int) { return 0; }
-void setAutopilotChannel(Aircraft*, int, int) {}
-bool isYawDamperLightOn(const Aircraft*) { return false; }
-int autopilotRollMode(const Aircraft*) { return 0; }
-int autopilotArmedRollMode(const Aircraft*) { return 0; }
+int autopilotPitchMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getPitchMode() : 0;
+}
+int autopilotChannel(const Aircraft* aircraft, int channel) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    if (!a) return 0;
+    return channel == 1 ? a->getApA() : channel == 2 ? a->getApB() : 0;
+}
+void setAutopilotChannel(Aircraft* aircraft, int channel, int state) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    if (!a) return;
+    if (channel == 1) a->setApA(state);
+    if (channel == 2) a->setApB(state);
+}
+bool isYawDamperLightOn(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a && a->isYawDamperLightOn();
+}
+int autopilotRollMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getRollMode() : 0;
+}
+int autopilotArmedRollMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getArmedRollMode() : 0;
+}
 double turnRadiusForHeadingChange(Aircraft*, double headingChange, double speed, double* anticipation,
                                   double altitude) {
     return defaultTurnRadiusForHeadingChange(headingChange, speed, anticipation, altitude);
@@ -381,6 +496,10 @@ bool loopSound(Aircraft* aircraft, int sound, bool force) {
 bool stopSound(Aircraft* aircraft, int sound) {
     Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws && aws->stop(sound);
+}
+bool enqueueSound(Aircraft* aircraft, int sound, bool force) {
+    Aws* aws = aircraft ? aircraft->aws() : nullptr;
+    return aws && aws->enqueue(sound, force);
 }
 bool isSoundPlaying(const Aircraft* aircraft, int sound) {
     const Aws* aws = aircraft ? aircraft->aws() : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Aircraft;
+class FlightPlan;
 
 // Engines (slots 1 and 2; engine 1 or 2).
 bool isEngineBurning(const Aircraft* aircraft, int engine);  // combustion flag
@@ -34,6 +35,12 @@ int leftGearPosition(const Aircraft* aircraft);
 int rightGearPosition(const Aircraft* aircraft);
 bool isGearDown(const Aircraft* aircraft);  // all three at 16383
 bool isGearUp(const Aircraft* aircraft);    // all three at 0
+// The control positions the autopilot compares its commands with, and the
+// stabiliser trim, in the simulator's -16383..16383.
+int elevatorPosition(const Aircraft* aircraft);
+int aileronPosition(const Aircraft* aircraft);
+int stabiliserTrim(const Aircraft* aircraft);
+int fltControlBSwitch(const Aircraft* aircraft);  // the FLT CONTROL B switch; 2 ON
 
 // Barometric altimeters (slot 11): the standard-atmosphere pressure model.
 double baroReferencePressure(const Aircraft* aircraft);  // psi at the pressure altitude
@@ -43,7 +50,7 @@ double pressureDifference(const Aircraft* aircraft, double a, double b);
 // The altitude whose pressure is that of the given altitude plus psi.
 double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double psi);
 
-// Air data (slots 11 and 12).
+// Air data (slots 11 and 12). Speeds in knots, altitudes in feet.
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
@@ -52,9 +59,20 @@ std::int32_t touchdownTime(const Aircraft* aircraft);  // module time of the las
 double zuluTimeSeconds(const Aircraft* aircraft);      // UTC time of day, s
 std::int32_t liftOffTime(const Aircraft* aircraft);    // module time of the last lift-off, ms
 double baroAltitude(const Aircraft* aircraft);          // ft
+float trueAirspeed(const Aircraft* aircraft);
+float machNumber(const Aircraft* aircraft);
+// Mach of a calibrated airspeed and the reverse, at the present altitude.
+double adcMachFromCas(const Aircraft* aircraft, double cas);
+double adcCasFromMach(const Aircraft* aircraft, double mach);
+float currentMaxSpeed(const Aircraft* aircraft);     // for the present flaps and gear
+float minManoeuvreSpeed(const Aircraft* aircraft);
+float angleOfAttackMargin(const Aircraft* aircraft);  // degrees, >= 0
+// Altimeters (slot 11): the altitude the simulator gives them (variable 57).
+float baroSensedAltitude(const Aircraft* aircraft);
 
 // GPS (slot 13).
 double gpsGroundSpeed(const Aircraft* aircraft);  // kt
+float gpsTrueTrack(const Aircraft* aircraft);     // degrees, IGps::getTrackA
 
 // Inertial reference 1 (slot 14): the aircraft's track, degrees, ground speed, kt,
 // and vertical speed, ft/min.
@@ -68,6 +86,20 @@ double irs1VerticalSpeed(const Aircraft* aircraft);
 float irsSensedTrueHeading(const Aircraft* aircraft, int side);
 float irsHeading(const Aircraft* aircraft, int side);
 float irsReferenceHeading(const Aircraft* aircraft, int side);
+// Its attitude in the simulator's signs (pitch nose down and bank left wing
+// down positive), its state (7 navigating) and navigation validity.
+float irsPitch(const Aircraft* aircraft, int side);
+float irsRoll(const Aircraft* aircraft, int side);
+int irsState(const Aircraft* aircraft, int side);
+bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
+float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
+
+// Radio altimeter (slot 16), feet.
+float radioAltitude(const Aircraft* aircraft);
+int displayedRadioAltitude(const Aircraft* aircraft);
+
+// Radio receivers (slot 20; NAV receiver 1 or 2).
+bool isLocalizerValid(const Aircraft* aircraft, int receiver);
 
 // Fuel system (slot 18).
 int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6 centre
@@ -75,9 +107,33 @@ float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
-// Flight management (slot 21): its present position (degrees), whether it
-// counts the aircraft as flying, whether PERF INIT is complete; a message for
-// the CDU, of kind 0 to 2.
+// Flight management (slot 21): every read of its records and every call the
+// guidance makes. Until the FMS keeps these records it answers as absent:
+// LNAV and VNAV unavailable, no V-speeds, no speed restriction, no active
+// plan, thrust mode 0, an N1 limit of 95 %, and the calls do nothing.
+bool fmsLnavValid(const Aircraft* aircraft);  // either LNAV validity flag
+bool fmsVnavAvailable(const Aircraft* aircraft);
+int fmsVnavTargetAltitude(const Aircraft* aircraft);  // ft
+int fmsVnavPhase(const Aircraft* aircraft);           // 1 climb .. 6 path descent; 0 none
+void setFmsVnavPhase(Aircraft* aircraft, int phase);
+struct TakeoffSpeeds {
+    int v1 = 0, vr = 0, v2 = 0;  // kt, 0 while not set
+};
+TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft* aircraft);
+struct SpeedRestriction {
+    int altitude = 0;  // ft
+    int speed = 0;     // kt, 0 none
+};
+SpeedRestriction fmsSpeedRestriction(const Aircraft* aircraft);
+const FlightPlan* fmsActivePlan(const Aircraft* aircraft);  // null while there is none
+int fmsThrustMode(const Aircraft* aircraft);                // 0 none, 1 TO, 2 CLB, 3 CRZ, 4 G/A, 5 CON
+void setFmsThrustMode(Aircraft* aircraft, int mode);
+float fmsN1Limit(const Aircraft* aircraft);  // % for the present thrust mode
+void clearFmsReducedGoAroundThrust(Aircraft* aircraft);
+void fmsAlignPositionToRunway(Aircraft* aircraft);
+void fmsPushScratchpadNumber(Aircraft* aircraft, int number);
+// Its present position (degrees), whether it counts the aircraft as flying,
+// whether PERF INIT is complete; a message for the CDU, of kind 0 to 2.
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
@@ -135,6 +191,7 @@ bool isApuRunning(const Aircraft* aircraft);
 bool playSound(Aircraft* aircraft, int sound, bool force);
 bool loopSound(Aircraft* aircraft, int sound, bool force);
 bool stopSound(Aircraft* aircraft, int sound);
+bool enqueueSound(Aircraft* aircraft, int sound, bool force);
 bool isSoundPlaying(const Aircraft* aircraft, int sound);
 int soundVolume(const Aircraft* aircraft, int sound);
 void setSoundVolume(Aircraft* aircraft, int sound, int volume);

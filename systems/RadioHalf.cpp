@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
 #include "module/Elapsed.h"
 #include "module/MathUtil.h"
@@ -45,7 +46,6 @@ enum : std::int32_t {
     ADF_MODE_TEST = 3,
     TRANSPONDER_TEST = 0,
     TRANSPONDER_MAX = 5,
-    ROLL_MODE_VOR_LOC = 2,
     NAV_TEST_VOR = 1,
     NAV_TEST_DME = 2,
     IDENT_TOKEN_1 = 47,
@@ -141,8 +141,8 @@ void Radio::Half::update(Aircraft* aircraft) {
     updateNavIdent(aircraft);
 
     const bool backCourse = localizerValid && (navFlags & BACK_COURSE);
-    if (failed || (backCourse && (autopilotRollMode(aircraft) == ROLL_MODE_VOR_LOC ||
-                                  autopilotArmedRollMode(aircraft) == ROLL_MODE_VOR_LOC))) {
+    if (failed || (backCourse && (autopilotRollMode(aircraft) == ROLL_VOR_LOC ||
+                                  autopilotArmedRollMode(aircraft) == ARMED_VOR_LOC))) {
         localizerValid = false;
         navSignalValid = false;
         glideslopeFlag = false;

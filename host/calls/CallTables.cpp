@@ -30,6 +30,7 @@ const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
 const InterfaceTable& cduCalls();
 const InterfaceTable& fmsCalls();
+const InterfaceTable& autopilotCalls();
 const InterfaceTable& lightsCalls();
 const InterfaceTable& pneumaticCalls();
 const InterfaceTable& pressureCalls();
@@ -41,7 +42,8 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
-        &lightsCalls(),     &pneumaticCalls(), &pressureCalls(),  &cduCalls(),
+        &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
+        &cduCalls(),
     };
     return all;
 }

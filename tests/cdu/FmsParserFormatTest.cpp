@@ -166,7 +166,7 @@ TEST(FmsParserFormat, TimesNeverLoseAMinuteToRepresentationError)
     for (int minute = 0; minute < 24 * 60; ++minute) {
         const double hours = minute / 60.0;
         const double seconds = hours * 3600.0 - 1e-7;
-        char zulu[8], hm[8], tenths[8];
+        char zulu[32], hm[32], tenths[32];
         std::snprintf(zulu, sizeof zulu, "%02d%02d", minute / 60, minute % 60);
         std::snprintf(hm, sizeof hm, "%02d:%02d", minute / 60, minute % 60);
         std::snprintf(tenths, sizeof tenths, "%02d%02d.0", minute / 60, minute % 60);
@@ -347,7 +347,7 @@ TEST(FmsParserRoundTrip, EveryPairedTacanChannel)
     int paired = 0;
     for (int n = 1; n <= 126; ++n) {
         for (char letter : {'X', 'Y'}) {
-            char channel[8];
+            char channel[16];
             std::snprintf(channel, sizeof channel, "%03d%c", n, letter);
             const BcdFrequency f = p.frequencyFromTacanChannel(channel);
             const bool vhf = (n >= 17 && n <= 59) || n >= 70;

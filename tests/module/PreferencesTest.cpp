@@ -58,6 +58,8 @@ TEST_F(Prefs, RealBooleanAndTextReaders) {
     put("[P]\nreal=2.5x\nbad=x2\ntwo=2\nzero=0\nlong=" + std::string(100, 'q') + "\n");
     EXPECT_DOUBLE_EQ(a().readDouble("P", "real", 1.0), 2.5);
     EXPECT_DOUBLE_EQ(a().readDouble("P", "bad", 1.0), 0.0);
+    EXPECT_EQ(a().readDouble("P", "missing", -4e-7), -4e-7) << "a default keeps every digit";
+    EXPECT_EQ(a().readDouble("P", "missing", 0.1), 0.1);
     EXPECT_TRUE(a().readBool("P", "two", false));
     EXPECT_FALSE(a().readBool("P", "zero", true));
     EXPECT_EQ(a().readString("P", "long", ""), std::string(63, 'q')) << "at most 63 characters";

@@ -225,6 +225,7 @@ TEST(EngineThrottle, EventsOnlyForAChangeAndTheReverserLockOut) {
 TEST(EngineThrottle, ThroughFsuipcEveryCallIsWritten) {
     TestBed bed;
     bed.preference("FSUIPC", "useFsuipc", "1");
+    bed.preference("FSUIPC", "disableAxes", "0");  // the autopilot's axis lock would count as a write too
     bed.start().runFor(0.2);
     ASSERT_TRUE(bed.aircraft()->fsuipcReady);
     IJetEngine* e1 = bed.root()->getEngine1();

@@ -1,0 +1,375 @@
+#include "guidance/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "module/Aircraft.h"
+#include "module/FlightFile.h"
+#include "module/MathUtil.h"
+#include "module/SystemQueries.h"
+#include "systems/Electric.h"
+
+namespace {
+
+constexpr const char* SECTION = "737.Autopilot";
+constexpr float AUTOPILOT_LOAD_AMPS = 4.0f;
+
+// The record's reals: a damaged flight's NaN or infinity keeps the value held before.
+constexpr float AutopilotRecord::*SAVED_FLOATS[] = {
+    &AutopilotRecord::pitch,
+    &AutopilotRecord::bank,
+    &AutopilotRecord::pitchCommand,
+    &AutopilotRecord::rollCommand,
+    &AutopilotRecord::trimThresholdExtra,
+    &AutopilotRecord::altitude,
+    &AutopilotRecord::previousAltitude,
+    &AutopilotRecord::pitchUpLimit,
+    &AutopilotRecord::pitchDownLimit,
+    &AutopilotRecord::maxBank,
+    &AutopilotRecord::pilotPitchInput,
+    &AutopilotRecord::pilotRollInput,
+    &AutopilotRecord::previousPilotPitchInput,
+    &AutopilotRecord::previousPilotRollInput,
+    &AutopilotRecord::trimElevatorThreshold,
+    &AutopilotRecord::lvlChgCaptureCasDiff,
+    &AutopilotRecord::lvlChgLooseCasDiff,
+    &AutopilotRecord::lvlChgClimbAccelerateFpm,
+    &AutopilotRecord::lvlChgDescentDecelerateFpm,
+    &AutopilotRecord::n1MaxDiff,
+    &AutopilotRecord::retardRate,
+    &AutopilotRecord::trim400,
+    &AutopilotRecord::trim50,
+    &AutopilotRecord::heldThrottle1,
+    &AutopilotRecord::heldThrottle2,
+    &AutopilotRecord::mcpIas,
+    &AutopilotRecord::mcpMach,
+    &AutopilotRecord::mcpAltitude,
+    &AutopilotRecord::targetAltitude,
+    &AutopilotRecord::mcpHeading,
+    &AutopilotRecord::mcpVerticalSpeed,
+    &AutopilotRecord::holdHeading,
+    &AutopilotRecord::n1Limit,
+    &AutopilotRecord::pitchCommandRateLimited,
+    &AutopilotRecord::rollCommandRateLimited,
+    &AutopilotRecord::flarePitch,
+    &AutopilotRecord::goAroundTrack,
+    &AutopilotRecord::togaSpeedTarget,
+    &AutopilotRecord::lnavEngageHeading,
+    &AutopilotRecord::cwsPitchOn,
+    &AutopilotRecord::cwsPitchOff,
+    &AutopilotRecord::cwsPitchApOff,
+    &AutopilotRecord::cwsRollOn,
+    &AutopilotRecord::cwsRollOff,
+    &AutopilotRecord::cwsRollApOff,
+    &AutopilotRecord::holdPitch,
+    &AutopilotRecord::holdBank,
+};
+constexpr double AutopilotRecord::*SAVED_DOUBLES[] = {
+    &AutopilotRecord::pitchGainLoAltitude, &AutopilotRecord::pitchGainHiAltitude, &AutopilotRecord::pitchLoAltKp,
+    &AutopilotRecord::pitchHiAltKp,        &AutopilotRecord::vsGainLoAltitude,    &AutopilotRecord::vsGainHiAltitude,
+    &AutopilotRecord::vsLoAltKp,           &AutopilotRecord::vsHiAltKp,           &AutopilotRecord::bankGainLoAltitude,
+    &AutopilotRecord::bankGainHiAltitude,  &AutopilotRecord::bankLoAltKp,         &AutopilotRecord::bankHiAltKp,
+    &AutopilotRecord::trimLoRate,          &AutopilotRecord::trimHiRate,          &AutopilotRecord::altAcqLoAltitude,
+    &AutopilotRecord::altAcqHiAltitude,    &AutopilotRecord::frameSeconds,        &AutopilotRecord::altAcqLoK,
+    &AutopilotRecord::altAcqHiK,           &AutopilotRecord::altAcqGain,
+};
+
+bool isArmedPitchMode(std::int32_t m) {
+    return m == ARMED_PITCH_NONE || m == ARMED_VS || m == ARMED_GS || m == ARMED_GS_AND_VS || m == ARMED_FLARE;
+}
+
+// A damaged flight: values the modes and switches can never take become 0,
+// the MCP values come back inside their limits, and reals that are not finite
+// keep what the object held.
+void checkRestored(AutopilotRecord& r, const AutopilotRecord& held) {
+    for (auto field : SAVED_FLOATS)
+        if (!std::isfinite(r.*field)) r.*field = held.*field;
+    for (auto field : SAVED_DOUBLES)
+        if (!std::isfinite(r.*field)) r.*field = held.*field;
+
+    auto within = [](std::int32_t& v, std::int32_t last) {
+        if (v < 0 || v > last) v = 0;
+    };
+    within(r.pitchMode, PITCH_MODE_LAST);
+    within(r.rollMode, ROLL_MODE_LAST);
+    within(r.atMode, AT_MODE_LAST);
+    within(r.apA, CHANNEL_CWS);
+    within(r.apB, CHANNEL_CWS);
+    within(r.altitudeAlertState, ALERT_DEPARTING);
+    if (!isArmedPitchMode(r.armedPitchMode)) r.armedPitchMode = ARMED_PITCH_NONE;
+    if (r.armedRollMode != ARMED_VOR_LOC) r.armedRollMode = ARMED_ROLL_NONE;
+
+    r.bankLimit = std::clamp(r.bankLimit, 10, 30);
+    r.mcpIas = std::clamp(r.mcpIas, 110.0f, 340.0f);
+    r.mcpMach = std::clamp(r.mcpMach, 0.6f, 0.82f);
+    r.mcpAltitude = std::clamp(r.mcpAltitude, 0.0f, 50000.0f);
+    r.mcpVerticalSpeed = std::clamp(r.mcpVerticalSpeed, -7900.0f, 6000.0f);
+    r.mcpHeading = float(std::fmod(r.mcpHeading, 360.0f));
+}
+
+}  // namespace
+
+Autopilot::Autopilot(Aircraft* aircraft) : aircraft(aircraft) {}
+
+Autopilot::~Autopilot() {
+    if (kitOpenResult == 0) closeMcpKit();
+}
+
+std::int32_t Autopilot::now() const { return aircraft ? aircraft->getTime() : 0; }
+
+bool Autopilot::wantsKeyEvents() { return true; }
+
+void Autopilot::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
+    const auto lock = locked();
+    if (apA != CHANNEL_OFF) loads.bus[AC_MAIN_BUS_1] += AUTOPILOT_LOAD_AMPS;
+    if (apB != CHANNEL_OFF) loads.bus[AC_MAIN_BUS_2] += AUTOPILOT_LOAD_AMPS;
+}
+
+void Autopilot::updatePower(Aircraft* aircraft) {
+    const auto lock = locked();
+    mcpDark = !isBusPowered(aircraft, AC_MAIN_BUS_1) && !isBusPowered(aircraft, AC_MAIN_BUS_2);
+}
+
+void Autopilot::saveState(FlightFileContext* context) {
+    const auto lock = locked();
+    AutopilotRecord copy = *this;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&copy);
+    for (const AutopilotBlock& b : AUTOPILOT_BLOCKS)
+        writeFlightFileKey(context, SECTION, b.key, FLIGHT_KEY_RAW, bytes + b.offset, std::uint32_t(b.size));
+}
+
+void Autopilot::loadState(FlightFileContext* context) {
+    const auto lock = locked();
+    // A key the flight lacks, or one of another size, keeps that slice as it is.
+    AutopilotRecord r = *this;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&r);
+    for (const AutopilotBlock& b : AUTOPILOT_BLOCKS)
+        readFlightFileKey(context, SECTION, b.key, FLIGHT_KEY_RAW, bytes + b.offset, std::uint32_t(b.size));
+    checkRestored(r, *this);
+    static_cast<AutopilotRecord&>(*this) = r;
+}
+
+// The interface: values and lamps.
+
+std::int32_t Autopilot::getApA() {
+    const auto lock = locked();
+    return apA;
+}
+std::int32_t Autopilot::getApB() {
+    const auto lock = locked();
+    return apB;
+}
+bool Autopilot::isCmdEngaged() {
+    const auto lock = locked();
+    return cmdEngaged();
+}
+bool Autopilot::isCwsEngaged() {
+    const auto lock = locked();
+    return cwsEngaged();
+}
+bool Autopilot::isDisengageBarDown() {
+    const auto lock = locked();
+    return disengageBarDown;
+}
+bool Autopilot::isFd1On() {
+    const auto lock = locked();
+    return fd1On;
+}
+bool Autopilot::isFd2On() {
+    const auto lock = locked();
+    return fd2On;
+}
+bool Autopilot::isAnyFdOn() {
+    const auto lock = locked();
+    return anyFdOn();
+}
+bool Autopilot::isAtArmed() {
+    const auto lock = locked();
+    return atArmed;
+}
+bool Autopilot::isYawDamperOn() {
+    const auto lock = locked();
+    return yawDamperOn;
+}
+void Autopilot::toggleYawDamper() {
+    const auto lock = locked();
+    yawDamperOn = !yawDamperOn;
+}
+bool Autopilot::isYawDamperLightOn() {
+    const auto lock = locked();
+    return !yawDamperOn && annunciatorPowered;
+}
+float Autopilot::getFdPitchCommand() {
+    const auto lock = locked();
+    return pitchCommand;
+}
+float Autopilot::getFdRollCommand() {
+    const auto lock = locked();
+    return rollCommand;
+}
+std::int32_t Autopilot::getPitchMode() {
+    const auto lock = locked();
+    return pitchMode;
+}
+std::int32_t Autopilot::getRollMode() {
+    const auto lock = locked();
+    return rollMode;
+}
+std::int32_t Autopilot::getArmedPitchMode() {
+    const auto lock = locked();
+    return armedPitchMode;
+}
+std::int32_t Autopilot::getArmedRollMode() {
+    const auto lock = locked();
+    return armedRollMode;
+}
+std::int32_t Autopilot::getAtMode() {
+    const auto lock = locked();
+    return atMode;
+}
+float Autopilot::getMcpIas() {
+    const auto lock = locked();
+    return mcpIas;
+}
+float Autopilot::getMcpMach() {
+    const auto lock = locked();
+    return mcpMach;
+}
+float Autopilot::getMcpAltitude() {
+    const auto lock = locked();
+    return mcpAltitude;
+}
+float Autopilot::getMcpVerticalSpeed() {
+    const auto lock = locked();
+    return mcpVerticalSpeed;
+}
+float Autopilot::getMcpHeading() {
+    const auto lock = locked();
+    return mcpHeading;
+}
+std::int32_t Autopilot::getBankLimit() {
+    const auto lock = locked();
+    return bankLimit;
+}
+void Autopilot::adjustBankLimit(std::int32_t delta) {
+    const auto lock = locked();
+    bankLimit = std::int32_t(std::clamp<std::int64_t>(std::int64_t(bankLimit) + delta, 10, 30));
+}
+void Autopilot::setN1Limit(float limit) {
+    const auto lock = locked();
+    n1Limit = limit;
+}
+bool Autopilot::isMachSelected() {
+    const auto lock = locked();
+    return machSelected;
+}
+bool Autopilot::isSpeedWindowOpen() {
+    const auto lock = locked();
+    return pitchMode != PITCH_VNAV && pitchMode != PITCH_GO_AROUND_CMD && pitchMode != PITCH_GO_AROUND;
+}
+bool Autopilot::isOverspeedLimit() {
+    const auto lock = locked();
+    return overspeedLimit;
+}
+bool Autopilot::isUnderspeedLimit() {
+    const auto lock = locked();
+    return underspeedLimit;
+}
+bool Autopilot::isApproachMode() {
+    const auto lock = locked();
+    return (rollMode == ROLL_VOR_LOC || armedRollMode == ARMED_VOR_LOC) &&
+           (pitchMode == PITCH_GS || armedPitchMode == ARMED_GS || armedPitchMode == ARMED_GS_AND_VS);
+}
+bool Autopilot::isVnavActive() {
+    const auto lock = locked();
+    return pitchMode == PITCH_VNAV && annunciatorPowered;
+}
+bool Autopilot::isAltHoldMode() {
+    const auto lock = locked();
+    return pitchMode == PITCH_ALT_HOLD && !mcpDark;
+}
+bool Autopilot::isVsMode() {
+    const auto lock = locked();
+    return pitchMode == PITCH_VS;
+}
+bool Autopilot::isMcpSpdPitchMode() {
+    const auto lock = locked();
+    return pitchMode == PITCH_LVL_CHG;
+}
+bool Autopilot::isGsArmed() {
+    const auto lock = locked();
+    return armedPitchMode == ARMED_GS || armedPitchMode == ARMED_GS_AND_VS;
+}
+bool Autopilot::isVnavMode() {
+    const auto lock = locked();
+    return pitchMode == PITCH_VNAV;
+}
+bool Autopilot::isHdgSelMode() {
+    const auto lock = locked();
+    return rollMode == ROLL_HDG_SEL;
+}
+bool Autopilot::isVorLocOnly() {
+    const auto lock = locked();
+    return (rollMode == ROLL_VOR_LOC || armedRollMode == ARMED_VOR_LOC) && pitchMode != PITCH_GS &&
+           pitchMode != PITCH_FLARE && armedPitchMode != ARMED_GS && armedPitchMode != ARMED_GS_AND_VS;
+}
+bool Autopilot::isLnavMode() {
+    const auto lock = locked();
+    return rollMode == ROLL_LNAV;
+}
+bool Autopilot::isN1Mode() {
+    const auto lock = locked();
+    return atMode == AT_N1 && pitchMode != PITCH_TOGA;
+}
+bool Autopilot::isMcpSpdAtMode() {
+    const auto lock = locked();
+    return atMode == AT_MCP_SPD;
+}
+std::int32_t Autopilot::getReservedValue1() {
+    const auto lock = locked();
+    return reservedValue1;
+}
+std::int32_t Autopilot::getReservedValue2() {
+    const auto lock = locked();
+    return reservedValue2;
+}
+void Autopilot::setReservedValue1(std::int32_t value) {
+    const auto lock = locked();
+    reservedValue1 = value;
+}
+void Autopilot::setReservedValue2(std::int32_t value) {
+    const auto lock = locked();
+    reservedValue2 = value;
+}
+std::int32_t Autopilot::getApDisconnectWarning() {
+    const auto lock = locked();
+    return apDisconnectWarning;
+}
+std::int32_t Autopilot::getAtDisconnectWarning() {
+    const auto lock = locked();
+    return atDisconnectWarning;
+}
+void Autopilot::resetApDisconnectWarning() {
+    const auto lock = locked();
+    apDisconnectWarning = WARNING_NONE;
+}
+void Autopilot::resetAtDisconnectWarning() {
+    const auto lock = locked();
+    atDisconnectWarning = WARNING_NONE;
+}
+std::int32_t Autopilot::getAltitudeAlertState() {
+    const auto lock = locked();
+    return altitudeAlertState;
+}
+bool Autopilot::isMcpDark() {
+    const auto lock = locked();
+    return mcpDark;
+}
+void Autopilot::reloadSettings() {
+    const auto lock = locked();
+    if (aircraft) readSettings(aircraft);
+}
+bool Autopilot::isGoAroundMode() {
+    const auto lock = locked();
+    return pitchMode >= PITCH_GO_AROUND_CMD && pitchMode <= PITCH_GO_AROUND_ENGINE_OUT;
+}

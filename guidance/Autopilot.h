@@ -1,0 +1,283 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "guidance/AutopilotModes.h"
+#include "guidance/AutopilotRecord.h"
+#include "guidance/IAutopilot.h"
+#include "module/PiController.h"
+#include "module/PidController.h"
+#include "module/SignalFilter.h"
+#include "module/System.h"
+#include "module/TrendPredictor.h"
+
+// The last report of an MCP unit of product 0x60: five knob counts (course,
+// heading, speed, vertical speed, altitude), the button byte, the switch byte.
+struct Mcp60Controls {
+    std::int16_t knobs[5];
+    std::uint8_t buttons;
+    std::uint8_t switches;
+};
+
+// The last report of an MCP unit of product 0x64: six knob counts (course 1,
+// speed, heading, altitude, vertical speed, course 2), the button-and-switch word.
+struct Mcp64Controls {
+    std::int16_t knobs[6];
+    std::uint32_t buttons;
+};
+
+// The flight guidance: the mode control panel, the two autopilot channels,
+// the flight directors, the pitch, roll and autothrottle modes with the laws
+// that fly them, and the control outputs. The saved state is the record it
+// derives; everything else is rebuilt from the preferences and the aircraft.
+//
+// mcpLock guards the whole object: the MCP hardware's input thread changes the
+// knob counts and presses buttons, so every operation holds it while it runs.
+// It is re-entrant, so operations may call one another.
+class Autopilot : public System, public IAutopilot, public AutopilotRecord {
+public:
+    explicit Autopilot(Aircraft* aircraft);
+    ~Autopilot() override;
+
+    // System
+    void update(Aircraft* aircraft) override;
+    void readSettings(Aircraft* aircraft) override;
+    bool onKeyDown(Aircraft* aircraft, int virtualKey, bool shift, bool ctrl) override;
+    void onKeyEvent(std::int32_t event, std::uint32_t value) override;
+    bool wantsKeyEvents() override;
+    void addElectricalLoad(Aircraft* aircraft, ElectricalLoads& loads) override;
+    void updatePower(Aircraft* aircraft) override;
+    void saveState(FlightFileContext* context) override;
+    void loadState(FlightFileContext* context) override;
+
+    // IAutopilot
+    std::int32_t getApA() override;
+    std::int32_t getApB() override;
+    void setApA(std::int32_t state) override;
+    void setApB(std::int32_t state) override;
+    void toggleAutopilot() override;
+    bool isCmdEngaged() override;
+    bool isCwsEngaged() override;
+    bool isDisengageBarDown() override;
+    void toggleDisengageBar() override;
+    bool isFd1On() override;
+    bool isFd2On() override;
+    bool isAnyFdOn() override;
+    void toggleFd1() override;
+    void toggleFd2() override;
+    bool showsFdCommand1() override;
+    bool showsFdCommand2() override;
+    bool isAtArmed() override;
+    void toggleAtArm() override;
+    bool isYawDamperOn() override;
+    void toggleYawDamper() override;
+    bool isYawDamperLightOn() override;
+    float getFdPitchCommand() override;
+    float getFdRollCommand() override;
+    std::int32_t getPitchMode() override;
+    std::int32_t getRollMode() override;
+    std::int32_t getArmedPitchMode() override;
+    std::int32_t getArmedRollMode() override;
+    std::int32_t getAtMode() override;
+    float getMcpIas() override;
+    float getMcpMach() override;
+    float getMcpAltitude() override;
+    float getMcpVerticalSpeed() override;
+    float getMcpHeading() override;
+    std::int32_t getBankLimit() override;
+    void adjustBankLimit(std::int32_t delta) override;
+    void adjustAltitude(std::int32_t delta) override;
+    void adjustVerticalSpeed(std::int32_t delta) override;
+    void adjustIas(std::int32_t delta) override;
+    void adjustMach(float delta) override;
+    void adjustHeading(float delta) override;
+    void setN1Limit(float limit) override;
+    bool isMachSelected() override;
+    void toggleIasMach() override;
+    bool isSpeedWindowOpen() override;
+    bool isOverspeedLimit() override;
+    bool isUnderspeedLimit() override;
+    void pressVs() override;
+    void pressAltHold() override;
+    void pressLvlChg() override;
+    void pressApp() override;
+    bool isApproachMode() override;
+    void pressToga() override;
+    void pressVnav() override;
+    bool isVnavActive() override;
+    bool isAltHoldMode() override;
+    bool isVsMode() override;
+    bool isMcpSpdPitchMode() override;
+    bool isGsArmed() override;
+    bool isVnavMode() override;
+    void pressHdgSel() override;
+    void pressVorLoc() override;
+    void pressLnav() override;
+    bool isHdgSelMode() override;
+    bool isVorLocOnly() override;
+    bool isLnavMode() override;
+    void pressN1() override;
+    void pressSpeed() override;
+    bool isN1Mode() override;
+    bool isMcpSpdAtMode() override;
+    std::int32_t getReservedValue1() override;
+    std::int32_t getReservedValue2() override;
+    void setReservedValue1(std::int32_t value) override;
+    void setReservedValue2(std::int32_t value) override;
+    std::int32_t getApDisconnectWarning() override;
+    std::int32_t getAtDisconnectWarning() override;
+    void resetApDisconnectWarning() override;
+    void resetAtDisconnectWarning() override;
+    std::int32_t getAltitudeAlertState() override;
+    bool isMcpDark() override;
+    void reloadSettings() override;
+
+    // Operations other systems call directly.
+    void setPitchMode(int mode);
+    void setRollMode(int mode);
+    void setAtMode(int mode);
+    bool isGoAroundMode();
+    bool showsFdBars1();
+    bool showsFdBars2();
+
+    // MCP values (the IAutopilot adjusters end here).
+    void setMcpIas(int knots);
+    void setMcpMach(float mach);
+    void setMcpAltitude(int feet);
+    void setMcpVerticalSpeed(int fpm);
+    void setHeadingBug(float heading);
+
+    // The per-tick steps.
+    void updateInputsAndInterlocks();
+    void syncMcpFromSimulator();
+    void syncIasMach();
+    void detectAirspeedJump();
+    void runGuidance();
+    void scheduleGains();
+    void updateWarnings();
+    void updateTakeoffCallouts();
+    // The axes the autopilot flies, as FSUIPC's axis-disconnect byte.
+    std::uint8_t axisFlags() const;
+
+    // Control outputs: the elevator, aileron and stabiliser-trim stages.
+    void driveElevator(bool engage);
+    void driveAilerons(bool engage);
+    void autoTrim();
+
+    // The pitch command and the held pitch within the command limit: the
+    // pitch limits, and no more nose-up than the angle-of-attack margin allows.
+    void setPitchCommandLimited(float x);
+    void setHoldPitchLimited(float x);
+
+    // Still to come with the guidance laws: the vertical modes, the lateral
+    // dispatcher and the autothrottle of each tick, and the MCP hardware.
+    void updateVerticalModes();
+    void updateLateral();
+    void updateAutothrottle();
+    void openMcpKit();
+    void startMcpLink();
+    void updateMcp60();
+    void updateMcp64();
+    void closeMcpKit();
+
+    Aircraft* aircraft;
+    bool firstUpdateDone = false;
+    std::int32_t startupMode = 0;
+
+    TrendPredictor trimTrendPredictor{5, 0.1};
+    TrendPredictor lvlChgCasPredictor{5, 0.2};
+    TrendPredictor vsPredictor{1, 0.8};
+    TrendPredictor n1Predictor1{1, 0.5};
+    TrendPredictor n1Predictor2{1, 0.5};
+    TrendPredictor speedCasPredictor{5, 1};
+
+    PiController rollRateController{2, 0, -5, 5};
+    PiController pitchRateController{2, 0, -3, 3};
+    PiController vsRateController{2, 0, -1500, 1500};
+    PiController altController{2, 0, -2000, 2000};
+    PiController altAcqController{4, 0, -2500, 2500};
+    PiController headingController{-2.5, 0, -30, 30};
+    PiController lvlChgAccController{0.75, 0, -7, 7};
+    PiController speedAccController{0.5, 0, -7, 10};
+    PiController vorController{15, 0, -30, 30};
+    PiController locController{10, 0, -20, 20};
+    PiController gsController{-5, 0, -300, 300};
+    PiController lnavController{30, 0, -30, 30};
+    PiController vnavController{-24, 0, -2000, 2000};
+
+    PidController pitchController{-0.2, 0.1, 1, 0, 1, 0.125, -1, 1};
+    PidController bankController{-0.3, 0.1, 1, 0, 2, 0.001, -1, 1};
+    PidController vsController{-1e-6, 0.1, 1, 0, 0.00125, 0.002, -1, 1};
+    PidController lvlChgController{-4e-5, 0.1, 1, 0, 0.0005, 0.001, -1, 1};
+    PidController n1Controller1{0.005, 0.1, 1, 0, 0.1, 0.001, 0, 1};
+    PidController n1Controller2{0.005, 0.1, 1, 0, 0.1, 0.001, 0, 1};
+    PidController speedController1{0.0005, 0.1, 1, 0, 0.1, 0.001, 0, 1};
+    PidController speedController2{0.0005, 0.1, 1, 0, 0.1, 0.001, 0, 1};
+
+    SignalFilter turnRateFilter{0, 1.0, 1, 0};  // IRS 1's turn rate, first-order lag
+    double filteredTurnRate = 0;                // degrees per second
+
+    double turnBackForceScalar = 0;
+    double bfThreshold = 0;
+    double lnavMaxBank = 0;
+    double lnavMaxBankIas = 0;
+    bool disableAxes = true;
+
+    // The LNAV turn-rate loop; its maximum stays at 10 whatever the preferences say.
+    PidController turnRateController{0.005, 0.1, 1, 0, 0.1, 0.001, -30, 10};
+    PiController crossTrackController{1, 0, -2, 2};  // its output is the LNAV cross-track correction
+
+    // The MCP hardware link.
+    std::int32_t kitOpenResult = 12;  // anything but 0: the kit is not open
+    Mcp60Controls mcp60Controls{};
+    Mcp64Controls mcp64Controls{};
+    std::int32_t mcp60Count = 0;
+    std::int32_t mcp64Count = 0;
+    std::int32_t pendingCourse1 = 0;
+    std::int32_t pendingHeading = 0;
+    std::int32_t pendingSpeed = 0;
+    std::int32_t pendingVerticalSpeed = 0;
+    std::int32_t pendingAltitude = 0;
+    std::int32_t pendingCourse2 = 0;
+
+    std::int32_t vnavLastTargetAltitude = 0;
+    float hdgLoSpd = 0;
+    float hdgHiSpd = 0;
+    float hdgLoKp = 0;
+    float hdgHiKp = 0;
+    std::int32_t mcpAltitudeChangeTime = 0;
+    float previousPitch = 0;
+    float previousBank = 0;
+    bool airspeedJumpFlag = false;  // the true airspeed jumped by 1 kt or more within the last 5 s
+    float trueAirspeed = 0;
+    float previousTrueAirspeed = 0;
+    std::int32_t airspeedJumpTime = 0;
+    std::int32_t mcpLightMask64 = -1;
+    std::string mcpDisplayText[6];
+    std::recursive_mutex mcpLock;
+
+private:
+    // Held by every operation for its whole run.
+    [[nodiscard]] std::lock_guard<std::recursive_mutex> locked() { return std::lock_guard<std::recursive_mutex>(mcpLock); }
+    std::int32_t now() const;
+    bool cmdEngaged() const { return apA == CHANNEL_CMD || apB == CHANNEL_CMD; }
+    bool bothCmd() const { return apA == CHANNEL_CMD && apB == CHANNEL_CMD; }
+    bool cwsEngaged() const { return apA == CHANNEL_CWS || apB == CHANNEL_CWS; }
+    bool anyFdOn() const { return fd1On || fd2On; }
+    bool guidanceAvailable() const { return cmdEngaged() || anyFdOn(); }
+    bool approachLocked() const { return pitchMode == PITCH_GS && rollMode == ROLL_VOR_LOC; }
+    bool climbing() const { return altitude < mcpAltitude; }
+    bool descending() const { return altitude > mcpAltitude; }
+    bool sideIsMaster(int side) const;
+    void setChannel(int channel, std::int32_t state);
+    float presentPitchLimited() const;
+    float commandLimited(float x) const;
+    float presentBankLimited() const;
+    void resetPitchControllerToElevator();
+    void resetBankControllerToAilerons();
+    void pressVsBody();
+    int presetVerticalSpeed() const;
+    void endTakeoffRollModes(int oldPitchMode);
+};
