@@ -30,7 +30,7 @@ public:
     void update(Aircraft*) override {}
     void loadSettings(Aircraft*) override {}
     void draw(platform::gfx::DeviceContext*, int, int, bool) override {}
-    void markImageOpaque() override {}
+    void markImageOpaque(GaugeImage**) override {}
     int getBrightness() override { return 0; }
     void setBrightness(int) override {}
     void adjustBrightness(int) override {}
@@ -40,8 +40,8 @@ public:
     void updatePower(Aircraft*) override {}
     void saveState(FlightFileContext*) override {}
     void loadState(FlightFileContext*) override {}
-    void clear() override {}
-    void dimOverlay() override {}
+    void clear(platform::gfx::Graphics*, float, float) override {}
+    void dimOverlay(platform::gfx::Graphics*, float, float) override {}
 
 private:
     int bus_;
@@ -53,10 +53,15 @@ void withFullAircraft(benchmark::State& state, Body body) {
         auto* aircraft = static_cast<Aircraft*>(sim.aircraft());
         for (int slot = 1; slot < SYSTEM_SLOTS; ++slot)
             if (!aircraft->systems[slot]) aircraft->systems[slot] = new DrawingSystem(slot);
-        for (int slot = 1; slot < DISPLAY_SLOTS; ++slot)
-            if (!aircraft->displays[slot]) aircraft->displays[slot] = new DrawingDisplay(slot);
+        bool added[DISPLAY_SLOTS] = {};
+        for (int slot = 1; slot < DISPLAY_SLOTS; ++slot) {
+            if (aircraft->displays[slot]) continue;
+            aircraft->displays[slot] = new DrawingDisplay(slot);
+            added[slot] = true;
+        }
         body(state, *aircraft);
         for (int slot = 1; slot < DISPLAY_SLOTS; ++slot) {
+            if (!added[slot]) continue;
             delete static_cast<DrawingDisplay*>(aircraft->displays[slot]);
             aircraft->displays[slot] = nullptr;
         }

@@ -11,6 +11,7 @@
 #include "host/Arguments.h"
 #include "host/CduCommands.h"
 #include "host/ModuleLog.h"
+#include "host/PanelCommands.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/McpCommands.h"
 #include "host/world/WorldCommands.h"
@@ -294,6 +295,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
     });
     addInterfaceCalls(*this);
+    addPanelCommands(*this);
     addCduCommands(*this);
     addWorldCommands(*this);
     addMcpCommands(*this);

@@ -14,6 +14,7 @@
 #include "host/Joysticks.h"
 #include "host/KeyEvents.h"
 #include "host/Module.h"
+#include "host/Panel.h"
 #include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
@@ -92,6 +93,8 @@ public:
     HostLog& log() { return log_; }
     SimDate& date() { return date_; }
     GpsPlan& gps() { return gps_; }
+    // The gauges that draw the displays, one surface each.
+    Panel& panel() { return panel_; }
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
     void setGpsPresent(bool present);
@@ -136,6 +139,7 @@ private:
     McpKit mcpKit_;
     SimDate date_;
     GpsPlan gps_;
+    Panel panel_;
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};
 

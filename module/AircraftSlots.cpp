@@ -1,5 +1,6 @@
 #include <new>
 
+#include "displays/Cdu.h"
 #include "displays/IPanelElement.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
@@ -127,6 +128,7 @@ System* Aircraft::createSystem(int id) {
 
 IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
+        case DISPLAY_CDU: return new Cdu(this);
         default:
             return nullptr;
     }

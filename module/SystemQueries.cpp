@@ -1,5 +1,6 @@
 #include "module/SystemQueries.h"
 
+#include "fms/Cdu.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "guidance/Autopilot.h"
@@ -325,6 +326,15 @@ bool fmsInFlight(const Aircraft* aircraft) {
 bool fmsPerfDataComplete(const Aircraft* aircraft) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
     return fms && fms->modPerf.isDataComplete();
+}
+CduCell cduScreenCell(int index) {
+    if (index < 0 || index >= CDU_CELLS) return {};
+    const DisplayPos& cell = cduScreen[index];
+    return {cell.character, cell.inverse != 0, cell.size != CDU_SMALL};
+}
+bool fmsKeyboardMode(const Aircraft* aircraft) {
+    Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->isKeyboardMode();
 }
 
 // A message for the CDU from a neighbour; nowhere to show it without the FMS.

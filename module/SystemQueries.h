@@ -140,6 +140,17 @@ void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& long
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
 void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
+// The CDU screen the FMS writes (rows of 24 cells, row-major) as the CDU
+// display reads it, one cell at a time, and whether the FMS is in CDU keyboard
+// mode. The screen outlives every FMS and is read without one; outside it a
+// cell is a large space. Without an FMS keyboard mode is off.
+struct CduCell {
+    char16_t character = u' ';
+    bool inverse = false;
+    bool large = true;
+};
+CduCell cduScreenCell(int index);
+bool fmsKeyboardMode(const Aircraft* aircraft);
 
 // Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);

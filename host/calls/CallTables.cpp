@@ -28,6 +28,7 @@ const InterfaceTable& fuelCalls();
 const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
+const InterfaceTable& cduCalls();
 const InterfaceTable& fmsCalls();
 const InterfaceTable& autopilotCalls();
 const InterfaceTable& lightsCalls();
@@ -42,6 +43,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
+        &cduCalls(),
     };
     return all;
 }

@@ -199,7 +199,6 @@ TEST(AutopilotLateral, LostStationEndsVorLocAfterFiveSeconds) {
 TEST(AutopilotLateral, LnavFromFilledRecords) {
     GuidanceBed b;
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = b.r;
     b.engageLnav();
     ap.lnavEngageHeading = 60;
 
@@ -251,7 +250,6 @@ TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
     for (double turnBank : {-25.0, 25.0}) {
         GuidanceBed b;
         Autopilot& ap = *b.ap;
-        FmsGuidanceRecords& r = b.r;
         b.engageLnav();
         lnav(b.aircraft).arcSteering = 1;
         lnav(b.aircraft).bankAngle = turnBank;
@@ -419,7 +417,9 @@ TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
         r.vnav.targetAltitude = 8000;  // more than 200 ft above the aircraft
         ap.flyVnav();
         EXPECT_EQ(ap.pitchMode, mcp < 5200 ? PITCH_NONE : PITCH_VNAV) << mcp;
-        if (mcp > 5200) EXPECT_EQ(ap.vnavLastTargetAltitude, 8000);
+        if (mcp > 5200) {
+            EXPECT_EQ(ap.vnavLastTargetAltitude, 8000);
+        }
     }
 }
 

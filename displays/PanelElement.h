@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+#include "displays/IPanelElement.h"
+#include "module/PrivateHeap.h"
+#include "platform/gfx/Graphics.h"
+
+// What every cockpit display shares: brightness and the background colour
+// that follows from it, the frame throttle, the drawing quality read from the
+// preferences, the updated and unpowered flags, and the frame every draw
+// follows. Displays live on the module's private heap.
+class PanelElement : public IPanelElement, public PrivateHeapObject {
+public:
+    PanelElement() = default;
+    ~PanelElement() override = default;
+
+    // IPanelElement (update and draw are each display's own)
+    void loadSettings(Aircraft* aircraft) override;
+    void markImageOpaque(GaugeImage** image) override;
+    int getBrightness() override { return brightness; }
+    void setBrightness(int value) override;
+    void adjustBrightness(int delta) override;
+    bool isUnpowered() override { return unpowered; }
+    bool isFrameDue() override;
+    void addElectricalLoad(Aircraft*, ElectricalLoads&) override {}
+    void updatePower(Aircraft*) override {}
+    void saveState(FlightFileContext*) override {}
+    void loadState(FlightFileContext*) override {}
+    void clear(platform::gfx::Graphics* graphics, float width, float height) override;
+    void dimOverlay(platform::gfx::Graphics* graphics, float width, float height) override;
+
+    // The quality fields onto the Graphics, in the order GDI+ is given them.
+    void applyQuality(platform::gfx::Graphics& graphics) const;
+    // A closed rectangle with rounded corners whose ellipses are percent of
+    // its width and height, in whole pixels; the corners in any order.
+    static void addRoundedRect(int x1, int y1, int x2, int y2, int percent, platform::gfx::GraphicsPath& path);
+
+    std::int32_t brightness = 255;
+    std::int32_t minBrightness = 128;
+    std::int32_t maxBrightness = 350;
+    std::uint32_t backgroundColor = BLACK;
+    platform::gfx::SolidBrush backgroundBrush{platform::gfx::Color(BLACK)};
+    std::int32_t smoothingMode = platform::gfx::SmoothingModeAntiAlias;
+    std::int32_t textRenderingHint = platform::gfx::TextRenderingHintAntiAlias;
+    std::int32_t pixelOffsetMode = platform::gfx::PixelOffsetModeHighQuality;
+    std::int32_t compositingQuality = platform::gfx::CompositingQualityGammaCorrected;
+    std::int32_t compositingMode = platform::gfx::CompositingModeSourceOver;
+    std::int32_t interpolationMode = platform::gfx::InterpolationModeHighQualityBicubic;
+    bool updated = false;
+    bool unpowered = false;
+    std::int32_t fps = 100;
+
+    static constexpr std::uint32_t BLACK = 0xFF000000;
+
+protected:
+    // The display's own keys of the preferences: "FPS" (percent of draws
+    // that draw, at most 100) and "BRIGHT", under the display's key.
+    void readFrameRate(Aircraft* aircraft, const char* displayKey);
+    void readBrightness(Aircraft* aircraft, const char* displayKey);
+    void writeBrightness(Aircraft* aircraft, const char* displayKey);
+
+    // The frame of every draw. Not due: the surface is left as it is.
+    // Updated, powered and not inhibited: black, then the content (its
+    // quality, background shape and picture), then the dim overlay over
+    // width x height while the brightness is below 255 with colour blending
+    // on. Otherwise black. The Graphics lives for this call only, and nothing
+    // the content throws reaches the gauge.
+    template <class Content>
+    void drawFrame(platform::gfx::DeviceContext* context, bool inhibit, float width, float height,
+                   Content&& content) noexcept {
+        try {
+            if (!isFrameDue()) return;
+            platform::gfx::Graphics graphics(context);
+            graphics.Clear(platform::gfx::Color(BLACK));
+            if (!updated || isUnpowered() || inhibit) return;
+            content(graphics);
+            if (getBrightness() < 255 && compositingMode == platform::gfx::CompositingModeSourceOver)
+                dimOverlay(&graphics, width, height);
+        } catch (...) {
+        }
+    }
+};

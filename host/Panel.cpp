@@ -1,0 +1,71 @@
+#include "host/Panel.h"
+
+#include "displays/IPanelElement.h"
+#include "module/IAircraft.h"
+
+namespace host {
+
+namespace {
+
+// Each gauge's surface is the size its display draws; the IRS and flight
+// information displays bring theirs with them.
+constexpr Panel::Display DISPLAYS[] = {
+    {"pfd1", DISPLAY_PFD_1, 460, 360}, {"pfd2", DISPLAY_PFD_2, 460, 360}, {"ehsi1", DISPLAY_EHSI_1, 460, 540},
+    {"ehsi2", DISPLAY_EHSI_2, 460, 540}, {"eng", DISPLAY_ENG, 459, 485}, {"cdu", DISPLAY_CDU, 450, 340},
+    {"irs", DISPLAY_IRS, 0, 0},          {"finfo", DISPLAY_FINFO, 0, 0},
+};
+
+}  // namespace
+
+const Panel::Display* Panel::find(const std::string& name) {
+    for (const Display& d : DISPLAYS)
+        if (name == d.name) return &d;
+    return nullptr;
+}
+
+const Panel::Display* Panel::find(DisplaySlot slot) {
+    for (const Display& d : DISPLAYS)
+        if (d.slot == slot) return &d;
+    return nullptr;
+}
+
+platform::gfx::DeviceContext* Panel::surface(DisplaySlot slot) {
+    const Display* d = find(slot);
+    if (!d || d->width == 0) return nullptr;
+    auto& s = surfaces_[slot];
+    if (!s) s = std::make_unique<platform::gfx::DeviceContext>(d->width, d->height);
+    return s.get();
+}
+
+bool Panel::draw(IAircraft* root, DisplaySlot slot, std::string& error, int tries) {
+    const Display* d = find(slot);
+    IPanelElement* display = root && d ? root->getDisplay(slot) : nullptr;
+    if (!display) {
+        error = std::string("no display ") + (d ? d->name : "?") + " (the slot is empty)";
+        return false;
+    }
+    platform::gfx::DeviceContext* dc = surface(slot);
+    if (!dc) {
+        error = std::string("display ") + d->name + " has no surface size";
+        return false;
+    }
+    for (int i = 0; i < tries; ++i) {
+        const auto before = dc->graphicsMade();
+        display->draw(dc, 0, 0, false);
+        if (dc->graphicsMade() != before) return true;
+    }
+    error = std::string("display ") + d->name + " drew nothing in " + std::to_string(tries) + " tries (its \"FPS\")";
+    return false;
+}
+
+bool Panel::snapshot(IAircraft* root, const std::string& name, const std::string& path, std::string& error) {
+    const Display* d = find(name);
+    if (!d) {
+        error = "no display '" + name + "' (cdu, pfd1, pfd2, ehsi1, ehsi2, eng, irs, finfo)";
+        return false;
+    }
+    if (!draw(root, d->slot, error)) return false;
+    return surface(d->slot)->writePng(path, error);
+}
+
+}  // namespace host

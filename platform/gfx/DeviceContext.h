@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GdiplusTypes.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::gfx {
+
+// What a Graphics call was, as a recording keeps it.
+enum class Call {
+    Clear,
+    SetSmoothingMode,
+    SetTextRenderingHint,
+    SetPixelOffsetMode,
+    SetCompositingQuality,
+    SetInterpolationMode,
+    SetCompositingMode,
+    FillPath,
+    FillRectangle,
+    DrawRectangle,
+    DrawString,
+    MeasureString,
+    Save,
+    Restore,
+    TranslateTransform,
+    ResetTransform,
+};
+
+// One recorded call. Geometry is in device pixels (after the transform):
+// a rectangle as its four corners from the top left, clockwise; a path as its
+// points and types; a text as its origin, with box its measured box placed
+// there (for MeasureString, the box it gave back).
+struct RecordedCall {
+    explicit RecordedCall(Call kind) : call(kind) {}
+    Call call;
+    Status status = Ok;
+    ARGB color = 0;         // brush, pen or clear colour
+    REAL penWidth = 0;
+    int value = 0;          // a setting's value, a state
+    std::vector<PointF> points;
+    std::vector<std::uint8_t> types;
+    std::u16string text;
+    std::string fontFamily;  // UTF-8
+    double fontPixels = 0;
+    int fontStyle = 0;
+    RectF box;
+};
+
+// The surface a gauge hands to a display: width x height pixels of ARGB
+// that keep their picture from one draw to the next. It can record every
+// call drawn on it, so that tests read calls instead of pixels.
+class DeviceContext {
+public:
+    DeviceContext(int width, int height);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool valid() const { return surface_ != nullptr; }
+
+    // The pixel as straight ARGB; 0 outside the surface.
+    ARGB pixel(int x, int y) const;
+    // Every pixel set to one colour (a starting picture).
+    void fill(ARGB color);
+    bool writePng(const std::string& path, std::string& error) const;
+    // A surface read back from a PNG file; an empty (invalid) one when it cannot be read.
+    static std::unique_ptr<DeviceContext> readPng(const std::string& path);
+
+    void startRecording() { recording_ = true; }
+    void stopRecording() { recording_ = false; }
+    bool recording() const { return recording_; }
+    const std::vector<RecordedCall>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    void record(RecordedCall call) { calls_.push_back(std::move(call)); }
+
+    // How many Graphics have been made on it: a draw that skipped its frame
+    // made none.
+    std::uint64_t graphicsMade() const { return graphicsMade_; }
+
+    // For the Graphics made on it.
+    cairo_surface_t* surface() const { return surface_; }
+    void graphicsCreated() { ++graphicsMade_; }
+
+private:
+    int width_;
+    int height_;
+    cairo_surface_t* surface_ = nullptr;
+    bool recording_ = false;
+    std::vector<RecordedCall> calls_;
+    std::uint64_t graphicsMade_ = 0;
+};
+
+}  // namespace platform::gfx

@@ -1,0 +1,131 @@
+#include "host/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "displays/IPanelElement.h"
+#include "tests/support/ScenarioRun.h"
+#include "tests/support/TestBed.h"
+
+using platform::gfx::DeviceContext;
+
+namespace {
+
+constexpr platform::gfx::ARGB BLACK = 0xFF000000;
+constexpr platform::gfx::ARGB GREY_21 = 0xFF151515;
+
+TEST(Panel, EachDisplayHasItsGaugeSurface) {
+    struct Row {
+        const char* name;
+        DisplaySlot slot;
+        int width, height;
+    };
+    const Row rows[] = {
+        {"pfd1", DISPLAY_PFD_1, 460, 360}, {"pfd2", DISPLAY_PFD_2, 460, 360}, {"ehsi1", DISPLAY_EHSI_1, 460, 540},
+        {"ehsi2", DISPLAY_EHSI_2, 460, 540}, {"eng", DISPLAY_ENG, 459, 485}, {"cdu", DISPLAY_CDU, 450, 340},
+    };
+    host::Panel panel;
+    for (const Row& r : rows) {
+        const host::Panel::Display* d = host::Panel::find(r.name);
+        ASSERT_NE(d, nullptr) << r.name;
+        EXPECT_EQ(d->slot, r.slot);
+        DeviceContext* dc = panel.surface(r.slot);
+        ASSERT_NE(dc, nullptr) << r.name;
+        EXPECT_EQ(dc->width(), r.width) << r.name;
+        EXPECT_EQ(dc->height(), r.height) << r.name;
+        EXPECT_EQ(panel.surface(r.slot), dc) << "one surface per display, kept";
+    }
+    EXPECT_NE(host::Panel::find("irs"), nullptr);
+    EXPECT_NE(host::Panel::find("finfo"), nullptr);
+    EXPECT_EQ(panel.surface(DISPLAY_IRS), nullptr) << "its display brings its size";
+    EXPECT_EQ(host::Panel::find("radar"), nullptr);
+}
+
+TEST(Panel, SnapshotWritesTheCduAsItsGaugeDrawsIt) {
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed, "start\nrun 0.5\nsnapshot cdu shots/cdu.png\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    auto png = DeviceContext::readPng(bed.folder().path() + "/shots/cdu.png");
+    ASSERT_TRUE(png->valid());
+    EXPECT_EQ(png->width(), 450);
+    EXPECT_EQ(png->height(), 340);
+    EXPECT_EQ(png->pixel(225, 170), GREY_21) << "the frame's background at brightness 276";
+    EXPECT_EQ(png->pixel(5, 5), BLACK);
+    EXPECT_EQ(png->pixel(16, 16), BLACK) << "outside the rounded corner";
+}
+
+TEST(Panel, SnapshotErrorsNameTheLine) {
+    const struct {
+        const char* fps;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {nullptr, "start\nrun 0.2\nsnapshot pfd1 x.png\n", "line 3: no display pfd1 (the slot is empty)"},
+        {nullptr, "snapshot cdu x.png\n", "line 1: no display cdu (the slot is empty)"},
+        {nullptr, "start\nrun 0.2\nsnapshot radar x.png\n", "line 3: no display 'radar'"},
+        {nullptr, "snapshot cdu\n", "line 1: usage: snapshot DISPLAY FILE"},
+        {"0", "start\nrun 0.2\nsnapshot cdu x.png\n", "line 3: display cdu drew nothing in 100 tries"},
+        {"-20", "start\nrun 0.2\nsnapshot cdu x.png\n", "line 3: display cdu drew nothing in 100 tries"},
+    };
+    for (const auto& c : cases) {
+        TestBed bed;
+        if (c.fps) bed.preference("FPS", "cdu", c.fps);
+        ScenarioOutcome o = runScenario(bed, c.text);
+        EXPECT_FALSE(o.ok) << c.text;
+        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << "got: " << o.error;
+    }
+}
+
+TEST(Panel, ThrottledDisplayIsDrawnAgainUntilItDraws) {
+    TestBed bed;
+    // One draw in ten: several tries, and almost never a hundred.
+    bed.preference("FPS", "cdu", "10").randomSeed(5);
+    ScenarioOutcome o = runScenario(bed, "start\nrun 0.2\nsnapshot cdu a.png\nsnapshot cdu b.png\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(DeviceContext::readPng(bed.folder().path() + "/b.png")->pixel(225, 170), GREY_21);
+}
+
+TEST(Panel, CduBrightnessThroughItsCallTable) {
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed,
+                                    "start\nrun 0.2\n"
+                                    "expect call cdu getBrightness 276\n"
+                                    "call cdu setBrightness 300\n"
+                                    "expect call cdu getBrightness 300\n"
+                                    "call cdu adjustBrightness -1000\n"
+                                    "expect call cdu getBrightness 128\n"
+                                    "call cdu adjustBrightness 2147483647\n"
+                                    "expect call cdu getBrightness 350\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    EXPECT_EQ(bed.root()->getDisplay(DISPLAY_CDU)->getBrightness(), 350);
+}
+
+}  // namespace
+
+// The bundled display scenario through simhost: the CDU's frame at its
+// starting brightness with the FMC powered and KABC typed, then lifted to
+// the brightest grey.
+TEST(Simhost, DisplayScenarioWritesTheCduAsPng) {
+    TempFolder out;
+    const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR +
+                                "/display.scn > " + out.path() + "/run.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << out.read("run.txt");
+    EXPECT_NE(out.read("run.txt").find("|KABC                    | LLLL"), std::string::npos) << out.read("run.txt");
+    auto png = DeviceContext::readPng(out.path() + "/cdu.png");
+    ASSERT_TRUE(png->valid()) << out.read("run.txt");
+    EXPECT_EQ(png->pixel(225, 170), GREY_21);
+    EXPECT_EQ(png->pixel(5, 5), BLACK);
+    int green = 0;  // the scratchpad's four letters on the last baseline, 319
+    for (int y = 295; y < 320; ++y)
+        for (int x = 22; x < 94; ++x) green += png->pixel(x, y) == 0xFF28FF31u;
+    EXPECT_GT(green, 60);
+    auto dark = DeviceContext::readPng(out.path() + "/cdu-dark.png");
+    ASSERT_TRUE(dark->valid());
+    EXPECT_EQ(dark->pixel(40, 310), GREY_21) << "nothing typed yet";
+    auto bright = DeviceContext::readPng(out.path() + "/cdu-bright.png");
+    ASSERT_TRUE(bright->valid());
+    EXPECT_EQ(bright->pixel(225, 170), 0xFF5F5F5Fu) << "grey 95 at brightness 350";
+}
