@@ -42,15 +42,19 @@ struct OnTheGlideSlope : EngagedBed {
         ap->setMcpAltitude(kGoAroundAltitude);
     }
     // Flies down the glide slope until the radio altitude is below feet.
-    template <class Each>
-    void descendTo(float feet, Each each) {
-        flyUntil(300, [&] { return radioAltitude(aircraft) < feet || ap->pitchMode != PITCH_GS; }, each);
+    void descendTo(float feet) {
+        flyUntil(300, [&] { return radioAltitude(aircraft) < feet || ap->pitchMode != PITCH_GS; }, [] {});
     }
-    // TO/GA within 150 s of the lift-off (the start in the air) is a takeoff,
-    // not a go-around: the approach is long enough to be past that.
-    void pressToga() {
+    // TO/GA pressed and a frame flown, with what every go-around engagement
+    // does. Within 150 s of the lift-off (the start in the air) TO/GA is a
+    // takeoff, not a go-around: the approach is long enough to be past that.
+    void goAround() {
         EXPECT_GT(aircraft->elapsedSinceStart - liftOffTime(aircraft), 150000);
         ap->pressToga();
+        bed.frame(0.05);
+        EXPECT_EQ(ap->armedPitchMode, ARMED_PITCH_NONE);
+        EXPECT_EQ(ap->rollMode, ROLL_TRACK_HOLD);
+        EXPECT_EQ(ap->atMode, AT_GA);
     }
     Electric& electric() const { return *aircraft->electric(); }
     double trackOff() { return std::fabs(host::wrap180(world().flight.state.track - ap->goAroundTrack)); }
@@ -66,7 +70,7 @@ TEST(AutopilotGoAroundFlight, GlideSlopeOpensTheDcCrossTieUntilTheGoAround) {
     OnTheGlideSlope b;
     ASSERT_TRUE(b.captured);
     Electric& e = b.electric();
-    b.descendTo(1500, [] {});
+    b.descendTo(1500);
     ASSERT_EQ(b.ap->pitchMode, PITCH_GS);
     EXPECT_FALSE(e.dcCrossTie);
     EXPECT_TRUE(e.buses[DC_BUS_1].powered);
@@ -74,8 +78,7 @@ TEST(AutopilotGoAroundFlight, GlideSlopeOpensTheDcCrossTieUntilTheGoAround) {
     EXPECT_FLOAT_EQ(e.tr1.load, e.buses[DC_BUS_1].load) << "TR 1 carries DC bus 1 alone";
     EXPECT_FLOAT_EQ(e.tr2.load, e.buses[DC_BUS_2].load);
 
-    b.pressToga();  // one channel in CMD: the go-around without the autopilot
-    b.bed.frame(0.05);
+    b.goAround();  // one channel in CMD: the go-around without the autopilot
     ASSERT_EQ(b.ap->pitchMode, PITCH_GO_AROUND);
     EXPECT_TRUE(e.dcCrossTie);
     EXPECT_TRUE(e.buses[DC_BUS_1].powered);
@@ -89,19 +92,15 @@ TEST(AutopilotGoAroundFlight, GoAroundWithBothChannelsClimbsToTheMcpAltitude) {
     OnTheGlideSlope b;
     ASSERT_TRUE(b.captured);
     Autopilot& ap = *b.ap;
-    b.descendTo(1400, [] {});
+    b.descendTo(1400);
     ap.setApB(CHANNEL_CMD);
     ASSERT_EQ(ap.apB, CHANNEL_CMD);
-    b.descendTo(800, [] {});
+    b.descendTo(800);
     ASSERT_EQ(ap.armedPitchMode, ARMED_FLARE);
     const float n1AtPress = engineN1(b.aircraft, 1);
 
-    b.pressToga();
-    b.bed.frame(0.05);
+    b.goAround();
     ASSERT_EQ(ap.pitchMode, PITCH_GO_AROUND_CMD);
-    EXPECT_EQ(ap.armedPitchMode, ARMED_PITCH_NONE);
-    EXPECT_EQ(ap.rollMode, ROLL_TRACK_HOLD);
-    EXPECT_EQ(ap.atMode, AT_GA);
     EXPECT_EQ(ap.apA, CHANNEL_CMD);
     EXPECT_EQ(ap.apB, CHANNEL_CMD);
     EXPECT_EQ(ap.apDisconnectWarning, WARNING_GO_AROUND_BOTH);
@@ -152,14 +151,11 @@ TEST(AutopilotGoAroundFlight, GoAroundWithoutTheAutopilotThenCmdGivesLevelChange
     OnTheGlideSlope b;
     ASSERT_TRUE(b.captured);
     Autopilot& ap = *b.ap;
-    b.descendTo(1200, [] {});
-    b.pressToga();
-    b.bed.frame(0.05);
+    b.descendTo(1200);
+    b.goAround();
     ASSERT_EQ(ap.pitchMode, PITCH_GO_AROUND);
     EXPECT_EQ(ap.apA, CHANNEL_OFF);
     EXPECT_EQ(ap.apB, CHANNEL_OFF);
-    EXPECT_EQ(ap.rollMode, ROLL_TRACK_HOLD);
-    EXPECT_EQ(ap.atMode, AT_GA);
     // The bar moves toward 15 degrees nose up at half the pitch rate. Clean,
     // the angle-of-attack margin reads 0: the command stands 2 degrees above
     // the attitude.
@@ -192,10 +188,10 @@ TEST(AutopilotGoAroundFlight, EngineOutInTheGoAroundBecomesLevelChangeUnderCmd) 
     OnTheGlideSlope b;
     ASSERT_TRUE(b.captured);
     Autopilot& ap = *b.ap;
-    b.descendTo(1400, [] {});
+    b.descendTo(1400);
     ap.setApB(CHANNEL_CMD);
-    b.descendTo(1000, [] {});
-    b.pressToga();
+    b.descendTo(1000);
+    b.goAround();
     b.flyUntil(2, [] { return false; }, [] {});
     ASSERT_EQ(ap.pitchMode, PITCH_GO_AROUND_CMD);
 
