@@ -8,6 +8,7 @@
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/SoundManager.h"
+#include "module/SystemQueries.h"
 #include "tests/support/TestBed.h"
 #include "tests/support/WaveFixture.h"
 
@@ -88,4 +89,27 @@ public:
     TestBed bed;
     Aircraft* aircraft = nullptr;
     Autopilot* ap = nullptr;
+};
+
+// In the simulator's world with CMD A engaged and flight director 1 on, the
+// A/T armed unless said.
+struct EngagedBed : FlyingBed {
+    explicit EngagedBed(Place place, bool autothrottle = true) : FlyingBed(place) {
+        if (!ap->fd1On) ap->toggleFd1();
+        if (autothrottle && !ap->atArmed) ap->toggleAtArm();
+        ap->setApA(CHANNEL_CMD);
+        bed.frame(0.05);
+    }
+    // Runs until done() or the time is up; calls each() after every frame.
+    template <class Done, class Each>
+    double flyUntil(double seconds, Done done, Each each) {
+        double t = 0;
+        while (t < seconds && !done()) {
+            bed.frame(0.05);
+            t += 0.05;
+            each();
+        }
+        return t;
+    }
+    double heading() const { return irsReferenceHeading(aircraft, 1); }
 };

@@ -17,26 +17,7 @@
 
 namespace {
 
-struct Engaged : FlyingBed {
-    explicit Engaged(Place place, bool autothrottle = true) : FlyingBed(place) {
-        if (!ap->fd1On) ap->toggleFd1();
-        if (autothrottle && !ap->atArmed) ap->toggleAtArm();
-        ap->setApA(CHANNEL_CMD);
-        bed.frame(0.05);
-    }
-    // Runs until done() or the time is up; calls each() after every frame.
-    template <class Done, class Each>
-    double flyUntil(double seconds, Done done, Each each) {
-        double t = 0;
-        while (t < seconds && !done()) {
-            bed.frame(0.05);
-            t += 0.05;
-            each();
-        }
-        return t;
-    }
-    double heading() const { return irsReferenceHeading(aircraft, 1); }
-};
+using Engaged = EngagedBed;
 
 }  // namespace
 
