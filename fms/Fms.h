@@ -327,7 +327,7 @@ public:
     PerfData modPerf;  // MODIFIED, which the pages edit ("perfInit")
     PerfData actPerf;  // ACTIVE, which EXEC fills ("actPerfInit")
     RouteState route;
-    FmsGuidanceRecords guidance;  // what the autopilot flies by, until the FMS computes it
+    FmsGuidanceRecords guidance;  // what the autopilot flies by that the FMS does not compute yet
     HoldList holdList;
     FixInfoData fixInfo;
 

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "nav/FlightPlan.h"
+// What the guidance flies by, as module/SystemQueries hands it over: the
+// active VNAV path, the active performance values and the approach values.
+// Most of it comes from the FMS's own records (VnavPath, TakeoffData,
+// ThrustLimits, ApproachRef, the route); FmsGuidanceRecords keeps, in their
+// reset state, only the values the FMS does not compute yet.
 
-// The FMS values the guidance flies by that the FMS does not compute yet, in
-// their reset state: the active VNAV path as the guidance names it, the
-// active performance, takeoff and approach values, the thrust limits and the
-// active plan. The guidance reads and writes them only through
-// module/SystemQueries; the LNAV steering values are the FMS's own LnavState.
-
-// The active VNAV path.
+// The active VNAV path as the guidance reads it.
 struct VnavPathValues {
     std::int32_t targetAltitude = 0;  // ft
     std::uint8_t available = 0;       // the VNAV button may engage
@@ -37,29 +33,24 @@ struct PerfGuidanceValues {
     std::uint8_t decelSpeedFlag = 0;       // written by the guidance: FMC SPD selected on the descent
 };
 
-struct TakeoffValues {
-    std::int32_t v1 = 0, vr = 0, v2 = 0;  // kt, 0 not entered
-};
-
 struct ApproachRefValues {
     std::int32_t landingFlaps = 0;  // degrees, 0 none
     std::int32_t vref = 0;          // kt, 0 none
 };
 
-struct ThrustLimitValues {
-    std::int32_t thrustMode = 0;  // 0 none, 1 TO, 2 CLB, 3 CRZ, 4 G/A, 5 CON
-    float n1Limit = 95.0f;        // % for the present thrust mode
-    std::uint8_t reducedGoAroundThrust = 0;
+// The VNAV path's values that the FMS's path record does not hold yet.
+struct VnavPathExtras {
+    std::uint8_t valid = 0;
+    std::uint8_t levelSegment = 0;
+    std::uint8_t decelerating = 0;
+    double pathAngle = 0;          // degrees
+    double pathVerticalSpeed = 0;  // fpm
 };
 
+// The stand-ins: what the guidance reads or writes that no FMS record holds yet.
 struct FmsGuidanceRecords {
-    VnavPathValues vnav;
+    VnavPathExtras vnav;
     PerfGuidanceValues perf;
-    TakeoffValues takeoff;
-    ApproachRefValues approach;
-    ThrustLimitValues thrust;
-    FlightPlan activePlan;
-    bool activePlanPresent = false;
     int scratchpadNumber = 0;
     int runwayAlignments = 0;  // alignPositionToRunway calls
 };

@@ -110,9 +110,10 @@ float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
 
 // Flight management (slot 21): every read of its records and every call the
-// guidance makes. Until the FMS keeps these records it answers as absent:
-// LNAV and VNAV unavailable, no V-speeds, no speed restriction, no active
-// plan, thrust mode 0, an N1 limit of 95 %, and the calls do nothing.
+// guidance makes, from the Fms's own records (module/SystemQueriesGuidance.h
+// names the few still held apart). While the slot is empty it answers LNAV
+// and VNAV unavailable, no V-speeds, no speed restriction, no active plan,
+// thrust mode 0, an N1 limit of 95 %, and the calls do nothing.
 bool fmsLnavValid(const Aircraft* aircraft);  // either LNAV validity flag
 bool fmsVnavAvailable(const Aircraft* aircraft);
 int fmsVnavTargetAltitude(const Aircraft* aircraft);  // ft

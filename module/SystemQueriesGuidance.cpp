@@ -2,6 +2,7 @@
 #include "module/SystemQueries.h"
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
 #include "systems/Adc.h"
 #include "systems/EicasDau.h"
@@ -29,6 +30,8 @@ const FmsGuidanceRecords* records(const Aircraft* aircraft) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
     return fms ? &fms->guidance : nullptr;
 }
+
+bool hasFms(const Aircraft* aircraft) { return aircraft && aircraft->fms(); }
 
 constexpr std::int32_t BACK_COURSE = 4;
 
@@ -149,8 +152,25 @@ bool fmsLnavValid(const Aircraft* aircraft) {
 }
 
 VnavPathValues fmsVnavPath(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r ? r->vnav : VnavPathValues();
+    VnavPathValues v;
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    if (!fms) return v;
+    const VnavPath& p = fms->actVnav;
+    v.targetAltitude = p.targetAltitude;
+    v.available = p.computed;
+    v.phase = p.phase;
+    v.previousPhase = p.previousPhase;
+    v.targetCas = p.targetCas;
+    v.targetMach = p.targetMach;
+    v.targetIsCas = p.targetIsCas;
+    v.verticalDeviation = p.verticalDeviation;
+    const VnavPathExtras& e = fms->guidance.vnav;
+    v.valid = e.valid;
+    v.levelSegment = e.levelSegment;
+    v.decelerating = e.decelerating;
+    v.pathAngle = e.pathAngle;
+    v.pathVerticalSpeed = e.pathVerticalSpeed;
+    return v;
 }
 
 bool fmsVnavAvailable(const Aircraft* aircraft) { return fmsVnavPath(aircraft).available != 0; }
@@ -158,7 +178,7 @@ int fmsVnavTargetAltitude(const Aircraft* aircraft) { return fmsVnavPath(aircraf
 int fmsVnavPhase(const Aircraft* aircraft) { return fmsVnavPath(aircraft).phase; }
 
 void setFmsVnavPhase(Aircraft* aircraft, int phase) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->vnav.phase = phase;
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->actVnav.phase = phase;
 }
 
 void setFmsVnavDecelerating(Aircraft* aircraft, bool decelerating) {
@@ -179,38 +199,35 @@ SpeedRestriction fmsSpeedRestriction(const Aircraft* aircraft) {
     return {p.restrictionAltitude, p.restrictionSpeed};
 }
 
+// The takeoff, approach and thrust records are module-wide; the guidance sees
+// them only while an Fms is in its slot.
 TakeoffSpeeds fmsTakeoffSpeeds(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    if (!r) return {};
-    return {r->takeoff.v1, r->takeoff.vr, r->takeoff.v2};
+    if (!hasFms(aircraft)) return {};
+    return {takeoffData.selectedV1, takeoffData.selectedVr, takeoffData.selectedV2};
 }
 
 ApproachRefValues fmsApproachRef(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r ? r->approach : ApproachRefValues();
+    if (!hasFms(aircraft)) return {};
+    return {approachRef.flapSetting, approachRef.vref};
 }
 
 const FlightPlan* fmsActivePlan(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r && r->activePlanPresent ? &r->activePlan : nullptr;
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms ? &fms->route.actFpl : nullptr;
 }
 
-int fmsThrustMode(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r ? r->thrust.thrustMode : 0;
-}
+int fmsThrustMode(const Aircraft* aircraft) { return hasFms(aircraft) ? thrustLimits.mode : THRUST_MODE_NONE; }
 
 void setFmsThrustMode(Aircraft* aircraft, int mode) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->thrust.thrustMode = mode;
+    if (hasFms(aircraft)) thrustLimits.mode = mode;
 }
 
 float fmsN1Limit(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r ? r->thrust.n1Limit : ThrustLimitValues().n1Limit;
+    return hasFms(aircraft) ? thrustLimits.n1Limit1 : ThrustLimitsRecord().n1Limit1;
 }
 
 void clearFmsReducedGoAroundThrust(Aircraft* aircraft) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->thrust.reducedGoAroundThrust = 0;
+    if (hasFms(aircraft)) thrustLimits.goAroundReduced = 0;
 }
 
 void fmsAlignPositionToRunway(Aircraft* aircraft) {

@@ -54,8 +54,11 @@ void tcasBandSwitchRight(Aircraft* aircraft);
 // The other panels the key commands reach.
 void resetMasterCaution(Aircraft* aircraft);  // EICAS/DAU (slot 17)
 
-// Flight management (slot 21): its guidance records, in their reset state
-// while the slot is empty, and the guidance's writes into them.
+// Flight management (slot 21): its records as the guidance reads them, in
+// their reset state while the slot is empty, and the guidance's writes into
+// them. The VNAV path's valid, level-segment and deceleration flags, its path
+// angle and vertical speed, and the performance values come from
+// FmsGuidanceRecords, which the FMS does not compute yet.
 LnavState fmsLnav(const Aircraft* aircraft);
 void clearFmsLnavSkipFlag(Aircraft* aircraft);
 VnavPathValues fmsVnavPath(const Aircraft* aircraft);
@@ -64,7 +67,7 @@ PerfGuidanceValues fmsPerfValues(const Aircraft* aircraft);
 void setFmsDecelSpeedFlag(Aircraft* aircraft, bool flag);
 ApproachRefValues fmsApproachRef(const Aircraft* aircraft);
 bool fmsToggleKeyboardMode(Aircraft* aircraft);  // the new state
-FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft);  // null while absent; tests fill it
+FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft);  // null while absent
 
 // The key commands' reach into other panels; each call does nothing while
 // its system is absent (the EHSI is not built yet).

@@ -380,11 +380,10 @@ TEST(AutopilotFlight, LnavHoldsRightAndLeftArcs) {
             ASSERT_TRUE(runScenario(b.bed, fly).ok);
             ap.setMcpAltitude(8000);
             ap.pressAltHold();
-            FmsGuidanceRecords& r = *fmsGuidanceRecords(b.aircraft);
-            r.activePlan.legs.resize(1);
-            r.activePlan.legs[0].path.resize(1);
-            r.activePlan.activeLegIndex = 0;
-            r.activePlanPresent = true;
+            FlightPlan& plan = b.aircraft->fms()->route.actFpl;
+            plan.legs.resize(1);
+            plan.legs[0].path.resize(1);
+            plan.activeLegIndex = 0;
             LnavState& l = b.aircraft->fms()->lnavState;
             auto steer = [&] {
                 const host::GeoPoint here = b.world().flight.state.position;

@@ -7,6 +7,7 @@
 #include "guidance/Autopilot.h"
 #include "module/SystemQueries.h"
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "nav/FlightPlan.h"
 #include "systems/JetEngine.h"
 #include "systems/Radio.h"
@@ -23,17 +24,20 @@ FmsGuidanceRecords& records(Aircraft* aircraft) {
     return *r;
 }
 
+VnavPath& vnavPath(Aircraft* aircraft) { return aircraft->fms()->actVnav; }
+FlightPlan& activePlan(Aircraft* aircraft) { return aircraft->fms()->route.actFpl; }
+
 // An active plan of two straight legs, the second active, each with a path.
-void activePlan(FmsGuidanceRecords& r, bool manualTermination = false) {
-    r.activePlan.legs.resize(2);
-    for (FlightPlanLeg& leg : r.activePlan.legs) {
+void makeActivePlan(Aircraft* aircraft, bool manualTermination = false) {
+    FlightPlan& plan = activePlan(aircraft);
+    plan.legs.resize(2);
+    for (FlightPlanLeg& leg : plan.legs) {
         leg.path.resize(1);
         leg.carriedValue = 0;
         if (manualTermination) leg.trmLeg.legType = LEG_FM;
     }
-    r.activePlan.legs[1].course = 45;
-    r.activePlan.activeLegIndex = 1;
-    r.activePlanPresent = true;
+    plan.legs[1].course = 45;
+    plan.activeLegIndex = 1;
 }
 
 // Guidance available (a flight director on), a tick's frame time, and the
@@ -45,20 +49,21 @@ struct GuidanceBed : AutopilotBed {
     }
     // LNAV engaged on an active plan, steering valid.
     void engageLnav() {
-        activePlan(r);
+        makeActivePlan(aircraft);
         lnav(aircraft).captureAllowed = 1;
         ap->setRollMode(ROLL_LNAV);
     }
     // VNAV engaged on a valid path in the phase, its target CAS 250 kt.
     void engageVnav(int phase, int targetAltitude) {
         r.vnav.valid = 1;
-        r.vnav.phase = r.vnav.previousPhase = phase;
-        r.vnav.targetAltitude = targetAltitude;
-        r.vnav.targetIsCas = 1;
-        r.vnav.targetCas = 250;
+        path.phase = path.previousPhase = phase;
+        path.targetAltitude = targetAltitude;
+        path.targetIsCas = 1;
+        path.targetCas = 250;
         ap->setPitchMode(PITCH_VNAV);
     }
     FmsGuidanceRecords& r;
+    VnavPath& path = vnavPath(aircraft);
 };
 
 }  // namespace
@@ -239,7 +244,7 @@ TEST(AutopilotLateral, LnavWithoutAnActiveLegDrops) {
     GuidanceBed b;
     Autopilot& ap = *b.ap;
     b.engageLnav();
-    b.r.activePlan.activeLegIndex = 2;
+    activePlan(b.aircraft).activeLegIndex = 2;
     ap.lnavLaw();
     EXPECT_EQ(ap.rollMode, ROLL_NONE);
 }
@@ -353,13 +358,12 @@ TEST(AutopilotVertical, AltitudeAcquireEndsOnlyWithinFortyFeetAndSlow) {
     EXPECT_FLOAT_EQ(ap.targetAltitude, 5000);
 
     // In VNAV the FMS's phase changes, not the pitch mode.
-    FmsGuidanceRecords& r = records(b.aircraft);
-    r.vnav.phase = 3;
-    r.vnav.valid = 1;
+    vnavPath(b.aircraft).phase = 3;
+    records(b.aircraft).vnav.valid = 1;
     ap.setPitchMode(PITCH_VNAV);
     ap.flyAltitudeAcquire(5000);
     EXPECT_EQ(ap.pitchMode, PITCH_VNAV);
-    EXPECT_EQ(r.vnav.phase, 4);
+    EXPECT_EQ(vnavPath(b.aircraft).phase, 4);
 }
 
 TEST(AutopilotVertical, AltitudeWithinCaptureNeedsTheAir) {
@@ -410,11 +414,10 @@ TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
     for (float mcp : {5100.0f, 9000.0f}) {
         GuidanceBed b;
         Autopilot& ap = *b.ap;
-        FmsGuidanceRecords& r = b.r;
         b.engageVnav(1, 6000);
         ap.altitude = 5000;
         ap.mcpAltitude = mcp;
-        r.vnav.targetAltitude = 8000;  // more than 200 ft above the aircraft
+        b.path.targetAltitude = 8000;  // more than 200 ft above the aircraft
         ap.flyVnav();
         EXPECT_EQ(ap.pitchMode, mcp < 5200 ? PITCH_NONE : PITCH_VNAV) << mcp;
         if (mcp > 5200) {
@@ -427,7 +430,7 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
     GuidanceBed b;
     Autopilot& ap = *b.ap;
     FmsGuidanceRecords& r = b.r;
-    activePlan(r);
+    makeActivePlan(b.aircraft);
     b.engageVnav(6, 3000);
     ap.altitude = 9000;
     ap.mcpAltitude = 2000;
@@ -497,13 +500,12 @@ TEST(AutopilotAutothrottle, N1LoopStepsAtMostTheMaximumDifference) {
 TEST(AutopilotAutothrottle, ButtonsOnTheGroundAndLow) {
     AutopilotBed b;
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = records(b.aircraft);
     ap.toggleAtArm();
     ap.setAtMode(AT_ARM);
-    r.thrust.thrustMode = 1;
+    thrustLimits.mode = THRUST_MODE_TO;
     ap.pressN1();  // below 400 ft radio altitude
     EXPECT_EQ(ap.atMode, AT_ARM);
-    EXPECT_EQ(r.thrust.thrustMode, 1);
+    EXPECT_EQ(thrustLimits.mode, THRUST_MODE_TO);
     ap.pressSpeed();  // on the ground
     EXPECT_EQ(ap.atMode, AT_ARM);
     // In the air the SPEED button toggles MCP SPD and ARM.
@@ -584,7 +586,7 @@ TEST(AutopilotSpeedOnPitch, EngineOutTakeoffTargets) {
     for (const Row& r : {Row{260, 260}, Row{240, 0}, Row{225, 240}}) {
         FlyingBed b({250, 3000, 0});
         Autopilot& ap = *b.ap;
-        records(b.aircraft).takeoff.v2 = r.v2;
+        takeoffData.selectedV2 = r.v2;
         ap.frameSeconds = 0.05;
         ap.pitchMode = PITCH_TOGA;
         ap.togaFlag1 = ap.togaFlag2 = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "host/McpKit.h"
 #include "module/SystemQueries.h"
@@ -154,10 +155,10 @@ TEST(AutopilotMcpHardware, DisplaysOfTheSmallUnit) {
         b.tick();
         EXPECT_EQ(b.kit().display("vs"), r.text) << r.vs;
     }
-    FmsGuidanceRecords* r = fmsGuidanceRecords(b.aircraft);
-    r->vnav.valid = 1;
-    r->vnav.phase = r->vnav.previousPhase = 4;
-    r->vnav.targetAltitude = int(ap.altitude);
+    fmsGuidanceRecords(b.aircraft)->vnav.valid = 1;
+    VnavPath& path = b.aircraft->fms()->actVnav;
+    path.phase = path.previousPhase = 4;
+    path.targetAltitude = int(ap.altitude);
     ap.setPitchMode(PITCH_VNAV);  // the speed window closed
     b.tick();
     EXPECT_EQ(b.kit().display("speed"), "   ");
