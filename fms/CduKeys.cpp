@@ -123,38 +123,23 @@ void Fms::pressKey(std::int32_t key) {
                 postMessage("NO ACTIVE ROUTE", MESSAGE_ALERT);
                 break;
             }
-            route.clearLegsModes();
-            route.legsPage = 1;
-            page = PAGE_RTE_LEGS;
+            showPage(PAGE_RTE_LEGS, 1);
             route.dirIntcMode = 1;
             break;
-        case KEY_LEGS:
-            route.clearLegsModes();
-            route.legsPage = 1;
-            page = PAGE_RTE_LEGS;
-            break;
+        case KEY_LEGS: showPage(PAGE_RTE_LEGS, 1); break;
         case KEY_DEP_ARR: page = PAGE_DEP_ARR_INDEX; break;
         case KEY_HOLD:
             holdList.collect(route.modFpl);
             if (holdList.count == 0) {
-                route.clearLegsModes();
-                route.legsPage = 1;
-                page = PAGE_RTE_LEGS;
+                showPage(PAGE_RTE_LEGS, 1);
                 route.holdAtMode = 1;
             } else {
-                holdList.page = 1;
-                page = PAGE_RTE_HOLD;
+                showPage(PAGE_RTE_HOLD, 1);
             }
             break;
-        case KEY_PROG:
-            route.progressPage = 1;
-            page = PAGE_PROGRESS;
-            break;
+        case KEY_PROG: showPage(PAGE_PROGRESS, 1); break;
         case KEY_N1_LIMIT: page = PAGE_N1_LIMIT; break;
-        case KEY_FIX:
-            fixInfo.page = 1;
-            page = PAGE_FIX_INFO;
-            break;
+        case KEY_FIX: showPage(PAGE_FIX_INFO, 1); break;
         case KEY_DEL:
             if (isScratchpadDelete())
                 dispatchToPage(key);

@@ -147,13 +147,10 @@ void Fms::fetchNeighbours(Aircraft* aircraft) {
 
 void Fms::powerUpPage() {
     if (isOnGround(g_aircraft)) {
-        checkNavDatabaseCycle();
-        page = PAGE_IDENT;
+        showPage(PAGE_IDENT, 1);
         return;
     }
-    route.clearLegsModes();
-    route.legsPage = 1;
-    page = PAGE_RTE_LEGS;
+    showPage(PAGE_RTE_LEGS, 1);
     postMessage("SELECT ACTIVE WPT/LEG", MESSAGE_ADVISORY);
 }
 

@@ -18,7 +18,7 @@ void Autopilot::setAtMode(int mode) {
         case AT_N1:
             // The climb thrust: climbing in level change, the takeoff, or the VNAV climb.
             if ((climbing() && pitchMode == PITCH_LVL_CHG) || pitchMode == PITCH_TOGA ||
-                (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == 1)) {
+                (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_CLIMB)) {
                 n1Controller1.reset(thrustLever(aircraft, 1));
                 n1Controller2.reset(thrustLever(aircraft, 2));
                 atMode = AT_N1;

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double FULL_SCALE = 16383.0;
-constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 constexpr std::int32_t BACK_COURSE_FLAG = 4;
 
 double limitedTo(double value, double limit) { return clampBetween(-limit, limit, value); }
@@ -41,18 +40,10 @@ void Autopilot::scheduleHeadingGain(float speed) {
 double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
                                              double altitudeFeet) {
     const auto lock = locked();
-    if (anticipation) *anticipation = 0;
     scheduleHeadingGain(float(speed));
-    double b = headingController.update(frameSeconds, 0, headingChange, 0, 1, 1);
-    b = limitedTo(b, maxBank * bankLimitFactor(altitudeFeet));
-    // Without bank there is no turn: no radius, nothing to anticipate.
-    if (!std::isfinite(b) || b == 0) return 0;
-    const double w = speed * 1853.0 / 3600.0;
-    const double radius = w * w / (std::tan(std::fabs(b) * DEGREES_TO_RADIANS) * double(9.81f)) / 1853.0;
-    if (!std::isfinite(radius)) return 0;
-    if (anticipation)
-        *anticipation = radius * std::tan(std::min(std::fabs(headingChange), 150.0) / 2 * DEGREES_TO_RADIANS);
-    return radius;
+    const double b = headingController.update(frameSeconds, 0, headingChange, 0, 1, 1);
+    return turnRadiusForBank(limitedTo(b, maxBank * bankLimitFactor(altitudeFeet)), speed, headingChange,
+                             anticipation);
 }
 
 void Autopilot::updateRollCommandRateLimited(float target) {

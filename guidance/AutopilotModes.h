@@ -78,3 +78,13 @@ enum AltitudeAlert : std::int32_t {
     ALERT_APPROACHING = 2,  // 300 to 900 ft away, closing
     ALERT_DEPARTING = 3,
 };
+
+// The phases of the FMS's VNAV path, which the VNAV law flies and moves on.
+enum VnavPhase : int {
+    VNAV_CLIMB = 1,
+    VNAV_DESCENT_ON_SPEED = 2,
+    VNAV_CAPTURE = 3,
+    VNAV_LEVEL = 4,
+    VNAV_TOWARD_PATH = 5,
+    VNAV_PATH = 6,
+};

@@ -16,15 +16,6 @@ namespace {
 constexpr std::int32_t LIFT_OFF_THRUST_DELAY_MS = 150000;
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 
-enum VnavPhase : int {
-    VNAV_CLIMB = 1,
-    VNAV_DESCENT_ON_SPEED = 2,
-    VNAV_CAPTURE = 3,
-    VNAV_LEVEL = 4,
-    VNAV_TOWARD_PATH = 5,
-    VNAV_PATH = 6,
-};
-
 // Feet per minute of a ground speed in knots.
 double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
 

@@ -17,14 +17,12 @@ namespace {
 
 constexpr double FULL_SCALE = 16383.0;
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
-constexpr int VNAV_PHASE_CAPTURE = 3;
-constexpr int VNAV_PHASE_LEVEL = 4;
 
 }  // namespace
 
 bool Autopilot::holdsAltitude() const {
     return pitchMode == PITCH_ALT_HOLD || pitchMode == PITCH_ALT_HOLD_CAPTURED ||
-           (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_PHASE_LEVEL);
+           (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_LEVEL);
 }
 
 int Autopilot::glideSlopeReceiver() { return showsFdCommand1() ? 1 : 2; }
@@ -107,7 +105,7 @@ void Autopilot::flyVerticalSpeed(float target) {
         vsController.kp *= std::fabs(bank) < 5 && std::fabs(s) < 150 ? 0.6 : 0.8;
     } else if (target <= -1000 && s <= -500) {
         const bool capturing =
-            pitchMode == PITCH_ALT_ACQ || (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_PHASE_CAPTURE);
+            pitchMode == PITCH_ALT_ACQ || (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_CAPTURE);
         vsController.kp *= capturing ? 0.7 : 0.5;
     }
 
@@ -140,7 +138,7 @@ void Autopilot::flyAltitudeAcquire(float target) {
     const double s = irs1VerticalSpeed(aircraft);
     if (std::fabs(altitude - target) < 40 && std::fabs(s) <= 100) {
         if (pitchMode == PITCH_VNAV)
-            setFmsVnavPhase(aircraft, VNAV_PHASE_LEVEL);
+            setFmsVnavPhase(aircraft, VNAV_LEVEL);
         else
             setPitchMode(PITCH_ALT_HOLD_CAPTURED);
         return;

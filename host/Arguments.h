@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace host {
 
@@ -12,6 +13,11 @@ namespace host {
 // interface call tables. Every word is checked against the range of the type
 // it becomes; a bad one throws std::invalid_argument that names the word, and
 // the scenario turns that into the error naming its line.
+
+// A command's argument count within [min, max], else the usage as the error.
+inline void needArgs(const std::vector<std::string>& a, size_t min, size_t max, const char* usage) {
+    if (a.size() < min || a.size() > max) throw std::invalid_argument(std::string("usage: ") + usage);
+}
 
 // A finite real number.
 double parseReal(const std::string& text);

@@ -23,10 +23,6 @@ namespace host {
 
 namespace {
 
-void needArgs(const Scenario::Args& a, size_t min, size_t max, const char* usage) {
-    if (a.size() < min || a.size() > max) throw std::invalid_argument(std::string("usage: ") + usage);
-}
-
 double tolerance(const Scenario::Args& a, size_t at) {
     if (a.size() <= at) return 1e-9;
     const double t = parseReal(a[at]);
@@ -128,11 +124,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     // into the preferences file of the build attached (733.ini, 734.ini, 735.ini).
     addCommand("preference", [](Simulator& s, const Args& a) {
         needArgs(a, 3, 3, "preference SECTION KEY VALUE");
-        IAircraft* root = s.aircraft();
-        if (!root) throw std::invalid_argument("preference: no module is attached");
-        const std::string file = "C:\\Kovrant\\B737\\" + std::to_string(730 + root->variant() / 100) + ".ini";
-        if (!platform::os::writePrivateProfileString(a[0].c_str(), a[1].c_str(), a[2].c_str(), file))
-            throw std::invalid_argument("preference: cannot write " + a[0] + " " + a[1]);
+        writePreference(s, a[0], a[1], a[2]);
     });
     addCommand("run", [this](Simulator&, const Args& a) {
         needArgs(a, 1, 1, "run SECONDS");

@@ -31,13 +31,18 @@ double defaultTurnRadiusForHeadingChange(double headingChange, double speed, dou
     PiController heading(kp, 0.0, -MAX_BANK, MAX_BANK);
     double bank = heading.update(FRAME_SECONDS, 0.0, headingChange, 0.0, 1.0, 1.0);
     double limit = MAX_BANK * bankLimitFactor(altitude);
-    bank = std::clamp(bank, -limit, limit);
+    return turnRadiusForBank(std::clamp(bank, -limit, limit), speed, headingChange, anticipation);
+}
+
+double turnRadiusForBank(double bank, double speed, double headingChange, double* anticipation) {
+    constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+    if (anticipation) *anticipation = 0.0;
     // Without bank there is no turn to fly: no radius, nothing to anticipate.
     if (!std::isfinite(bank) || bank == 0.0) return 0.0;
-    double w = speed * 1853.0 / 3600.0;
-    double radius = w * w / (std::tan(std::fabs(bank) * 0.017453292519943295) * double(9.81f)) / 1853.0;
+    const double w = speed * 1853.0 / 3600.0;
+    const double radius = w * w / (std::tan(std::fabs(bank) * DEGREES_TO_RADIANS) * double(9.81f)) / 1853.0;
     if (!std::isfinite(radius)) return 0.0;
-    double a = radius * std::tan(std::min(std::fabs(headingChange), 150.0) / 2 * 0.017453292519943295);
-    if (anticipation) *anticipation = a;
+    if (anticipation)
+        *anticipation = radius * std::tan(std::min(std::fabs(headingChange), 150.0) / 2 * DEGREES_TO_RADIANS);
     return radius;
 }

@@ -9,3 +9,7 @@ double defaultTurnRadiusForHeadingChange(double headingChange, double speed, dou
 
 // The bank limit's share of the maximum bank at an altitude (feet).
 double bankLimitFactor(double altitude);
+
+// The turn flown at a commanded bank (degrees) and speed (knots): its radius
+// (NM), and the anticipation (NM) of a heading change, both 0 without bank.
+double turnRadiusForBank(double bank, double speed, double headingChange, double* anticipation);

@@ -20,10 +20,6 @@ using Args = Scenario::Args;
 constexpr double kLocalizerBeyondThreshold = 10000;  // ft, the far end
 constexpr double kGlideslopeBeyondThreshold = 1000;  // ft, the touchdown zone
 
-void needArgs(const Args& a, size_t min, size_t max, const char* usage) {
-    if (a.size() < min || a.size() > max) throw std::invalid_argument(std::string("usage: ") + usage);
-}
-
 // A real number inside [min, max]; what names it in the error.
 double within(const std::string& text, double min, double max, const char* what) {
     const double v = parseReal(text);
