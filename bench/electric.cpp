@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/StartedSimulator.h"
+#include "core/System.h"
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
-#include "module/System.h"
 #include "systems/Electric.h"
 
 namespace {

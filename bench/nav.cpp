@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "module/FlightFile.h"
+#include "core/FlightFile.h"
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 

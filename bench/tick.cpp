@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "bench/StartedSimulator.h"
+#include "core/System.h"
 #include "module/Aircraft.h"
-#include "module/System.h"
 #include "systems/Adc.h"
 
 namespace {

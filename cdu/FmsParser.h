@@ -24,6 +24,12 @@ public:
     FmsParser& operator=(const FmsParser&) = default;
     virtual ~FmsParser() = default;
 
+    // The transition altitude the altitude formats compare with, read at each
+    // call from where the caller keeps it (the FMS: its modified performance
+    // record). Unbound, it is that record's initial 18000 ft.
+    void readTransitionAltitudeFrom(const std::int32_t* feet) { transitionAltitudeSource = feet; }
+    std::int32_t transitionAltitude() const;
+
     // ---- Whole numbers -------------------------------------------------
     bool parseUnsigned(const std::string& text, std::int32_t& value) const;      // 1-8 digits
     bool parseUpTo360(const std::string& text, std::int32_t& value) const;       // 3 chars, 0-360
@@ -185,6 +191,9 @@ public:
     // Type name and type code from the navaid class and usage letter; the
     // frequency from the channel for TACAN, NDB/DME and DME.
     void setNavaidTypeStrings(Navaid& navaid) const;
+
+private:
+    const std::int32_t* transitionAltitudeSource = nullptr;
 };
 
 // The takeoff flap entry of a given build (variant number 300, 400 or 500);

@@ -8,7 +8,6 @@
 
 #include "cdu/FmsParser.h"
 #include "cdu/TacanChannelTable.h"
-#include "cdu/TransitionAltitude.h"
 #include "nav/Navaid.h"
 
 namespace {
@@ -109,14 +108,19 @@ std::string FmsParser::formatFeetZeroPadded(std::int32_t feet) const
 
 std::string FmsParser::formatFlightLevel(std::int32_t feet) const { return format("FL%03lld", flightLevelOf(feet)); }
 
+std::int32_t FmsParser::transitionAltitude() const
+{
+    return transitionAltitudeSource ? *transitionAltitudeSource : 18000;
+}
+
 std::string FmsParser::formatAltitude(std::int32_t feet) const
 {
-    return feet > formatterTransitionAltitude() ? formatFlightLevel(feet) : formatFeet(feet);
+    return feet > transitionAltitude() ? formatFlightLevel(feet) : formatFeet(feet);
 }
 
 std::string FmsParser::formatAltitudeZeroPadded(std::int32_t feet) const
 {
-    return feet > formatterTransitionAltitude() ? formatFlightLevel(feet) : formatFeetZeroPadded(feet);
+    return feet > transitionAltitude() ? formatFlightLevel(feet) : formatFeetZeroPadded(feet);
 }
 
 std::string FmsParser::formatAltitudeConstraint(std::int32_t feet, std::int32_t kind) const

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "core/ElectricalLoads.h"
 #include "platform/sim/GaugeImage.h"
 #include "platform/sim/SimTypes.h"
-#include "systems/ElectricalLoads.h"
 
 class Aircraft;
 namespace platform::gfx {

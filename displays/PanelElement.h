@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "core/PrivateHeap.h"
 #include "displays/IPanelElement.h"
-#include "module/PrivateHeap.h"
 #include "platform/gfx/Graphics.h"
 
 // What every cockpit display shares: brightness and the background colour

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/Elapsed.h"
 #include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
@@ -37,6 +37,7 @@ Fms::Fms() {
     gpsSession = gpsModule ? gpsModule->session(0) : nullptr;
     gpsService = gpsSession ? gpsSession->service() : nullptr;
     navLockFilePath = platform::os::executableDriveAndFolder() + "Kovrant\\Nd\\nd.ldb";
+    parser.readTransitionAltitudeFrom(&modPerf.transitionAltitude);
 }
 
 Fms::~Fms() {

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "cdu/FmsParser.h"
-#include "fms/FmsGuidanceRecords.h"
+#include "core/System.h"
 #include "fms/Cdu.h"
 #include "fms/FixInfoData.h"
+#include "fms/FmsGuidanceRecords.h"
 #include "fms/FmsPerf.h"
 #include "fms/HoldList.h"
 #include "fms/IFms.h"
@@ -23,7 +24,6 @@
 #include "fms/RouteState.h"
 #include "fms/SelectWaypointList.h"
 #include "fms/VnavPath.h"
-#include "module/System.h"
 #include "nav/Airport.h"
 #include "nav/FlightPlan.h"
 #include "nav/Ils.h"
@@ -116,6 +116,9 @@ class Fms : public System, public IFms, public FmsRecord {
 public:
     Fms();
     ~Fms() override;
+    // Its parser reads its own performance record by address.
+    Fms(const Fms&) = delete;
+    Fms& operator=(const Fms&) = delete;
 
     // System
     void update(Aircraft* aircraft) override;

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "core/FlightFile.h"
+#include "core/SavedBlock.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
-#include "module/FlightFile.h"
-#include "module/SavedBlock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Interpolator2D.h"
 #include "fms/PredictionSummary.h"
-#include "module/Interpolator2D.h"
 #include "nav/Runway.h"
 
 // A speed schedule of one phase: speeds (kt) and Mach numbers, with the flags

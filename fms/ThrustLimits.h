@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "module/Interpolator2D.h"
+#include "core/Interpolator2D.h"
 
 // Thrust modes.
 enum ThrustMode : std::int32_t {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FlightFile.h"
+#include "core/MathUtil.h"
 #include "module/Aircraft.h"
-#include "module/FlightFile.h"
-#include "module/MathUtil.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
 

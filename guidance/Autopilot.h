@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/PiController.h"
+#include "core/PidController.h"
+#include "core/SignalFilter.h"
+#include "core/System.h"
+#include "core/TrendPredictor.h"
 #include "guidance/AutopilotModes.h"
 #include "guidance/AutopilotRecord.h"
 #include "guidance/IAutopilot.h"
-#include "module/PiController.h"
-#include "module/PidController.h"
-#include "module/SignalFilter.h"
-#include "module/System.h"
 #include "module/SystemQueries.h"
-#include "module/TrendPredictor.h"
 
 // The last report of an MCP unit of product 0x60: five knob counts (course,
 // heading, speed, vertical speed, altitude), the button byte, the switch byte.

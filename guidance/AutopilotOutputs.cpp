@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/MathUtil.h"
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotEvents.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "platform/fsuipc/FsuipcClient.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/Elapsed.h"
+#include "core/Elapsed.h"
 
 // The autopilot's saved state: 528 contiguous bytes, saved as the six keys
 // "data.0" to "data.5" of section "737.Autopilot" (100, 124, 96, 88, 52 and 68

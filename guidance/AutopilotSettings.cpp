@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathUtil.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
 
 namespace {
 

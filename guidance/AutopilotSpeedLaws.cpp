@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
 #include "module/SystemQueries.h"
 #include "nav/FlightPlan.h"
 

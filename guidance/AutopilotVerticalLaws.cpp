@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotEvents.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Elapsed.h"
+#include "core/System.h"
 #include "displays/IPanelElement.h"
-#include "module/Elapsed.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
-#include "platform/fsuipc/FsuipcClient.h"
 #include "module/SimAccess.h"
-#include "module/System.h"
+#include "platform/fsuipc/FsuipcClient.h"
 #include "platform/os/Paths.h"
 #include "variant/Variant.h"
 

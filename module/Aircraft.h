@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/PrivateHeap.h"
 #include "module/AircraftVar.h"
 #include "module/Fs9Reader.h"
 #include "module/FsTokensReader.h"
 #include "module/IAircraft.h"
-#include "module/PrivateHeap.h"
 #include "module/Slots.h"
 #include "platform/os/Host.h"
 #include "platform/os/Joystick.h"

@@ -2,16 +2,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Elapsed.h"
+#include "core/System.h"
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
 #include "module/Fonts.h"
 #include "module/KeyCommand.h"
 #include "module/KeyboardHook.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
 #include "module/SoundManager.h"
-#include "module/System.h"
 #include "platform/fsuipc/FsuipcClient.h"
 #include "platform/gfx/Gdiplus.h"
 #include "platform/os/Paths.h"

@@ -1,11 +1,11 @@
 #include <new>
 
+#include "core/System.h"
 #include "displays/Cdu.h"
 #include "displays/IPanelElement.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
-#include "module/System.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
 #include "systems/Baro.h"
@@ -17,12 +17,12 @@
 #include "systems/Hydraulic.h"
 #include "systems/Irs.h"
 #include "systems/JetEngine.h"
-#include "systems/Mechanisation.h"
-#include "systems/RadAlt.h"
-#include "systems/Radio.h"
 #include "systems/Lights.h"
+#include "systems/Mechanisation.h"
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
+#include "systems/RadAlt.h"
+#include "systems/Radio.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/PiController.h"
+#include "core/PiController.h"
 
 namespace {
 

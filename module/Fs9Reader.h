@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/PrivateHeap.h"
+#include "core/PrivateHeap.h"
 #include "platform/sim/SimTypes.h"
 
 // The simulator module tables that the import table received, copied at

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/PrivateHeap.h"
+#include "core/PrivateHeap.h"
 #include "platform/sim/SimTypes.h"
 
 enum : int { TOKEN_COUNT = 909 };

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "core/System.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
-#include "module/System.h"
 
 namespace {
 

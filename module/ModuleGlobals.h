@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
-#include "platform/os/Heap.h"
+#include "core/PrivateHeap.h"
 
 class Aircraft;
 
-// The module's globals: one private heap, one reference count of
-// initialisations and one root object.
-extern platform::os::Heap* g_privateHeap;
+// The module's globals beside the private heap (core/PrivateHeap.h): one
+// reference count of initialisations and one root object.
 extern std::int32_t g_moduleInitCount;
 extern Aircraft* g_aircraft;
 

@@ -2,7 +2,6 @@
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
 
-platform::os::Heap* g_privateHeap = nullptr;
 std::int32_t g_moduleInitCount = 0;
 Aircraft* g_aircraft = nullptr;
 bool navConnectFailed = false;
@@ -44,11 +43,5 @@ extern "C" {
 
 __attribute__((visibility("default"))) ModuleLinkage Linkage = {
     MODULE_ID, &moduleInit, &moduleDeinit, 0, 0, MODULE_VERSION, &getAircraft,
-};
-
-__attribute__((visibility("default"))) ImportEntry ImportTable[IMPORT_TABLE_SIZE] = {
-    {0x0F, nullptr}, {0x1C, nullptr}, {0x17, nullptr}, {0x2C, nullptr}, {0x0D, nullptr},
-    {0x01, nullptr}, {0x03, nullptr}, {0x27, nullptr}, {0x0A, nullptr}, {0x19, nullptr},
-    {0x10, nullptr}, {0x14, nullptr}, {0x23, nullptr}, {0x02, nullptr}, {0, nullptr},
 };
 }

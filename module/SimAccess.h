@@ -2,21 +2,12 @@
 
 #include <cstdint>
 
+#include "core/SimTables.h"
 #include "platform/sim/SimTypes.h"
 
 extern "C" {
 extern ModuleLinkage Linkage;
-extern ImportEntry ImportTable[IMPORT_TABLE_SIZE];
 }
-
-// The table the simulator filled in for a module id, or null.
-void* importedTable(std::uint32_t moduleId);
-
-// The simulator tables that the import table received; null while the
-// simulator has not filled them in.
-PanelServices* panelServices();
-SimCoreServices* simCoreServices();
-FlightFileServices* flightFileServices();
 
 // Sends the simulator a key event (nothing happens while it offers no panel services).
 void sendSimKeyEvent(std::uint32_t event, std::uint32_t value);

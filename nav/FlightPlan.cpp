@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "module/SavedBlock.h"
+#include "core/SavedBlock.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
 #include "nav/PlanServices.h"

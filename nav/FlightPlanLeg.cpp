@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 
-#include "module/SavedBlock.h"
+#include "core/SavedBlock.h"
 
 FlightPlanLeg::FlightPlanLeg() {
     vnav.init();

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"

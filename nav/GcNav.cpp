@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 
 double GcNav::courseTo(double latitude, double longitude) const {
     if (std::cos(lat) < NAV_EPSILON) return (lat > 0 ? NAV_PI : NAV_TWO_PI) * NAV_RAD_TO_DEG;

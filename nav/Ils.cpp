@@ -1,6 +1,6 @@
 #include "nav/Ils.h"
 
-#include "module/FlightFile.h"
+#include "core/FlightFile.h"
 
 void Ils::save(FlightFileContext* context, const char* section, const std::string& prefix) const {
     Waypoint::save(context, section, prefix);

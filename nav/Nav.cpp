@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 
 double normalizeRadians(double x) { return std::fmod(x + NAV_THREE_PI, NAV_TWO_PI) - NAV_PI; }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 #include "nav/GcNav.h"
 
 double turnAngle(double a, double b, std::int32_t direction) {

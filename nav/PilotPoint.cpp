@@ -1,6 +1,6 @@
 #include "nav/PilotPoint.h"
 
-#include "module/FlightFile.h"
+#include "core/FlightFile.h"
 
 void PilotPoint::save(FlightFileContext* context, const char* section, const std::string& prefix) const {
     Waypoint::save(context, section, prefix);

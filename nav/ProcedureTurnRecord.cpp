@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 #include "nav/GcNav.h"
 
 void ProcedureTurnRecord::computeGeometry(double latitude, double longitude) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "nav/Runway.h"
 
-#include "module/SavedBlock.h"
+#include "core/SavedBlock.h"
 
 void Runway::save(FlightFileContext* context, const char* section, const std::string& prefix) const {
     Waypoint::save(context, section, prefix);

@@ -1,7 +1,7 @@
 #include "nav/Waypoint.h"
 
-#include "module/FlightFile.h"
-#include "module/SavedBlock.h"
+#include "core/FlightFile.h"
+#include "core/SavedBlock.h"
 
 std::string Waypoint::identAfterPrefix() const { return ident.size() > 2 ? ident.substr(2) : std::string(); }
 

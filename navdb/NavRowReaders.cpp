@@ -1,9 +1,9 @@
 // How one row of each navigation-database table becomes a waypoint of its
 // kind. A field converted without a null rule raises on a null; the fields
 // written before it stay.
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
 #include "platform/db/Recordset.h"
 
 using platform::db::FieldValue;

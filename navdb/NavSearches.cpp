@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
-#include "module/MathUtil.h"
 #include "nav/GcNav.h"
 #include "navdb/NavQuery.h"
 #include "platform/db/ComError.h"

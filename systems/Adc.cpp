@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
 #include "module/ModuleGlobals.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/Baro.h"

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Elapsed.h"
+#include "core/Interpolator2D.h"
+#include "core/SignalFilter.h"
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/Elapsed.h"
-#include "module/Interpolator2D.h"
-#include "module/SignalFilter.h"
-#include "module/System.h"
 #include "systems/IAdc.h"
 
 struct SimTable;

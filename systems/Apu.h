@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/Elapsed.h"
+#include "core/Elapsed.h"
 #include "systems/IApu.h"
 #include "systems/PowerSource.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "module/System.h"
+#include "core/System.h"
 #include "systems/IAws.h"
 
 class Electric;

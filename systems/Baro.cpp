@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/System.h"
 #include "systems/IBaro.h"
 
 // The standard atmosphere's pressure model, for callers without the object.

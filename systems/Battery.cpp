@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Elapsed.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "module/System.h"
+#include "core/System.h"
 #include "systems/IClock.h"
 
 class Electric;

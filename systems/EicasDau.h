@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/System.h"
+#include "core/System.h"
 #include "systems/IEicasDau.h"
 
 enum : int { CAUTION_CHANNELS = 12 };

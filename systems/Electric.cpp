@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Elapsed.h"
+#include "core/SavedBlock.h"
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "platform/os/Random.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/EicasDau.h"

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Elapsed.h"
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/Elapsed.h"
-#include "module/System.h"
 #include "systems/IFuelSystem.h"
 
 // The six boost pumps in their saved order.

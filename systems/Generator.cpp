@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/SavedBlock.h"
 #include "systems/Electric.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/Irs.h"
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/System.h"
 #include "systems/IGps.h"
 
 // "737.Nooneknows" "data".

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/Elapsed.h"
+#include "core/Elapsed.h"
 #include "systems/IGpu.h"
 #include "systems/PowerSource.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/System.h"
 #include "systems/IHydraulic.h"
 
 // "737.Hydraulic" "data.%d": the system's quantity, pressure, switches and lights.

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "fms/Cdu.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"

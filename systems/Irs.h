@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/System.h"
 #include "systems/IIrs.h"
 #include "systems/IIrsKeypad.h"
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Elapsed.h"
+#include "core/SignalFilter.h"
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/Elapsed.h"
-#include "module/SignalFilter.h"
-#include "module/System.h"
 #include "systems/IJetEngine.h"
 
 enum StartSwitch : std::int32_t {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/EicasDau.h"

@@ -1,8 +1,8 @@
 // The speed brake, the spoilers and the autobrake of Mechanisation.
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/Mechanisation.h"

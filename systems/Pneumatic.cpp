@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/EicasDau.h"

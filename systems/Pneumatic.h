@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/Elapsed.h"
-#include "module/System.h"
+#include "core/Elapsed.h"
+#include "core/System.h"
 #include "systems/IPneumatic.h"
 
 struct Variant;

@@ -1,9 +1,9 @@
 #include <algorithm>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
 #include "systems/Pneumatic.h"

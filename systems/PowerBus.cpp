@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "module/SavedBlock.h"
+#include "core/SavedBlock.h"
 #include "systems/PowerSource.h"
 
 void PowerBus::update() {

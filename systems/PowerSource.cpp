@@ -1,6 +1,6 @@
 #include "systems/PowerSource.h"
 
-#include "module/SavedBlock.h"
+#include "core/SavedBlock.h"
 
 float PowerSource::getVoltage() { return voltage; }
 float PowerSource::getNominalVoltage() { return nominalVoltage; }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
 

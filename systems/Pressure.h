@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "module/System.h"
+#include "core/System.h"
 #include "systems/IPressure.h"
 
 enum PressureMode : std::int32_t {

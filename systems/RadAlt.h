@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/System.h"
+#include "core/System.h"
 #include "systems/IRadAlt.h"
 
 // "737.RadAlt" "data".

@@ -1,8 +1,8 @@
 #include "systems/Radio.h"
 
+#include "core/Elapsed.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "platform/fsuipc/FsuipcClient.h"

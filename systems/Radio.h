@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cdu/BcdFrequency.h"
+#include "core/System.h"
 #include "module/AircraftVar.h"
-#include "module/System.h"
 #include "systems/IRadio.h"
 
 inline constexpr const char* RADIO_SECTION = "737.Radio";

@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
-#include "module/MathUtil.h"
-#include "module/SavedBlock.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/Radio.h"

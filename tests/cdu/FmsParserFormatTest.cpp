@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cdu/FmsParser.h"
-#include "cdu/TransitionAltitude.h"
 #include "nav/Navaid.h"
 
 namespace {
@@ -49,7 +48,7 @@ void checkFormats(const std::vector<FormatRow>& rows)
 
 TEST(FmsParserFormat, AltitudesRoundToTenFeetAndFlightLevelsToHundreds)
 {
-    ASSERT_EQ(formatterTransitionAltitude(), 18000);
+    ASSERT_EQ(FmsParser().transitionAltitude(), 18000) << "an unbound parser uses the initial TRANS ALT";
     checkFormats({
         ROW("    0", formatFeet(4)),
         ROW("   10", formatFeet(5)),

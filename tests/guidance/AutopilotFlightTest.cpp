@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
-#include "module/MathUtil.h"
-#include "module/SystemQueries.h"
 #include "host/world/Earth.h"
+#include "module/SystemQueries.h"
 #include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"

@@ -10,13 +10,13 @@
 #include <memory>
 #include <sstream>
 
+#include "core/System.h"
 #include "host/Scenario.h"
 #include "host/world/DbNavaidSource.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
 #include "module/Aircraft.h"
 #include "module/AircraftVar.h"
-#include "module/System.h"
 #include "module/SimAccess.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/FlightFile.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
-#include "module/FlightFile.h"
 #include "tests/support/TestBed.h"
 
 namespace {

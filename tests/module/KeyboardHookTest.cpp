@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/System.h"
 #include "module/Aircraft.h"
 #include "module/KeyboardHook.h"
-#include "module/System.h"
 #include "tests/support/TestBed.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Elapsed.h"
 #include "module/Aircraft.h"
-#include "module/Elapsed.h"
 #include "module/FsTokensReader.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "core/SavedBlock.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
-#include "module/SavedBlock.h"
 #include "nav/FlightPlan.h"
 #include "systems/Clock.h"
 #include "systems/EicasDau.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/System.h"
 #include "module/CSound.h"
 #include "module/SoundManager.h"
-#include "module/System.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/MixerBuffer.h"
 #include "tests/support/TestBed.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/System.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
-#include "module/System.h"
 #include "tests/support/TestBed.h"
 
 namespace {

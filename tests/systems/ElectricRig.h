@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/Elapsed.h"
+#include "core/System.h"
 #include "module/Aircraft.h"
 #include "module/CSound.h"
-#include "module/Elapsed.h"
 #include "module/SoundManager.h"
-#include "module/System.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/MixerBuffer.h"
 #include "systems/Electric.h"

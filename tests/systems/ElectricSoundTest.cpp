@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "module/Elapsed.h"
+#include "core/Elapsed.h"
 #include "module/SoundManager.h"
-#include "tests/systems/ElectricRig.h"
 #include "tests/support/WaveFixture.h"
+#include "tests/systems/ElectricRig.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "module/Elapsed.h"
+#include "core/Elapsed.h"
 #include "nav/GcNav.h"
 #include "systems/EicasDau.h"
 #include "systems/Gps.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "module/Elapsed.h"
+#include "core/Elapsed.h"
 #include "systems/Adc.h"
 #include "systems/EicasDau.h"
 #include "systems/Gps.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/System.h"
 #include "module/Aircraft.h"
-#include "module/System.h"
 #include "systems/Adc.h"
 #include "systems/Baro.h"
 #include "systems/Electric.h"

@@ -1,4 +1,4 @@
-#include "module/System.h"
+#include "core/System.h"
 
 System::~System() = default;
 void System::update(Aircraft*) {}

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "module/FlightFile.h"
+#include "core/FlightFile.h"
 
 // Saved raw blocks are file formats: a flight saved by one build must load in
 // every other build and in every later version, byte for byte. Every block

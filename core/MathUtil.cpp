@@ -1,4 +1,4 @@
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "module/SignalFilter.h"
+#include "core/SignalFilter.h"
 
 #include <numeric>
 

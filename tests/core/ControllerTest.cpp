@@ -1,7 +1,7 @@
-#include "module/PiController.h"
-#include "module/PidController.h"
-#include "module/SignalFilter.h"
-#include "module/TrendPredictor.h"
+#include "core/PiController.h"
+#include "core/PidController.h"
+#include "core/SignalFilter.h"
+#include "core/TrendPredictor.h"
 
 #include <gtest/gtest.h>
 

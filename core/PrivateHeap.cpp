@@ -1,6 +1,6 @@
-#include "module/PrivateHeap.h"
+#include "core/PrivateHeap.h"
 
-#include "module/ModuleGlobals.h"
+platform::os::Heap* g_privateHeap = nullptr;
 
 void* operatorNewPrivateHeap(std::size_t size) noexcept { return platform::os::heapAlloc(g_privateHeap, size); }
 

@@ -1,4 +1,4 @@
-#include "module/PidController.h"
+#include "core/PidController.h"
 
 PidController::PidController(double k, double alpha_, double wp_, double wd_, double ti_, double td_,
                              double minOutput_, double maxOutput_)

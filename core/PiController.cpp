@@ -1,4 +1,4 @@
-#include "module/PiController.h"
+#include "core/PiController.h"
 
 PiController::PiController(double kp_, double ki_, double minOutput_, double maxOutput_)
     : kp(kp_),

@@ -1,6 +1,6 @@
-#include "module/Interpolator2D.h"
+#include "core/Interpolator2D.h"
 
-#include "module/MathUtil.h"
+#include "core/MathUtil.h"
 
 Interpolator2D::Interpolator2D()
     : table(nullptr), writableTable(nullptr), rowCount(0), columnCount(0), xMax(0), xMin(0), yMax(0), yMin(0) {}

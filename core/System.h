@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "module/PrivateHeap.h"
+#include "core/ElectricalLoads.h"
+#include "core/PrivateHeap.h"
 #include "platform/sim/SimTypes.h"
-#include "systems/ElectricalLoads.h"
 
 class Aircraft;
 

@@ -2,6 +2,12 @@
 
 #include <cstddef>
 
+#include "platform/os/Heap.h"
+
+// The module's one private heap, created at the first initialisation and
+// destroyed at the last shutdown.
+extern platform::os::Heap* g_privateHeap;
+
 // Blocks from the module's private heap: zero-filled, null when the heap
 // cannot supply them, never throwing.
 void* operatorNewPrivateHeap(std::size_t size) noexcept;

@@ -1,5 +1,5 @@
-#include "module/Interpolator2D.h"
-#include "module/MathUtil.h"
+#include "core/Interpolator2D.h"
+#include "core/MathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "module/TextFormat.h"
+#include "core/TextFormat.h"
 
 #include <gtest/gtest.h>
 

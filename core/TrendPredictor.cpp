@@ -1,4 +1,4 @@
-#include "module/TrendPredictor.h"
+#include "core/TrendPredictor.h"
 
 namespace {
 constexpr double kNoSample = 999999999.9;
