@@ -157,12 +157,13 @@ void Autopilot::vorLocLaw() {
     if (nav2SignalValid && !r2.navSignal) nav2SignalLostTime = t;
     nav1SignalValid = r1.navSignal;
     nav2SignalValid = r2.navSignal;
+    // Each master side watches its own receiver; with both channels in CMD
+    // and both directors on, both sides are master. With no master side the
+    // law flies receiver 2, so that one is watched.
     const bool side1 = showsFdCommand1();
-    if (side1 && !nav1SignalValid && elapsedMs(t, nav1SignalLostTime) > 5000) {
-        setRollMode(ROLL_NONE);
-        return;
-    }
-    if (!side1 && !nav2SignalValid && elapsedMs(t, nav2SignalLostTime) > 5000) {
+    const bool side2 = showsFdCommand2() || !side1;
+    if ((side1 && !nav1SignalValid && elapsedMs(t, nav1SignalLostTime) > 5000) ||
+        (side2 && !nav2SignalValid && elapsedMs(t, nav2SignalLostTime) > 5000)) {
         setRollMode(ROLL_NONE);
         return;
     }

@@ -226,10 +226,9 @@ void Autopilot::flyGlideSlope() {
         stabiliserTrimStep(trim400);
         gsTrimPending = false;
     }
-    if (bothCmd() && armedPitchMode == ARMED_FLARE && ra <= 50) {
-        setPitchMode(PITCH_FLARE);
-        return;
-    }
+    // FLARE engages here, and this tick still flies the beam's path: the
+    // flare law takes over from the next.
+    if (bothCmd() && armedPitchMode == ARMED_FLARE && ra <= 50) setPitchMode(PITCH_FLARE);
 
     // The path: the nominal descent rate of the beam's angle over the ground
     // speed along the course, corrected by the deviation.

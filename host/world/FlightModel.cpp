@@ -165,6 +165,7 @@ void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& a
     if (s.altitude <= s.groundElevation + f.gearHeight) {
         // Touchdown: the wheels take the aircraft along its heading.
         s.touchdownRate = -s.verticalSpeed;
+        s.touchdownPosition = s.position;
         s.altitude = s.groundElevation + f.gearHeight;
         s.onGround = true;
         s.pathAngle = 0;
@@ -260,6 +261,7 @@ void FlightModel::setLevelFlight(double tas, const Trim& trim) {
     s.bodyPitchRate = 0;
     s.acceleration = 0;
     s.loadFactor = 1;
+    clearTouchdown();
 }
 
 void FlightModel::setOnGround(double groundElevation, double heading) {
@@ -275,6 +277,12 @@ void FlightModel::setOnGround(double groundElevation, double heading) {
     s.velocityAlong = s.velocityAcross = 0;
     s.acceleration = 0;
     s.loadFactor = 1;
+    clearTouchdown();
+}
+
+void FlightModel::clearTouchdown() {
+    state.touchdownRate = 0;
+    state.touchdownPosition = state.position;
 }
 
 }  // namespace host

@@ -81,7 +81,11 @@ struct FlightState {
     double velocityAlong = 0;    // ft/s over the ground, along the heading
     double velocityAcross = 0;   // ft/s over the ground, positive toward the right of the heading
     double bodyPitchRate = 0;    // deg/s about the body's lateral axis, nose up positive
-    double touchdownRate = 0;    // ft/min at the last touchdown, positive down
+    // The last touchdown: the sink of the step that put the wheels on the
+    // ground (ft/min, positive down; the ground zeroes the vertical speed
+    // at once) and where it happened. A placement clears them.
+    double touchdownRate = 0;
+    GeoPoint touchdownPosition;
     double acceleration = 0;     // kt/s through the air, smoothed
 
     double height() const { return altitude - groundElevation; }
@@ -119,6 +123,7 @@ public:
 private:
     void stepAir(double dt, const FlightInputs& in, const Atmosphere& atmosphere);
     void stepGround(double dt, const FlightInputs& in, const Atmosphere& atmosphere);
+    void clearTouchdown();
     void move(double dt, double northKnots, double eastKnots);
     double settledAlpha(const FlightInputs& in) const;
     double authority(double qbar) const;

@@ -25,6 +25,7 @@ const std::pair<const char*, Reader> kQuantities[] = {
     {"bank", [](const World& w) { return w.flight.state.bank; }},
     {"alpha", [](const World& w) { return w.flight.state.alpha; }},
     {"n1", [](const World& w) { return 0.5 * (w.engines.engine[0].n1 + w.engines.engine[1].n1); }},
+    {"touchdown sink", [](const World& w) { return w.flight.state.touchdownRate; }},
 };
 
 Reader find(const std::string& name) {
@@ -35,6 +36,16 @@ Reader find(const std::string& name) {
 
 }  // namespace
 
+size_t FlightQuantities::nameWords(const std::vector<std::string>& words, size_t at, std::string& name) {
+    if (at >= words.size()) return 0;
+    if (at + 1 < words.size() && find(words[at] + " " + words[at + 1])) {
+        name = words[at] + " " + words[at + 1];
+        return 2;
+    }
+    name = words[at];
+    return 1;
+}
+
 bool FlightQuantities::value(const World& world, const std::string& name, double& out) {
     const Reader r = find(name);
     if (!r) return false;
@@ -43,7 +54,7 @@ bool FlightQuantities::value(const World& world, const std::string& name, double
 }
 
 const char* FlightQuantities::names() {
-    return "altitude, height, ias, tas, gs, mach, vs, heading, track, pitch, bank, alpha, n1";
+    return "altitude, height, ias, tas, gs, mach, vs, heading, track, pitch, bank, alpha, n1, touchdown sink";
 }
 
 void FlightQuantities::mark(const World& world) {

@@ -253,14 +253,16 @@ void addWorldCommands(Scenario& scenario) {
     scenario.addExpectSource("flight", "flight [max|min] QUANTITY", [](Simulator& s, const Args& a) {
         const bool extreme = !a.empty() && (a[0] == "max" || a[0] == "min");
         const size_t at = extreme ? 1 : 0;
-        if (a.size() <= at) throw std::invalid_argument("usage: expect flight [max|min] QUANTITY VALUE [TOLERANCE]");
+        std::string name;
+        const size_t words = FlightQuantities::nameWords(a, at, name);
+        if (words == 0) throw std::invalid_argument("usage: expect flight [max|min] QUANTITY VALUE [TOLERANCE]");
         double value = 0;
-        const bool known = extreme ? s.worldBinding().quantities.extreme(s.world(), a[at], a[0] == "max", value)
-                                   : FlightQuantities::value(s.world(), a[at], value);
+        const bool known = extreme ? s.worldBinding().quantities.extreme(s.world(), name, a[0] == "max", value)
+                                   : FlightQuantities::value(s.world(), name, value);
         if (!known)
             throw std::invalid_argument("expect flight knows " + std::string(FlightQuantities::names()) + ", not '" +
-                                        a[at] + "'");
-        return Scenario::Probe{value, "flight " + (extreme ? a[0] + " " : std::string()) + a[at], at + 1};
+                                        name + "'");
+        return Scenario::Probe{value, "flight " + (extreme ? a[0] + " " : std::string()) + name, at + words};
     });
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
@@ -164,82 +165,114 @@ TEST(AutopilotFlight, McpSpeedHeldInAltitudeHold) {
 }
 
 // An ILS for the runway whose threshold is at 47 N 8 E, course 090, at sea
-// level; the aircraft 12 nm out and 3 nm south of the centreline, at 2000 ft
-// heading 060: a 30-degree intercept from below the glide slope.
+// level, its glide slope's origin 1000 ft past the threshold; the aircraft
+// 12 nm out and 3 nm south of the centreline, at 2000 ft heading 060: a
+// 30-degree intercept from below the glide slope, clean at 210 kt and in the
+// landing configuration at 150 kt.
 TEST(AutopilotFlight, IlsApproachToTouchdown) {
-    Engaged b({210, 2000, 60});
-    Autopilot& ap = *b.ap;
-    const ScenarioOutcome setup = runScenario(b.bed,
-                                              "navaid ils IAPP 110.30 47.0 8.0 90 0\n"
-                                              "fly 2000 210 60 46.95 7.7067\n"
-                                              "call radio1 adjustNavActiveFrequency 2 300\n"
-                                              "call radio2 adjustNavActiveFrequency 2 300\n");
-    ASSERT_TRUE(setup.ok) << setup.error;
-    ap.setMcpIas(210);
-    ap.setMcpAltitude(2000);
-    ap.setHeadingBug(60);
-    ap.pressHdgSel();
-    ap.pressAltHold();
-    b.flyUntil(3, [] { return false; }, [] {});
-    ASSERT_TRUE(navReceiver(b.aircraft, 1).localizer) << "the localizer is received";
-    ap.pressApp();
-    ASSERT_EQ(ap.armedRollMode, ARMED_VOR_LOC);
-    ASSERT_TRUE(ap.armedPitchMode == ARMED_GS || ap.armedPitchMode == ARMED_GS_AND_VS);
+    struct Approach {
+        const char* what;
+        const char* configuration;  // scenario lines before the aircraft is placed
+        int knots;
+        double worstSink;  // ft/min: the world's sink at touchdown stays below it
+    };
+    const Approach approaches[] = {
+        {"clean at 210 kt", "", 210, 1050},
+        {"flaps 30, gear down at 150 kt", "set aircraft flaps 7\nset aircraft gear 1\n", 150, 700},
+    };
+    for (const Approach& a : approaches) {
+        SCOPED_TRACE(a.what);
+        Engaged b({double(a.knots), 2000, 60});
+        Autopilot& ap = *b.ap;
+        const ScenarioOutcome setup =
+            runScenario(b.bed, std::string("navaid ils IAPP 110.30 47.0 8.0 90 0\n") + a.configuration + "fly 2000 " +
+                                   std::to_string(a.knots) + " 60 46.95 7.7067\n" +
+                                   "call radio1 adjustNavActiveFrequency 2 300\n"
+                                   "call radio2 adjustNavActiveFrequency 2 300\n");
+        ASSERT_TRUE(setup.ok) << setup.error;
+        ap.setMcpIas(a.knots);
+        ap.setMcpAltitude(2000);
+        ap.setHeadingBug(60);
+        ap.pressHdgSel();
+        ap.pressAltHold();
+        b.flyUntil(3, [] { return false; }, [] {});
+        ASSERT_TRUE(navReceiver(b.aircraft, 1).localizer) << "the localizer is received";
+        ap.pressApp();
+        ASSERT_EQ(ap.armedRollMode, ARMED_VOR_LOC);
+        ASSERT_TRUE(ap.armedPitchMode == ARMED_GS || ap.armedPitchMode == ARMED_GS_AND_VS);
 
-    double locDotsAtCapture = 99, gsDotsAtCapture = 99, worstLocDots = 0, highestGsTarget = -1e9;
-    double locCapturedAt = -1, t = 0, flareArmedRa = -1, flareRa = -1, retardRa = -1, touchdownVs = 0;
-    double touchdownAt = -1, atOffAt = -1;
-    bool bEngaged = false;
-    auto locDots = [&] { return navReceiver(b.aircraft, 1).courseDeviation / 127.0 * 2.5; };
-    int previousRoll = ap.rollMode, previousPitch = ap.pitchMode, previousAt = ap.atMode;
-    b.flyUntil(
-        900, [&] { return atOffAt >= 0; },
-        [&] {
-            t += 0.05;
-            const float ra = radioAltitude(b.aircraft);
-            if (previousRoll != ROLL_VOR_LOC && ap.rollMode == ROLL_VOR_LOC) {
-                locDotsAtCapture = locDots();  // what the tick's capture test saw
-                locCapturedAt = t;
-            }
-            if (previousPitch != PITCH_GS && ap.pitchMode == PITCH_GS)
-                gsDotsAtCapture = navReceiver(b.aircraft, 1).glideslopeDeviation / 120.0 * 0.7 / 0.3;
-            if (locCapturedAt >= 0 && t > locCapturedAt + 60 && ra > 200)
-                worstLocDots = std::max(worstLocDots, std::fabs(locDots()));
-            if (ap.pitchMode == PITCH_GS) highestGsTarget = std::max(highestGsTarget, ap.vsRateController.setPoint);
-            if (!bEngaged && ap.pitchMode == PITCH_GS && ra < 1400 && ra > 1000) {
-                ap.setApB(CHANNEL_CMD);
-                bEngaged = ap.apB == CHANNEL_CMD;
-            }
-            if (flareArmedRa < 0 && ap.armedPitchMode == ARMED_FLARE) flareArmedRa = ra;
-            if (flareRa < 0 && ap.pitchMode == PITCH_FLARE) flareRa = ra;
-            if (previousAt != AT_RETARD && ap.atMode == AT_RETARD) retardRa = ra;
-            if (touchdownAt < 0 && isOnGround(b.aircraft)) {
-                touchdownAt = t;
-                touchdownVs = irs1VerticalSpeed(b.aircraft);
-            }
-            if (touchdownAt >= 0 && atOffAt < 0 && !ap.isAtArmed()) atOffAt = t;
-            previousRoll = ap.rollMode;
-            previousPitch = ap.pitchMode;
-            previousAt = ap.atMode;
-        });
-    std::printf("LOC %.2f dots, G/S %.2f dots, worst %.2f, flare armed %.0f ft, flare %.0f ft, retard %.0f ft, "
-                "touchdown %.0f fpm at %.0f s, A/T off %.1f s later\n",
-                locDotsAtCapture, gsDotsAtCapture, worstLocDots, flareArmedRa, flareRa, retardRa, touchdownVs,
-                touchdownAt, atOffAt - touchdownAt);
-    EXPECT_LE(std::fabs(locDotsAtCapture), 1.9);
-    EXPECT_GT(std::fabs(locDotsAtCapture), 1.5) << "captured as it came within 1.9 dots";
-    EXPECT_LT(worstLocDots, 0.5);
-    EXPECT_LE(std::fabs(gsDotsAtCapture), 0.4);
-    EXPECT_LE(highestGsTarget, -200);
-    EXPECT_TRUE(bEngaged);
-    EXPECT_LT(flareArmedRa, 1500);
-    EXPECT_GT(flareArmedRa, 0);
-    EXPECT_LE(flareRa, 50);
-    EXPECT_GT(flareRa, 0);
-    EXPECT_LE(retardRa, 27);
-    EXPECT_GE(touchdownVs, -300);
-    EXPECT_LE(touchdownVs, 0);
-    EXPECT_NEAR(atOffAt - touchdownAt, 2.0, 0.15);
+        const host::FlightState& world = b.world().flight.state;
+        double locDotsAtCapture = 99, gsDotsAtCapture = 99, worstLocDots = 0, highestGsTarget = -1e9;
+        double locCapturedAt = -1, t = 0, flareArmedRa = -1, flareRa = -1, retardRa = -1, sinkAtFlare = 0;
+        double touchdownAt = -1, atOffAt = -1;
+        bool bEngaged = false, onWheels = false;
+        int liftOffs = 0;
+        auto locDots = [&] { return navReceiver(b.aircraft, 1).courseDeviation / 127.0 * 2.5; };
+        int previousRoll = ap.rollMode, previousPitch = ap.pitchMode, previousAt = ap.atMode;
+        b.flyUntil(
+            900, [&] { return atOffAt >= 0; },
+            [&] {
+                t += 0.05;
+                const float ra = radioAltitude(b.aircraft);
+                if (previousRoll != ROLL_VOR_LOC && ap.rollMode == ROLL_VOR_LOC) {
+                    locDotsAtCapture = locDots();  // what the tick's capture test saw
+                    locCapturedAt = t;
+                }
+                if (previousPitch != PITCH_GS && ap.pitchMode == PITCH_GS)
+                    gsDotsAtCapture = navReceiver(b.aircraft, 1).glideslopeDeviation / 120.0 * 0.7 / 0.3;
+                if (locCapturedAt >= 0 && t > locCapturedAt + 60 && ra > 200)
+                    worstLocDots = std::max(worstLocDots, std::fabs(locDots()));
+                if (ap.pitchMode == PITCH_GS)
+                    highestGsTarget = std::max(highestGsTarget, ap.vsRateController.setPoint);
+                if (!bEngaged && ap.pitchMode == PITCH_GS && ra < 1400 && ra > 1000) {
+                    ap.setApB(CHANNEL_CMD);
+                    bEngaged = ap.apB == CHANNEL_CMD;
+                }
+                if (flareArmedRa < 0 && ap.armedPitchMode == ARMED_FLARE) flareArmedRa = ra;
+                if (flareRa < 0 && ap.pitchMode == PITCH_FLARE) {
+                    flareRa = ra;
+                    sinkAtFlare = -world.verticalSpeed;
+                }
+                if (previousAt != AT_RETARD && ap.atMode == AT_RETARD) retardRa = ra;
+                if (touchdownAt < 0 && isOnGround(b.aircraft)) touchdownAt = t;
+                if (onWheels && !world.onGround) ++liftOffs;
+                onWheels = world.onGround;
+                if (touchdownAt >= 0 && atOffAt < 0 && !ap.isAtArmed()) atOffAt = t;
+                previousRoll = ap.rollMode;
+                previousPitch = ap.pitchMode;
+                previousAt = ap.atMode;
+            });
+        // The world's own touchdown: the sink of its step that put the wheels
+        // on the runway (its ground zeroes the vertical speed at once), and where.
+        const double sink = world.touchdownRate;
+        const host::GeoPoint threshold{47.0, 8.0};
+        const double pastThreshold =
+            host::distanceNm(threshold, world.touchdownPosition) * 6076.12 *
+            std::cos((host::courseDeg(threshold, world.touchdownPosition) - 90) * 0.017453292519943295);
+        std::printf("%s: LOC %.2f dots, G/S %.2f dots, worst %.2f, flare armed %.0f ft, flare %.0f ft at %.0f fpm, "
+                    "retard %.0f ft, touchdown %.0f fpm %.0f ft past the threshold at %.0f s, A/T off %.1f s later\n",
+                    a.what, locDotsAtCapture, gsDotsAtCapture, worstLocDots, flareArmedRa, flareRa, sinkAtFlare,
+                    retardRa, sink, pastThreshold, touchdownAt, atOffAt - touchdownAt);
+        EXPECT_LE(std::fabs(locDotsAtCapture), 1.9);
+        EXPECT_GT(std::fabs(locDotsAtCapture), 1.5) << "captured as it came within 1.9 dots";
+        EXPECT_LT(worstLocDots, 0.5);
+        EXPECT_LE(std::fabs(gsDotsAtCapture), 0.4);
+        EXPECT_LE(highestGsTarget, -200);
+        EXPECT_TRUE(bEngaged);
+        EXPECT_LT(flareArmedRa, 1500);
+        EXPECT_GT(flareArmedRa, 0);
+        EXPECT_LE(flareRa, 50);
+        EXPECT_GT(flareRa, 0);
+        EXPECT_LE(retardRa, 27);
+        ASSERT_GE(touchdownAt, 0) << "touched down";
+        EXPECT_EQ(liftOffs, 0) << "no bounce";
+        EXPECT_GT(sink, 0);
+        EXPECT_LT(sink, 0.9 * sinkAtFlare) << "the flare takes off part of the sink it met at 50 ft";
+        EXPECT_LT(sink, a.worstSink);
+        EXPECT_GT(pastThreshold, 500) << "not short of the beam's origin by more than 500 ft";
+        EXPECT_LT(pastThreshold, 1500) << "no float beyond it";
+        EXPECT_NEAR(atOffAt - touchdownAt, 2.0, 0.15);
+    }
 }
 
 // The takeoff on TO/GA with the flight director alone: the pilot rotates at

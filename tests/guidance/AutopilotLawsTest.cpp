@@ -9,7 +9,10 @@
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "nav/FlightPlan.h"
+#include "systems/Gps.h"
+#include "systems/Irs.h"
 #include "systems/JetEngine.h"
+#include "systems/RadAlt.h"
 #include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
 
@@ -182,22 +185,48 @@ TEST(AutopilotLateral, VorAndLocalizerCaptureThresholds) {
     }
 }
 
+// Each master side watches its own receiver: both sides with both channels
+// in CMD and both directors on.
 TEST(AutopilotLateral, LostStationEndsVorLocAfterFiveSeconds) {
-    for (int lostMs : {4900, 5200}) {
+    struct Row {
+        const char* what;
+        bool fd1, fd2, bothCmd;
+        int lostReceiver;
+        int lostMs;
+        bool drops;
+    };
+    const Row rows[] = {
+        {"side 1 master, receiver 1 lost 4.9 s", true, false, false, 1, 4900, false},
+        {"side 1 master, receiver 1 lost 5.2 s", true, false, false, 1, 5200, true},
+        {"side 1 master, receiver 2 lost 5.2 s", true, false, false, 2, 5200, false},
+        {"side 2 master, receiver 2 lost 4.9 s", false, true, false, 2, 4900, false},
+        {"side 2 master, receiver 2 lost 5.2 s", false, true, false, 2, 5200, true},
+        {"side 2 master, receiver 1 lost 5.2 s", false, true, false, 1, 5200, false},
+        {"both master, receiver 1 lost 5.2 s", true, true, true, 1, 5200, true},
+        {"both master, receiver 2 lost 4.9 s", true, true, true, 2, 4900, false},
+        {"both master, receiver 2 lost 5.2 s", true, true, true, 2, 5200, true},
+    };
+    for (const Row& r : rows) {
         AutopilotBed b;
         Autopilot& ap = *b.ap;
-        b.flightDirectorOn();
+        ap.mcpDark = 0;
+        if (r.fd1 != bool(ap.fd1On)) ap.toggleFd1();
+        if (r.fd2 != bool(ap.fd2On)) ap.toggleFd2();
+        if (r.bothCmd) ap.apA = ap.apB = CHANNEL_CMD;
+        ASSERT_EQ(ap.showsFdCommand1(), r.fd1) << r.what;
+        ASSERT_EQ(ap.showsFdCommand2(), r.fd2) << r.what;
         ap.frameSeconds = 0.05;
-        Radio::Half& h = b.aircraft->radio()->half1;
-        h.navSignalValid = true;
+        Radio::Half& h1 = b.aircraft->radio()->half1;
+        Radio::Half& h2 = b.aircraft->radio()->half2;
+        h1.navSignalValid = h2.navSignalValid = true;
         ap.setRollMode(ROLL_VOR_LOC);
-        ap.nav1SignalValid = true;
+        ap.nav1SignalValid = ap.nav2SignalValid = true;
         ap.vorLocLaw();
-        h.navSignalValid = false;  // the station goes off the air
+        (r.lostReceiver == 1 ? h1 : h2).navSignalValid = false;  // the station goes off the air
         ap.vorLocLaw();
-        b.wait(lostMs);
+        b.wait(r.lostMs);
         ap.vorLocLaw();
-        EXPECT_EQ(ap.rollMode, lostMs > 5000 ? ROLL_NONE : ROLL_VOR_LOC) << lostMs;
+        EXPECT_EQ(ap.rollMode, r.drops ? ROLL_NONE : ROLL_VOR_LOC) << r.what;
     }
 }
 
@@ -294,6 +323,48 @@ TEST(AutopilotVertical, GlideSlopeCapturesAtFourTenthsOfADot) {
     }
 }
 
+// The tick that engages FLARE at 50 ft still flies the beam's path: the
+// vertical-speed step, the elevator stage and the pitch bar all run.
+TEST(AutopilotVertical, FlareEngagingTickStillFliesThePath) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    ap.mcpDark = 0;
+    b.flightDirectorOn();
+    ap.apA = ap.apB = CHANNEL_CMD;
+    ap.frameSeconds = 0.05;
+    ap.onGround = 0;
+    for (Radio::Half* h : {&b.aircraft->radio()->half1, &b.aircraft->radio()->half2}) {
+        h->navSignalValid = h->localizerValid = h->glideslopeFlag = true;
+        h->glideslopeDeviation = 0;
+        h->value503 = 90;  // the localizer course, flown along the track
+        h->value504 = 3;   // the beam's angle
+    }
+    ap.gs1SignalValid = ap.gs2SignalValid = true;
+    b.aircraft->gps()->groundSpeed = 140;
+    b.aircraft->gps()->trueTrack = 90;
+    b.aircraft->radAlt()->radioAltitude = 45;
+    ap.rollMode = ROLL_VOR_LOC;
+    ap.pitchMode = PITCH_GS;
+    ap.armedPitchMode = ARMED_FLARE;
+    ap.gsTrimPending = false;
+    // What the tick's own steps would overwrite.
+    ap.vsRateController.setPoint = 12345;
+    ap.pitchRateController.setPoint = 99;
+    ap.pitchCommandRateLimited = ap.pitch + 15;
+
+    ap.flyGlideSlope();
+    ASSERT_EQ(ap.pitchMode, PITCH_FLARE);
+    // On the beam: the nominal rate (tangent) and the gain -5 on what the
+    // sine of the same angle gives beyond it.
+    const double alongCourse = 140 / 1.944 * 3.28084 * 60;  // ft/min
+    const double beam = 3 * 0.017453292519943295;
+    const double nominal = alongCourse * std::tan(-beam);
+    EXPECT_NEAR(ap.vsRateController.setPoint, nominal + 5 * (alongCourse * std::sin(-beam) - nominal), 0.01)
+        << "the 3-degree beam's descent rate is the target";
+    EXPECT_NE(ap.pitchRateController.setPoint, 99) << "the elevator stage ran";
+    EXPECT_NE(ap.pitchCommandRateLimited, ap.pitch + 15) << "the pitch bar moved";
+}
+
 TEST(AutopilotVertical, PitchBarRateAndLimits) {
     AutopilotBed b;
     Autopilot& ap = *b.ap;
@@ -371,6 +442,45 @@ TEST(AutopilotVertical, AltitudeWithinCaptureNeedsTheAir) {
     EXPECT_FALSE(b.ap->isAltitudeWithinCapture(b.ap->altitude + 100)) << "on the ground";
 }
 
+// In the air, from 100 ft radio altitude: the capture distance K x vertical
+// speed toward the altitude, never less than 150 ft.
+TEST(AutopilotVertical, AltitudeWithinCaptureInTheAir) {
+    struct Row {
+        const char* what;
+        float radioAltitude;
+        float verticalSpeed;  // ft/min
+        float distance;       // the altitude asked about, above the aircraft
+        bool within;
+    };
+    const Row rows[] = {
+        {"level, 150 ft above", 500, 0, 150, true},
+        {"level, 151 ft above", 500, 0, 151, false},
+        {"level, 150 ft below", 500, 0, -150, true},
+        {"level, 151 ft below", 500, 0, -151, false},
+        {"at it", 500, 0, 0, false},
+        {"climbing toward it, 300 ft", 500, 2400, 300, true},
+        {"climbing toward it, 301 ft", 500, 2400, 301, false},
+        {"climbing away, 150 ft below", 500, 2400, -150, true},
+        {"climbing away, 151 ft below", 500, 2400, -151, false},
+        {"descending toward it, 300 ft", 500, -2400, -300, true},
+        {"descending toward it, 301 ft", 500, -2400, -301, false},
+        {"descending away, 150 ft above", 500, -2400, 150, true},
+        {"descending away, 151 ft above", 500, -2400, 151, false},
+        {"at 100 ft radio altitude", 100, 0, 100, true},
+        {"below 100 ft radio altitude", 99, 0, 100, false},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        ap.onGround = 0;
+        ap.altitude = 5000;
+        ap.altAcqGain = 0.125;  // minutes: 300 ft at 2400 ft/min
+        b.aircraft->radAlt()->radioAltitude = r.radioAltitude;
+        b.aircraft->irs1()->verticalSpeed = r.verticalSpeed;
+        EXPECT_EQ(ap.isAltitudeWithinCapture(5000 + r.distance), r.within) << r.what;
+    }
+}
+
 TEST(AutopilotSpeedOnPitch, LevelChangeLadderAtHighAltitude) {
     // At 32000 ft the climb rate A is 500 fpm: below A/8 the law asks A/3.
     AutopilotBed b;
@@ -437,6 +547,45 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
     ap.flyVnav();
     EXPECT_DOUBLE_EQ(ap.vsRateController.setPoint, -1000);
     EXPECT_EQ(r.vnav.decelerating, 0);
+}
+
+// On the path at a ground speed: the nominal rate of the next constraint's
+// angle, corrected toward the path's own rate (gain -24, within 2000 fpm),
+// never shallower than 1000 fpm down.
+TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
+    struct Row {
+        const char* what;
+        float groundSpeed;  // kt
+        double angle;       // degrees, the next constraint's path
+        double pathFromNominal;  // the path's own rate less the nominal one, fpm
+        double expectedFromNominal;  // the target less the nominal rate; NAN: -1000
+    };
+    const Row rows[] = {
+        {"on the path's rate", 250, 3, 0, 0},
+        {"the path 10 fpm shallower", 250, 3, 10, 240},
+        {"the path 10 fpm steeper", 250, 3, -10, -240},
+        {"the correction at its limit", 250, 3, -100, -2000},
+        {"a 1-degree path, shallower than 1000 fpm", 250, 1, 0, NAN},
+        {"a 3-degree path at 120 kt", 120, 3, 0, NAN},
+        {"a 3-degree path at 200 kt", 200, 3, 0, 0},
+    };
+    for (const Row& row : rows) {
+        GuidanceBed b;
+        Autopilot& ap = *b.ap;
+        makeActivePlan(b.aircraft);
+        activePlan(b.aircraft).legs[1].vnav.pathAngle = row.angle;
+        b.aircraft->gps()->groundSpeed = row.groundSpeed;
+        b.engageVnav(6, 3000);
+        ap.altitude = 9000;
+        ap.mcpAltitude = 2000;
+        const double nominal =
+            row.groundSpeed / 1.944 * 3.28084 * 60 * std::tan(-row.angle * 0.017453292519943295);
+        b.r.vnav.pathVerticalSpeed = nominal + row.pathFromNominal;
+        ap.flyVnav();
+        ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
+        const double expected = std::isnan(row.expectedFromNominal) ? -1000 : nominal + row.expectedFromNominal;
+        EXPECT_NEAR(ap.vsRateController.setPoint, expected, 0.01) << row.what << " (nominal " << nominal << ")";
+    }
 }
 
 TEST(AutopilotAutothrottle, RequestsEachModeSuits) {

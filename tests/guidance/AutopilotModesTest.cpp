@@ -54,8 +54,18 @@ TEST(AutopilotPitchModes, EachRequestIsTakenOnlyFromTheModesItSuits) {
         Autopilot& ap = *b.ap;
         if (r.guidance) b.flightDirectorOn();
         ap.pitchMode = r.oldMode;
+        // What an engagement would set: a refused request keeps them, so a
+        // row that stays in its mode fails when the request was taken.
+        ap.targetAltitude = 12345;
+        ap.mcpVerticalSpeed = -700;
+        ap.armedPitchMode = ARMED_VS;
         ap.setPitchMode(r.request);
         EXPECT_EQ(ap.getPitchMode(), r.expected) << r.what;
+        if (r.expected == r.oldMode) {
+            EXPECT_EQ(ap.targetAltitude, 12345) << r.what << ": refused, the held altitude kept";
+            EXPECT_EQ(ap.mcpVerticalSpeed, -700) << r.what << ": refused";
+            EXPECT_EQ(ap.armedPitchMode, ARMED_VS) << r.what << ": refused";
+        }
     }
 }
 

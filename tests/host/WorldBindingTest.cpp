@@ -317,6 +317,20 @@ TEST(WorldBinding, ScenarioFliesAndChecksTheFlight) {
     EXPECT_NE(o.out.find("token 47 = \"KLO\""), std::string::npos) << o.out;
 }
 
+// A quantity of two words: the touchdown sink the world keeps.
+TEST(WorldBinding, ScenarioReadsTheTouchdownSink) {
+    TestBed bed;
+    bed.sim().world().flight.state.touchdownRate = 123.5;
+    ScenarioOutcome o = runScenario(bed,
+                                    "expect flight touchdown sink 123.5 0.01\n"
+                                    "mark\n"
+                                    "expect flight max touchdown sink 123.5 0.01\n"
+                                    "expect flight touchdown sink 100 1\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 1) << "only the last expectation is wrong\n" << o.out;
+    EXPECT_NE(o.out.find("flight touchdown sink"), std::string::npos) << o.out;
+}
+
 TEST(WorldBinding, BadWorldCommandsNameTheirLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"fly 10000 250\n", "usage: fly FEET KNOTS HEADING [LAT LON]"},
@@ -335,6 +349,7 @@ TEST(WorldBinding, BadWorldCommandsNameTheirLine) {
         {"navaid tacan X 110 47 8\n", "usage: navaid"},
         {"navaid off 5\n", "not a NAV or ADF frequency"},
         {"expect flight speed 1\n", "expect flight knows"},
+        {"expect flight touchdown 1\n", "expect flight knows"},
         {"expect event 66079\n", "usage: expect event ID VALUE"},
     };
     for (const auto& [text, message] : cases) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "host/world/FlightQuantities.h"
 #include "host/world/World.h"
 
 using host::World;
@@ -222,4 +223,42 @@ TEST(WorldFlight, LandingRollWithFullBrakesStops) {
     fly(w, 30);
     EXPECT_EQ(w.flight.state.groundSpeed, 0) << "stopped, and stays stopped";
     EXPECT_NEAR(w.flight.state.heading, 270, 1e-9) << "rolls on the runway heading";
+}
+
+// The ground zeroes the vertical speed at once: the sink the wheels met the
+// runway with is the one of the step that brought them down, which the world
+// keeps until the next placement.
+TEST(WorldFlight, TouchdownSinkIsTheStepThatReachedTheGround) {
+    World w;
+    w.controls.setFlapDetent(7);  // flaps 30
+    w.placeInAir(300, 140, 90);
+    w.controls.setGearDown(true);
+    setLevers(w, 0);
+    w.controls.state.elevator = -3000;
+    double lastSink = 0, lastWheelHeight = 0;
+    host::GeoPoint lastPosition;
+    for (int i = 0; i < 200 * 50 && !w.flight.state.onGround; ++i) {
+        lastSink = -w.flight.state.verticalSpeed;
+        lastWheelHeight = w.wheelHeight();
+        lastPosition = w.flight.state.position;
+        w.advance(World::kStep);
+    }
+    ASSERT_TRUE(w.flight.state.onGround) << "touched down";
+    const host::FlightState& s = w.flight.state;
+    EXPECT_EQ(s.verticalSpeed, 0);
+    ASSERT_GT(lastSink, 100) << "a descent that reached the ground";
+    EXPECT_GE(s.touchdownRate / 60 * World::kStep, lastWheelHeight - 1e-9) << "the sink of the step that touched";
+    EXPECT_NEAR(s.touchdownRate, lastSink, 0.02 * lastSink) << "one step on from the last airborne one";
+    EXPECT_EQ(s.touchdownPosition.latitude, s.position.latitude);
+    EXPECT_EQ(s.touchdownPosition.longitude, s.position.longitude);
+    EXPECT_GT(s.position.longitude, lastPosition.longitude) << "where the wheels met the ground, heading east";
+    double read = 0;
+    ASSERT_TRUE(host::FlightQuantities::value(w, "touchdown sink", read));
+    EXPECT_EQ(read, s.touchdownRate);
+
+    const double touchdownSink = s.touchdownRate;
+    w.advance(2);
+    EXPECT_EQ(w.flight.state.touchdownRate, touchdownSink) << "kept on the roll";
+    w.placeInAir(3000, 200, 90);
+    EXPECT_EQ(w.flight.state.touchdownRate, 0) << "a new flight has not touched down";
 }
