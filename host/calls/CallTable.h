@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -27,14 +29,39 @@ struct Operation {
     // The interface the operation belongs to, from the table's own; null when
     // they are the same. A null result means the object does not offer it.
     void* (*via)(void* tableInterface) = nullptr;
+    // Where the gauges find it: its place in its interface's virtual table.
+    int slot = -1;
 };
 
 // The operations of one system's interface, as the panel's gauges reach them.
 struct InterfaceTable {
     const char* system;                 // the scenario's name, "electric"
     void* (*find)(IAircraft* root);     // the interface, as its own type, or null
-    std::vector<Operation> operations;  // in the interface's slot order
+    std::vector<Operation> operations;  // in the slot order the gauges are compiled against
 };
+
+// The virtual-table slot a member function is called through, as a gauge
+// compiled against the interface calls it; -1 for a non-virtual one. Read
+// from the member pointer as the Itanium C++ ABI lays it out (ARM keeps the
+// virtual mark in the adjustment, the others in the pointer's low bit).
+template <class M>
+int virtualSlot(M member) {
+    static_assert(std::is_member_function_pointer_v<M>);
+    struct Representation {
+        std::uintptr_t pointer;
+        std::ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(M) == sizeof(Representation), "an Itanium C++ ABI member pointer");
+    Representation r;
+    std::memcpy(&r, &member, sizeof r);
+#if defined(__arm__) || defined(__aarch64__)
+    if (!(r.adjustment & 1)) return -1;
+    return int(r.pointer / sizeof(void*));
+#else
+    if (!(r.pointer & 1)) return -1;
+    return int((r.pointer - 1) / sizeof(void*));
+#endif
+}
 
 namespace call_detail {
 
@@ -77,7 +104,7 @@ struct Caller<F> {
 
 template <auto F>
 Operation operation(const char* name) {
-    return Operation{name, call_detail::Caller<F>::arity, &call_detail::Caller<F>::run};
+    return Operation{name, call_detail::Caller<F>::arity, &call_detail::Caller<F>::run, nullptr, virtualSlot(F)};
 }
 
 // OPERATION(IClock, pressChrono1): the member and its name, spelled once.
