@@ -347,7 +347,7 @@ TEST_F(ConflictTest, NoTurnFitsAnywhere) {
 // Every break-up starts the merging afresh, so a long zig-zag needs passes in
 // the square of its legs: the limit ends it, logged, and the rest of the
 // recomputation still runs.
-TEST_F(ConflictTest, PassLimitEndsARecomputationThatDoesNotSettle) {
+TEST_F(ConflictTest, PassLimitEndsALongRecomputation) {
     const int legs = 120;
     const int limit = FlightPlan::PASSES_PER_LEG * (legs + 10);
     radiusGivingWayAfter(500, 4 * limit);
