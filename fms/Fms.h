@@ -276,8 +276,12 @@ public:
     void getAirportRunways(const std::string& icao, std::vector<Runway>& result);
     void getAirwayPoints(const Waypoint& entry, const std::string& airwayIdent, const std::string& exitIdent,
                          std::vector<Waypoint>& result);
+    // A runway is looked for at the modified plan's destination, or at the
+    // destination airport given (a route loads its ends before its legs).
     bool refreshWaypoint(Waypoint& point);
+    bool refreshWaypoint(Waypoint& point, const std::string& destinationAirport);
     bool refreshLegWaypoint(FlightPlanLeg& leg);
+    bool refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport);
 
     // ---- Pilot-defined waypoints ----------------------------------------
     void addPilotPoint(PilotPoint point);
