@@ -402,8 +402,12 @@ public:
 
 private:
     // ---- Route editing's own steps ---------------------------------------
-    // The edit rule: a change lights EXEC once a route is active.
-    void applyEditRule() { route.modPending = route.routeActive; }
+    // The edit rule: a change lights EXEC once a route is active; an airway
+    // waiting for its TO fix is given up.
+    void applyEditRule() {
+        route.modPending = route.routeActive;
+        route.viaEntry.clear();
+    }
     // 150 legs or more from the active leg on.
     bool isRouteFull() const;
     void showRequestingPage();

@@ -199,7 +199,7 @@ bool Fms::createPresentPositionWaypoint() {
         }
         holdList.collect(plan);
         showHoldPageFor(point.ident);
+        route.holdAtMode = 0;
     }
-    route.holdAtMode = 0;
     return true;
 }

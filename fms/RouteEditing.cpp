@@ -101,7 +101,6 @@ void Fms::insertWaypoint(std::int32_t index, const std::string& entry) {
     double distance = 0.0;
     if (parser.parsePlaceDistance(entry, ident, distance)) {
         if (!createNumberedPilotPoint(plan, ident, distance)) return giveBack(INVALID_ENTRY);
-        r.viaEntry.clear();
         applyEditRule();
         return;
     }
@@ -118,7 +117,6 @@ void Fms::insertWaypoint(std::int32_t index, const std::string& entry) {
         directTo(fix);
     else
         plan.insertFix(fix, index, true);
-    r.viaEntry.clear();
     applyEditRule();
 }
 
@@ -174,7 +172,6 @@ bool Fms::enterInterceptLegTo() { return enterDirectOrIntercept(true); }
 void Fms::directTo(const Waypoint& fix) {
     if (route.modFpl.directTo(fix)) {
         applyEditRule();
-        route.viaEntry.clear();
         routeReady = 1;
     }
     route.dirIntcMode = route.directToSelecting = route.interceptSelecting = 0;
@@ -186,7 +183,6 @@ void Fms::interceptLegTo(const Waypoint& fix) {
     bool keptCourse = false;
     if (plan.interceptTo(fix, keptCourse)) {
         applyEditRule();
-        route.viaEntry.clear();
         routeReady = 1;
         // On the direct course the pilot may give the course to intercept.
         route.interceptCoursePending = !keptCourse;
@@ -291,7 +287,6 @@ bool Fms::enterRouteTo() {
         }
         plan.insertViaLegs(plan.legCount(), r.viaEntry, points);
         scratchpad.clear();
-        r.viaEntry.clear();
         applyEditRule();
         return true;
     }
@@ -349,7 +344,6 @@ bool Fms::enterRouteVia() {
         if (static_cast<int>(points.size()) + legsAhead(plan) > MAX_LEGS_AHEAD) return refuse(ROUTE_FULL);
         replaceRowByAirway(target, airway, points);
         scratchpad.clear();
-        r.viaEntry.clear();
         applyEditRule();
         return true;
     }
@@ -448,7 +442,6 @@ void Fms::selectDesiredWaypoint(std::int32_t index) {
             postMessage(ROUTE_FULL, MESSAGE_ENTRY_ERROR);
         } else {
             plan.insertFix(candidate, r.selectedIndex, true);
-            r.viaEntry.clear();
             applyEditRule();
         }
         return showRequestingPage();

@@ -588,26 +588,31 @@ TEST(RouteEditing, ConstraintTextOnLegsAndHoldLines) {
         EXPECT_EQ(cellsFrom(4, from), r.text);
         EXPECT_EQ(sizesFrom(4, from), r.sizes) << r.text;
     }
-    fms.modPerf.cruiseAltitude = -1;  // incomplete: only entered values show
-    fms.clearScreen();
-    fms.formatLegConstraint(3, predicted);
-    EXPECT_EQ(cellsFrom(4, 13), "----/------");
-    fms.clearScreen();
-    fms.formatLegConstraint(3, entered);
-    EXPECT_EQ(cellsFrom(4, 14), "250/10000 ");
-
-    // RTE HOLD: fixed columns, the speed ending in 17 and "/" in 18.
-    fms.clearScreen();
-    fms.formatHoldConstraint(1, predicted);
-    EXPECT_EQ(cellsFrom(2, 15), "210/-----") << "incomplete data: only the altitude waits for them";
-    EXPECT_EQ(sizesFrom(2, 15), "sssLLLLLL");
-    fms.clearScreen();
-    fms.formatHoldConstraint(1, none);
-    EXPECT_EQ(cellsFrom(2, 15), "---/-----");
-    fms.clearScreen();
-    fms.formatHoldConstraint(1, entered);
-    EXPECT_EQ(cellsFrom(2, 15), "250/10000");
-    EXPECT_EQ(sizesFrom(2, 15), "LLLLLLLLL");
+    // Incomplete performance data: only entered values show. RTE HOLD has
+    // fixed columns, the speed ending in 17 and "/" in 18.
+    fms.modPerf.cruiseAltitude = -1;
+    struct Incomplete {
+        bool hold;
+        const FlightPlanLeg* leg;
+        const char* text;
+        const char* sizes;
+    } incomplete[] = {
+        {false, &predicted, "----/------", "LLLLLLLLLLL"},
+        {false, &entered, "250/10000 ", "LLLLLLLLLL"},
+        {true, &predicted, "210/-----", "sssLLLLLL"},
+        {true, &none, "---/-----", "LLLLLLLLL"},
+        {true, &entered, "250/10000", "LLLLLLLLL"},
+    };
+    for (const Incomplete& r : incomplete) {
+        fms.clearScreen();
+        if (r.hold)
+            fms.formatHoldConstraint(1, *r.leg);
+        else
+            fms.formatLegConstraint(1, *r.leg);
+        const int from = CDU_COLUMNS - static_cast<int>(std::string(r.text).size());
+        EXPECT_EQ(cellsFrom(2, from), r.text) << (r.hold ? "hold" : "legs");
+        EXPECT_EQ(sizesFrom(2, from), r.sizes) << r.text;
+    }
 }
 
 TEST(RouteEditing, ExecWithoutAnActiveRouteCopiesOnlyThePerformanceData) {

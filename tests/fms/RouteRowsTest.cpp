@@ -91,6 +91,12 @@ TEST_F(RouteRows, AnAirwayOnTheFirstEmptyRowWaitsForItsToFix) {
     rig.build().point(47.5, 9.5);
     EXPECT_FALSE(via(rows(), "UZ100"));
     EXPECT_EQ(rig.message(), "INVALID ENTRY");
+
+    // Any other edit gives up a waiting airway.
+    rig.build().origin("XALP").destination("XBRV").fix("ADLOX");
+    ASSERT_TRUE(via(1, "UZ100"));
+    fms.insertWaypoint(0, "FIROM");
+    EXPECT_EQ(fms.route.viaEntry, "");
 }
 
 TEST_F(RouteRows, AnAirwayExpansionIsRouteFullPast150RowsAndPoints) {
