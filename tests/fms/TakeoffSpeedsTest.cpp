@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "systems/RadAlt.h"
 #include "tests/fms/RouteRig.h"
 
 namespace {
@@ -23,19 +24,22 @@ TEST(TakeoffSpeeds, DeletingNeedsASelectedSpeedAndAlertsOffTakeoffRef) {
     struct Row {
         int v1, vr, v2;
         std::int32_t page;
+        float radioAltitude;
         bool deleted;
         bool alert;
         const char* why;
     } rows[] = {
-        {0, 0, 0, PAGE_RTE, false, false, "nothing selected: the computed speeds stay"},
-        {0, 0, 150, PAGE_RTE, true, true, "V2 alone"},
-        {140, 0, 0, PAGE_PERF_INIT, true, true, "V1 alone"},
-        {140, 145, 150, PAGE_TAKEOFF_REF, true, false, "TAKEOFF REF shows it"},
+        {0, 0, 0, PAGE_RTE, 0.0f, false, false, "nothing selected: the computed speeds stay"},
+        {0, 0, 150, PAGE_RTE, 0.0f, true, true, "V2 alone"},
+        {140, 0, 0, PAGE_PERF_INIT, 19.9f, true, true, "V1 alone"},
+        {140, 145, 150, PAGE_TAKEOFF_REF, 0.0f, true, false, "TAKEOFF REF shows it"},
+        {140, 145, 150, PAGE_RTE, 20.0f, true, false, "in the air: no alert"},
     };
     for (const Row& r : rows) {
         fms.messages.clear();
         fms.msgLight = 0;
         fms.page = r.page;
+        rig.aircraft->radAlt()->radioAltitude = r.radioAltitude;
         selectSpeeds(r.v1, r.vr, r.v2);
         fms.deleteTakeoffSpeeds();
         const TakeoffData& t = takeoffData;

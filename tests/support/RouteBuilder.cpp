@@ -63,14 +63,16 @@ std::string withoutRunwayPrefix(const std::string& designator) {
 
 }  // namespace
 
+bool RouteBuilder::runwayAt(const Waypoint& end, const std::string& designator, Runway& runway) {
+    fms_.getRunwayInfoByIdent(end.aptIdent.empty() ? end.ident : end.aptIdent, withoutRunwayPrefix(designator),
+                              runway);
+    if (runway.databaseId == 0) refused("runway " + designator + " at " + end.ident);
+    return runway.databaseId != 0;
+}
+
 RouteBuilder& RouteBuilder::runway(const std::string& designator) {
     Runway runway;
-    fms_.getRunwayInfoByIdent(plan().org.aptIdent.empty() ? plan().org.ident : plan().org.aptIdent,
-                              withoutRunwayPrefix(designator), runway);
-    if (runway.databaseId == 0) {
-        refused("runway " + designator);
-        return *this;
-    }
+    if (!runwayAt(plan().org, designator, runway)) return *this;
     fms_.deleteTakeoffSpeeds();
     plan().setOriginRunway(runway);
     fms_.route.modPending = fms_.route.routeActive;
@@ -80,13 +82,7 @@ RouteBuilder& RouteBuilder::runway(const std::string& designator) {
 
 RouteBuilder& RouteBuilder::destinationRunway(const std::string& designator) {
     Runway runway;
-    fms_.getRunwayInfoByIdent(plan().dest.aptIdent.empty() ? plan().dest.ident : plan().dest.aptIdent,
-                              withoutRunwayPrefix(designator), runway);
-    if (runway.databaseId == 0) {
-        refused("destination runway " + designator);
-        return *this;
-    }
-    plan().setDestinationRunway(runway);
+    if (runwayAt(plan().dest, designator, runway)) plan().setDestinationRunway(runway);
     return *this;
 }
 

@@ -52,6 +52,8 @@ public:
 private:
     // The FMS refused the step: fail with what it says.
     void refused(const std::string& step);
+    // The runway of that designator at the airport of a route end.
+    bool runwayAt(const Waypoint& end, const std::string& designator, Runway& runway);
 
     Fms& fms_;
 };
