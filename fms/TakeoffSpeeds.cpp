@@ -1,5 +1,25 @@
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
+
+namespace {
+
+// Below this radio altitude (ft) a deletion is announced off TAKEOFF REF.
+constexpr float SPEEDS_DELETED_HEIGHT = 20.0f;
+
+}  // namespace
 
 void Fms::updateSpeedBugs() {}
 
 void Fms::computeTakeoffSpeeds() {}
+
+void Fms::deleteTakeoffSpeeds() {
+    TakeoffData& t = takeoffData;
+    if (t.selectedV1 == 0 && t.selectedVr == 0 && t.selectedV2 == 0) return;
+    t.selectedV1 = t.selectedVr = t.selectedV2 = 0;
+    t.computedV1 = t.computedVr = t.computedV2 = 0;
+    // On TAKEOFF REF the pilot sees them go; in the air they no longer matter.
+    if (page != PAGE_TAKEOFF_REF && radioAltitude(g_aircraft) < SPEEDS_DELETED_HEIGHT)
+        postMessage("TAKEOFF SPEEDS DELETED", MESSAGE_ALERT);
+}
