@@ -2,19 +2,10 @@
 // on DEPARTURES or ARRIVALS does: each must stay well inside a 55 ms tick.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "fms/Fms.h"
-#include "fms/FmsStatics.h"
-#include "host/LinkedModule.h"
-#include "host/NavDbBuild.h"
-#include "host/Simulator.h"
-#include "module/Aircraft.h"
+#include "bench/DatabaseRig.h"
 #include "nav/GcNav.h"
 
 namespace {
@@ -55,37 +46,8 @@ void fillRoute(Fms& fms) {
     plan.recomputeGeometry();
 }
 
-struct Rig {
-    Rig() {
-        char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-        root = ::mkdtemp(pattern);
-        host::prepareSimulatorFolder(root);
-        std::vector<host::SqlText> sql(3);
-        std::string error;
-        host::readSqlFile(std::string(HOST_DATA_DIR) + "/navdb/schema.sql", sql[0], error);
-        host::readSqlFile(std::string(HOST_DATA_DIR) + "/navdb/fixture.sql", sql[1], error);
-        sql[2] = {"worst DME", kWorstDmeSid};
-        if (!host::buildNavDatabase(sql, root + "/Kovrant/Nd/nd.mdb", error)) throw std::runtime_error(error);
-        sim = std::make_unique<host::Simulator>(root);
-        sim->attach(host::linkedModule());
-        sim->start();
-        sim->runFor(0.5);
-        fms = static_cast<Aircraft*>(sim->aircraft())->fms();
-        fmsPosition.latitude = 48.5;
-        fmsPosition.longitude = 11.0;
-    }
-    ~Rig() {
-        sim->detach();
-        sim.reset();
-        std::filesystem::remove_all(root);
-    }
-    std::string root;
-    std::unique_ptr<host::Simulator> sim;
-    Fms* fms = nullptr;
-};
-
-Rig& rig() {
-    static Rig r;
+DatabaseRig& rig() {
+    static DatabaseRig r({"schema.sql", "fixture.sql"}, "worst DME", kWorstDmeSid, 48.5, 11.0);
     return r;
 }
 
@@ -126,8 +88,14 @@ void BM_BuildSidLegs(benchmark::State& state) {
 BENCHMARK(BM_BuildSidLegs)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSidLegsWithTheWorstDmeSearch(benchmark::State& state) {
-    departFromXalp(*rig().fms, "DME9Z", "");
-    repeatBuild(state, [](Fms& fms) { fms.buildSidLegs(); });
+    Fms& fms = *rig().fms;
+    departFromXalp(fms, "DME9Z", "");
+    repeatBuild(state, [](Fms& f) { f.buildSidLegs(); });
+    // The search must have run its whole way.
+    bool searchedOut = false;
+    for (const FlightPlanLeg& leg : fms.route.modFpl.legs)
+        if (leg.wpt.ident == "(ALP-1)") searchedOut = gcDistance(47.05, 8.1, leg.wpt.latitude, leg.wpt.longitude) > 500;
+    if (!searchedOut) state.SkipWithError("no DME point 500 NM out");
 }
 BENCHMARK(BM_BuildSidLegsWithTheWorstDmeSearch)->Unit(benchmark::kMillisecond);
 
