@@ -237,6 +237,30 @@ TEST(Arrivals, TheArrivalEndsOnTheRunwayTheRouteEndedOn) {
     EXPECT_EQ(c.plan().destIls.databaseId, 0) << "09R has no ILS";
 }
 
+TEST(Arrivals, AnAirportWithoutRunwaysGetsNoRunwayLeg) {
+    // XBRV's runways gone from the database; the route still ends on the
+    // runway it was given, and XBRV has a STAR.
+    ProcedureBed b("DELETE FROM ILSes WHERE ID = 2; DELETE FROM Runways WHERE AirportID = 2;\n"
+                   "INSERT INTO Terminals (ID, AirportID, ICAO, Proc, Name, FullName, Rwy, RwyID) VALUES "
+                   "(300, 2, 'XBRV', 1, 'BRV1A', NULL, NULL, NULL);\n"
+                   "INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, WptLat, WptLon) "
+                   "VALUES (30000, 300, '2', NULL, 'TF', 8, 48.0, 8.6);");
+    Runway rw20;
+    rw20.ident = "RW20";
+    rw20.aptIdent = "XBRV";
+    rw20.databaseId = 22;
+    rw20.latitude = 48.515;
+    rw20.longitude = 11.001;
+    b.route(1, 2, {3});
+    b.plan().insertFix(rw20, b.plan().legCount(), false);
+    ASSERT_TRUE(b.plan().destinationFound);
+    b.f().loadArrivalLists("XBRV", true, false);
+    ASSERT_TRUE(b.perf().arrRunways.empty());
+    b.perf().runwayExtension = 5.0;
+    b.f().selectStar(0);
+    EXPECT_EQ(b.idents(), "CUMOL -- GAMUR") << "no runway to end on, no extension point";
+}
+
 TEST(Arrivals, IndexesOutsideTheListsAreIgnored) {
     // XBRV has runways and no approach: its first runway is on line 1R, the
     // line after the one that reads "-NONE-".

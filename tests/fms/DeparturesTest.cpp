@@ -97,6 +97,9 @@ const std::vector<RowCase>& rowCases() {
         {"CA climbs from the altitude before",
          {"'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 90.0, NULL, '5000', NULL"}, "(5000)", LEG_CA,
          [](ProcedureBed&, const FlightPlanLeg& l) { near(adlox(), l.wpt, climbDistance(3000, 5000), 90.0); }},
+        {"CA on a course given below 0",
+         {"'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, -270.0, NULL, '5000', NULL"}, "(5000)",
+         LEG_CA, [](ProcedureBed&, const FlightPlanLeg& l) { near(adlox(), l.wpt, climbDistance(3000, 5000), 90.0); }},
         {"FA", {"'FA', 1, 47.2, 8.3, NULL, NULL, NULL, NULL, NULL, NULL, 135.0, NULL, '7000', NULL"}, "(7000)", LEG_FA,
          [](ProcedureBed&, const FlightPlanLeg& l) { near(adlox(), l.wpt, climbDistance(3000, 7000), 135.0); }},
         {"VA descending", {"'VA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 10.0, NULL, '2000', NULL"},
@@ -361,6 +364,24 @@ TEST(Departures, TheSidEndsInADiscontinuityUnlessItJoinsTheRoute) {
         EXPECT_EQ(berekLeg.vnav.mach, 0.0f);
         EXPECT_EQ(berekLeg.vnav.speedValid, 1);
     }
+}
+
+TEST(Departures, ARowRepeatingTheFixBeforeLeavesTheRouteAlone) {
+    // The CF row's fix stands on the leg before: the route's BEREK after it
+    // does not become part of the SID.
+    ProcedureBed b(sidSql(200, "REP1",
+                          {"'TF', 1, 47.2, 8.3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '3000', NULL",
+                           "'CF', 1, 47.2, 8.3, NULL, NULL, NULL, NULL, NULL, NULL, 45.0, 5.0, '4000', NULL"}));
+    b.route(1, 2, {2});
+    b.f().loadDepartureLists("XALP", true);
+    b.f().selectSid(ProcedureBed::line(b.perf().sids, "REP1"));
+    EXPECT_EQ(b.idents(), "ADLOX BEREK") << "no discontinuity after a refused fix";
+    EXPECT_EQ(b.parts(), "20");
+    const FlightPlanLeg& berekLeg = b.leg("BEREK");
+    EXPECT_EQ(berekLeg.trmLeg.legType, LEG_TF);
+    EXPECT_EQ(berekLeg.via(), "");
+    EXPECT_EQ(berekLeg.vnav.altitudeType, ALTITUDE_NONE);
+    EXPECT_EQ(b.leg("ADLOX").vnav.altitude, 3000);
 }
 
 TEST(Departures, AHoldBeforeAnyLegAddsNothing) {
