@@ -201,6 +201,7 @@ public:
     void updateVnav(bool modified);  // fms/Vnav.cpp
     void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
     void computeTakeoffSpeeds();     // fms/TakeoffSpeeds.cpp
+    // Zeroes the selected and computed takeoff speeds once any was selected.
     void deleteTakeoffSpeeds();      // fms/TakeoffSpeeds.cpp
     void executeModification();      // fms/RouteEditing.cpp
 

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Below this radio altitude (ft) a deletion is announced off TAKEOFF REF.
-constexpr float SPEEDS_DELETED_HEIGHT = 20.0f;
+// Below this radio altitude (ft) the crew is told the speeds went.
+constexpr float SPEEDS_DELETED_BELOW = 20.0f;
 
 }  // namespace
 
@@ -19,7 +19,6 @@ void Fms::deleteTakeoffSpeeds() {
     if (t.selectedV1 == 0 && t.selectedVr == 0 && t.selectedV2 == 0) return;
     t.selectedV1 = t.selectedVr = t.selectedV2 = 0;
     t.computedV1 = t.computedVr = t.computedV2 = 0;
-    // On TAKEOFF REF the pilot sees them go; in the air they no longer matter.
-    if (page != PAGE_TAKEOFF_REF && radioAltitude(g_aircraft) < SPEEDS_DELETED_HEIGHT)
+    if (page != PAGE_TAKEOFF_REF && radioAltitude(g_aircraft) < SPEEDS_DELETED_BELOW)
         postMessage("TAKEOFF SPEEDS DELETED", MESSAGE_ALERT);
 }
