@@ -281,6 +281,23 @@ public:
     void getIapTransitions(const std::string& airportIdent, const std::string& name, const std::string& fullName,
                            std::vector<std::string>& transitions);
 
+    // ---- Departure procedures (fms/Departures.cpp) ---------------------
+    // The DEPARTURES page's lists and choices; every choice rebuilds the
+    // SID part of modFpl. Indexes are list positions of the page's lines;
+    // one outside its list is ignored.
+    void loadDepartureLists(const std::string& airportIdent, bool ofOrigin);
+    void selectDepartureRunway(std::int32_t index);
+    void selectSid(std::int32_t index);
+    void buildSidLegs();
+
+    // ---- Arrival procedures (fms/Arrivals.cpp) -------------------------
+    // The ARRIVALS page's lists and choices; every choice rebuilds the
+    // arrival and approach part of modFpl.
+    void loadArrivalLists(const std::string& airportIdent, bool ofRoute, bool ofOrigin);
+    void selectStar(std::int32_t index);
+    void selectApproach(std::int32_t index);
+    void buildArrivalLegs();
+
     // ---- Row readers (navdb/NavRowReaders.cpp) -------------------------
     void readTerminalLeg(TerminalLegRecord& record, const platform::db::Recordset& rows, bool readSpeedLimit);
     void readAirport(const platform::db::Recordset& rows, Airport& airport);

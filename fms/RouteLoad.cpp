@@ -28,12 +28,7 @@ bool Fms::startRouteFromLoad(Load load) {
 }
 
 bool Fms::loadCompanyRoute(const std::string& path) {
-    return startRouteFromLoad([&](FlightPlan& plan) {
-        // Runway legs are looked up at the modified plan's destination: it
-        // must be the file's own before the legs are read.
-        plan.loadRouteEnds(path);
-        return plan.loadRouteFile(path);
-    });
+    return startRouteFromLoad([&](FlightPlan& plan) { return plan.loadRouteFile(path); });
 }
 
 bool Fms::requestSimulatorRoute() {
