@@ -268,6 +268,7 @@ private:
     float pitchTrimUnit() const;
     // The pilot's braking takes over from the autobrake.
     void pilotBrakes();
+    static bool isPilotPedal(std::uint32_t axisValue);
     void releaseBrakes();
     void moveFltControl(std::int32_t& position, std::int32_t& moveTime, int step);
 };
