@@ -61,8 +61,8 @@ void Fms::readSettings(Aircraft* aircraft) {
     nmBeforeTod = aircraft->readDouble("Preferences", "nmBeforeTod", 20.0);
     fuelUseKg = aircraft->readBool("Preferences", "fuelUseKg", false);
     thrustLimits.selectEngineRating(aircraft->readInt("Engines", "derate", 0));
-    vnavMinPathAngle = static_cast<float>(aircraft->readDouble("Autopilot", "vnavMinPathAngle", 2.75));
-    vnavMaxPathAngle = static_cast<float>(aircraft->readDouble("Autopilot", "vnavMaxPathAngle", 3.77));
+    vnavMinPathAngle = aircraft->readFloat("Autopilot", "vnavMinPathAngle", 2.75f);
+    vnavMaxPathAngle = aircraft->readFloat("Autopilot", "vnavMaxPathAngle", 3.77f);
     if (vnavMinPathAngle > vnavMaxPathAngle) std::swap(vnavMinPathAngle, vnavMaxPathAngle);
     permanentConnect = aircraft->readBool("DB", "permanentConnect", true);
 }

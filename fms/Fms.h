@@ -87,6 +87,8 @@ struct FmsRecord {
     float learnWindowDuration = 0.0f;  // s
     float learnStartSpeed = 0.0f;      // kt
     float learnEndSpeed = 0.0f;        // kt
+
+    bool operator==(const FmsRecord&) const = default;
 };
 inline constexpr std::size_t FMS_DATA_OFFSET = 12;  // page
 inline constexpr std::size_t FMS_DATA_SIZE = 68;

@@ -17,6 +17,8 @@ struct SpeedSchedule {
     std::uint8_t casControls = 0;
     std::uint8_t machControls = 0;
     std::uint8_t padding26[6] = {};
+
+    bool operator==(const SpeedSchedule&) const = default;
 };
 static_assert(sizeof(SpeedSchedule) == 32);
 static_assert(offsetof(SpeedSchedule, mach) == 8);
@@ -26,6 +28,8 @@ static_assert(offsetof(SpeedSchedule, casControls) == 24);
 struct ForecastWind {
     std::int32_t direction = -1;  // degrees
     std::int32_t speed = -1;      // kt
+
+    bool operator==(const ForecastWind&) const = default;
 };
 
 // The performance record's numbers, laid out as saved: four blocks
@@ -120,6 +124,8 @@ struct PerfDataRecord {
     std::uint8_t iapSelected = 0;
     std::uint8_t iapTransitionSelected = 0;
     std::uint8_t padding591 = 0;
+
+    bool operator==(const PerfDataRecord&) const = default;
 };
 static_assert(sizeof(PerfDataRecord) == 592);
 // Block 1.

@@ -34,6 +34,8 @@ struct ThrustLimitsRecord {
     std::int32_t ratingCount = 0;  // 1 to 3 once a rating is selected
     std::int32_t takeoffDerate = 0;  // 0 TO, 1 TO-1, 2 TO-2
     std::int32_t climbDerate = 0;    // 0 CLB, 1 CLB-1, 2 CLB-2
+
+    bool operator==(const ThrustLimitsRecord&) const = default;
 };
 static_assert(offsetof(ThrustLimitsRecord, n1Limit1) == 4);
 static_assert(offsetof(ThrustLimitsRecord, n1Limit2) == 8);

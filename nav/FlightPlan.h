@@ -44,6 +44,8 @@ struct FlightPlanBlock {
     std::uint8_t descentStartFound = 0;
     std::uint8_t recomputationSuspended = 0;  // batch loading
     std::int32_t nextActiveOffset = -1;
+
+    bool operator==(const FlightPlanBlock&) const = default;
 };
 static_assert(sizeof(FlightPlanBlock) == 72, "plan block size");
 static_assert(offsetof(FlightPlanBlock, defaultSpeed) == 8, "plan block layout");

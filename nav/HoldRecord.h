@@ -45,6 +45,8 @@ struct HoldRecord {
     void init() { *this = HoldRecord{}; }
     // The racetrack at the fix and the entry for a given arrival course (true).
     void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse);
+
+    bool operator==(const HoldRecord&) const = default;
 };
 static_assert(sizeof(HoldRecord) == 216, "hold block size");
 static_assert(offsetof(HoldRecord, legTime) == 8, "hold block layout");

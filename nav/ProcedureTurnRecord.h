@@ -29,6 +29,8 @@ struct ProcedureTurnRecord {
     void init() { *this = ProcedureTurnRecord{}; }
     // The turn's points, centre, radius and extent from the fix where it starts.
     void computeGeometry(double latitude, double longitude);
+
+    bool operator==(const ProcedureTurnRecord&) const = default;
 };
 static_assert(sizeof(ProcedureTurnRecord) == 168, "procedure-turn block size");
 static_assert(offsetof(ProcedureTurnRecord, outboundTime) == 8, "procedure-turn block layout");

@@ -43,6 +43,8 @@ struct VnavRecord {
 
     // Every field 0, the spares included, so saved bytes never carry leftovers.
     void init() { *this = VnavRecord{}; }
+
+    bool operator==(const VnavRecord&) const = default;
 };
 static_assert(sizeof(VnavRecord) == 56, "VNAV block size");
 static_assert(offsetof(VnavRecord, mach) == 4, "VNAV block layout");
