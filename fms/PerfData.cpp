@@ -1,5 +1,6 @@
 #include "fms/PerfData.h"
 
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
@@ -64,7 +65,7 @@ float PerfData::takeoffTrim(float centreOfGravity, float flaps, double fuel, con
 }
 
 std::int32_t PerfData::altitudeLimit(float margin, double grossWeight) const {
-    const float feet = maxAltitudeTable.lookup(margin, float(grossWeight * TONNES_PER_LB));
+    const float feet = maxAltitudeTable.lookup(margin, toFloatWithin(grossWeight * TONNES_PER_LB));
     const std::int32_t h = truncateToInt32(feet) / 100 * 100;
     if (h <= 0) return 0;
     return h > ALTITUDE_CEILING - 1 ? ALTITUDE_CEILING : h;

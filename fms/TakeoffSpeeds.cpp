@@ -35,7 +35,7 @@ constexpr float FLAP_UP_HEAVY = 230.0f;
 
 double lookup(const VariantTable& table, double x, double y) {
     const Interpolator2D view(table.cells, table.rows, table.columns);
-    return view.lookup(float(x), float(y));
+    return view.lookup(toFloatWithin(x), toFloatWithin(y));
 }
 
 // The speed table's row of the flap setting and weight index.

@@ -76,7 +76,9 @@ bool isAltHold(std::int32_t p) { return p == PITCH_ALT_HOLD || p == PITCH_ALT_HO
 
 void bind(Interpolator2D& view, const VariantTable& table) { view.attach(table.cells, table.rows, table.columns); }
 
-float lookup(const Interpolator2D& table, double x, double y) { return table.lookup(float(x), float(y)); }
+float lookup(const Interpolator2D& table, double x, double y) {
+    return table.lookup(toFloatWithin(x), toFloatWithin(y));
+}
 
 // The neighbours' values the thrust model reads, under the absent rule.
 ThrustInputs readThrustInputs(Aircraft* aircraft) {

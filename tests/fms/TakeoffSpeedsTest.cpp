@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -343,4 +344,22 @@ TEST(AltitudeLimits, MaximumAndOptimumByWeight) {
     for (const Case& c : cases)
         EXPECT_EQ(perf.altitudeLimit(c.margin, c.tonnes * 1000 / KG_PER_LB), c.altitude)
             << c.margin << " g, " << c.tonnes << " t";
+}
+
+// A damaged saved flight's numbers read the tables' edges.
+TEST(TakeoffSpeeds, DamagedNumbersReadTheTablesEdges) {
+    TakeoffConditions c = at(70, 0, 15, 5);
+    c.runwaySlope = 1e300;
+    const VSpeeds uphill = takeoffSpeeds(kVariant734.takeoff, c);
+    EXPECT_EQ(uphill.v1, 159) << "the 2 % uphill edge";
+    c.runwaySlope = 0;
+    c.grossWeight = std::nan("");
+    c.temperature = c.outsideTemperature = 1e300;
+    const VSpeeds v = takeoffSpeeds(kVariant734.takeoff, c);
+    EXPECT_GT(v.v1, 0);
+    EXPECT_LE(v.v1, v.vr);
+    EXPECT_LE(v.vr, v.v2);
+    PerfData perf;
+    perf.zeroFuelWeight = 1e300;
+    EXPECT_EQ(perf.altitudeLimit(1.2f, perf.zeroFuelWeight), 32800);
 }

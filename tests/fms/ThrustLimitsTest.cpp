@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -451,4 +452,14 @@ TEST(ThrustModes, AboveFifteenThousandFeetTheClimbDerateEndsEvenWithoutAuto) {
     ThrustInputs ground = at(0, 15);
     t.updateMode(ground);
     EXPECT_EQ(t.mode, THRUST_MODE_CLB) << "stopped on the ground, still no TO without AUTO";
+}
+
+TEST(ThrustLimitsN1, DamagedTemperaturesReadTheTablesEdges) {
+    ThrustLimits t = rated(kVariant734, 0);
+    t.oatEntered = 1;
+    t.oat = 1e300;
+    EXPECT_NEAR(t.takeoffN1(at(0, 15)).full, 95.1f, EPS) << "the hottest row";
+    t.assumedTemperatureEntered = 1;
+    t.assumedTemperature = std::nan("");
+    EXPECT_EQ(t.takeoffN1(at(0, 15)).selected, t.takeoffN1(at(0, 15)).full) << "no reduction";
 }
