@@ -7,6 +7,7 @@
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/ThrustRatingData.h"
+#include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
@@ -52,27 +53,13 @@ constexpr double ASSUMED_RANGE = 110.0;
 constexpr float ASSUMED_REDUCTION = 15.0f;
 constexpr float REDUCED_GO_AROUND = 6.0f;
 
-// Autopilot pitch modes the mode logic tests.
-enum : std::int32_t {
-    PITCH_VS = 1,
-    PITCH_ALT_HOLD = 2,
-    PITCH_ALT_HOLD_2 = 3,
-    PITCH_ALT_ACQ = 4,
-    PITCH_MCP_SPD = 5,
-    PITCH_VNAV = 6,
-    PITCH_GS = 7,
-    PITCH_TAKEOFF = 10,
-    PITCH_GO_AROUND_FIRST = 11,
-    PITCH_GO_AROUND_LAST = 13,
-};
-
 constexpr double TAKEOFF_GROUND_SPEED = 80.0;   // kt, below which the ground is takeoff again
 constexpr float TAKEOFF_RADIO_ALTITUDE = 400.0f;  // ft
 constexpr float GO_AROUND_RADIO_ALTITUDE = 2000.0f;
 constexpr float DESCENDING = -500.0f;     // ft/min
 constexpr float NOT_DESCENDING = -300.0f;  // ft/min
 
-bool isAltHold(std::int32_t p) { return p == PITCH_ALT_HOLD || p == PITCH_ALT_HOLD_2; }
+bool isAltHold(std::int32_t p) { return p == PITCH_ALT_HOLD || p == PITCH_ALT_HOLD_CAPTURED; }
 
 void bind(Interpolator2D& view, const VariantTable& table) { view.attach(table.cells, table.rows, table.columns); }
 
@@ -196,18 +183,18 @@ bool ThrustLimits::updateMode(const ThrustInputs& in) {
 
     if (mode != THRUST_MODE_TO) {
         if ((in.onGround && in.groundSpeed < TAKEOFF_GROUND_SPEED) ||
-            (p == PITCH_TAKEOFF && in.radioAltitude < TAKEOFF_RADIO_ALTITUDE)) {
+            (p == PITCH_TOGA && in.radioAltitude < TAKEOFF_RADIO_ALTITUDE)) {
             mode = THRUST_MODE_TO;
             return false;
         }
     }
-    if (mode != THRUST_MODE_GA && p >= PITCH_GO_AROUND_FIRST && p <= PITCH_GO_AROUND_LAST) {
+    if (mode != THRUST_MODE_GA && p >= PITCH_GO_AROUND_CMD && p <= PITCH_GO_AROUND_ENGINE_OUT) {
         mode = THRUST_MODE_GA;
         goAroundReduced = true;
         return false;
     }
     if (mode == THRUST_MODE_TO || mode == THRUST_MODE_GA || mode == THRUST_MODE_CRZ) {
-        const bool climbing = p == PITCH_VS || p == PITCH_ALT_ACQ || p == PITCH_MCP_SPD || p == PITCH_VNAV;
+        const bool climbing = p == PITCH_VS || p == PITCH_ALT_ACQ || p == PITCH_LVL_CHG || p == PITCH_VNAV;
         if (in.altitude < in.mcpAltitude && in.verticalSpeed > NOT_DESCENDING && climbing && in.airborneFor(30)) {
             const bool fromTakeoff = mode == THRUST_MODE_TO;
             mode = THRUST_MODE_CLB;

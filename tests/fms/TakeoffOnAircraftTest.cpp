@@ -20,24 +20,6 @@ namespace {
 
 constexpr double KG_PER_LB = 0.453592;
 
-// The conditions as the FMS reads them from the bed and its records.
-TakeoffConditions conditionsOf(RunwayBed& r) {
-    TakeoffConditions c;
-    c.grossWeight = r.fms->modPerf.zeroFuelWeight + fuelOnBoardLb(r.aircraft);
-    c.altitude = baroAltitude(r.aircraft);
-    c.outsideTemperature = outsideAirTemperature(r.aircraft);
-    c.temperature = thrustLimits.assumedTemperatureEntered ? thrustLimits.assumedTemperature : c.outsideTemperature;
-    c.packsOff = packFlow(r.aircraft, 1) == 0 && packFlow(r.aircraft, 2) == 0;
-    c.flaps = takeoffData.flaps;
-    c.windDirection = takeoffData.windDirection;
-    c.windSpeed = takeoffData.windSpeed;
-    c.runwayHeading = 90;
-    c.runwaySlope = takeoffData.runwaySlope;
-    c.wetRunway = takeoffData.wetRunway;
-    c.runwayLength = 10000;
-    return c;
-}
-
 // A zero fuel weight that makes this gross weight with the fuel on board.
 double zeroFuelFor(RunwayBed& r, double tonnes) {
     return (tonnes * 1000 + 0.5) / KG_PER_LB - fuelOnBoardLb(r.aircraft);
@@ -59,7 +41,8 @@ TEST(TakeoffOnAircraft, TheTakeoffRefPageComputesTheSpeedsFromTheFmsInputs) {
     r.fms->showPage(PAGE_TAKEOFF_REF, 1);
     expectComputed(157, 162, 168, "70 t at sea level, 15 °C");
 
-    // The entries of TAKEOFF REF 2 and an assumed temperature.
+    // The entries of TAKEOFF REF 2 and an assumed temperature, as the model
+    // takes them at sea level and 15 °C.
     takeoffData.flaps = 15;
     takeoffData.windDirection = 270;  // magnetic, as the runway's 090: a tailwind
     takeoffData.windSpeed = 15;
@@ -69,26 +52,39 @@ TEST(TakeoffOnAircraft, TheTakeoffRefPageComputesTheSpeedsFromTheFmsInputs) {
     thrustLimits.assumedTemperature = 45;
     r.fms->modPerf.zeroFuelWeight = zeroFuelFor(r, 52);
     r.fms->computeTakeoffSpeeds();
-    const VSpeeds v = takeoffSpeeds(kVariant734.takeoff, conditionsOf(r));
-    expectComputed(v.v1, v.vr, v.v2, "the model's speeds from the FMS's inputs");
-    EXPECT_GT(v.v1, 0);
+    TakeoffConditions c;
+    c.grossWeight = (52000 + 0.5) / KG_PER_LB;
+    c.temperature = 45;
+    c.outsideTemperature = 15;
+    c.flaps = 15;
+    c.windDirection = 270;
+    c.windSpeed = 15;
+    c.runwayHeading = 90;
+    c.runwaySlope = 1.0;
+    c.wetRunway = true;
+    c.runwayLength = 10000;
+    const VSpeeds v = takeoffSpeeds(kVariant734.takeoff, c);
+    expectComputed(v.v1, v.vr, v.v2, "the FMS's entries and the aircraft's state");
+    TakeoffConditions dry = c;
+    dry.wetRunway = false;
+    EXPECT_LT(v.v1, takeoffSpeeds(kVariant734.takeoff, dry).v1) << "the wet runway counts";
 
-    // Both packs off.
+    // Both packs off: the minimum V1 rises by 3 kt.
     Pneumatic& p = *r.aircraft->pneumatic();
     while (p.getPackL() > 0) p.packLLeft();
     while (p.getPackR() > 0) p.packRLeft();
     r.bed.runFor(0.5);
+    r.fms->modPerf.zeroFuelWeight = zeroFuelFor(r, 40);
+    takeoffData = TakeoffData();
+    thrustLimits.assumedTemperatureEntered = 0;
     r.fms->computeTakeoffSpeeds();
-    TakeoffConditions packsOff = conditionsOf(r);
-    ASSERT_TRUE(packsOff.packsOff);
-    const VSpeeds off = takeoffSpeeds(kVariant734.takeoff, packsOff);
-    expectComputed(off.v1, off.vr, off.v2, "packs off");
+    expectComputed(119, 119, 137, "40 t, flaps 5, packs off");
 }
 
 TEST(TakeoffOnAircraft, TheWindIsTakenAgainstTheRunwaysMagneticHeading) {
     RunwayBed r;
     TakeoffSetup setup;
-    setup.runwayHeading = 100;  // true
+    setup.runwayHeading = 150;  // true; against it the wind would be half a tailwind
     setup.apply(*r.fms);
     r.fms->route.modFpl.orgRwy.rwData.magneticHeading = 90;
     r.fms->modPerf.zeroFuelWeight = zeroFuelFor(r, 70);
