@@ -3,6 +3,7 @@
 // cost inside a tick of about 55 ms.
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "host/NavDbBuild.h"
 #include "host/Simulator.h"
 #include "module/Aircraft.h"
+#include "nav/GcNav.h"
+#include "platform/db/Connection.h"
 
 namespace {
 
@@ -53,16 +56,36 @@ SELECT i + 1, i / 40 + 1, (i / 40) * 41 + i % 40 + 1, (i / 40) * 41 + i % 40 + 2
 FROM n;
 )SQL";
 
+// A band of a real database's density beside it: 8,000 fixes within 40 NM of
+// one point, as around a busy airport (a disc of pseudo-random points), and
+// 67,000 spread over 20 by 30 degrees around it; invented five-letter idents.
+// With the 50,000 above the database holds about 125,000 fixes.
+const double kBusyLatitude = 40, kBusyLongitude = -90;
+const char* kRealisticBand = R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10186),
+square(i, x, y) AS (SELECT i, (i * 7919 % 10007) / 5003.5 - 1, (i * 104729 % 10009) / 5004.5 - 1 FROM n)
+INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID)
+SELECT 50000 + i, char(65 + i % 26, 65 + i / 26 % 26, 65 + i / 676 % 26, 65 + i / 17576 % 26, 65 + i % 7),
+       40 + y * 40 / 60.0, -90 + x * 40 / (60.0 * 0.766044443), 0, NULL
+FROM square WHERE x * x + y * y <= 1;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 67000)
+INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID)
+SELECT 70000 + i, char(75 + i % 16, 65 + i / 16 % 26, 65 + i / 416 % 26, 65 + i / 10816 % 26, 65 + i % 11),
+       30 + (i * 7919 % 20011) * 20.0 / 20011, -105 + (i * 104729 % 30011) * 30.0 / 30011, 0, NULL
+FROM n;
+)SQL";
+
 // One simulator whose FMS has opened the generated database.
 struct Rig {
     Rig() {
         char pattern[] = "/tmp/logic73x-bench-XXXXXX";
         root = ::mkdtemp(pattern);
         host::prepareSimulatorFolder(root);
-        std::vector<host::SqlText> sql(2);
+        std::vector<host::SqlText> sql(3);
         std::string error;
         host::readSqlFile(std::string(HOST_DATA_DIR) + "/navdb/schema.sql", sql[0], error);
         sql[1] = {"generated", kGeneratedData};
+        sql[2] = {"realistic band", kRealisticBand};
         if (!host::buildNavDatabase(sql, root + "/Kovrant/Nd/nd.mdb", error)) throw std::runtime_error(error);
         sim = std::make_unique<host::Simulator>(root);
         sim->attach(host::linkedModule());
@@ -113,6 +136,66 @@ void BM_BoxSearch40Nm(benchmark::State& state) {
     state.counters["airports"] = double(airports.size());
 }
 BENCHMARK(BM_BoxSearch40Nm)->Unit(benchmark::kMicrosecond);
+
+// The nearest fixes of the nearby refresh over the realistic band.
+void BM_NearestFixesRealisticBand(benchmark::State& state) {
+    Fms& fms = *rig().fms;
+    std::vector<Waypoint> fixes;
+    for (auto _ : state) fms.getClosestWaypoints(kBusyLatitude, kBusyLongitude, 40, fixes);
+    state.counters["fixes"] = double(fixes.size());
+}
+BENCHMARK(BM_NearestFixesRealisticBand)->Unit(benchmark::kMicrosecond);
+
+// The same query on plain SQLite, for the layer's share: the text the FMS runs
+// (caught on its connection), prepared, bound to the same box and read
+// column by column each time, as the layer does.
+void BM_NearestFixesRealisticBandPlainSqlite(benchmark::State& state) {
+    Fms& fms = *rig().fms;
+    std::string text;
+    sqlite3_trace_v2(
+        fms.navConnection->session()->handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void*, void* sql) {
+            *static_cast<std::string*>(context) = static_cast<const char*>(sql);
+            return 0;
+        },
+        &text);
+    std::vector<Waypoint> fixes;
+    fms.getClosestWaypoints(kBusyLatitude, kBusyLongitude, 40, fixes);
+    sqlite3_trace_v2(fms.navConnection->session()->handle(), 0, nullptr, nullptr);
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((rig().root + "/Kovrant/Nd/nd.mdb").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    // The box 40 NM north, south, east and west of the centre, as the FMS's.
+    GcNav centre(kBusyLatitude, kBusyLongitude);
+    double south = 0, north = 0, west = 0, east = 0, unused = 0;
+    centre.project(180, 40, south, unused);
+    centre.project(0, 40, north, unused);
+    centre.project(-90, 40, unused, west);
+    centre.project(90, 40, unused, east);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr);
+        sqlite3_bind_double(statement, 1, south);
+        sqlite3_bind_double(statement, 2, north);
+        sqlite3_bind_double(statement, 3, west);
+        sqlite3_bind_double(statement, 4, east);
+        rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+            benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+            benchmark::DoNotOptimize(sqlite3_column_double(statement, 3));
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    state.counters["fixes"] = double(rows);
+    state.counters["fms fixes"] = double(fixes.size());
+}
+BENCHMARK(BM_NearestFixesRealisticBandPlainSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_AirwayExpansion30Fixes(benchmark::State& state) {
     Fms& fms = *rig().fms;

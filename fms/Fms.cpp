@@ -205,16 +205,3 @@ void Fms::logNavError(const char* label, const platform::db::ComError& error) co
 double Fms::variationAt(double latitude, double longitude) const {
     return magDev.variationAt(static_cast<float>(latitude), static_cast<float>(longitude));
 }
-
-void Fms::addPilotPoint(PilotPoint point) {
-    if (point.ppType == 0) return;
-    point.magneticVariation = variationAt(point.latitude, point.longitude);
-    pilotWaypoints.erase(point.ident);
-    pilotWaypoints.emplace(point.ident, point);
-}
-
-std::int32_t Fms::nextIdentNumber(const std::string& prefix) {
-    auto [entry, added] = modIdentNumbers.try_emplace(prefix, 1);
-    if (!added) ++entry->second;
-    return entry->second;
-}

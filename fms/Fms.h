@@ -208,7 +208,44 @@ public:
     void updateVnav(bool modified);  // fms/Vnav.cpp
     void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
     void computeTakeoffSpeeds();     // fms/TakeoffSpeeds.cpp
-    void executeModification();      // fms/RouteEditing.cpp
+    // Zeroes the selected and computed takeoff speeds once any was selected.
+    void deleteTakeoffSpeeds();      // fms/TakeoffSpeeds.cpp
+
+    // ---- Route editing (fms/RouteEditing.cpp) ----------------------------
+    // Every change goes to route.modFpl; once a route is active each lights
+    // EXEC. Line and row keys pass their leg or row in route.selectedIndex.
+    void insertWaypoint(std::int32_t index, const std::string& entry);
+    bool legsLineSelect();
+    bool enterDirectTo();
+    bool enterInterceptLegTo();
+    void directTo(const Waypoint& fix);
+    void interceptLegTo(const Waypoint& fix);
+    bool enterHoldAt();
+    bool enterRouteTo();
+    bool enterRouteVia();
+    void clearRoute();
+    void selectDesiredWaypoint(std::int32_t index);
+    bool isIdentInModifiedRoute(const std::string& ident) const;
+    void executeModification();
+    void eraseModification();
+    // The autopilot's number as a prompt on the cruise pages.
+    void pushScratchpadNumber(std::int32_t value);
+    // SELECT DESIRED WPT on the candidates; the requesting page is the page
+    // shown, its sub-page that of RTE LEGS or RTE.
+    void openChoiceList(const std::string& text, const std::vector<Waypoint>& candidates);
+
+    // ---- Leg constraints (fms/LegConstraints.cpp) ------------------------
+    // Both draw on the data row below the label row given.
+    void formatLegConstraint(int row, const FlightPlanLeg& leg);
+    void formatHoldConstraint(int row, const FlightPlanLeg& leg);
+    void enterLegConstraint();
+
+    // ---- A new route from a load (fms/RouteLoad.cpp) ---------------------
+    // Both start a new route in modFpl; a load that fails leaves both plans,
+    // their numbering, the pilot waypoints and the performance records as
+    // they were, with the loader's message. True when the route was taken.
+    bool loadCompanyRoute(const std::string& path);
+    bool requestSimulatorRoute();
 
     // ---- Connection (navdb/NavConnection.cpp) --------------------------
     void openNavDatabase();
@@ -283,12 +320,29 @@ public:
     void getAirportRunways(const std::string& icao, std::vector<Runway>& result);
     void getAirwayPoints(const Waypoint& entry, const std::string& airwayIdent, const std::string& exitIdent,
                          std::vector<Waypoint>& result);
+    // A runway is looked for at the modified plan's destination, or at the
+    // destination airport given (a route loads its ends before its legs).
     bool refreshWaypoint(Waypoint& point);
+    bool refreshWaypoint(Waypoint& point, const std::string& destinationAirport);
     bool refreshLegWaypoint(FlightPlanLeg& leg);
+    bool refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport);
 
-    // ---- Pilot-defined waypoints ----------------------------------------
+    // ---- Pilot-defined waypoints (fms/PilotWaypoints.cpp) ---------------
     void addPilotPoint(PilotPoint point);
+    void removePilotPoint(const std::string& ident);
     std::int32_t nextIdentNumber(const std::string& prefix);
+    // Bearings are degrees, magnetic while the IRS's magnetic reference holds.
+    PilotPoint makeBearingDistancePoint(const std::string& name, const Waypoint& reference, double bearing,
+                                        double distance);
+    // ppType 0 when the bearings do not meet within 400 NM of the first place.
+    PilotPoint makeIntersectionPoint(const std::string& name, const Waypoint& place1, double bearing1,
+                                     const Waypoint& place2, double bearing2);
+    // False when the entry is none of the pilot-waypoint forms; otherwise ident
+    // names the waypoint made, or is empty when a message was posted or the
+    // choice list opened.
+    bool pilotWaypointFromScratchpad(const std::string& entry, std::string& ident);
+    bool createNumberedPilotPoint(FlightPlan& plan, const std::string& place, double distance);
+    bool createPresentPositionWaypoint();
 
     // ---- Members ---------------------------------------------------------
     LnavState lnavState;
@@ -358,6 +412,35 @@ public:
     void appendTerminalLegs(NavQuery& query, std::int32_t role, std::vector<TerminalLegRecord>& legs);
 
 private:
+    // ---- Route editing's own steps ---------------------------------------
+    // The edit rule: a change lights EXEC once a route is active; an airway
+    // waiting for its TO fix is given up.
+    void applyEditRule() {
+        route.modPending = route.routeActive;
+        route.viaEntry.clear();
+    }
+    // 150 legs or more from the active leg on.
+    bool isRouteFull() const;
+    void showRequestingPage();
+    bool enterDirectOrIntercept(bool intercept);
+    // DELETE of a leg: a procedure turn with the leg after it, and the pilot
+    // waypoint of the fix when no leg uses it any more.
+    void deleteRouteLeg(int index);
+    void replaceRowByAirway(const RouteRow& row, const std::string& airway, const std::vector<Waypoint>& points);
+    // RTE HOLD on the page of the first hold at that fix.
+    void showHoldPageFor(const std::string& ident);
+    // The pilot waypoint of the entry in progress from its place(s), named
+    // and registered; the pair gives false for a crossing out of reach.
+    void makePlaceBearingDistancePoint(const Waypoint& place);
+    bool makePlaceBearingPairPoint();
+    // "%s%02d" of the first three characters and the prefix's next number.
+    std::string pilotPointName(const std::string& place);
+    bool magneticReference() const;
+    double trueBearing(const Waypoint& place, double bearing) const;
+    // Snapshot, clearRoute, the load into modFpl, and back on failure.
+    template <class Load>
+    bool startRouteFromLoad(Load load);
+
     // The system pointers, and the IRSs by the transfer switch.
     void fetchNeighbours(Aircraft* aircraft);
     // The key handler of the page on the CDU, with the dispatcher's own

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Below this radio altitude (ft) the crew is told the speeds went.
+constexpr float SPEEDS_DELETED_BELOW = 20.0f;
+
 constexpr double KG_PER_LB = 0.453592;
 constexpr int ALTITUDE_INDEX_LAST = 9;      // the region table's last row, 9000 ft and up
 constexpr int TEMPERATURE_BAND = 20;        // °F a temperature index
@@ -186,4 +189,13 @@ void Fms::updateSpeedBugs() {
     in.bugV2 = takeoffData.bugV2;
     in.grossWeight = modPerf.zeroFuelWeight + fuelOnBoardLb(g_aircraft);
     computeSpeedBugs(in, speedBugs);
+}
+
+void Fms::deleteTakeoffSpeeds() {
+    TakeoffData& t = takeoffData;
+    if (t.selectedV1 == 0 && t.selectedVr == 0 && t.selectedV2 == 0) return;
+    t.selectedV1 = t.selectedVr = t.selectedV2 = 0;
+    t.computedV1 = t.computedVr = t.computedV2 = 0;
+    if (page != PAGE_TAKEOFF_REF && radioAltitude(g_aircraft) < SPEEDS_DELETED_BELOW)
+        postMessage("TAKEOFF SPEEDS DELETED", MESSAGE_ALERT);
 }

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "platform/os/ReplaceFile.h"
 
 namespace host {
 
@@ -287,17 +288,18 @@ bool FlightDocument::save(const std::string& path, std::string& error) const {
         error = path + " is a folder, not a flight file";
         return false;
     }
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        error = "cannot write flight file " + path;
-        return false;
-    }
+    std::string text;
     for (const Section& s : sections_) {
-        out << "[" << s.name << "]\n";
-        for (const auto& kv : s.keys) out << kv.first << "=" << encodeValue(kv.second) << "\n";
-        out << "\n";
+        text += "[" + s.name + "]\n";
+        for (const auto& kv : s.keys) text += kv.first + "=" + encodeValue(kv.second) + "\n";
+        text += "\n";
     }
-    return bool(out);
+    // Written aside and renamed over the old flight: a write cut short keeps
+    // the old flight whole.
+    std::string why;
+    if (platform::os::replaceFile(path, text, &why)) return true;
+    error = "cannot write flight file " + path + ": " + why;
+    return false;
 }
 
 }  // namespace host

@@ -57,9 +57,9 @@ public:
     void getIlsInfoForRunway(const Runway& runway, Ils& result) override {
         if (Fms* fms = flightManagement()) fms->getIlsInfoForRunway(runway.databaseId, result);
     }
-    bool refreshLegWaypoint(FlightPlanLeg& leg) override {
+    bool refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport) override {
         Fms* fms = flightManagement();
-        return fms ? fms->refreshLegWaypoint(leg) : !leg.hasNamedFix();
+        return fms ? fms->refreshLegWaypoint(leg, destinationAirport) : !leg.hasNamedFix();
     }
     void findWaypoints(const std::string& ident, std::vector<Waypoint>& candidates, bool routeFirst) override {
         if (Fms* fms = flightManagement()) fms->findWaypoints(ident, candidates, routeFirst);

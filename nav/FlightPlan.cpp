@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/SavedBlock.h"
@@ -240,7 +241,7 @@ bool FlightPlan::findLegAtDistance(double from, double to, double& distance, int
         bool counts = phase == ALTITUDE_PHASE_CLIMB
                           ? vnav.altitudeType != ALTITUDE_AT_OR_ABOVE
                           : vnav.altitudeType != ALTITUDE_AT_OR_BELOW || vnav.predictedAltitude < 1 ||
-                                vnav.predictedAltitude + 200 >= vnav.altitude;
+                                std::int64_t{vnav.predictedAltitude} + 200 >= vnav.altitude;
         if (counts) {
             index = i;
             return true;

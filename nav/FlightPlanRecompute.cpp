@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/MathUtil.h"
 #include "nav/FlightPlan.h"
@@ -15,6 +16,12 @@ constexpr double FINAL_APPROACH_SPEED = 150.0;       // kt, while PERF INIT is i
 constexpr double DEPARTURE_SPEED_LIMIT = 180.0;      // SID and missed approach
 constexpr double APPROACH_SPEED_LIMIT = 200.0;       // approach transition
 constexpr double LIMIT_HEIGHT = 4000.0;              // ft above the origin
+
+// Saved flights, route files and the database may hold any 32-bit altitude
+// or elevation: the difference is taken where it cannot overflow.
+std::int64_t heightAbove(std::int32_t altitude, std::int32_t elevation) {
+    return std::int64_t{altitude} - elevation;
+}
 
 }  // namespace
 
@@ -67,7 +74,7 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
         std::int32_t kind = leg.trmLeg.procKind;
         if (kind == PROC_FINAL_APPROACH && !perfComplete) {
             leg.speed = FINAL_APPROACH_SPEED;
-        } else if (leg.vnav.altitude - org.elevation < LIMIT_HEIGHT || !perfComplete) {
+        } else if (heightAbove(leg.vnav.altitude, org.elevation) < LIMIT_HEIGHT || !perfComplete) {
             if (kind == PROC_SID || kind == PROC_MISSED_APPROACH) leg.speed = std::min(leg.speed, DEPARTURE_SPEED_LIMIT);
             else if (kind == PROC_APPROACH_TRANSITION) leg.speed = std::min(leg.speed, APPROACH_SPEED_LIMIT);
         }

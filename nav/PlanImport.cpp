@@ -80,8 +80,8 @@ bool FlightPlan::importSimulatorPlan() {
         gps->getNumber(GPS_WAYPOINT_LONGITUDE, &w.longitude);
         w.ident = textOf(gps, GPS_WAYPOINT_IDENT);
         w.via = textOf(gps, GPS_WAYPOINT_AIRWAY);
-        if (!std::isfinite(w.latitude) || !std::isfinite(w.longitude) || std::fabs(w.latitude) > 90.0)
-            return invalid();
+        // The grid arithmetic below holds only for a position on the earth.
+        if (!(std::fabs(w.latitude) <= 90.0) || !(std::fabs(w.longitude) <= 180.0)) return invalid();
         w.latitude = quantiseLatitude(w.latitude);
         w.longitude = quantiseLongitude(w.longitude);
     }

@@ -47,8 +47,10 @@ public:
     // The runway keeps database ID 0 when the airport has no such runway.
     virtual void getRunwayInfoByIdent(const std::string& airport, const std::string& runway, Runway& result) = 0;
     virtual void getIlsInfoForRunway(const Runway& runway, Ils& result) = 0;
-    // False when the leg's named fix is no longer in the database.
-    virtual bool refreshLegWaypoint(FlightPlanLeg& leg) = 0;
+    // False when the leg's named fix is no longer in the database. A runway
+    // is looked for at the destination airport given, that of the plan the
+    // leg is loaded into.
+    virtual bool refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport) = 0;
     // Every fix of that ident, nearest to the present position first.
     virtual void findWaypoints(const std::string& ident, std::vector<Waypoint>& candidates, bool routeFirst) = 0;
 

@@ -39,6 +39,12 @@ std::int32_t integerOf(const std::string& text) {
     return static_cast<std::int32_t>(v);
 }
 
+bool isInteger(const std::string& text) {
+    char* end = nullptr;
+    std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0';
+}
+
 bool finiteAll(std::initializer_list<double> values) {
     for (double v : values)
         if (!std::isfinite(v)) return false;
@@ -101,9 +107,15 @@ bool readLegs(const platform::os::IniDocument& file, std::vector<FlightPlanLeg>&
         badKey = "Route/" + key("ident");
         if (!present) return false;
 
+        // A leg without its kind would take the position of the leg before,
+        // and every later save and load would drop that leg as a repeat.
+        std::string kindText;
+        badKey = "Route/" + key("type");
+        if (!file.find("Route", key("type").c_str(), kindText, TEXT_SIZE) || !isInteger(kindText)) return false;
+
         FlightPlanLeg leg;
         leg.wpt.ident = get("ident", "", TEXT_SIZE);
-        leg.wpt.kind = integerOf(get("type", "0", TEXT_SIZE));
+        leg.wpt.kind = integerOf(kindText);
         leg.wpt.latitude = std::strtod(get("latitude", "0.0", TEXT_SIZE).c_str(), nullptr);
         leg.wpt.longitude = std::strtod(get("longtitude", "0.0", TEXT_SIZE).c_str(), nullptr);
         badKey = "Route/" + key("latitude");
@@ -240,7 +252,8 @@ bool FlightPlan::loadRouteFile(const std::string& fileName) {
     loaded.recomputationSuspended = true;
     bool partial = false;
     for (FlightPlanLeg& leg : read) {
-        if (services.refreshLegWaypoint(leg)) loaded.legs.push_back(std::move(leg));
+        // Its ends come first: a runway leg belongs to the route's destination.
+        if (services.refreshLegWaypoint(leg, loaded.dest.aptIdent)) loaded.legs.push_back(std::move(leg));
         else partial = true;
     }
     loaded.recomputationSuspended = false;

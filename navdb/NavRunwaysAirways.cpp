@@ -108,7 +108,9 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-bool Fms::refreshWaypoint(Waypoint& point) {
+bool Fms::refreshWaypoint(Waypoint& point) { return refreshWaypoint(point, route.modFpl.dest.aptIdent); }
+
+bool Fms::refreshWaypoint(Waypoint& point, const std::string& destinationAirport) {
     std::vector<Waypoint> found;
     switch (point.kind) {
     case WAYPOINT_AIRPORT:
@@ -152,11 +154,10 @@ bool Fms::refreshWaypoint(Waypoint& point) {
         return true;
     }
     case WAYPOINT_RUNWAY: {
-        const std::string& airport = route.modFpl.dest.aptIdent;
-        searchAirports(airport, found);
+        searchAirports(destinationAirport, found);
         if (found.empty()) return false;
         std::vector<Runway> runways;
-        getAirportRunways(airport, runways);
+        getAirportRunways(destinationAirport, runways);
         for (const Runway& r : runways) {
             if (r.ident == point.ident) {
                 point.Waypoint::operator=(r);
@@ -170,4 +171,8 @@ bool Fms::refreshWaypoint(Waypoint& point) {
     }
 }
 
-bool Fms::refreshLegWaypoint(FlightPlanLeg& leg) { return leg.hasNamedFix() ? refreshWaypoint(leg.wpt) : true; }
+bool Fms::refreshLegWaypoint(FlightPlanLeg& leg) { return refreshLegWaypoint(leg, route.modFpl.dest.aptIdent); }
+
+bool Fms::refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport) {
+    return leg.hasNamedFix() ? refreshWaypoint(leg.wpt, destinationAirport) : true;
+}

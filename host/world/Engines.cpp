@@ -121,7 +121,7 @@ bool Engines::keyEvent(std::uint32_t event, std::uint32_t value) {
         EngineState& e = engine[i];
         const std::uint32_t k = std::uint32_t(i);
         if (event == ev::THROTTLE1_SET + k) {
-            e.lever = std::clamp(std::int32_t(value) / 16384.0, -1.0, 1.0);
+            setLever(i, std::int32_t(value) / 16384.0);
         } else if (event == ev::FUEL_IDLE1 + 5 * k) {
             e.valve = 1;
         } else if (event == ev::FUEL_CUTOFF1 + 5 * k) {
@@ -158,6 +158,7 @@ void Engines::step(double dt, const EngineAir& air, const SimAircraftData& data,
         if (e.combustion && !fed) e.combustion = false;
         if (!e.combustion && fed && e.n2 >= kLightOffN2) e.combustion = true;
 
+        if (e.trimmedN1 >= 0) e.lever = leverFor(e.trimmedN1, idle);
         if (e.combustion) {
             const double target = idle + (kMaxN1 - idle) * std::min(1.0, std::fabs(e.lever));
             // Slow from light-off to idle, a few seconds' lag above it.
@@ -189,9 +190,10 @@ void Engines::step(double dt, const EngineAir& air, const SimAircraftData& data,
     }
 }
 
-void Engines::setRunning(int index, double n1, double idle) {
+void Engines::setRunning(int index, double n1, double idle, bool trimmed) {
     if (index < 0 || index >= kCount) return;
     EngineState& e = engine[index];
+    e.trimmedN1 = trimmed ? n1 : -1;
     e.valve = 1;
     e.combustion = true;
     e.running = true;
@@ -200,6 +202,12 @@ void Engines::setRunning(int index, double n1, double idle) {
     e.lever = leverFor(n1, idle);
     e.egt = 15 + 200 + 650 * std::pow(std::clamp((e.n2 - 20) / 80, 0.0, 1.0), 1.5);
     e.oilTemperature = 15 + 0.9 * e.n2;
+}
+
+void Engines::setLever(int index, double lever) {
+    if (index < 0 || index >= kCount) return;
+    engine[index].lever = std::clamp(lever, -1.0, 1.0);
+    engine[index].trimmedN1 = -1;
 }
 
 void Engines::setStopped(int index) {

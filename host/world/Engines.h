@@ -23,6 +23,10 @@ struct EngineState {
     double oilTemperature = 15;  // °C
     double fuelFlow = 0;      // lb/h
     double thrust = 0;        // lb along the flight path (negative in reverse)
+    // The N1 a `fly` trimmed the engine to, or below 0. The lever follows it
+    // while the idle moves (the module sets ground and flight idle), so
+    // that the trimmed thrust holds hands off; moving the lever ends it.
+    double trimmedN1 = -1;
 
     double oilPressure() const;    // variable 247
     double vibration() const;      // variable 329
@@ -66,8 +70,11 @@ public:
     // Fills the aircraft data's engine values and tables as the simulator has
     // them at start.
     static void initialiseData(SimAircraftData& data);
-    // An engine burning and settled at an N1 (the lever to match).
-    void setRunning(int index, double n1, double idle);
+    // An engine burning and settled at an N1 (the lever to match); trimmed,
+    // it holds that N1 until its lever is moved.
+    void setRunning(int index, double n1, double idle, bool trimmed = false);
+    // The lever as the throttle events and offsets move it (−1..1).
+    void setLever(int index, double lever);
     void setStopped(int index);
     double totalThrust() const;
 };

@@ -33,6 +33,14 @@ int signalAt(double distance, double range) { return 1 + int(99 * std::clamp(1 -
 
 double scaled(double degrees, double fullScale) { return std::clamp(127 * degrees / fullScale, -127.0, 127.0); }
 
+// The aircraft lies in a localizer's front course sector: within 10° of the
+// approach course out to the full range, within 35° out to 17 nm.
+bool frontCourseCovers(const NavStation& s, const GeoPoint& aircraft, double distance) {
+    if (s.kind != StationKind::Localizer) return false;
+    const double off = std::fabs(wrap180(courseDeg(where(s), aircraft) - s.localizerCourse - 180));
+    return off <= 10 || (off <= 35 && distance <= 17);
+}
+
 }  // namespace
 
 bool Reception::stale(const Candidates& cache, std::uint32_t word, const ReceiverPosition& aircraft) const {
@@ -62,13 +70,20 @@ const NavStation* Reception::nearest(std::uint32_t word, bool adf, const Receive
         cache.around = aircraft.position;
         cache.valid = true;
     }
+    // A localizer whose front course covers the aircraft wins over nearer
+    // stations: an airport's opposite runways often share one frequency, and
+    // on one's final the other's antenna stands closer.
     const NavStation* found = nullptr;
+    bool bestCovers = false;
     double best = 1e9;
     for (const NavStation& n : cache.stations) {
         if ((n.kind == StationKind::Ndb) != adf) continue;
         const double d = distanceNm(aircraft.position, where(n));
-        if (d > rangeOf(n.kind) || d >= best) continue;
+        if (d > rangeOf(n.kind)) continue;
+        const bool covers = frontCourseCovers(n, aircraft.position, d);
+        if (covers == bestCovers ? d >= best : bestCovers) continue;
         best = d;
+        bestCovers = covers;
         found = &n;
     }
     return found;

@@ -46,7 +46,8 @@ struct ReceiverPosition {
 };
 
 // Each side's receivers, every frame: the nearest station on the tuned word
-// within its range, from the stations a scenario defined and the database's.
+// within its range, from the stations a scenario defined and the database's;
+// a localizer whose front course covers the aircraft comes before nearer ones.
 class Reception {
 public:
     static constexpr double kVorRange = 130;

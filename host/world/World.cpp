@@ -113,7 +113,7 @@ void World::placeInAir(double feet, double knots, double heading) {
     const double idle = Engines::idleN1(data_, ea.mach, ea.temperature);
     const double n1 = Engines::n1ForThrust(t.thrust / Engines::kCount, ea, data_);
     for (int i = 0; i < Engines::kCount; ++i) {
-        engines.setRunning(i, std::max(idle, n1), idle);
+        engines.setRunning(i, std::max(idle, n1), idle, true);
         engines.engine[i].thrust = Engines::thrustAt(engines.engine[i].n1, ea, data_);
     }
     pending_ = 0;

@@ -79,10 +79,8 @@ WorldBinding::WorldBinding(World& world, Variables& variables, KeyEvents& keyEve
 void WorldBinding::fsuipcWritten(std::uint32_t offset, std::uint32_t size) {
     ControlsState& c = world_.controls.state;
     auto axis = [&](std::uint32_t at) { return std::clamp<int>(fsuipc_.read16(at), -Controls::kAxisMax, Controls::kAxisMax); };
-    if (overlaps(offset, size, FSUIPC_THROTTLE_1))
-        world_.engines.engine[0].lever = std::clamp(fsuipc_.read16(FSUIPC_THROTTLE_1) / 16384.0, -1.0, 1.0);
-    if (overlaps(offset, size, FSUIPC_THROTTLE_2))
-        world_.engines.engine[1].lever = std::clamp(fsuipc_.read16(FSUIPC_THROTTLE_2) / 16384.0, -1.0, 1.0);
+    if (overlaps(offset, size, FSUIPC_THROTTLE_1)) world_.engines.setLever(0, fsuipc_.read16(FSUIPC_THROTTLE_1) / 16384.0);
+    if (overlaps(offset, size, FSUIPC_THROTTLE_2)) world_.engines.setLever(1, fsuipc_.read16(FSUIPC_THROTTLE_2) / 16384.0);
     if (overlaps(offset, size, FSUIPC_ELEVATOR)) c.elevator = axis(FSUIPC_ELEVATOR);
     if (overlaps(offset, size, FSUIPC_AILERON)) c.aileron = axis(FSUIPC_AILERON);
     if (overlaps(offset, size, FSUIPC_TRIM)) c.trim = axis(FSUIPC_TRIM);

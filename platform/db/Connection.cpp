@@ -67,6 +67,9 @@ void Connection::open(const std::string& connectionString, const std::string&, c
     if (rc != SQLITE_OK) openFailed(path, error);
     if (tables == 0) openFailed(path, "the file holds no tables");
     sqlite3_exec(handle, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    // 8 MB of pages: the nearby refresh's three box searches stay in memory
+    // from one refresh to the next (SQLite's default is 2 MB).
+    sqlite3_exec(handle, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     session_ = std::move(session);
 }
 

@@ -14,6 +14,11 @@ std::string afterLastDot(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
+// Column names compare without regard to case.
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
 }  // namespace
 
 Recordset::Recordset(std::shared_ptr<Session> session, sqlite3_stmt* statement, bool eof)
@@ -37,11 +42,15 @@ void Recordset::moveNext() {
 }
 
 int Recordset::fieldIndex(const std::string& fieldName) const {
+    // Queries mostly ask for a name as their text spells it: a box search
+    // reads thousands of rows, each field by name.
     for (size_t i = 0; i < names_.size(); ++i)
-        if (::strcasecmp(names_[i].c_str(), fieldName.c_str()) == 0) return int(i);
+        if (names_[i] == fieldName) return int(i);
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (sameName(names_[i], fieldName)) return int(i);
     std::string shortName = afterLastDot(fieldName);
     for (size_t i = 0; i < names_.size(); ++i)
-        if (::strcasecmp(afterLastDot(names_[i]).c_str(), shortName.c_str()) == 0) return int(i);
+        if (sameName(afterLastDot(names_[i]), shortName)) return int(i);
     return -1;
 }
 
@@ -51,13 +60,15 @@ FieldValue Recordset::value(const std::string& fieldName) const {
         throw ComError(HR_ITEM_NOT_FOUND,
                        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     if (eof_) throw ComError(HR_NO_CURRENT_RECORD, "Either BOF or EOF is True, or the current record has been deleted.");
-    switch (sqlite3_column_type(statement_, i)) {
-    case SQLITE_INTEGER: return FieldValue::integer(sqlite3_column_int64(statement_, i));
-    case SQLITE_FLOAT: return FieldValue::real(sqlite3_column_double(statement_, i));
+    // One fetch of the column serves its type and its value.
+    sqlite3_value* field = sqlite3_column_value(statement_, i);
+    switch (sqlite3_value_type(field)) {
+    case SQLITE_INTEGER: return FieldValue::integer(sqlite3_value_int64(field));
+    case SQLITE_FLOAT: return FieldValue::real(sqlite3_value_double(field));
     case SQLITE_NULL: return FieldValue::null();
     default: {
-        const unsigned char* text = sqlite3_column_text(statement_, i);
-        int bytes = sqlite3_column_bytes(statement_, i);
+        const unsigned char* text = sqlite3_value_text(field);
+        int bytes = sqlite3_value_bytes(field);
         return FieldValue::text(text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string());
     }
     }

@@ -1,6 +1,7 @@
 #include "platform/os/Ini.h"
 
 #include "platform/os/Paths.h"
+#include "platform/os/ReplaceFile.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -100,43 +101,6 @@ std::size_t findSection(const IniText& ini, std::string_view section) {
         if (line.kind == Line::Section && sameName(line.name, section)) return i;
     }
     return ini.lines.size();
-}
-
-// Writes the text beside the file and moves it over the file, so that a
-// failed write never leaves a half-written file behind.
-bool replaceFile(const std::string& hostPath, const std::string& text) {
-    std::size_t slash = hostPath.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash);
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-
-    mode_t mode = 0666;
-    bool existed = ::stat(hostPath.c_str(), &st) == 0;
-    if (existed) mode = st.st_mode & 07777;
-
-    std::string tmp = hostPath + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (ok) {
-        if (!existed) {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode &= ~mask;
-        }
-        ::fchmod(fd, mode);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), hostPath.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }

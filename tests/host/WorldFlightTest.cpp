@@ -17,7 +17,7 @@ void fly(World& w, double seconds, double frame = 1.0 / 18) {
 }
 
 void setLevers(World& w, double lever) {
-    for (auto& e : w.engines.engine) e.lever = lever;
+    for (int i = 0; i < host::Engines::kCount; ++i) w.engines.setLever(i, lever);
 }
 
 double meanVerticalSpeed(World& w, double from, double to) {

@@ -255,3 +255,55 @@ TEST(WorldRadio, ScenarioStationsAndTheDatabasesAreBothHeard) {
     EXPECT_EQ(w.at(travel(kStation, 180, 5), 10000, 0).ident, "KLO") << "the nearer, whichever source has it";
     EXPECT_EQ(w.at(nearFar, 10000, 0).ident, "FAR");
 }
+
+TEST(WorldRadio, ALocalizerWhoseFrontCourseCoversTheAircraftWinsOverANearerOne) {
+    // Runways 04 and 22 of one airport share their ILS frequency; each antenna
+    // stands 10000 ft beyond its own runway's threshold, near the other's.
+    const GeoPoint threshold04 = kStation;
+    const GeoPoint threshold22 = travel(threshold04, 40, 10000 / kFeetPerNm);
+    auto ilsOf = [](const char* ident, const GeoPoint& threshold, double course) {
+        NavStation n = ils();
+        n.ident = ident;
+        const GeoPoint antenna = travel(threshold, course, 10000 / kFeetPerNm);
+        const GeoPoint glideslope = travel(threshold, course, 1000 / kFeetPerNm);
+        n.latitude = antenna.latitude;
+        n.longitude = antenna.longitude;
+        n.localizerCourse = course;
+        n.glideslopeLatitude = glideslope.latitude;
+        n.glideslopeLongitude = glideslope.longitude;
+        return n;
+    };
+    Receivers w;
+    w.stations.add(kIlsWord, ilsOf("IFOR", threshold04, 40));
+    w.stations.add(kIlsWord, ilsOf("ITWO", threshold22, 220));
+    w.radios.side[0].navActive = kIlsWord;
+
+    struct Case {
+        const char* where;
+        GeoPoint at;
+        const char* ident;
+        bool backCourse;
+    };
+    const Case cases[] = {
+        {"runway 22 final, 8 nm", travel(threshold22, 40, 8), "ITWO", false},
+        {"runway 22 final, 22 nm", travel(threshold22, 40, 22), "ITWO", false},
+        {"runway 04 final, 8 nm", travel(threshold04, 220, 8), "IFOR", false},
+        {"30 degrees off runway 22's course, 12 nm out", travel(threshold22, 70, 12), "ITWO", false},
+        // Outside both front sectors the nearer antenna is heard, as a back course.
+        {"north-west of the runway 22 threshold", travel(threshold22, 320, 12), "IFOR", true},
+        {"30 degrees off runway 22's course, 20 nm out", travel(threshold22, 70, 20), "IFOR", true},
+    };
+    for (const Case& c : cases) {
+        const NavReceiver& n = w.at(c.at, 4000, 0);
+        EXPECT_EQ(n.ident, c.ident) << c.where;
+        EXPECT_TRUE(n.localizerValid) << c.where;
+        EXPECT_EQ((n.flags & NavReceiver::BACK_COURSE) != 0, c.backCourse) << c.where;
+    }
+    // On the final, the winner's needle and glideslope are its own (runway
+    // 22's antenna stands at runway 04's threshold).
+    const GeoPoint onCentreline = travel(threshold04, 40, 8 + 10000 / kFeetPerNm);
+    const NavReceiver& onFinal = w.at(onCentreline, 1400 + 8 * kFeetPerNm * std::tan(3 * kDegToRad), 220);
+    EXPECT_NEAR(onFinal.deviation, 0, 0.5);
+    EXPECT_NEAR(onFinal.localizerCourse, 220, 1e-9);
+    EXPECT_TRUE(onFinal.glideslopeValid);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "nav/Airport.h"
 #include "nav/FlightPlan.h"
@@ -299,6 +300,9 @@ TEST(FlightPlan, FindLegAtDistance) {
     plan.legs[3].vnav.predictedAltitude = 0;
     ASSERT_TRUE(plan.findLegAtDistance(30, 100, distance, index, ALTITUDE_PHASE_DESCENT));
     EXPECT_EQ(index, 3) << "not predicted: it counts";
+    plan.legs[3].vnav.predictedAltitude = std::numeric_limits<std::int32_t>::max();  // as a saved flight may hold
+    ASSERT_TRUE(plan.findLegAtDistance(30, 100, distance, index, ALTITUDE_PHASE_DESCENT));
+    EXPECT_EQ(index, 3) << "predicted far above: it counts, without the 200 ft wrapping round";
 
     // A leg ending beyond `to` ends the search.
     EXPECT_FALSE(plan.findLegAtDistance(40, 45, distance, index, ALTITUDE_PHASE_DESCENT));

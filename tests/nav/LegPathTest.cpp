@@ -211,6 +211,22 @@ namespace {
 struct ConflictTest : ::testing::Test {
     FakePlanServices services;
     Chain c;
+
+    // Turns of the given radius until the law has been asked `calls` times,
+    // then turns that fit anywhere: a recomputation whose pass limit fails
+    // then settles, and the test fails on its count instead of hanging.
+    void radiusGivingWayAfter(double radius, int calls) {
+        FakePlanServices::TurnLaw law = FakePlanServices::fixedRadius(radius);
+        services.turnLaw = [this, law, calls](double change, double speed, double* anticipation, double altitude) {
+            if (services.turnLawCalls <= calls) return law(change, speed, anticipation, altitude);
+            *anticipation = 0;
+            return 0.0;
+        };
+    }
+    // A zig-zag of legs of 10 NM that no turn of 500 NM fits.
+    void zigZag(int legs) {
+        for (int i = 0; i < legs; ++i) c.add("F" + std::to_string(i), i % 2 ? 60 : -60, 10);
+    }
 };
 
 }  // namespace
@@ -315,12 +331,34 @@ TEST_F(ConflictTest, DirectToLegWhoseEndTurnDoesNotFit) {
 }
 
 TEST_F(ConflictTest, NoTurnFitsAnywhere) {
-    services.turnLaw = FakePlanServices::fixedRadius(500);
-    for (int i = 0; i < 12; ++i) c.add("F" + std::to_string(i), i % 2 ? 60 : -60, 10);
-    c.plan.recomputeGeometry();
     int limit = FlightPlan::PASSES_PER_LEG * (12 + 10);
+    radiusGivingWayAfter(500, limit * 4 * 40);
+    zigZag(12);
+    c.plan.recomputeGeometry();
     EXPECT_LT(services.turnLawCalls, limit * 4 * 40) << "the run ends";
     EXPECT_GT(c.plan.legCount(), 0);
+    EXPECT_TRUE(services.logLines.empty()) << "settled within the pass limit";
+    // Merges three in a row break the route after the second; after a
+    // discontinuity two legs fly their own courses.
+    EXPECT_EQ(idents(c.plan), "F0 F1 -- F2 F3 F4 -- F5 F6 F7 -- F8 F9 F10 F11");
+    EXPECT_EQ(services.count("DISCO INSRTD AFTR F4"), 1);
+}
+
+// Every break-up starts the merging afresh, so a long zig-zag needs passes in
+// the square of its legs: the limit ends it, logged, and the rest of the
+// recomputation still runs.
+TEST_F(ConflictTest, PassLimitEndsALongRecomputation) {
+    const int legs = 120;
+    const int limit = FlightPlan::PASSES_PER_LEG * (legs + 10);
+    radiusGivingWayAfter(500, 4 * limit);
+    zigZag(legs);
+    c.plan.recomputeGeometry();
+    EXPECT_LT(services.turnLawCalls, 4 * limit) << "ended by the limit, not by the law giving way";
+    ASSERT_EQ(services.logLines.size(), 1u);
+    EXPECT_EQ(services.logLines[0], "Flight plan geometry not settled after " + std::to_string(limit) + " passes");
+    EXPECT_GT(c.plan.legCount(), legs) << "the discontinuities inserted so far stay";
+    EXPECT_FALSE(c.plan.routeRows.empty()) << "route rows built";
+    EXPECT_GT(c.plan.totalDistance, 0) << "totals computed";
 }
 
 TEST(LegPath, InboundCourseWithoutAnEarlierRegularLeg) {

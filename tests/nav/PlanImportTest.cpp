@@ -133,6 +133,10 @@ TEST_F(ImportTest, BadValuesFromTheService) {
         {2, NAN, 8, "FLIGHT PLAN IS INVALID", "a latitude that is not a number"},
         {2, 50, -INFINITY, "FLIGHT PLAN IS INVALID", "an infinite longitude"},
         {2, 1e300, 8, "FLIGHT PLAN IS INVALID", "a latitude off the earth"},
+        {2, 50, 3.5e291, "FLIGHT PLAN IS INVALID", "a longitude that reduces to 0 on the grid"},
+        {2, 50, 3.6e291, "FLIGHT PLAN IS INVALID", "a longitude infinite on the grid: NaN once reduced"},
+        {2, 50, -180.5, "FLIGHT PLAN IS INVALID", "a longitude beyond the date line"},
+        {2, 90.5, 8, "FLIGHT PLAN IS INVALID", "a latitude beyond the pole"},
     };
     for (const Row& r : rows) {
         raw.count = r.count;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "nav/Base64.h"
@@ -64,6 +65,14 @@ protected:
         std::ifstream in(root + "/Kovrant/Routes/R1.U10.fpl", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
+        return s.str();
+    }
+    // A route file kept in the tests' data.
+    static std::string fixture(const std::string& name) {
+        std::ifstream in(std::string(LOGIC_TEST_DATA) + "/routes/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_FALSE(s.str().empty()) << name;
         return s.str();
     }
     void write(const std::string& text) const {
@@ -213,6 +222,38 @@ TEST_F(RouteFileTest, RoundTripWithRunways) {
     EXPECT_EQ(loaded.dest.latitude, rw09.latitude);
 }
 
+// A route's runway leg is the runway of the route's destination, whatever the
+// plan it is loaded into held before: its ends are loaded before its legs.
+TEST_F(RouteFileTest, RunwayLegsBelongToTheRoutesDestination) {
+    Runway otherRw09 = runwayAt("AAA", "RW09", 50.0, 7.95, 90, 8000, 13);
+    services.runways.push_back(otherRw09);
+    FlightPlan plan = sample();
+    plan.setDestinationRunway(rw09);
+    plan.legs.push_back(leg(rw09));
+    ASSERT_TRUE(plan.saveRouteFile(ROUTE));
+
+    FlightPlan fresh;
+    FlightPlan oldRoute;  // its destination has a runway of that name too
+    oldRoute.setOrigin(bbb);
+    oldRoute.setDestination(aaa);
+    struct Row {
+        FlightPlan* target;
+        const char* why;
+    } rows[] = {{&fresh, "an empty plan"}, {&oldRoute, "a plan to another airport with a runway 09"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        services.messages.clear();
+        ASSERT_TRUE(r.target->loadRouteFile(ROUTE));
+        EXPECT_TRUE(services.messages.empty()) << "the whole route loads";
+        ASSERT_EQ(idents(*r.target), "XXX XXX YYY -- ZZZ RW09");
+        const Waypoint& runway = r.target->legs.back().wpt;
+        EXPECT_EQ(runway.aptIdent, "BBB");
+        EXPECT_EQ(runway.databaseId, rw09.databaseId);
+        EXPECT_EQ(runway.latitude, rw09.latitude);
+        EXPECT_EQ(runway.longitude, rw09.longitude);
+    }
+}
+
 TEST_F(RouteFileTest, MissingCountAndUnknownFix) {
     write("[Origin]\r\nairport=AAA\r\nrunway=27L\r\n[Destination]\r\nairport=BBB\r\n");
     FlightPlan plan;
@@ -226,6 +267,28 @@ TEST_F(RouteFileTest, MissingCountAndUnknownFix) {
     EXPECT_EQ(idents(plan), "XXX");
     EXPECT_EQ(services.count("PARTIAL ROUTE LOADED"), 1);
     EXPECT_EQ(services.messages.back().second, PLAN_MESSAGE_ALERT);
+}
+
+// Altitudes at either end of the 32-bit range: their heights above the
+// origin are compared, not wrapped, whether it lies above or below the sea
+// (each case overflows 32 bits with one of the two).
+TEST_F(RouteFileTest, AltitudesAtTheEndsOfTheIntegerRange) {
+    write(fixture("altitudes-at-int-limits.fpl"));
+    services.perfComplete = true;
+    for (std::int32_t elevation : {1400, -200}) {
+        SCOPED_TRACE(elevation);
+        services.airports[0].elevation = elevation;
+        FlightPlan plan;
+        ASSERT_TRUE(plan.loadRouteFile(ROUTE));
+        ASSERT_EQ(idents(plan), "XXX YYY");
+        EXPECT_EQ(plan.org.elevation, elevation);
+        EXPECT_EQ(plan.legs[0].vnav.altitude, std::numeric_limits<std::int32_t>::min());
+        EXPECT_EQ(plan.legs[1].vnav.altitude, std::numeric_limits<std::int32_t>::max());
+        for (FlightPlanLeg& l : plan.legs) l.speed = 300;
+        plan.recomputeGeometry();
+        EXPECT_EQ(plan.legs[0].speed, 180) << "a departure leg far below 4000 ft above the origin";
+        EXPECT_EQ(plan.legs[1].speed, 300) << "far above it: no limit";
+    }
 }
 
 TEST_F(RouteFileTest, BadFilesLeaveThePlanAsItWas) {
@@ -260,6 +323,8 @@ TEST_F(RouteFileTest, BadFilesLeaveThePlanAsItWas) {
         {head + "countOfPoints=1\n" + leg0 + "Wpt.00.longtitude=1e999\n", "Wpt.00.longtitude", "infinite"},
         {head + "countOfPoints=1\n" + leg0 + "Wpt.00.vnav=" + base64Encode(&nanVnav, sizeof nanVnav) + "\n",
          "Wpt.00.vnav", "a block number that is not a number"},
+        {fixture("leg-without-kind.fpl"), "Wpt.01.type", "a leg without its kind"},
+        {head + "countOfPoints=1\n" + "Wpt.00.ident=XXX\nWpt.00.type=fix\n", "Wpt.00.type", "a kind not a number"},
         {"[Origin]\nairport=ZZZ\n[Destination]\nairport=BBB\n", "ZZZ", "an unknown origin airport"},
         {"[Origin]\nairport=AAA\nrunway=36\n[Destination]\nairport=BBB\n", "36", "an unknown runway"},
         {"[Origin]\nairport=AAA\n[Destination]\nairport=BBB\nrunway=27\n", "27", "an unknown destination runway"},

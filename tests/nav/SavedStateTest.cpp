@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "nav/Airport.h"
 #include "nav/FlightPlan.h"
 #include "host/FlightDocument.h"
 #include "tests/nav/FakeFlightFile.h"
+#include "tests/support/FakePlanServices.h"
 #include "tests/support/TestBed.h"
 
 namespace {
@@ -361,6 +363,28 @@ TEST(SavedPlan, RoundTripThroughTheSimulatorsFlightFile) {
     back.legs.resize(5);
     back.load(&context, "FMC", "act");
     expectSamePlan(plan, back);
+}
+
+// A saved flight whose origin lies at the bottom of the 32-bit range: the
+// departure leg's 5000 ft are far above it, not wrapped below.
+TEST(SavedPlan, OriginElevationAtTheEndOfTheIntegerRange) {
+    TestBed bed;
+    FakePlanServices services;
+    services.perfComplete = true;
+    host::FlightDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.load(std::string(LOGIC_TEST_DATA) + "/flights/origin-elevation-int-min.flt", error)) << error;
+    FlightFileContext context;
+    doc.bind(context);
+    FlightPlan plan;
+    plan.load(&context, "FMC", "act");
+    ASSERT_EQ(plan.org.elevation, std::numeric_limits<std::int32_t>::min());
+    ASSERT_EQ(plan.legCount(), 1);
+    ASSERT_EQ(plan.legs[0].trmLeg.procKind, PROC_SID);
+    ASSERT_EQ(plan.legs[0].vnav.altitude, 5000);
+    plan.recomputeGeometry();
+    EXPECT_EQ(plan.legs[0].speed, 300) << "no departure limit far above the origin";
+    EXPECT_GT(plan.totalDistance, 0);
 }
 
 TEST(SavedPlan, SectionWithoutThePlan) {

@@ -1,8 +1,49 @@
+#include <sqlite3.h>
+
+#include <functional>
+
 #include "nav/GcNav.h"
 #include "fms/FmsStatics.h"
+#include "platform/db/Connection.h"
 #include "tests/navdb/NavDbBed.h"
 
 namespace {
+
+// The SQL texts the FMS runs on its connection while an action runs.
+std::vector<std::string> textsRunBy(sqlite3* db, const std::function<void()>& action) {
+    std::vector<std::string> texts;
+    auto record = [](unsigned, void* context, void*, void* text) {
+        static_cast<std::vector<std::string>*>(context)->push_back(static_cast<const char*>(text));
+        return 0;
+    };
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, record, &texts);
+    action();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return texts;
+}
+
+// SQLite's plan for a text, one line per step.
+std::vector<std::string> planOf(sqlite3* db, const std::string& text) {
+    std::vector<std::string> steps;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + text).c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return {std::string("cannot plan: ") + sqlite3_errmsg(db)};
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        steps.push_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
+    sqlite3_finalize(statement);
+    return steps;
+}
+
+// One value of a pragma.
+std::int64_t pragma(sqlite3* db, const char* name) {
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t value = 0;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
 
 std::set<std::string> setOf(const std::vector<Waypoint>& list) {
     std::set<std::string> idents;
@@ -51,6 +92,23 @@ TEST_F(NavDb, BoxSearchesNearThePolesAndAcrossTheDateLine) {
     f().getClosestWaypoints(0, -30, 40, list);
     EXPECT_TRUE(list.empty()) << "the list is emptied first";
     EXPECT_TRUE(newLogLines().empty());
+}
+
+TEST_F(NavDb, TheFixBoxSearchReadsTheCoveringIndexAloneInAWideCache) {
+    Fms& fms = f();
+    ASSERT_NE(fms.navConnection, nullptr);
+    sqlite3* db = fms.navConnection->session()->handle();
+    std::vector<Waypoint> list;
+    // Across the date line the box is searched as two ranges: one text, run twice.
+    std::vector<std::string> texts = textsRunBy(db, [&] { fms.getClosestWaypoints(10, 180, 40, list); });
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(list.size(), 2u);
+    std::vector<std::string> plan = planOf(db, texts[0]);
+    ASSERT_EQ(plan.size(), 1u) << texts[0];
+    EXPECT_NE(plan[0].find("USING COVERING INDEX WaypointsPosition (Latitude>? AND Latitude<?)"), std::string::npos)
+        << plan[0] << "\nfor " << texts[0];
+
+    EXPECT_EQ(pragma(db, "cache_size"), -8192) << "8 MB of pages for the nearby refresh's searches";
 }
 
 TEST_F(NavDb, ClosestAirportsAndNavaids) {

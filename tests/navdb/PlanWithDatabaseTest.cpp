@@ -88,6 +88,9 @@ TEST_F(NavDb, ImportTakesTheCandidateNearerTheAircraft) {
 }
 
 TEST_F(NavDb, CompanyRouteRoundTrip) {
+    // XALP gets a runway 20 too: a route's runway leg must still be XBRV's.
+    useVariant("INSERT INTO Runways (ID, AirportID, Ident, Latitude, Longtitude, Elevation, TrueHeading, Length, "
+               "Width) VALUES (15, 1, '20', 47.0200, 8.0100, 1400, 200.0, 6000, 100);");
     Fms& fms = f();
     FlightPlan plan;
     std::vector<Waypoint> found;
@@ -107,6 +110,7 @@ TEST_F(NavDb, CompanyRouteRoundTrip) {
         ASSERT_FALSE(found.empty()) << ident;
         ASSERT_TRUE(plan.insertFix(found[0], plan.legCount(), false));
     }
+    ASSERT_TRUE(plan.insertFix(arrival, plan.legCount(), false));
     std::filesystem::create_directories(bed.folder().path() + "/Kovrant/CustomDB");
     const std::string file = fms.customDbFolder + "R1.U10.fpl";
     ASSERT_TRUE(plan.saveRouteFile(file));
@@ -114,20 +118,38 @@ TEST_F(NavDb, CompanyRouteRoundTrip) {
     fms.pilotWaypoints["OLD"] = PilotPoint();
     FlightPlan loaded;
     ASSERT_TRUE(loaded.loadRouteFile(file));
-    EXPECT_EQ(idents(loaded), "ADLOX BEREK CUMOL");
+    ASSERT_EQ(idents(loaded), "ADLOX BEREK CUMOL RW20");
     EXPECT_EQ(loaded.legs[1].wpt.databaseId, 2) << "refreshed from the database";
+    EXPECT_EQ(loaded.legs[3].wpt.databaseId, 22) << "the runway of the route's destination";
     EXPECT_EQ(loaded.orgRwy.ident, "RW27L");
     EXPECT_NEAR(loaded.org.latitude, plan.org.latitude, 1e-9) << "the far end of the runway again";
     EXPECT_EQ(loaded.destRwy.ident, "RW20");
     EXPECT_EQ(loaded.destIls.ident, "IBRV");
     EXPECT_TRUE(fms.pilotWaypoints.empty());
     EXPECT_GT(loaded.totalDistance, 0);
+    EXPECT_TRUE(fms.messages.empty()) << "the whole route loaded";
+
+    // Into the modified plan, whose destination was XALP: the route's ends
+    // are loaded before its legs, so its runway leg is again XBRV's.
+    FlightPlan& modified = fms.route.modFpl;
+    std::vector<Waypoint> xbrv, xalp;  // the search appends
+    fms.searchAirports("XBRV", xbrv);
+    fms.searchAirports("XALP", xalp);
+    ASSERT_EQ(xalp.size(), 1u);
+    modified.setOrigin(xbrv.at(0));
+    modified.setDestination(xalp[0]);
+    ASSERT_TRUE(modified.loadRouteFile(file));
+    ASSERT_EQ(idents(modified), "ADLOX BEREK CUMOL RW20");
+    EXPECT_EQ(modified.dest.aptIdent, "XBRV");
+    EXPECT_EQ(modified.legs[3].wpt.databaseId, 22);
+    EXPECT_EQ(modified.legs[3].wpt.latitude, arrival.latitude);
+    EXPECT_FALSE(posted(fms, "PARTIAL ROUTE LOADED"));
 
     // A fix the database no longer holds is left out.
     std::string text = bed.folder().read("Kovrant/CustomDB/R1.U10.fpl");
     text.replace(text.find("Wpt.01.ident=BEREK"), 18, "Wpt.01.ident=GONEX");
     bed.folder().write("Kovrant/CustomDB/R1.U10.fpl", text);
     ASSERT_TRUE(loaded.loadRouteFile(file));
-    EXPECT_EQ(idents(loaded), "ADLOX CUMOL");
+    EXPECT_EQ(idents(loaded), "ADLOX CUMOL RW20");
     EXPECT_TRUE(posted(fms, "PARTIAL ROUTE LOADED"));
 }

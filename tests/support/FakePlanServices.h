@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,8 +63,18 @@ public:
         auto it = ils.find(runway.aptIdent + runway.ident);
         if (it != ils.end()) result = it->second;
     }
-    bool refreshLegWaypoint(FlightPlanLeg& leg) override {
+    // Runways are looked for at the destination, as the database does.
+    bool refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport) override {
         if (!leg.hasNamedFix()) return true;
+        if (leg.wpt.kind == WAYPOINT_RUNWAY) {
+            for (const Runway& r : runways) {
+                if (r.aptIdent == destinationAirport && r.ident == leg.wpt.ident) {
+                    leg.wpt.Waypoint::operator=(r);
+                    return true;
+                }
+            }
+            return false;
+        }
         for (const Waypoint& w : fixes) {
             if (w.ident == leg.wpt.ident && w.kind == leg.wpt.kind) {
                 leg.wpt = w;

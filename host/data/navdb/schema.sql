@@ -104,7 +104,9 @@ CREATE TABLE Waypoints (
     NavaidID INTEGER
 );
 CREATE INDEX WaypointsIdent ON Waypoints (Ident);
-CREATE INDEX WaypointsPosition ON Waypoints (Latitude, Longtitude);
+-- The position index carries the ident too, so that the box search around
+-- the aircraft reads the index alone, never the table's rows.
+CREATE INDEX WaypointsPosition ON Waypoints (Latitude, Longtitude, Ident);
 CREATE INDEX WaypointsNavaid ON Waypoints (NavaidID);
 
 CREATE TABLE Airways (
