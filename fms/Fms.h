@@ -195,6 +195,13 @@ public:
     void updateLnav();            // fms/Lnav.cpp
     void updateThrustMode();      // fms/ThrustLimits.cpp
     void updateN1Limit();         // fms/ThrustLimits.cpp
+    // Each mode's N1 limits (% N1), full and selected, from the air data,
+    // the bleed and anti-ice state and the thrust model (fms/ThrustLimits.cpp).
+    void computeTakeoffN1(float& full, float& selected);
+    void computeClimbN1(float& full, float& selected);
+    void computeContinuousN1(float& full, float& selected);
+    void computeCruiseN1(float& full, float& selected);
+    void computeGoAroundN1(float& full, float& selected);
     void addLegFuelBurn();        // fms/Predictions.cpp
     void updateFuelAndWeight();   // fms/Predictions.cpp
     void updatePredictions();     // fms/Predictions.cpp
