@@ -61,8 +61,17 @@ void Fms::readSettings(Aircraft* aircraft) {
     nmBeforeTod = aircraft->readDouble("Preferences", "nmBeforeTod", 20.0);
     fuelUseKg = aircraft->readBool("Preferences", "fuelUseKg", false);
     thrustLimits.selectEngineRating(aircraft->readInt("Engines", "derate", 0));
-    vnavMinPathAngle = static_cast<float>(aircraft->readDouble("Autopilot", "vnavMinPathAngle", 2.75));
-    vnavMaxPathAngle = static_cast<float>(aircraft->readDouble("Autopilot", "vnavMaxPathAngle", 3.77));
+    // A path angle the descent cannot fly would make its tangent a divisor of 0.
+    auto pathAngle = [&](const char* key, double fallback) {
+        const double angle = aircraft->readDouble("Autopilot", key, fallback);
+        if (angle > 0.0 && angle < 90.0) return static_cast<float>(angle);
+        char line[120];
+        std::snprintf(line, sizeof line, "Autopilot/%s %g is not a path angle; %g taken", key, angle, fallback);
+        log(line);
+        return static_cast<float>(fallback);
+    };
+    vnavMinPathAngle = pathAngle("vnavMinPathAngle", 2.75);
+    vnavMaxPathAngle = pathAngle("vnavMaxPathAngle", 3.77);
     if (vnavMinPathAngle > vnavMaxPathAngle) std::swap(vnavMinPathAngle, vnavMaxPathAngle);
     permanentConnect = aircraft->readBool("DB", "permanentConnect", true);
 }

@@ -212,7 +212,26 @@ public:
     std::string iapFull;
     std::string iapTransition;
 
+    // The descent forecast wind at an altitude (ft): that of the lowest line
+    // entered, its speed scaled by the altitude over the line's; 0 and 0
+    // without a line. A part of a line not entered reads 0.
+    ForecastWind forecastWindAt(float altitude) const;
+    // The forecast lines by falling altitude, entered lines first.
+    void sortForecastWinds();
+
+    // Altitude limits (ft, down to whole hundreds, 0 .. 37000) from the table
+    // below: buffet-limited with a 1.2 g (gMarginFaa) or 1.3 g margin, and the
+    // optimum. The two with the fuel on board (lb) need the weights, cost
+    // index and cruise altitude of PERF INIT, else they give 0.
+    std::int32_t maxAltitudeForWeight(double grossWeight, bool gMarginFaa) const;
+    std::int32_t maximumAltitude(double fuelOnBoard, bool gMarginFaa) const;
+    std::int32_t optimumAltitude(double fuelOnBoard) const;
+
     // Optimum and buffet-limited maximum altitude by gross weight (t):
     // columns optimum, 1.2 g, 1.3 g.
     Interpolator2D maxAltitudeTable;
+
+private:
+    std::int32_t altitudeLimit(double grossWeight, float margin) const;
+    bool hasWeightsForLimits() const { return zeroFuelWeight > 0 && reserves > 0 && costIndex >= 0 && cruiseAltitude >= 0; }
 };

@@ -210,4 +210,13 @@ double gpsLatitude(const Aircraft* aircraft);
 double gpsLongitude(const Aircraft* aircraft);
 // Autopilot (slot 22): switching either mode.
 void setAutopilotPitchMode(Aircraft* aircraft, int mode);
+// Autopilot (slot 22): the autothrottle's mode and the MCP speed, kt.
+int autothrottleMode(const Aircraft* aircraft);
+float mcpSpeed(const Aircraft* aircraft);
+// Fuel system (slot 18): the fuel burned in its last update, lb.
+float fuelBurnedThisTick(const Aircraft* aircraft);
+// Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.
+float flapsUpReferenceSpeed(const Aircraft* aircraft);
+// Inertial reference (slots 14 and 15; side 1 or 2): vertical speed, ft/min.
+float irsVerticalSpeed(const Aircraft* aircraft, int side);
 void setAutopilotRollMode(Aircraft* aircraft, int mode);
