@@ -32,7 +32,7 @@ bool isOneOf(int value, std::initializer_list<int> set) {
 
 void Fms::learnPerformance() {
     Aircraft* a = g_aircraft;
-    const float t = float(a ? a->getTime() : 0) * 0.001f;
+    const float t = float((a ? a->getTime() : 0) * 0.001);
     const float h = std::max(float(baroAltitude(a)), 0.0f);
     const float ias = indicatedAirspeed(a);
 
