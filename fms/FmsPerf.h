@@ -118,7 +118,15 @@ private:
     const PerfData& perfData(bool useModified) const;
     float groundSpeed(float cas, float altitude, float course, float windDirection, float windSpeed,
                       const PerfData& data) const;
-    // One descent step's figures; the step ends at lower.
+    // The integrations, ending early where the distance reaches the limit
+    // (infinite for none); reachedAltitude then says where.
+    TfdRecord climbSteps(float fromAltitude, float target, float weight, float course, float distanceLimit,
+                         float distanceBefore, float originElevation, bool useModified, int legIndex,
+                         float& reachedAltitude);
+    TfdRecord descentSteps(float fromAltitude, float bottom, float pathAngle, float course, float distanceLimit,
+                           float distanceToDestination, bool useModified, int legIndex, bool fixedRate,
+                           float& reachedAltitude);
+    // One descent step's figures, from altitude down by step.
     struct DescentStep {
         float time = 0, fuel = 0, distance = 0, groundSpeedEnd = 0;
     };

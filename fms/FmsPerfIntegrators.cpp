@@ -64,51 +64,12 @@ float FmsPerf::nearestThousand(float altitude) {
     return float(k * 1000);
 }
 
-TfdRecord FmsPerf::predictClimb(float fromAltitude, float toAltitude, float weight, float course,
-                                float distanceBefore, float originElevation, bool useModified, int legIndex) {
+TfdRecord FmsPerf::climbSteps(float fromAltitude, float target, float weight, float course, float distanceLimit,
+                              float distanceBefore, float originElevation, bool useModified, int legIndex,
+                              float& reachedAltitude) {
     TfdRecord result;
-    if (!fms || !allFinite({fromAltitude, toAltitude, weight, course, distanceBefore, originElevation})) return result;
     const PerfData& data = perfData(useModified);
-    const float target = std::min(toAltitude, float(data.cruiseAltitude));
-    if (fromAltitude >= target) return result;
     const float windDirection = float(data.cruiseWindDirection);
-
-    float a = fromAltitude;
-    float s = fms->predictedClimbSpeed(a, originElevation, distanceBefore, useModified, legIndex);
-    float g0 = groundSpeed(s, a, course, windDirection, climbWindSpeed(a, data), data);
-    while (a < target) {
-        const bool last = a + CLIMB_STEP >= target;
-        const float step = last ? target - a : CLIMB_STEP;
-        float fuel, time;
-        climbTimeFuel(weight, s, a, step, fuel, time);
-        result.time += time;
-        result.fuelUsed += fuel;
-        weight -= fuel;
-        a = last ? target : a + step;
-        const float g1 = groundSpeed(s, a, course, windDirection, climbWindSpeed(a, data), data);
-        result.distance += (g0 + g1) / 2.0f * time / 3600.0f;
-        s = fms->predictedClimbSpeed(a, originElevation, distanceBefore + result.distance, useModified, legIndex);
-        g0 = g1;
-    }
-    return result;
-}
-
-TfdRecord FmsPerf::predictClimbOverDistance(float fromAltitude, float& reachedAltitude, float weight, float course,
-                                            float distanceLimit, float distanceBefore, float originElevation,
-                                            bool useModified, int legIndex) {
-    TfdRecord result;
-    if (!fms) return result;
-    const PerfData& data = perfData(useModified);
-    const float target = float(data.cruiseAltitude);
-    reachedAltitude = target;
-    if (!(distanceLimit > 0.0f)) {
-        reachedAltitude = fromAltitude;
-        return result;
-    }
-    if (!allFinite({fromAltitude, weight, course, distanceBefore, originElevation}) || fromAltitude >= target)
-        return result;
-    const float windDirection = float(data.cruiseWindDirection);
-
     float a = fromAltitude;
     float s = fms->predictedClimbSpeed(a, originElevation, distanceBefore, useModified, legIndex);
     float g0 = groundSpeed(s, a, course, windDirection, climbWindSpeed(a, data), data);
@@ -139,6 +100,32 @@ TfdRecord FmsPerf::predictClimbOverDistance(float fromAltitude, float& reachedAl
     return result;
 }
 
+TfdRecord FmsPerf::predictClimb(float fromAltitude, float toAltitude, float weight, float course,
+                                float distanceBefore, float originElevation, bool useModified, int legIndex) {
+    if (!fms || !allFinite({fromAltitude, toAltitude, weight, course, distanceBefore, originElevation})) return {};
+    const float target = std::min(toAltitude, float(perfData(useModified).cruiseAltitude));
+    if (fromAltitude >= target) return {};
+    float reached = target;
+    return climbSteps(fromAltitude, target, weight, course, INFINITY, distanceBefore, originElevation, useModified,
+                      legIndex, reached);
+}
+
+TfdRecord FmsPerf::predictClimbOverDistance(float fromAltitude, float& reachedAltitude, float weight, float course,
+                                            float distanceLimit, float distanceBefore, float originElevation,
+                                            bool useModified, int legIndex) {
+    if (!fms) return {};
+    const float target = float(perfData(useModified).cruiseAltitude);
+    reachedAltitude = target;
+    if (!(distanceLimit > 0.0f)) {
+        reachedAltitude = fromAltitude;
+        return {};
+    }
+    if (!allFinite({fromAltitude, weight, course, distanceBefore, originElevation}) || fromAltitude >= target)
+        return {};
+    return climbSteps(fromAltitude, target, weight, course, distanceLimit, distanceBefore, originElevation,
+                      useModified, legIndex, reachedAltitude);
+}
+
 FmsPerf::DescentStep FmsPerf::descentStep(float altitude, float step, float speed, float groundSpeedStart,
                                           float tangent, float course, bool fixedRate, const PerfData& data) const {
     DescentStep figures;
@@ -157,55 +144,19 @@ FmsPerf::DescentStep FmsPerf::descentStep(float altitude, float step, float spee
     return figures;
 }
 
-TfdRecord FmsPerf::predictDescent(float fromAltitude, float toAltitude, float pathAngle, float course,
-                                  float distanceToDestination, bool useModified, int legIndex, bool fixedRate) {
+TfdRecord FmsPerf::descentSteps(float fromAltitude, float bottom, float pathAngle, float course, float distanceLimit,
+                                float distanceToDestination, bool useModified, int legIndex, bool fixedRate,
+                                float& reachedAltitude) {
     TfdRecord result;
-    if (!fms || !allFinite({fromAltitude, toAltitude, course, distanceToDestination})) return result;
-    if (fromAltitude <= toAltitude) return result;
     const PerfData& data = perfData(useModified);
     const float tangent = pathTangent(pathAngle);
-
     float a = fromAltitude;
     float s = fms->predictedDescentSpeed(a, distanceToDestination, useModified, legIndex);
     const ForecastWind wind = data.forecastWindAt(a);
     float g0 = groundSpeed(s, a, course, float(wind.direction), float(wind.speed), data);
-    while (a > toAltitude) {
-        const bool last = toAltitude >= a - DESCENT_STEP;
-        const float step = last ? a - toAltitude : DESCENT_STEP;
-        const DescentStep figures = descentStep(a, step, s, g0, tangent, course, fixedRate, data);
-        result.time += figures.time;
-        result.fuelUsed += figures.fuel;
-        result.distance += figures.distance;
-        a = last ? toAltitude : a - step;
-        s = fms->predictedDescentSpeed(a, distanceToDestination - result.distance, useModified, legIndex);
-        g0 = figures.groundSpeedEnd;
-    }
-    return result;
-}
-
-TfdRecord FmsPerf::predictDescentOverDistance(float fromAltitude, float& reachedAltitude, float pathAngle,
-                                              float course, float distanceLimit, float distanceToDestination,
-                                              bool useModified, int legIndex, bool fixedRate) {
-    TfdRecord result;
-    constexpr float BOTTOM = -2000.0f;  // ft, the lowest the walk goes
-    reachedAltitude = BOTTOM;
-    if (!fms) return result;
-    // No distance to fly: the altitude stays where it is.
-    if (!(distanceLimit > 0.0f)) {
-        reachedAltitude = fromAltitude;
-        return result;
-    }
-    if (!allFinite({fromAltitude, course, distanceToDestination})) return result;
-    const PerfData& data = perfData(useModified);
-    const float tangent = pathTangent(pathAngle);
-
-    float a = fromAltitude;
-    float s = fms->predictedDescentSpeed(a, distanceToDestination, useModified, legIndex);
-    const ForecastWind wind = data.forecastWindAt(a);
-    float g0 = groundSpeed(s, a, course, float(wind.direction), float(wind.speed), data);
-    while (a > BOTTOM) {
-        const bool last = BOTTOM >= a - DESCENT_STEP;
-        const float step = last ? a - BOTTOM : DESCENT_STEP;
+    while (a > bottom) {
+        const bool last = bottom >= a - DESCENT_STEP;
+        const float step = last ? a - bottom : DESCENT_STEP;
         const DescentStep figures = descentStep(a, step, s, g0, tangent, course, fixedRate, data);
         if (result.distance + figures.distance >= distanceLimit) {
             const float f = (distanceLimit - result.distance) / figures.distance;
@@ -218,11 +169,36 @@ TfdRecord FmsPerf::predictDescentOverDistance(float fromAltitude, float& reached
         result.time += figures.time;
         result.fuelUsed += figures.fuel;
         result.distance += figures.distance;
-        a = last ? BOTTOM : a - step;
+        a = last ? bottom : a - step;
         s = fms->predictedDescentSpeed(a, distanceToDestination - result.distance, useModified, legIndex);
         g0 = figures.groundSpeedEnd;
     }
     return result;
+}
+
+TfdRecord FmsPerf::predictDescent(float fromAltitude, float toAltitude, float pathAngle, float course,
+                                  float distanceToDestination, bool useModified, int legIndex, bool fixedRate) {
+    if (!fms || !allFinite({fromAltitude, toAltitude, course, distanceToDestination})) return {};
+    if (fromAltitude <= toAltitude) return {};
+    float reached = toAltitude;
+    return descentSteps(fromAltitude, toAltitude, pathAngle, course, INFINITY, distanceToDestination, useModified,
+                        legIndex, fixedRate, reached);
+}
+
+TfdRecord FmsPerf::predictDescentOverDistance(float fromAltitude, float& reachedAltitude, float pathAngle,
+                                              float course, float distanceLimit, float distanceToDestination,
+                                              bool useModified, int legIndex, bool fixedRate) {
+    constexpr float BOTTOM = -2000.0f;  // ft, the lowest the walk goes
+    reachedAltitude = BOTTOM;
+    if (!fms) return {};
+    // No distance to fly: the altitude stays where it is.
+    if (!(distanceLimit > 0.0f)) {
+        reachedAltitude = fromAltitude;
+        return {};
+    }
+    if (!allFinite({fromAltitude, course, distanceToDestination})) return {};
+    return descentSteps(fromAltitude, BOTTOM, pathAngle, course, distanceLimit, distanceToDestination, useModified,
+                        legIndex, fixedRate, reachedAltitude);
 }
 
 TfdRecord FmsPerf::predictCruise(float altitude, float weight, float course, float distance, bool useModified,

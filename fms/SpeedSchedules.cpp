@@ -31,6 +31,24 @@ constexpr float APPROACH_DISTANCE = 20.0f;   // NM
 // The descent restriction holds from this far above its altitude (ft).
 constexpr float DESCENT_RESTRICTION_LEAD = 2000.0f;
 
+// The economy CAS at casAltitude and Mach at machAltitude for the record's
+// cost index and reference weight, within the schedules' caps.
+void economySpeeds(const FmsPerf& perf, const PerfData& data, float casAltitude, float machAltitude, float& cas,
+                   float& mach) {
+    const float weight = float(data.referenceGrossWeight);
+    float unused;
+    perf.econSpeeds(data.costIndex, casAltitude, weight, cas, unused);
+    perf.econSpeeds(data.costIndex, machAltitude, weight, unused, mach);
+    cas = std::min(cas, ECON_CAS_CAP);
+    mach = std::min(mach, ECON_MACH_CAP);
+}
+
+// A schedule's result: its CAS handed out in whole knots.
+void handOut(float c, float m, std::int32_t& cas, float& mach) {
+    cas = truncateToInt32(c);
+    mach = m;
+}
+
 }  // namespace
 
 float Fms::fuelOnBoard() const { return tank1Lb(g_aircraft) + tank2Lb(g_aircraft) + centreTankLb(g_aircraft); }
@@ -39,31 +57,21 @@ void Fms::climbSpeedSchedule(float altitude, bool useModified, std::int32_t& cas
     const PerfData& data = perfData(useModified);
     altitude = clampFloat(0.0f, 37000.0f, altitude);
     const float cruise = float(data.cruiseAltitude);
-    const float weight = float(data.referenceGrossWeight);
     float c = 0.0f, m = 0.0f, unused = 0.0f;
     switch (data.climbSpeedMode) {
-        case 0:
-            perf.econSpeeds(data.costIndex, std::min(cruise, ECON_CAS_ALTITUDE), weight, c, unused);
-            perf.econSpeeds(data.costIndex, cruise, weight, unused, m);
-            c = std::min(c, ECON_CAS_CAP);
-            m = std::min(m, ECON_MACH_CAP);
-            break;
+        case 0: economySpeeds(perf, data, std::min(cruise, ECON_CAS_ALTITUDE), cruise, c, m); break;
         case 1:
             c = flapsUpReferenceSpeed(g_aircraft) + 50.0f;
             m = 0.74f;
             break;
         case 2:
             c = altitude / 37000.0f * 30.0f + flapsUpReferenceSpeed(g_aircraft) + 20.0f;
-            perf.econSpeeds(data.costIndex, cruise, weight, unused, m);
+            perf.econSpeeds(data.costIndex, cruise, float(data.referenceGrossWeight), unused, m);
             break;
-        case 3:
-            c = float(data.climbTarget.cas[0]);
-            m = float(data.climbTarget.mach[0]);
-            break;
+        case 3: return handOut(float(data.climbTarget.cas[0]), float(data.climbTarget.mach[0]), cas, mach);
         default: break;
     }
-    cas = truncateToInt32(c);
-    mach = m;
+    handOut(c, m, cas, mach);
 }
 
 float Fms::cruiseScheduleAltitude(float altitude, const PerfData& data) const {
@@ -78,20 +86,13 @@ void Fms::cruiseSpeedSchedule(float altitude, bool useModified, int, std::int32_
     const PerfData& data = perfData(useModified);
     const float a = cruiseScheduleAltitude(altitude, data);
     const float casAltitude = std::min(a, ECON_CAS_ALTITUDE);
-    float c = 0.0f, m = 0.0f, unused = 0.0f;
+    float c = 0.0f, m = 0.0f;
     switch (data.cruiseSpeedMode) {
-        case 0: {
-            const float weight = float(data.referenceGrossWeight);
-            perf.econSpeeds(data.costIndex, casAltitude, weight, c, unused);
-            perf.econSpeeds(data.costIndex, a, weight, unused, m);
-            c = std::min(c, ECON_CAS_CAP);
-            m = std::min(m, ECON_MACH_CAP);
-            break;
-        }
+        case 0: economySpeeds(perf, data, casAltitude, a, c, m); break;
         case 1: {
             const float weight = fuelOnBoard() + float(data.zeroFuelWeight);
             const float k = (clampFloat(LRC_LIGHT, LRC_HEAVY, weight) - LRC_LIGHT) / (LRC_HEAVY - LRC_LIGHT);
-            float c10, c30, m10, m30;
+            float c10, c30, m10, m30, unused;
             perf.econSpeeds(10, casAltitude, weight, c10, unused);
             perf.econSpeeds(30, casAltitude, weight, c30, unused);
             perf.econSpeeds(10, a, weight, unused, m10);
@@ -100,14 +101,10 @@ void Fms::cruiseSpeedSchedule(float altitude, bool useModified, int, std::int32_
             m = m10 + k * (m30 - m10);
             break;
         }
-        case 2:
-            c = float(data.cruiseTarget.cas[0]);
-            m = float(data.cruiseTarget.mach[0]);
-            break;
+        case 2: return handOut(float(data.cruiseTarget.cas[0]), float(data.cruiseTarget.mach[0]), cas, mach);
         default: break;
     }
-    cas = truncateToInt32(c);
-    mach = m;
+    handOut(c, m, cas, mach);
 }
 
 void Fms::descentSpeedSchedule(float, bool useModified, std::int32_t& cas, float& mach) {
@@ -115,24 +112,13 @@ void Fms::descentSpeedSchedule(float, bool useModified, std::int32_t& cas, float
     // The cost index sets the path between the two preference angles.
     const float share = float(clampInt(0, 200, data.costIndex)) / 200.0f;
     plan(useModified).defaultPathAngle = vnavMinPathAngle + (vnavMaxPathAngle - vnavMinPathAngle) * share;
-    float c = 0.0f, m = 0.0f, unused = 0.0f;
+    float c = 0.0f, m = 0.0f;
     switch (data.descentSpeedMode) {
-        case 0: {
-            const float weight = float(data.referenceGrossWeight);
-            perf.econSpeeds(data.costIndex, float(data.cruiseAltitude), weight, unused, m);
-            perf.econSpeeds(data.costIndex, ECON_CAS_ALTITUDE, weight, c, unused);
-            c = std::min(c, ECON_CAS_CAP);
-            m = std::min(m, ECON_MACH_CAP);
-            break;
-        }
-        case 1:
-            c = float(data.descentTarget.cas[0]);
-            m = float(data.descentTarget.mach[0]);
-            break;
+        case 0: economySpeeds(perf, data, ECON_CAS_ALTITUDE, float(data.cruiseAltitude), c, m); break;
+        case 1: return handOut(float(data.descentTarget.cas[0]), float(data.descentTarget.mach[0]), cas, mach);
         default: break;
     }
-    cas = truncateToInt32(c);
-    mach = m;
+    handOut(c, m, cas, mach);
 }
 
 std::int32_t Fms::climbTargetSpeed(float altitude, bool useModified, unsigned legIndex, bool store) {

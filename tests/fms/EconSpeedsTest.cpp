@@ -44,7 +44,9 @@ TEST(EconSpeedTable, ShapeByCostIndexAltitudeAndWeight) {
     int previousCostIndex = -1, previousAltitude = 0;
     for (const EconSpeedRow& r : EconSpeedTable) {
         ASSERT_GE(r.costIndex, previousCostIndex) << "ordered by cost index";
-        if (r.costIndex == previousCostIndex) ASSERT_GE(int(r.altitude), previousAltitude) << "then by altitude";
+        if (r.costIndex == previousCostIndex) {
+            ASSERT_GE(int(r.altitude), previousAltitude) << "then by altitude";
+        }
         previousCostIndex = r.costIndex;
         previousAltitude = int(r.altitude);
         ++count[r.costIndex];
@@ -65,7 +67,9 @@ TEST(EconSpeedTable, ShapeByCostIndexAltitudeAndWeight) {
         ASSERT_GE(list.size(), 2u) << ci << " " << altitude;
         for (std::size_t i = 0; i < list.size(); ++i)
             EXPECT_EQ(list[i], 70000 + 10000 * int(i)) << ci << " " << altitude;
-        if (altitude == 37000) EXPECT_EQ(list.back(), ci <= 90 ? 120000 : 110000) << "cost index " << ci;
+        if (altitude == 37000) {
+            EXPECT_EQ(list.back(), ci <= 90 ? 120000 : 110000) << "cost index " << ci;
+        }
     }
     for (int ci = 0; ci <= 200; ci += 10) EXPECT_TRUE(weights.count({ci, 37000})) << "every group reaches 37000 ft";
 }
@@ -106,9 +110,13 @@ TEST(EconSpeedTable, PlausibleAndConsistent) {
     for (const auto& [key, value] : cas) {
         const auto [ci, altitude, weight] = key;
         auto lighter = cas.find({ci, altitude, weight - 10000});
-        if (lighter != cas.end()) EXPECT_LE(lighter->second, value) << ci << " " << altitude << " " << weight;
+        if (lighter != cas.end()) {
+            EXPECT_LE(lighter->second, value) << ci << " " << altitude << " " << weight;
+        }
         auto cheaper = cas.find({ci - 10, altitude, weight});
-        if (cheaper != cas.end()) EXPECT_LE(cheaper->second, value) << ci << " " << altitude << " " << weight;
+        if (cheaper != cas.end()) {
+            EXPECT_LE(cheaper->second, value) << ci << " " << altitude << " " << weight;
+        }
     }
 }
 

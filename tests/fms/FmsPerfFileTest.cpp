@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -105,7 +106,9 @@ TEST_F(LearnedFile, CellsStandAtTheirOffsets) {
 TEST_F(LearnedFile, AFirstFlightWritesTheWholeFileAtShutdown) {
     ASSERT_FALSE(fs::exists(path()));
     for (int i = 0; i < ALL_CELLS; ++i)
-        if (!isAxis(i)) EXPECT_EQ(tableCell(i), 0.0f) << "no file: axes and zeros";
+        if (!isAxis(i)) {
+            EXPECT_EQ(tableCell(i), 0.0f) << "no file: axes and zeros";
+        }
     // Learned in flight: the first climb pair and the descent.
     fms->perf.learnClimb(100000, 250, 5000, 80, 40);
     fms->perf.learnDescent(100000, 280, 20000, 25);
@@ -226,4 +229,21 @@ TEST_F(LearnedFile, AnUnwritableSaveKeepsTheOldFile) {
     completePerfInit(rig.aircraft);
     shutDown();
     EXPECT_EQ(cellOf(read(), 9 * 988 + 10 * 26 + 16), 5.0f) << "half way from 9 to 1";
+}
+
+// A file without read permission is left as it is, also by the save.
+TEST_F(LearnedFile, AnUnreadableFileIsLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string old = fileOf([](int) { return 9.0f; });
+    write(old);
+    fs::permissions(path(), fs::perms::none);
+    fillTables(5);
+    load();
+    EXPECT_EQ(tableCell(100), 5.0f);
+    ASSERT_EQ(newLogLines().size(), 1u);
+    EXPECT_NE(newLogLines()[0].find("737.perf cannot be read"), std::string::npos) << newLogLines()[0];
+    completePerfInit(rig.aircraft);
+    shutDown();
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read(), old);
 }

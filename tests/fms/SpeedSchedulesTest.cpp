@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "fms/FmsStatics.h"
@@ -45,6 +46,24 @@ protected:
         }
     }
     void fuelWeight(float weight) { perf().zeroFuelWeight = weight - fms.fuelOnBoard(); }
+    // The three schedules of the MODIFIED record, climb, cruise and descent.
+    struct Scheduled {
+        std::int32_t cas = -1;
+        float mach = -1;
+    };
+    std::array<Scheduled, 3> schedules(float altitude) {
+        std::array<Scheduled, 3> s;
+        fms.climbSpeedSchedule(altitude, true, s[0].cas, s[0].mach);
+        fms.cruiseSpeedSchedule(altitude, true, 0, s[1].cas, s[1].mach);
+        fms.descentSpeedSchedule(altitude, true, s[2].cas, s[2].mach);
+        return s;
+    }
+    void expectAll(const std::array<Scheduled, 3>& got, std::int32_t cas, float mach, const char* what) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[i].cas, cas) << what << ", schedule " << i;
+            EXPECT_FLOAT_EQ(got[i].mach, mach) << what << ", schedule " << i;
+        }
+    }
 
     FmsRig rig;
     Fms& fms;
@@ -59,19 +78,11 @@ int casOfMach(double mach, double altitude) { return int(casFromMach(mach, altit
 // cruise altitude, both at the reference weight, not the live one.
 TEST_F(SpeedSchedules, EconomyTakesCasBelowTheCrossoverAndMachAtCruise) {
     fuelWeight(140000);
-    std::int32_t cas;
-    float mach;
-    fms.climbSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, int(econ(50, 24800, 100000).cas));
-    EXPECT_FLOAT_EQ(mach, econ(50, 35000, 100000).mach);
-    fms.cruiseSpeedSchedule(5000, true, 0, cas, mach);
-    EXPECT_EQ(cas, int(econ(50, 24800, 100000).cas));
-    EXPECT_FLOAT_EQ(mach, econ(50, 35000, 100000).mach);
-    fms.descentSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, int(econ(50, 24800, 100000).cas));
-    EXPECT_FLOAT_EQ(mach, econ(50, 35000, 100000).mach);
+    expectAll(schedules(5000), int(econ(50, 24800, 100000).cas), econ(50, 35000, 100000).mach, "FL350");
 
     perf().cruiseAltitude = 20000;
+    std::int32_t cas;
+    float mach;
     fms.climbSpeedSchedule(5000, true, cas, mach);
     EXPECT_EQ(cas, int(econ(50, 20000, 100000).cas)) << "a cruise below the crossover";
     fms.climbSpeedSchedule(5000, false, cas, mach);
@@ -84,17 +95,7 @@ TEST_F(SpeedSchedules, EconomyIsCappedAt335AndMach0809) {
     perf().cruiseAltitude = 27000;
     ASSERT_GT(econ(200, 24800, 150000).cas, 335.0f);
     ASSERT_GT(econ(200, 27000, 150000).mach, 0.809f);
-    std::int32_t cas;
-    float mach;
-    fms.climbSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, 335);
-    EXPECT_FLOAT_EQ(mach, 0.809f);
-    fms.cruiseSpeedSchedule(5000, true, 0, cas, mach);
-    EXPECT_EQ(cas, 335);
-    EXPECT_FLOAT_EQ(mach, 0.809f);
-    fms.descentSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, 335);
-    EXPECT_FLOAT_EQ(mach, 0.809f);
+    expectAll(schedules(5000), 335, 0.809f, "capped");
 }
 
 TEST_F(SpeedSchedules, FixedLawsSelectedSpeedsAndUnknownModes) {
@@ -112,24 +113,9 @@ TEST_F(SpeedSchedules, FixedLawsSelectedSpeedsAndUnknownModes) {
     EXPECT_EQ(cas, 260) << "the altitude is taken up to 37000 ft";
 
     selected(290, 0.76);
-    fms.climbSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, 290);
-    EXPECT_FLOAT_EQ(mach, 0.76f);
-    fms.cruiseSpeedSchedule(5000, true, 0, cas, mach);
-    EXPECT_EQ(cas, 290);
-    fms.descentSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, 290);
-
-    perf().climbSpeedMode = 7;
-    perf().cruiseSpeedMode = 7;
-    perf().descentSpeedMode = 7;
-    fms.climbSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, 0);
-    EXPECT_EQ(mach, 0.0f);
-    fms.cruiseSpeedSchedule(5000, true, 0, cas, mach);
-    EXPECT_EQ(cas, 0);
-    fms.descentSpeedSchedule(5000, true, cas, mach);
-    EXPECT_EQ(cas, 0);
+    expectAll(schedules(5000), 290, 0.76f, "selected");
+    perf().climbSpeedMode = perf().cruiseSpeedMode = perf().descentSpeedMode = 7;
+    expectAll(schedules(5000), 0, 0.0f, "an unknown mode");
 }
 
 // Long-range cruise blends cost indexes 10 and 30 by the live gross weight.
