@@ -61,8 +61,18 @@ void Fms::readSettings(Aircraft* aircraft) {
     nmBeforeTod = aircraft->readDouble("Preferences", "nmBeforeTod", 20.0);
     fuelUseKg = aircraft->readBool("Preferences", "fuelUseKg", false);
     thrustLimits.selectEngineRating(aircraft->readInt("Engines", "derate", 0));
-    vnavMinPathAngle = aircraft->readFloat("Autopilot", "vnavMinPathAngle", 2.75f);
-    vnavMaxPathAngle = aircraft->readFloat("Autopilot", "vnavMaxPathAngle", 3.77f);
+    // A path angle the descent cannot fly would make its tangent a divisor of 0.
+    auto pathAngle = [&](const char* key, float fallback) {
+        const float angle = aircraft->readFloat("Autopilot", key, fallback);
+        if (angle > 0.0f && angle < 90.0f) return angle;
+        char line[120];
+        std::snprintf(line, sizeof line, "Autopilot/%s %g is not a path angle; %g taken", key, double(angle),
+                      double(fallback));
+        log(line);
+        return fallback;
+    };
+    vnavMinPathAngle = pathAngle("vnavMinPathAngle", 2.75f);
+    vnavMaxPathAngle = pathAngle("vnavMaxPathAngle", 3.77f);
     if (vnavMinPathAngle > vnavMaxPathAngle) std::swap(vnavMinPathAngle, vnavMaxPathAngle);
     permanentConnect = aircraft->readBool("DB", "permanentConnect", true);
 }

@@ -249,6 +249,29 @@ public:
     bool loadCompanyRoute(const std::string& path);
     bool requestSimulatorRoute();
 
+    // ---- Speed schedules and targets (fms/SpeedSchedules.cpp) -----------
+    // useModified picks the MODIFIED record and the modified plan, else the
+    // ACTIVE ones. Altitudes ft, speeds kt CAS.
+    void climbSpeedSchedule(float altitude, bool useModified, std::int32_t& cas, float& mach);
+    void cruiseSpeedSchedule(float altitude, bool useModified, int legIndex, std::int32_t& cas, float& mach);
+    void descentSpeedSchedule(float altitude, bool useModified, std::int32_t& cas, float& mach);
+    // The speed to fly: the schedule within the speed envelope, restrictions
+    // and the leg's speed constraint. store keeps the schedule and the
+    // limited target in the record, for the pages and VNAV.
+    std::int32_t climbTargetSpeed(float altitude, bool useModified, unsigned legIndex, bool store);
+    std::int32_t cruiseTargetSpeed(float altitude, bool useModified, unsigned legIndex, bool store);
+    std::int32_t descentTargetSpeed(float altitude, bool useModified, unsigned legIndex, bool store);
+    // The stored targets of both plans, at the present altitude.
+    void refreshSpeedTargets();
+    // The speeds the predictions fly in each step (fms/SpeedSchedules.cpp).
+    float predictedClimbSpeed(float altitude, float originElevation, float distanceFromOrigin, bool useModified,
+                              int legIndex);
+    float predictedCruiseSpeed(float altitude, bool useModified, int legIndex);
+    float predictedDescentSpeed(float altitude, float distanceToDestination, bool useModified, int legIndex);
+
+    // ---- Learning the performance tables (fms/PerfLearning.cpp) --------
+    void learnPerformance();
+
     // ---- Connection (navdb/NavConnection.cpp) --------------------------
     void openNavDatabase();
     void connectNavDatabase();
@@ -398,7 +421,7 @@ public:
     Autopilot* autopilot = nullptr;
     FuelSystem* fuelSystem = nullptr;
     FmsParser parser;
-    FmsPerf perf;
+    FmsPerf perf{this};
     std::string navConnectionString;
     std::string navLockFilePath;  // "...Kovrant\Nd\nd.ldb", deleted before each connection attempt
     bool permanentConnect = true;
@@ -424,6 +447,10 @@ public:
     void log(const std::string& line) const;
     // A query's two lines for a database error: its label, then the description.
     void logNavError(const char* label, const platform::db::ComError& error) const;
+
+    // The records useModified picks.
+    PerfData& perfData(bool useModified) { return useModified ? modPerf : actPerf; }
+    FlightPlan& plan(bool useModified) { return useModified ? route.modFpl : route.actFpl; }
 
     // The first steps of every query: connect, then a command with the text.
     NavQuery navQuery(const char* text);
@@ -460,6 +487,12 @@ private:
     template <class Load>
     bool startRouteFromLoad(Load load);
 
+
+    enum class SpeedPhase { Climb, Cruise, Descent };
+    // The three target speeds' one way (fms/SpeedSchedules.cpp).
+    std::int32_t targetSpeed(SpeedPhase phase, float altitude, bool useModified, unsigned legIndex, bool store);
+    // The working altitude of the cruise schedule.
+    float cruiseScheduleAltitude(float altitude, const PerfData& data) const;
     // The system pointers, and the IRSs by the transfer switch.
     void fetchNeighbours(Aircraft* aircraft);
     // The key handler of the page on the CDU, with the dispatcher's own

@@ -1,6 +1,7 @@
 #include "fms/FmsStatics.h"
 
 #include "fms/Cdu.h"
+#include "fms/FmsPerf.h"
 
 DisplayPos cduScreen[CDU_CELLS];
 NavOptions navOptions;
@@ -18,6 +19,7 @@ SimGpsService* gpsService = nullptr;
 
 void resetFmsStatics() {
     for (DisplayPos& cell : cduScreen) cell.clear();
+    clearPerfTables();
     navOptions.reset();
     thrustLimits = ThrustLimits();
     refNavData.reset();

@@ -1,5 +1,8 @@
 #include "fms/PerfData.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
@@ -47,6 +50,50 @@ float buffetMargin() {
 }  // namespace
 
 PerfData::PerfData() : maxAltitudeTable(MAX_ALTITUDE_TABLE, 13, 4) {}
+
+namespace {
+
+bool windEntered(const ForecastWind& wind) { return wind.direction >= 0 || wind.speed >= 0; }
+
+}  // namespace
+
+ForecastWind PerfData::forecastWindAt(float altitude) const {
+    int lowest = -1;
+    int highest = -1;
+    std::int32_t lowestAltitude = 100000;
+    std::int32_t highestAltitude = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (forecastAltitudes[i] < 0 || !windEntered(forecastWinds[i])) continue;
+        if (forecastAltitudes[i] < lowestAltitude) {
+            lowest = i;
+            lowestAltitude = forecastAltitudes[i];
+        } else if (forecastAltitudes[i] > highestAltitude) {
+            highest = i;
+            highestAltitude = forecastAltitudes[i];
+        }
+    }
+    // The lowest line decides, as sorted lines give, whatever order they stand in.
+    const int line = lowest >= 0 ? lowest : highest;
+    if (line < 0) return {0, 0};
+    const ForecastWind& wind = forecastWinds[line];
+    ForecastWind result{std::max(wind.direction, 0), std::max(wind.speed, 0)};
+    if (line == lowest && lowestAltitude > 0)
+        result.speed = truncateToInt32(double(result.speed) * std::max(altitude, 0.0f) / lowestAltitude);
+    return result;
+}
+
+void PerfData::sortForecastWinds() {
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i < 2; ++i) {
+            const bool lower = forecastAltitudes[i] < forecastAltitudes[i + 1];
+            const bool enteredBelow = forecastAltitudes[i] == forecastAltitudes[i + 1] &&
+                                      windEntered(forecastWinds[i + 1]) && !windEntered(forecastWinds[i]);
+            if (!lower && !enteredBelow) continue;
+            std::swap(forecastAltitudes[i], forecastAltitudes[i + 1]);
+            std::swap(forecastWinds[i], forecastWinds[i + 1]);
+        }
+    }
+}
 
 float PerfData::takeoffTrim(float centreOfGravity, float flaps) const {
     return takeoffTrim(centreOfGravity, flaps, fuelOnBoardLb(g_aircraft), currentVariant().takeoff);

@@ -219,6 +219,13 @@ public:
     std::string iapFull;
     std::string iapTransition;
 
+    // The descent forecast wind at an altitude (ft): that of the lowest line
+    // entered, its speed scaled by the altitude over the line's; 0 and 0
+    // without a line. A part of a line not entered reads 0.
+    ForecastWind forecastWindAt(float altitude) const;
+    // The forecast lines by falling altitude, entered lines first.
+    void sortForecastWinds();
+
     // Takeoff stabiliser trim (units) at a centre of gravity (% MAC) and flap
     // setting, by the gross weight of this record's zero fuel weight and the
     // fuel on board (of the build's tables, or those given); -1 without a

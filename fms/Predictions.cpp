@@ -2,7 +2,7 @@
 
 void Fms::addLegFuelBurn() {}
 
-void Fms::updateFuelAndWeight() {}
+void Fms::updateFuelAndWeight() { learnPerformance(); }
 
 void Fms::updatePredictions() {}
 

@@ -539,3 +539,22 @@ double gpsLongitude(const Aircraft* aircraft) {
 
 void setAutopilotPitchMode(Aircraft*, int) {}
 void setAutopilotRollMode(Aircraft*, int) {}
+
+int autothrottleMode(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getAtMode() : 0;
+}
+float mcpSpeed(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getMcpIas() : 0.0f;
+}
+
+float fuelBurnedThisTick(const Aircraft* aircraft) {
+    const FuelSystem* f = fuelSystemRead(aircraft);
+    return f ? f->burnThisTick : 0.0f;
+}
+
+float flapsUpReferenceSpeed(const Aircraft* aircraft) {
+    return adcValue(aircraft, &Adc::manoeuvreSpeedFlapsUp, 0.0f);
+}
+

@@ -215,4 +215,11 @@ double gpsLatitude(const Aircraft* aircraft);
 double gpsLongitude(const Aircraft* aircraft);
 // Autopilot (slot 22): switching either mode.
 void setAutopilotPitchMode(Aircraft* aircraft, int mode);
+// Autopilot (slot 22): the autothrottle's mode and the MCP speed, kt.
+int autothrottleMode(const Aircraft* aircraft);
+float mcpSpeed(const Aircraft* aircraft);
+// Fuel system (slot 18): the fuel burned in its last update, lb.
+float fuelBurnedThisTick(const Aircraft* aircraft);
+// Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.
+float flapsUpReferenceSpeed(const Aircraft* aircraft);
 void setAutopilotRollMode(Aircraft* aircraft, int mode);

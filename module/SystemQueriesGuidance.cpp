@@ -57,6 +57,11 @@ float highSpeedBuffet(const Aircraft* aircraft, double weight, double altitude) 
     return adc ? adc->highBuffetTable.lookup(float(weight), float(altitude)) : 0.0f;
 }
 
+float lowSpeedBuffet(const Aircraft* aircraft, double weight, double altitude) {
+    const Adc* adc = aircraft ? aircraft->adc() : nullptr;
+    return adc ? adc->lowBuffetTable.lookup(float(weight), float(altitude)) : 0.0f;
+}
+
 float smoothedDriftAngle(const Aircraft* aircraft) {
     const Adc* adc = aircraft ? aircraft->adc() : nullptr;
     return adc ? adc->driftSmoothed : 0.0f;

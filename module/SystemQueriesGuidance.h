@@ -16,6 +16,7 @@ float maxOperatingSpeed(const Aircraft* aircraft);      // kt, the structural li
 float manoeuvreSpeedForFlaps(const Aircraft* aircraft);  // kt, for the present flap angle
 float grossWeight(const Aircraft* aircraft);             // lb
 float highSpeedBuffet(const Aircraft* aircraft, double weight, double altitude);  // kt
+float lowSpeedBuffet(const Aircraft* aircraft, double weight, double altitude);   // kt
 float smoothedDriftAngle(const Aircraft* aircraft);
 double adcCasFromMachAt(double mach, double altitude);   // kt, the standard atmosphere
 

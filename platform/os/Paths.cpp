@@ -97,7 +97,17 @@ bool fileExists(const std::string& windowsPath) {
     return ::stat(toHostPath(windowsPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool pathExists(const std::string& windowsPath) { return exists(toHostPath(windowsPath)); }
+
 bool deleteFile(const std::string& windowsPath) { return ::unlink(toHostPath(windowsPath).c_str()) == 0; }
+
+bool moveFileReplacing(const std::string& fromWindowsPath, const std::string& toWindowsPath) {
+    const std::string to = toHostPath(toWindowsPath);
+    // A folder in the way is never replaced (rename would take an empty one).
+    struct stat st;
+    if (::stat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    return std::rename(toHostPath(fromWindowsPath).c_str(), to.c_str()) == 0;
+}
 
 std::FILE* openFile(const std::string& windowsPath, const char* mode) {
     return std::fopen(toHostPath(windowsPath).c_str(), mode);

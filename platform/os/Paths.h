@@ -28,7 +28,12 @@ std::string executableDriveAndFolder();
 std::string toHostPath(const std::string& windowsPath);
 
 bool fileExists(const std::string& windowsPath);
+// Anything at the path: a file, a folder or another kind of entry.
+bool pathExists(const std::string& windowsPath);
 bool deleteFile(const std::string& windowsPath);
+// Moves a file to a new name, replacing a file of that name (MoveFileEx with
+// MOVEFILE_REPLACE_EXISTING); false when it could not be moved.
+bool moveFileReplacing(const std::string& fromWindowsPath, const std::string& toWindowsPath);
 std::FILE* openFile(const std::string& windowsPath, const char* mode);
 
 }  // namespace platform::os

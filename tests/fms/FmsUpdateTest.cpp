@@ -204,6 +204,37 @@ TEST(FmsSettings, Defaults) {
     EXPECT_TRUE(fms.permanentConnect);
 }
 
+// A path angle the descent cannot fly (0, negative, not a number, 90 degrees
+// and beyond) would make its tangent a divisor of 0: the default is taken,
+// with a log line, before the two are put in order.
+TEST(FmsSettings, UnusablePathAnglesTakeTheirDefaults) {
+    struct Case {
+        const char* minimum;
+        const char* maximum;
+        float wantMinimum, wantMaximum;
+        int logged;
+    };
+    const Case cases[] = {
+        {"0", "4.0", 2.75f, 4.0f, 1}, {"-1", "3.5", 2.75f, 3.5f, 1}, {"nan", "inf", 2.75f, 3.77f, 2},
+        {"5", "0", 3.77f, 5.0f, 1},   {"abc", "95", 2.75f, 3.77f, 2}, {"89", "1", 1.0f, 89.0f, 0},
+    };
+    for (const Case& c : cases) {
+        FmsRig rig([&](TestBed& bed) {
+            bed.preference("Autopilot", "vnavMinPathAngle", c.minimum);
+            bed.preference("Autopilot", "vnavMaxPathAngle", c.maximum);
+        });
+        EXPECT_FLOAT_EQ(vnavMinPathAngle, c.wantMinimum) << c.minimum << " " << c.maximum;
+        EXPECT_FLOAT_EQ(vnavMaxPathAngle, c.wantMaximum) << c.minimum << " " << c.maximum;
+        int logged = 0;
+        // A value that is no number at all is logged by the preference reader.
+        for (const std::string& line : rig.bed.logLines())
+            logged += (line.rfind("Autopilot/vnavM", 0) == 0 && line.find("is not a path angle") != std::string::npos) ||
+                      (line.rfind("Preference [Autopilot] vnavM", 0) == 0 &&
+                       line.find("is not a usable number") != std::string::npos);
+        EXPECT_EQ(logged, c.logged) << c.minimum << " " << c.maximum;
+    }
+}
+
 TEST(FmsFormat, AltitudesFollowTheModifiedTransitionAltitude) {
     FmsRig rig;
     Fms& fms = rig.fms;
