@@ -244,7 +244,12 @@ Status Graphics::transform(Call call, Step step, REAL a, REAL b, MatrixOrder ord
             cairo_matrix_multiply(&out, &move, &ctm);
         else
             cairo_matrix_multiply(&out, &ctm, &move);
-        cairo_set_matrix(cr_, &out);
+        // A transform that cannot be inverted would stop Cairo for good: refused.
+        const double det = out.xx * out.yy - out.yx * out.xy;
+        if (std::isfinite(det) && det != 0 && std::isfinite(out.x0) && std::isfinite(out.y0))
+            cairo_set_matrix(cr_, &out);
+        else
+            s = InvalidParameter;
     }
     if (recording()) {
         RecordedCall r = drawing(call, s);

@@ -164,6 +164,8 @@ private:
     RecordedCall setting(Call call, int value, Status status);
     // A drawing call's record: status, the transform's rotation and the clip.
     RecordedCall drawing(Call call, Status status) const;
+    // ... with the pen's colour and width.
+    RecordedCall stroking(Call call, Status status, const Pen* pen) const;
     PointF toDevice(REAL x, REAL y) const;
     std::vector<PointF> toDevice(const PointF* points, int count) const;
     std::vector<PointF> deviceCorners(REAL x, REAL y, REAL width, REAL height) const;
@@ -188,7 +190,7 @@ private:
                        const StringFormat* format, RectF* box);
     void describeText(RecordedCall& r, const char16_t* text, int length, const Font* font, const RectF& layout,
                       bool inRect, const StringFormat* format) const;
-    void paintImage(DeviceContext& source, const RectF& dest, const RectF& src, const ImageAttributes* attributes);
+    Status paintImage(DeviceContext& source, const RectF& dest, const RectF& src, const ImageAttributes* attributes);
 
     DeviceContext* context_;
     cairo_t* cr_ = nullptr;

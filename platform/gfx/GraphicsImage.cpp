@@ -18,10 +18,11 @@ struct PixelSpan {
 };
 
 PixelSpan spanOf(const RectF& src, const DeviceContext& image) {
-    return {std::clamp(int(std::floor(src.X)), 0, image.width()),
-            std::clamp(int(std::floor(src.Y)), 0, image.height()),
-            std::clamp(int(std::ceil(src.X + src.Width)), 0, image.width()),
-            std::clamp(int(std::ceil(src.Y + src.Height)), 0, image.height())};
+    // Clamped before the conversion: a source far outside the image stays defined.
+    auto within = [](double v, int most) { return int(std::clamp(v, 0.0, double(most))); };
+    return {within(std::floor(src.X), image.width()), within(std::floor(src.Y), image.height()),
+            within(std::ceil(double(src.X) + src.Width), image.width()),
+            within(std::ceil(double(src.Y) + src.Height), image.height())};
 }
 
 // A copy of the span as 32-bit ARGB in which the keyed pixels are
@@ -53,24 +54,39 @@ cairo_surface_t* keyedCopy(const DeviceContext& image, const PixelSpan& span, co
 
 }  // namespace
 
-void Graphics::paintImage(DeviceContext& source, const RectF& dest, const RectF& src,
-                          const ImageAttributes* attributes) {
+Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const RectF& src,
+                            const ImageAttributes* attributes) {
+    // Only the part of the source within the image is drawn, into the
+    // matching part of the destination.
+    const double kx = double(dest.Width) / src.Width, ky = double(dest.Height) / src.Height;
+    const double sx0 = std::max<double>(src.X, 0), sy0 = std::max<double>(src.Y, 0);
+    const double sx1 = std::min(double(src.X) + src.Width, double(source.width()));
+    const double sy1 = std::min(double(src.Y) + src.Height, double(source.height()));
+    if (!(sx1 > sx0 && sy1 > sy0)) return Ok;
+    const RectF part{REAL(sx0), REAL(sy0), REAL(sx1 - sx0), REAL(sy1 - sy0)};
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_matrix_translate(&m, dest.X + (sx0 - src.X) * kx, dest.Y + (sy0 - src.Y) * ky);
+    cairo_matrix_scale(&m, kx, ky);
+    // A scale Cairo could not invert would stop it for good.
+    const double det = m.xx * m.yy - m.yx * m.xy;
+    if (!(std::isfinite(det) && det != 0 && std::isfinite(m.x0) && std::isfinite(m.y0))) return InvalidParameter;
+
     cairo_surface_t* pixels = source.surface();
     cairo_surface_flush(pixels);
     cairo_surface_t* keyed = nullptr;
-    double originX = src.X, originY = src.Y;
+    double originX = sx0, originY = sy0;
     if (attributes && attributes->keyed()) {
-        const PixelSpan span = spanOf(src, source);
+        const PixelSpan span = spanOf(part, source);
         keyed = keyedCopy(source, span, *attributes);
         originX -= span.x0;
         originY -= span.y0;
     }
     cairo_save(cr_);
+    cairo_set_matrix(cr_, &m);
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, dest.X, dest.Y, dest.Width, dest.Height);
+    cairo_rectangle(cr_, 0, 0, part.Width, part.Height);
     cairo_clip(cr_);
-    cairo_translate(cr_, dest.X, dest.Y);
-    cairo_scale(cr_, dest.Width / src.Width, dest.Height / src.Height);
     cairo_set_source_surface(cr_, keyed ? keyed : pixels, -originX, -originY);
     cairo_pattern_t* pattern = cairo_get_source(cr_);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -79,6 +95,7 @@ void Graphics::paintImage(DeviceContext& source, const RectF& dest, const RectF&
     cairo_paint(cr_);
     cairo_restore(cr_);
     if (keyed) cairo_surface_destroy(keyed);
+    return Ok;
 }
 
 Status Graphics::DrawImage(Image* image, const RectF& destRect, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
@@ -92,7 +109,7 @@ Status Graphics::DrawImage(Image* image, const RectF& destRect, REAL srcX, REAL 
     if (s == Ok && srcUnit != UnitPixel) s = NotImplemented;
     // An image does not draw onto itself.
     if (s == Ok && source == context_) s = ObjectBusy;
-    if (s == Ok && destRect.Width != 0 && destRect.Height != 0) paintImage(*source, destRect, src, attributes);
+    if (s == Ok && destRect.Width != 0 && destRect.Height != 0) s = paintImage(*source, destRect, src, attributes);
     if (recording()) {
         RecordedCall r = drawing(Call::DrawImage, s);
         r.value = quality_.compositingMode;

@@ -6,6 +6,15 @@
 
 namespace platform::gfx {
 
+RecordedCall Graphics::stroking(Call call, Status status, const Pen* pen) const {
+    RecordedCall r = drawing(call, status);
+    if (pen) {
+        r.color = pen->value();
+        r.penWidth = pen->GetWidth();
+    }
+    return r;
+}
+
 Status Graphics::fillShape(Call call, const Brush* brush, const GraphicsPath* path, bool withTypes) {
     Status s = cr_ && brush && path ? Ok : InvalidParameter;
     if (s == Ok) {
@@ -35,11 +44,7 @@ Status Graphics::strokeShape(Call call, const Pen* pen, const GraphicsPath* path
         stroke(pen);
     }
     if (recording()) {
-        RecordedCall r = drawing(call, s);
-        if (pen) {
-            r.color = pen->value();
-            r.penWidth = pen->GetWidth();
-        }
+        RecordedCall r = stroking(call, s, pen);
         if (cr_ && path) {
             RecordedShape shape = deviceShape(*path);
             r.points = std::move(shape.points);
@@ -60,11 +65,7 @@ Status Graphics::strokePoints(Call call, const Pen* pen, const PointF* points, i
         stroke(pen);
     }
     if (recording()) {
-        RecordedCall r = drawing(call, s);
-        if (pen) {
-            r.color = pen->value();
-            r.penWidth = pen->GetWidth();
-        }
+        RecordedCall r = stroking(call, s, pen);
         if (cr_) r.points = toDevice(points, count);
         record(std::move(r));
     }
@@ -118,11 +119,7 @@ Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL 
         stroke(pen);
     }
     if (recording()) {
-        RecordedCall r = drawing(Call::DrawRectangle, s);
-        if (pen) {
-            r.color = pen->value();
-            r.penWidth = pen->GetWidth();
-        }
+        RecordedCall r = stroking(Call::DrawRectangle, s, pen);
         if (cr_) r.points = deviceCorners(x, y, width, height);
         record(std::move(r));
     }

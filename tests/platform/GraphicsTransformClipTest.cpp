@@ -72,6 +72,12 @@ TEST(GraphicsTransform, RefusesAScaleOfZeroAndNonNumbers) {
     EXPECT_EQ(g.RotateTransform(NAN), InvalidParameter);
     EXPECT_EQ(g.TranslateTransform(1, INFINITY), InvalidParameter);
     EXPECT_EQ(g.RotateTransform(10, MatrixOrder(7)), InvalidParameter);
+    // Scales that together leave nothing to invert are refused at the last.
+    const GraphicsState state = g.Save();
+    Status shrinking = Ok;
+    for (int i = 0; i < 20 && shrinking == Ok; ++i) shrinking = g.ScaleTransform(1e-30f, 1e-30f);
+    EXPECT_EQ(shrinking, InvalidParameter);
+    g.Restore(state);
     // The transform in force is untouched and drawing goes on.
     dc.startRecording();
     Pen pen(Color(GREEN), 1);

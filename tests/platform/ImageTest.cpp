@@ -95,6 +95,14 @@ TEST(DrawImage, AtAPointIntoARectangleAndFromASourceRectangle) {
         for (int x = 0; x < 5; ++x) ASSERT_EQ(dc.pixel(x, y), RED) << x << "," << y;
     EXPECT_EQ(dc.calls().back().box, (RectF{1, 0, 1, 1}));
 
+    // A source reaching beyond the image: only its part on the image is drawn.
+    g.Clear(Color(GREEN));
+    ASSERT_EQ(g.DrawImage(source.get(), RectF{0, 0, 8, 4}, 1, 0, 4, 2, UnitPixel), Ok);
+    EXPECT_EQ(dc.pixel(1, 1), RED);
+    EXPECT_EQ(dc.pixel(1, 3), WHITE);
+    EXPECT_EQ(dc.pixel(2, 1), GREEN) << "nothing is smeared beyond the image's edge";
+    EXPECT_EQ(dc.pixel(7, 3), GREEN);
+
     EXPECT_EQ(g.DrawImage(source.get(), RectF{0, 0, 1, 1}, 0, 0, 1, 1, UnitPoint), NotImplemented);
     EXPECT_EQ(g.DrawImage(nullptr, 0, 0), InvalidParameter);
     Graphics onItself(source.get());
@@ -156,6 +164,11 @@ TEST(DrawImage, TheKeyIsARangeOfRedGreenAndBlueWithoutAlpha) {
     EXPECT_EQ(dc.pixel(2, 0), GREEN) << "alpha is not compared";
     EXPECT_TRUE(dc.calls().back().keyed);
     EXPECT_EQ(dc.calls().back().keyHigh, 0x00101010u);
+    EXPECT_EQ(g.DrawImage(&source, RectF{0, 0, 3, 1}, 1e30f, -1e30f, 1e30f, 2, UnitPixel, &key), Ok)
+        << "a source far outside the image";
+    SolidBrush red{Color(RED)};
+    g.FillRectangle(&red, 0, 0, 1, 1);
+    EXPECT_EQ(dc.pixel(0, 0), RED) << "drawing goes on";
     key.ClearColorKey();
     EXPECT_FALSE(key.keysOut(0xFF080808));
 }
