@@ -4,18 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "fms/Fms.h"
-#include "fms/FmsStatics.h"
-#include "host/LinkedModule.h"
-#include "host/NavDbBuild.h"
-#include "host/Simulator.h"
-#include "module/Aircraft.h"
+#include "bench/DatabaseRig.h"
 #include "nav/GcNav.h"
 #include "platform/db/Connection.h"
 
@@ -76,37 +69,8 @@ FROM n;
 )SQL";
 
 // One simulator whose FMS has opened the generated database.
-struct Rig {
-    Rig() {
-        char pattern[] = "/tmp/logic73x-bench-XXXXXX";
-        root = ::mkdtemp(pattern);
-        host::prepareSimulatorFolder(root);
-        std::vector<host::SqlText> sql(3);
-        std::string error;
-        host::readSqlFile(std::string(HOST_DATA_DIR) + "/navdb/schema.sql", sql[0], error);
-        sql[1] = {"generated", kGeneratedData};
-        sql[2] = {"realistic band", kRealisticBand};
-        if (!host::buildNavDatabase(sql, root + "/Kovrant/Nd/nd.mdb", error)) throw std::runtime_error(error);
-        sim = std::make_unique<host::Simulator>(root);
-        sim->attach(host::linkedModule());
-        sim->start();
-        sim->runFor(0.5);
-        fms = static_cast<Aircraft*>(sim->aircraft())->fms();
-        fmsPosition.latitude = 50;
-        fmsPosition.longitude = 5;
-    }
-    ~Rig() {
-        sim->detach();
-        sim.reset();
-        std::filesystem::remove_all(root);
-    }
-    std::string root;
-    std::unique_ptr<host::Simulator> sim;
-    Fms* fms = nullptr;
-};
-
-Rig& rig() {
-    static Rig r;
+DatabaseRig& rig() {
+    static DatabaseRig r({"schema.sql"}, {{"generated", kGeneratedData}, {"realistic band", kRealisticBand}}, 50, 5);
     return r;
 }
 

@@ -28,6 +28,11 @@ double clampBetween(double a, double b, double v) { return clampOrdered(a, b, v)
 int clampInt(int a, int b, int v) { return clampOrdered(a, b, v); }
 float clampFloat(float a, float b, float v) { return clampOrdered(a, b, v); }
 
+float toFloatWithin(double value) {
+    constexpr double FLOAT_LIMIT = 3.4028234663852886e38;  // the largest float
+    return value == value ? float(clampOrdered(-FLOAT_LIMIT, FLOAT_LIMIT, value)) : 0.0f;
+}
+
 // fmod first: stepping by whole turns never ends on infinite input and takes
 // long on huge input. fmod is exact, so ordinary angles come out as before.
 double normalize360(double angle) {

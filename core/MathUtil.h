@@ -8,6 +8,9 @@
 double clampBetween(double a, double b, double v);
 int clampInt(int a, int b, int v);
 float clampFloat(float a, float b, float v);
+// The value as a float, held inside the float range (a damaged saved number
+// must not overflow the conversion); NaN gives 0.
+float toFloatWithin(double value);
 
 // Angle in [0, 360). Infinite or NaN angles give 0.
 double normalize360(double angle);

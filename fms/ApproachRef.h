@@ -13,6 +13,8 @@ struct ApproachRef {
     std::int32_t windCorrection = 5;  // kt added to VREF for the approach speed
 
     void reset() { *this = ApproachRef(); }
+
+    bool operator==(const ApproachRef&) const = default;
 };
 static_assert(sizeof(ApproachRef) == 24);
 static_assert(offsetof(ApproachRef, grossWeightEntered) == 8);

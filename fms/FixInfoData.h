@@ -20,6 +20,8 @@ struct FixEntryRecord {
     std::int32_t altitude[4] = {};
     std::uint8_t abeamRequested = 0;
     std::uint8_t padding161[7] = {};
+
+    bool operator==(const FixEntryRecord&) const = default;
 };
 static_assert(sizeof(FixEntryRecord) == 168);
 static_assert(offsetof(FixEntryRecord, distance) == 32);

@@ -61,8 +61,8 @@ void Fms::readSettings(Aircraft* aircraft) {
     nmBeforeTod = aircraft->readDouble("Preferences", "nmBeforeTod", 20.0);
     fuelUseKg = aircraft->readBool("Preferences", "fuelUseKg", false);
     thrustLimits.selectEngineRating(aircraft->readInt("Engines", "derate", 0));
-    vnavMinPathAngle = static_cast<float>(aircraft->readDouble("Autopilot", "vnavMinPathAngle", 2.75));
-    vnavMaxPathAngle = static_cast<float>(aircraft->readDouble("Autopilot", "vnavMaxPathAngle", 3.77));
+    vnavMinPathAngle = aircraft->readFloat("Autopilot", "vnavMinPathAngle", 2.75f);
+    vnavMaxPathAngle = aircraft->readFloat("Autopilot", "vnavMaxPathAngle", 3.77f);
     if (vnavMinPathAngle > vnavMaxPathAngle) std::swap(vnavMinPathAngle, vnavMaxPathAngle);
     permanentConnect = aircraft->readBool("DB", "permanentConnect", true);
 }
@@ -204,17 +204,4 @@ void Fms::logNavError(const char* label, const platform::db::ComError& error) co
 
 double Fms::variationAt(double latitude, double longitude) const {
     return magDev.variationAt(static_cast<float>(latitude), static_cast<float>(longitude));
-}
-
-void Fms::addPilotPoint(PilotPoint point) {
-    if (point.ppType == 0) return;
-    point.magneticVariation = variationAt(point.latitude, point.longitude);
-    pilotWaypoints.erase(point.ident);
-    pilotWaypoints.emplace(point.ident, point);
-}
-
-std::int32_t Fms::nextIdentNumber(const std::string& prefix) {
-    auto [entry, added] = modIdentNumbers.try_emplace(prefix, 1);
-    if (!added) ++entry->second;
-    return entry->second;
 }

@@ -87,6 +87,8 @@ struct FmsRecord {
     float learnWindowDuration = 0.0f;  // s
     float learnStartSpeed = 0.0f;      // kt
     float learnEndSpeed = 0.0f;        // kt
+
+    bool operator==(const FmsRecord&) const = default;
 };
 inline constexpr std::size_t FMS_DATA_OFFSET = 12;  // page
 inline constexpr std::size_t FMS_DATA_SIZE = 68;
@@ -193,6 +195,13 @@ public:
     void updateLnav();            // fms/Lnav.cpp
     void updateThrustMode();      // fms/ThrustLimits.cpp
     void updateN1Limit();         // fms/ThrustLimits.cpp
+    // Each mode's N1 limits (% N1), full and selected, from the air data,
+    // the bleed and anti-ice state and the thrust model (fms/ThrustLimits.cpp).
+    void computeTakeoffN1(float& full, float& selected);
+    void computeClimbN1(float& full, float& selected);
+    void computeContinuousN1(float& full, float& selected);
+    void computeCruiseN1(float& full, float& selected);
+    void computeGoAroundN1(float& full, float& selected);
     void addLegFuelBurn();        // fms/Predictions.cpp
     void updateFuelAndWeight();   // fms/Predictions.cpp
     void updatePredictions();     // fms/Predictions.cpp
@@ -201,7 +210,44 @@ public:
     void updateVnav(bool modified);  // fms/Vnav.cpp
     void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
     void computeTakeoffSpeeds();     // fms/TakeoffSpeeds.cpp
-    void executeModification();      // fms/RouteEditing.cpp
+    // Zeroes the selected and computed takeoff speeds once any was selected.
+    void deleteTakeoffSpeeds();      // fms/TakeoffSpeeds.cpp
+
+    // ---- Route editing (fms/RouteEditing.cpp) ----------------------------
+    // Every change goes to route.modFpl; once a route is active each lights
+    // EXEC. Line and row keys pass their leg or row in route.selectedIndex.
+    void insertWaypoint(std::int32_t index, const std::string& entry);
+    bool legsLineSelect();
+    bool enterDirectTo();
+    bool enterInterceptLegTo();
+    void directTo(const Waypoint& fix);
+    void interceptLegTo(const Waypoint& fix);
+    bool enterHoldAt();
+    bool enterRouteTo();
+    bool enterRouteVia();
+    void clearRoute();
+    void selectDesiredWaypoint(std::int32_t index);
+    bool isIdentInModifiedRoute(const std::string& ident) const;
+    void executeModification();
+    void eraseModification();
+    // The autopilot's number as a prompt on the cruise pages.
+    void pushScratchpadNumber(std::int32_t value);
+    // SELECT DESIRED WPT on the candidates; the requesting page is the page
+    // shown, its sub-page that of RTE LEGS or RTE.
+    void openChoiceList(const std::string& text, const std::vector<Waypoint>& candidates);
+
+    // ---- Leg constraints (fms/LegConstraints.cpp) ------------------------
+    // Both draw on the data row below the label row given.
+    void formatLegConstraint(int row, const FlightPlanLeg& leg);
+    void formatHoldConstraint(int row, const FlightPlanLeg& leg);
+    void enterLegConstraint();
+
+    // ---- A new route from a load (fms/RouteLoad.cpp) ---------------------
+    // Both start a new route in modFpl; a load that fails leaves both plans,
+    // their numbering, the pilot waypoints and the performance records as
+    // they were, with the loader's message. True when the route was taken.
+    bool loadCompanyRoute(const std::string& path);
+    bool requestSimulatorRoute();
 
     // ---- Connection (navdb/NavConnection.cpp) --------------------------
     void openNavDatabase();
@@ -244,6 +290,23 @@ public:
     void getIapTransitions(const std::string& airportIdent, const std::string& name, const std::string& fullName,
                            std::vector<std::string>& transitions);
 
+    // ---- Departure procedures (fms/Departures.cpp) ---------------------
+    // The DEPARTURES page's lists and choices; every choice rebuilds the
+    // SID part of modFpl. Indexes are list positions of the page's lines;
+    // one outside its list is ignored.
+    void loadDepartureLists(const std::string& airportIdent, bool ofOrigin);
+    void selectDepartureRunway(std::int32_t index);
+    void selectSid(std::int32_t index);
+    void buildSidLegs();
+
+    // ---- Arrival procedures (fms/Arrivals.cpp) -------------------------
+    // The ARRIVALS page's lists and choices; every choice rebuilds the
+    // arrival and approach part of modFpl.
+    void loadArrivalLists(const std::string& airportIdent, bool ofRoute, bool ofOrigin);
+    void selectStar(std::int32_t index);
+    void selectApproach(std::int32_t index);
+    void buildArrivalLegs();
+
     // ---- Row readers (navdb/NavRowReaders.cpp) -------------------------
     void readTerminalLeg(TerminalLegRecord& record, const platform::db::Recordset& rows, bool readSpeedLimit);
     void readAirport(const platform::db::Recordset& rows, Airport& airport);
@@ -283,9 +346,22 @@ public:
     bool refreshLegWaypoint(FlightPlanLeg& leg);
     bool refreshLegWaypoint(FlightPlanLeg& leg, const std::string& destinationAirport);
 
-    // ---- Pilot-defined waypoints ----------------------------------------
+    // ---- Pilot-defined waypoints (fms/PilotWaypoints.cpp) ---------------
     void addPilotPoint(PilotPoint point);
+    void removePilotPoint(const std::string& ident);
     std::int32_t nextIdentNumber(const std::string& prefix);
+    // Bearings are degrees, magnetic while the IRS's magnetic reference holds.
+    PilotPoint makeBearingDistancePoint(const std::string& name, const Waypoint& reference, double bearing,
+                                        double distance);
+    // ppType 0 when the bearings do not meet within 400 NM of the first place.
+    PilotPoint makeIntersectionPoint(const std::string& name, const Waypoint& place1, double bearing1,
+                                     const Waypoint& place2, double bearing2);
+    // False when the entry is none of the pilot-waypoint forms; otherwise ident
+    // names the waypoint made, or is empty when a message was posted or the
+    // choice list opened.
+    bool pilotWaypointFromScratchpad(const std::string& entry, std::string& ident);
+    bool createNumberedPilotPoint(FlightPlan& plan, const std::string& place, double distance);
+    bool createPresentPositionWaypoint();
 
     // ---- Members ---------------------------------------------------------
     LnavState lnavState;
@@ -355,6 +431,35 @@ public:
     void appendTerminalLegs(NavQuery& query, std::int32_t role, std::vector<TerminalLegRecord>& legs);
 
 private:
+    // ---- Route editing's own steps ---------------------------------------
+    // The edit rule: a change lights EXEC once a route is active; an airway
+    // waiting for its TO fix is given up.
+    void applyEditRule() {
+        route.modPending = route.routeActive;
+        route.viaEntry.clear();
+    }
+    // 150 legs or more from the active leg on.
+    bool isRouteFull() const;
+    void showRequestingPage();
+    bool enterDirectOrIntercept(bool intercept);
+    // DELETE of a leg: a procedure turn with the leg after it, and the pilot
+    // waypoint of the fix when no leg uses it any more.
+    void deleteRouteLeg(int index);
+    void replaceRowByAirway(const RouteRow& row, const std::string& airway, const std::vector<Waypoint>& points);
+    // RTE HOLD on the page of the first hold at that fix.
+    void showHoldPageFor(const std::string& ident);
+    // The pilot waypoint of the entry in progress from its place(s), named
+    // and registered; the pair gives false for a crossing out of reach.
+    void makePlaceBearingDistancePoint(const Waypoint& place);
+    bool makePlaceBearingPairPoint();
+    // "%s%02d" of the first three characters and the prefix's next number.
+    std::string pilotPointName(const std::string& place);
+    bool magneticReference() const;
+    double trueBearing(const Waypoint& place, double bearing) const;
+    // Snapshot, clearRoute, the load into modFpl, and back on failure.
+    template <class Load>
+    bool startRouteFromLoad(Load load);
+
     // The system pointers, and the IRSs by the transfer switch.
     void fetchNeighbours(Aircraft* aircraft);
     // The key handler of the page on the CDU, with the dispatcher's own

@@ -51,6 +51,5 @@ struct VnavPathExtras {
 struct FmsGuidanceRecords {
     VnavPathExtras vnav;
     PerfGuidanceValues perf;
-    int scratchpadNumber = 0;
     int runwayAlignments = 0;  // alignPositionToRunway calls
 };

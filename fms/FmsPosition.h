@@ -36,6 +36,8 @@ struct FmsPosition {
     double rnp = 0.0;  // NM
     double anp = 0.0;  // NM, not saved
     double trend[16][2] = {};  // the position and 15 predicted ones (latitude, longitude)
+
+    bool operator==(const FmsPosition&) const = default;
 };
 static_assert(offsetof(FmsPosition, latitude) == 16);
 static_assert(offsetof(FmsPosition, irsSetLatitude) == 32);

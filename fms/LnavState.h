@@ -26,6 +26,8 @@ struct LnavRecord {
     double desiredTrack = 0.0;  // degrees true
     double turnRate = 0.0;      // degrees per second
     std::int32_t segmentChanged = 0;  // the autopilot clears it and skips steering for that tick
+
+    bool operator==(const LnavRecord&) const = default;
 };
 static_assert(offsetof(LnavRecord, captureAllowed) == 4);
 static_assert(offsetof(LnavRecord, alongTrack) == 8);

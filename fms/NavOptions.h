@@ -11,6 +11,8 @@ struct NavOptionsRecord {
     std::uint8_t dmeUpdate = 1;
     std::uint8_t vorUpdate = 1;
     std::uint8_t padding10[2] = {};
+
+    bool operator==(const NavOptionsRecord&) const = default;
 };
 static_assert(sizeof(NavOptionsRecord) == 12);
 static_assert(offsetof(NavOptionsRecord, dmeUpdate) == 8);

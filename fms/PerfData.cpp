@@ -1,5 +1,12 @@
 #include "fms/PerfData.h"
 
+#include "core/MathUtil.h"
+#include "fms/Fms.h"
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
+#include "variant/Variant.h"
+
 namespace {
 
 // Gross weight in tonnes down the first column; the first row holds the
@@ -21,6 +28,57 @@ const float MAX_ALTITUDE_TABLE[13 * 4] = {
     68.0f, 29500.0f, 32800.0f, 31000.0f,
 };
 
+constexpr double TONNES_PER_LB = 0.453592 * 0.001;
+constexpr std::int32_t ALTITUDE_CEILING = 37000;  // ft
+constexpr float FAA_MARGIN = 1.2f;                // g
+constexpr float JAA_MARGIN = 1.3f;
+constexpr float OPTIMUM = 0.0f;
+
+// The trim's weight corrections (units).
+constexpr double TRIM_LIGHT_WEIGHT = 100000.0;  // lb, below which the nose needs less
+constexpr float TRIM_WEIGHT_STEP = 0.5f;
+
+// The FMS's buffet margin preference; the 1.2 g one without an FMS.
+float buffetMargin() {
+    const Fms* fms = g_aircraft ? g_aircraft->fms() : nullptr;
+    return !fms || fms->gMarginFaa ? FAA_MARGIN : JAA_MARGIN;
+}
+
 }  // namespace
 
 PerfData::PerfData() : maxAltitudeTable(MAX_ALTITUDE_TABLE, 13, 4) {}
+
+float PerfData::takeoffTrim(float centreOfGravity, float flaps) const {
+    return takeoffTrim(centreOfGravity, flaps, fuelOnBoardLb(g_aircraft), currentVariant().takeoff);
+}
+
+float PerfData::takeoffTrim(float centreOfGravity, float flaps, double fuel, const TakeoffTables& tables) const {
+    if (zeroFuelWeight < 0) return -1.0f;
+    const VariantTable& t = tables.trim;
+    float trim = Interpolator2D(t.cells, t.rows, t.columns).lookup(centreOfGravity, flaps);
+    const double grossWeight = zeroFuelWeight + fuel;
+    if (grossWeight < TRIM_LIGHT_WEIGHT)
+        trim -= TRIM_WEIGHT_STEP;
+    else if (tables.trimHeavyWeight > 0 && grossWeight > tables.trimHeavyWeight)
+        trim += TRIM_WEIGHT_STEP;
+    return trim;
+}
+
+std::int32_t PerfData::altitudeLimit(float margin, double grossWeight) const {
+    const float feet = maxAltitudeTable.lookup(margin, toFloatWithin(grossWeight * TONNES_PER_LB));
+    const std::int32_t h = truncateToInt32(feet) / 100 * 100;
+    if (h <= 0) return 0;
+    return h > ALTITUDE_CEILING - 1 ? ALTITUDE_CEILING : h;
+}
+
+std::int32_t PerfData::maxAltitude() const {
+    return hasAltitudeEntries() ? maxAltitudeForWeight(zeroFuelWeight + fuelOnBoardLb(g_aircraft)) : 0;
+}
+
+std::int32_t PerfData::optimumAltitude() const {
+    return hasAltitudeEntries() ? altitudeLimit(OPTIMUM, zeroFuelWeight + fuelOnBoardLb(g_aircraft)) : 0;
+}
+
+std::int32_t PerfData::maxAltitudeForWeight(double grossWeight) const {
+    return altitudeLimit(buffetMargin(), grossWeight);
+}

@@ -8,6 +8,7 @@
 #include "core/Interpolator2D.h"
 #include "fms/PredictionSummary.h"
 #include "nav/Runway.h"
+#include "variant/TakeoffTables.h"
 
 // A speed schedule of one phase: speeds (kt) and Mach numbers, with the flags
 // that say which of them controls.
@@ -17,6 +18,8 @@ struct SpeedSchedule {
     std::uint8_t casControls = 0;
     std::uint8_t machControls = 0;
     std::uint8_t padding26[6] = {};
+
+    bool operator==(const SpeedSchedule&) const = default;
 };
 static_assert(sizeof(SpeedSchedule) == 32);
 static_assert(offsetof(SpeedSchedule, mach) == 8);
@@ -26,6 +29,8 @@ static_assert(offsetof(SpeedSchedule, casControls) == 24);
 struct ForecastWind {
     std::int32_t direction = -1;  // degrees
     std::int32_t speed = -1;      // kt
+
+    bool operator==(const ForecastWind&) const = default;
 };
 
 // The performance record's numbers, laid out as saved: four blocks
@@ -120,6 +125,8 @@ struct PerfDataRecord {
     std::uint8_t iapSelected = 0;
     std::uint8_t iapTransitionSelected = 0;
     std::uint8_t padding591 = 0;
+
+    bool operator==(const PerfDataRecord&) const = default;
 };
 static_assert(sizeof(PerfDataRecord) == 592);
 // Block 1.
@@ -212,7 +219,32 @@ public:
     std::string iapFull;
     std::string iapTransition;
 
+    // Takeoff stabiliser trim (units) at a centre of gravity (% MAC) and flap
+    // setting, by the gross weight of this record's zero fuel weight and the
+    // fuel on board (of the build's tables, or those given); -1 without a
+    // zero fuel weight.
+    float takeoffTrim(float centreOfGravity, float flaps) const;
+    float takeoffTrim(float centreOfGravity, float flaps, double fuel, const TakeoffTables& tables) const;
+
+    // Buffet-limited maximum altitude (at the preference's margin, 1.2 g or
+    // 1.3 g) and optimum altitude (ft) at the gross weight of the fuel on
+    // board; 0 until zero fuel weight, reserves, cost index and cruise
+    // altitude are entered.
+    std::int32_t maxAltitude() const;
+    std::int32_t optimumAltitude() const;
+    // The maximum altitude at a gross weight (lb), entries or not.
+    std::int32_t maxAltitudeForWeight(double grossWeight) const;
+    // The table's altitude at a buffet margin (g; 0 the optimum) and gross
+    // weight (lb), in whole hundreds of feet, 37000 at most.
+    std::int32_t altitudeLimit(float margin, double grossWeight) const;
+
     // Optimum and buffet-limited maximum altitude by gross weight (t):
     // columns optimum, 1.2 g, 1.3 g.
     Interpolator2D maxAltitudeTable;
+
+private:
+    // The entries the altitude limits need.
+    bool hasAltitudeEntries() const {
+        return zeroFuelWeight > 0 && reserves > 0 && costIndex >= 0 && cruiseAltitude >= 0;
+    }
 };

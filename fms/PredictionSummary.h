@@ -15,6 +15,8 @@ struct PredictionSummary {
     float topOfDescentAltitude = 0.0f;
     float unused52[4] = {};
     float landingWeight = 0.0f;  // lb
+
+    bool operator==(const PredictionSummary&) const = default;
 };
 static_assert(sizeof(PredictionSummary) == 72);
 static_assert(offsetof(PredictionSummary, topOfDescent) == 16);

@@ -35,6 +35,8 @@ struct RouteStateRecord {
     std::uint8_t padding63 = 0;
     std::int32_t progressPage = 1;
     std::int32_t progressPageCount = 2;
+
+    bool operator==(const RouteStateRecord&) const = default;
 };
 static_assert(sizeof(RouteStateRecord) == 72);
 static_assert(offsetof(RouteStateRecord, selectedIndex) == 12);

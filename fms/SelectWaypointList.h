@@ -12,8 +12,8 @@ struct SelectWaypointList {
     std::vector<Waypoint> candidates;
     std::int32_t page = 1;
     std::int32_t pageCount = 1;
-    std::int32_t unused0 = 0;
-    std::int32_t unused1 = 1;
+    std::int32_t requestingPage = 0;     // the page that opened the list, shown again after the choice
+    std::int32_t requestingSubPage = 1;  // its sub-page; 1 for DIRECT TO and INTC LEG TO
     std::string requestText;  // the identifier that was entered
 
     void open(const std::string& text, const std::vector<Waypoint>& list) {

@@ -30,6 +30,8 @@ struct TakeoffData {
     double runwaySlope = 0.0;  // percent, uphill positive
 
     void reset() { *this = TakeoffData(); }
+
+    bool operator==(const TakeoffData&) const = default;
 };
 static_assert(sizeof(TakeoffData) == 80);
 static_assert(offsetof(TakeoffData, thrustReductionAltitude) == 24);

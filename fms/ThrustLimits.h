@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Interpolator2D.h"
+#include "variant/TakeoffTables.h"
 
 // Thrust modes.
 enum ThrustMode : std::int32_t {
@@ -34,6 +35,8 @@ struct ThrustLimitsRecord {
     std::int32_t ratingCount = 0;  // 1 to 3 once a rating is selected
     std::int32_t takeoffDerate = 0;  // 0 TO, 1 TO-1, 2 TO-2
     std::int32_t climbDerate = 0;    // 0 CLB, 1 CLB-1, 2 CLB-2
+
+    bool operator==(const ThrustLimitsRecord&) const = default;
 };
 static_assert(offsetof(ThrustLimitsRecord, n1Limit1) == 4);
 static_assert(offsetof(ThrustLimitsRecord, n1Limit2) == 8);
@@ -51,13 +54,67 @@ static_assert(offsetof(ThrustLimitsRecord, climbDerate) == 48);
 inline constexpr std::size_t THRUST_LIMITS_SAVED_SIZE = 52;
 static_assert(offsetof(ThrustLimitsRecord, climbDerate) + sizeof(std::int32_t) == THRUST_LIMITS_SAVED_SIZE);
 
+// What the thrust modes and N1 limits are computed from, read from the
+// neighbours once per computation.
+struct ThrustInputs {
+    double altitude = 0.0;              // ft, barometric
+    double staticAirTemperature = 15.0;  // °C
+    double outsideTemperature = 15.0;    // °C, the air data's
+    bool bleedsOff = false;      // neither engine bleed switch on
+    bool packsHigh = false;      // both packs at high flow, with a bleed on
+    bool engineAntiIce = false;  // either engine anti-ice light lit
+    bool wingAntiIce = false;    // the wing anti-ice switch on and its valve open
+    bool onGround = true;
+    std::uint32_t sinceLiftOffMs = 0;  // module clock since the last lift-off
+    std::int32_t pitchMode = 0;        // the autopilot's
+    double groundSpeed = 0.0;          // kt, GPS
+    float radioAltitude = 0.0f;        // ft
+    bool radioAltimeterPowered = false;  // either indicator
+    float mcpAltitude = 0.0f;            // ft
+    float verticalSpeed = 0.0f;          // ft/min, the FMS's IRS
+    bool gearUp = false;
+    std::int32_t thrustReductionAltitude = 1500;  // ft above the runway
+
+    bool airborneFor(std::uint32_t seconds) const { return !onGround && sinceLiftOffMs >= seconds * 1000u; }
+};
+
+// A mode's two N1 limits (% N1): the full one and the selected (reduced) one.
+struct N1Limits {
+    float full = 0.0f;
+    float selected = 0.0f;
+};
+
 // The engine's thrust ratings, the current thrust mode and its N1 limits.
 class ThrustLimits : public ThrustLimitsRecord {
 public:
-    ThrustLimits() = default;
+    // Binds the maximum assumed temperature table; the rating tables wait
+    // for a rating.
+    ThrustLimits();
 
-    // The preference's engine type picks the ratings offered and binds their tables.
+    // The preference's engine type picks the ratings offered (of the build's,
+    // or of the run given) and binds the engine rating's tables.
     void selectEngineRating(std::int32_t engineType);
+    void selectEngineRating(std::int32_t engineType, const ThrustRatingRun& run);
+    // TO, TO-1, TO-2: the takeoff table of the rating that many below the
+    // engine's, the last one at most.
+    void selectTakeoffRating(std::int32_t derate);
+    // CLB, CLB-1, CLB-2.
+    void selectClimbRating(std::int32_t derate);
+
+    // The limits of each mode, corrections for the bleed and anti-ice state included.
+    N1Limits takeoffN1(const ThrustInputs& in) const;
+    N1Limits climbN1(const ThrustInputs& in) const;
+    N1Limits continuousN1(const ThrustInputs& in) const;
+    N1Limits cruiseN1(const ThrustInputs& in) const;
+    N1Limits goAroundN1(const ThrustInputs& in) const;
+
+    // The automatic mode changes of one frame; true when the CLB page is to
+    // be shown (the takeoff has become a climb).
+    bool updateMode(const ThrustInputs& in);
+    // n1Limit2 (full) and n1Limit1 (selected) of the present mode; in TO the
+    // climb derate that a reduced takeoff brings, and the change to CLB at
+    // the thrust reduction altitude.
+    void updateLimits(const ThrustInputs& in);
 
     // The five-character label of the mode.
     const char* modeLabel() const;
@@ -70,4 +127,6 @@ public:
     Interpolator2D goAroundTable;
     Interpolator2D continuousTable;
     Interpolator2D cruiseTable;
+    // The build's ratings, known once a rating is selected.
+    ThrustRatingRun ratingRun{0, 0};
 };

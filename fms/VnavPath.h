@@ -41,6 +41,8 @@ struct VnavPathRecord {
     double descentConstraintDistance = 0.0;  // NM from the active leg's start
     std::int32_t descentConstraintLeg = 0;
     std::int32_t descentConstraintExcess = 0;  // ft, >= 0
+
+    bool operator==(const VnavPathRecord&) const = default;
 };
 static_assert(sizeof(VnavPathRecord) == 160);
 static_assert(offsetof(VnavPathRecord, climbConstraintDistance) == 16);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/FlightFile.h"
 #include "core/MathUtil.h"
+#include "core/SavedBlock.h"
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
 #include "systems/Electric.h"
@@ -14,79 +14,13 @@ namespace {
 constexpr const char* SECTION = "737.Autopilot";
 constexpr float AUTOPILOT_LOAD_AMPS = 4.0f;
 
-// The record's reals: a damaged flight's NaN or infinity keeps the value held before.
-constexpr float AutopilotRecord::*SAVED_FLOATS[] = {
-    &AutopilotRecord::pitch,
-    &AutopilotRecord::bank,
-    &AutopilotRecord::pitchCommand,
-    &AutopilotRecord::rollCommand,
-    &AutopilotRecord::trimThresholdExtra,
-    &AutopilotRecord::altitude,
-    &AutopilotRecord::previousAltitude,
-    &AutopilotRecord::pitchUpLimit,
-    &AutopilotRecord::pitchDownLimit,
-    &AutopilotRecord::maxBank,
-    &AutopilotRecord::pilotPitchInput,
-    &AutopilotRecord::pilotRollInput,
-    &AutopilotRecord::previousPilotPitchInput,
-    &AutopilotRecord::previousPilotRollInput,
-    &AutopilotRecord::trimElevatorThreshold,
-    &AutopilotRecord::lvlChgCaptureCasDiff,
-    &AutopilotRecord::lvlChgLooseCasDiff,
-    &AutopilotRecord::lvlChgClimbAccelerateFpm,
-    &AutopilotRecord::lvlChgDescentDecelerateFpm,
-    &AutopilotRecord::n1MaxDiff,
-    &AutopilotRecord::retardRate,
-    &AutopilotRecord::trim400,
-    &AutopilotRecord::trim50,
-    &AutopilotRecord::heldThrottle1,
-    &AutopilotRecord::heldThrottle2,
-    &AutopilotRecord::mcpIas,
-    &AutopilotRecord::mcpMach,
-    &AutopilotRecord::mcpAltitude,
-    &AutopilotRecord::targetAltitude,
-    &AutopilotRecord::mcpHeading,
-    &AutopilotRecord::mcpVerticalSpeed,
-    &AutopilotRecord::holdHeading,
-    &AutopilotRecord::n1Limit,
-    &AutopilotRecord::pitchCommandRateLimited,
-    &AutopilotRecord::rollCommandRateLimited,
-    &AutopilotRecord::flarePitch,
-    &AutopilotRecord::goAroundTrack,
-    &AutopilotRecord::togaSpeedTarget,
-    &AutopilotRecord::lnavEngageHeading,
-    &AutopilotRecord::cwsPitchOn,
-    &AutopilotRecord::cwsPitchOff,
-    &AutopilotRecord::cwsPitchApOff,
-    &AutopilotRecord::cwsRollOn,
-    &AutopilotRecord::cwsRollOff,
-    &AutopilotRecord::cwsRollApOff,
-    &AutopilotRecord::holdPitch,
-    &AutopilotRecord::holdBank,
-};
-constexpr double AutopilotRecord::*SAVED_DOUBLES[] = {
-    &AutopilotRecord::pitchGainLoAltitude, &AutopilotRecord::pitchGainHiAltitude, &AutopilotRecord::pitchLoAltKp,
-    &AutopilotRecord::pitchHiAltKp,        &AutopilotRecord::vsGainLoAltitude,    &AutopilotRecord::vsGainHiAltitude,
-    &AutopilotRecord::vsLoAltKp,           &AutopilotRecord::vsHiAltKp,           &AutopilotRecord::bankGainLoAltitude,
-    &AutopilotRecord::bankGainHiAltitude,  &AutopilotRecord::bankLoAltKp,         &AutopilotRecord::bankHiAltKp,
-    &AutopilotRecord::trimLoRate,          &AutopilotRecord::trimHiRate,          &AutopilotRecord::altAcqLoAltitude,
-    &AutopilotRecord::altAcqHiAltitude,    &AutopilotRecord::frameSeconds,        &AutopilotRecord::altAcqLoK,
-    &AutopilotRecord::altAcqHiK,           &AutopilotRecord::altAcqGain,
-};
-
 bool isArmedPitchMode(std::int32_t m) {
     return m == ARMED_PITCH_NONE || m == ARMED_VS || m == ARMED_GS || m == ARMED_GS_AND_VS || m == ARMED_FLARE;
 }
 
 // A damaged flight: values the modes and switches can never take become 0,
-// the MCP values come back inside their limits, and reals that are not finite
-// keep what the object held.
-void checkRestored(AutopilotRecord& r, const AutopilotRecord& held) {
-    for (auto field : SAVED_FLOATS)
-        if (!std::isfinite(r.*field)) r.*field = held.*field;
-    for (auto field : SAVED_DOUBLES)
-        if (!std::isfinite(r.*field)) r.*field = held.*field;
-
+// and the MCP values come back inside their limits.
+void checkRestored(AutopilotRecord& r) {
     auto within = [](std::int32_t& v, std::int32_t last) {
         if (v < 0 || v > last) v = 0;
     };
@@ -132,20 +66,16 @@ void Autopilot::updatePower(Aircraft* aircraft) {
 
 void Autopilot::saveState(FlightFileContext* context) {
     const auto lock = locked();
-    AutopilotRecord copy = *this;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(&copy);
     for (const AutopilotBlock& b : AUTOPILOT_BLOCKS)
-        writeFlightFileKey(context, SECTION, b.key, FLIGHT_KEY_RAW, bytes + b.offset, std::uint32_t(b.size));
+        saveRecordSlice<AutopilotRecord>(context, SECTION, b.key, *this, b.offset, b.size);
 }
 
 void Autopilot::loadState(FlightFileContext* context) {
     const auto lock = locked();
-    // A key the flight lacks, or one of another size, keeps that slice as it is.
     AutopilotRecord r = *this;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(&r);
-    for (const AutopilotBlock& b : AUTOPILOT_BLOCKS)
-        readFlightFileKey(context, SECTION, b.key, FLIGHT_KEY_RAW, bytes + b.offset, std::uint32_t(b.size));
-    checkRestored(r, *this);
+    // A key the flight lacks, or one of another size, keeps that slice as it is.
+    for (const AutopilotBlock& b : AUTOPILOT_BLOCKS) loadRecordSlice(context, SECTION, b.key, r, b.offset, b.size);
+    checkRestored(r);
     static_cast<AutopilotRecord&>(*this) = r;
 }
 

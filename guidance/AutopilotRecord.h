@@ -165,6 +165,8 @@ struct alignas(8) AutopilotRecord {
     std::uint8_t calloutVr = 0;
     std::uint8_t calloutPositiveRate = 0;
     std::uint8_t padding525[3] = {};
+
+    bool operator==(const AutopilotRecord&) const = default;
 };
 
 // The six keys, in their order, as slices of the record.

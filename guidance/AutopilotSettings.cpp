@@ -227,11 +227,11 @@ void Autopilot::readSettings(Aircraft* aircraft) {
         if (s.kind == Kind::Boolean) {
             s.target.flag(*this) = aircraft->readBool(SECTION, s.key, s.defaultValue != 0) ? 1 : 0;
         } else {
-            const double v = storedValue(s.stored, aircraft->readDouble(SECTION, s.key, s.defaultValue));
             if (s.target.real)
-                s.target.real(*this) = v;
+                s.target.real(*this) = storedValue(s.stored, aircraft->readDouble(SECTION, s.key, s.defaultValue));
             else
-                s.target.single(*this) = float(v);
+                s.target.single(*this) =
+                    float(storedValue(s.stored, aircraft->readFloat(SECTION, s.key, float(s.defaultValue))));
         }
         apply(*this, s.then);
     }

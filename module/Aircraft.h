@@ -143,7 +143,10 @@ public:
 
     // Preferences and log.
     int readInt(const char* section, const char* key, int defaultValue);
+    // A value that is not finite keeps the default, and the log says so.
     double readDouble(const char* section, const char* key, double defaultValue);
+    // The same, for a value kept as a float: beyond a float's range too.
+    float readFloat(const char* section, const char* key, float defaultValue);
     bool readBool(const char* section, const char* key, bool defaultValue);
     std::string readString(const char* section, const char* key, const char* defaultValue);
     void writeInt(const char* section, const char* key, int value);
@@ -200,6 +203,7 @@ public:
 
 private:
     void buildPath(char* out, const char* tail);
+    void logKeptDefault(const char* section, const char* key, const char* text, double defaultValue);
 };
 
 // The C library's text-to-integer conversion, but clamped where the value

@@ -1,7 +1,9 @@
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "module/Aircraft.h"
 #include "platform/os/Ini.h"
@@ -29,7 +31,29 @@ double Aircraft::readDouble(const char* section, const char* key, double default
     std::snprintf(def, sizeof def, "%.17g", defaultValue);
     char buffer[64];
     platform::os::getPrivateProfileString(section, key, def, buffer, sizeof buffer, preferencesPath);
-    return std::strtod(buffer, nullptr);
+    const double value = std::strtod(buffer, nullptr);
+    // "nan", "inf" or a number beyond a double would reach every law that
+    // uses the preference: it keeps its default.
+    if (std::isfinite(value)) return value;
+    logKeptDefault(section, key, buffer, defaultValue);
+    return defaultValue;
+}
+
+float Aircraft::readFloat(const char* section, const char* key, float defaultValue) {
+    const double value = readDouble(section, key, defaultValue);
+    if (std::fabs(value) <= std::numeric_limits<float>::max()) return float(value);
+    // Beyond a float's range it would be infinite as one.
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    logKeptDefault(section, key, text, defaultValue);
+    return defaultValue;
+}
+
+void Aircraft::logKeptDefault(const char* section, const char* key, const char* text, double defaultValue) {
+    char line[256];
+    std::snprintf(line, sizeof line, "Preference [%s] %s=%s is not a usable number: kept the default %.17g", section,
+                  key, text, defaultValue);
+    log(line);
 }
 
 bool Aircraft::readBool(const char* section, const char* key, bool defaultValue) {

@@ -165,6 +165,8 @@ int fltControlBSwitch(const Aircraft* aircraft) {
 
 float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::sat, 0.0f); }
 
+float outsideAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::oat, 0.0f); }
+
 float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
 
 float driftAngle(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::driftAngle, 0.0f); }
@@ -293,6 +295,10 @@ bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
     Irs* irs = irsOfSide(aircraft, side);
     return !irs || irs->isNavInvalid();
 }
+float irsVerticalSpeed(const Aircraft* aircraft, int side) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->verticalSpeed : 0;
+}
 float irs1TurnRate(const Aircraft* aircraft) {
     const Irs* irs = irsOfSide(aircraft, 1);
     return irs ? irs->turnRate : 0;
@@ -305,6 +311,10 @@ float radioAltitude(const Aircraft* aircraft) {
 int displayedRadioAltitude(const Aircraft* aircraft) {
     RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
     return r ? r->getDisplayedAltitude() : 0;
+}
+bool isEitherRadioAltimeterPowered(const Aircraft* aircraft) {
+    const RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r && (r->captainPowered || r->firstOfficerPowered);
 }
 
 bool isLocalizerValid(const Aircraft* aircraft, int receiver) {
@@ -362,10 +372,15 @@ float centreTankLb(const Aircraft* aircraft) {
     const FuelSystem* f = fuelSystemRead(aircraft);
     return f ? f->centreLb : 0.0f;
 }
+float fuelOnBoardLb(const Aircraft* aircraft) { return tank1Lb(aircraft) + tank2Lb(aircraft) + centreTankLb(aircraft); }
 
 int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
+}
+float autopilotMcpAltitude(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->getMcpAltitude() : 0.0f;
 }
 int autopilotChannel(const Aircraft* aircraft, int channel) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;

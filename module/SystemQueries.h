@@ -54,6 +54,7 @@ double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double
 
 // Air data (slots 11 and 12). Speeds in knots, altitudes in feet.
 float staticAirTemperature(const Aircraft* aircraft);  // °C
+float outsideAirTemperature(const Aircraft* aircraft);  // °C, the air data's outside temperature
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
 float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive
@@ -82,6 +83,7 @@ double irs1TrueTrack(const Aircraft* aircraft);
 double irs1MagneticTrack(const Aircraft* aircraft);
 float irs1GroundSpeed(const Aircraft* aircraft);
 double irs1VerticalSpeed(const Aircraft* aircraft);
+float irsVerticalSpeed(const Aircraft* aircraft, int side);  // ft/min, IIrs::getVerticalSpeed of side 1 or 2
 // The side's own inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
 // the simulator's true heading it senses, its sensed magnetic heading
 // (IIrs::getHeading) and the heading it shows (magnetic or true as selected).
@@ -99,6 +101,7 @@ float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
 // Radio altimeter (slot 16), feet.
 float radioAltitude(const Aircraft* aircraft);
 int displayedRadioAltitude(const Aircraft* aircraft);
+bool isEitherRadioAltimeterPowered(const Aircraft* aircraft);  // the captain's or first officer's indicator
 
 // Radio receivers (slot 20; NAV receiver 1 or 2).
 bool isLocalizerValid(const Aircraft* aircraft, int receiver);
@@ -108,6 +111,7 @@ int engine1TankSelector(const Aircraft* aircraft);  // 1 all, 2 left, 3 right, 6
 float tank1Lb(const Aircraft* aircraft);
 float tank2Lb(const Aircraft* aircraft);
 float centreTankLb(const Aircraft* aircraft);
+float fuelOnBoardLb(const Aircraft* aircraft);  // the three tanks
 
 // Flight management (slot 21): every read of its records and every call the
 // guidance makes, from the Fms's own records (module/SystemQueriesGuidance.h
@@ -155,6 +159,7 @@ bool fmsKeyboardMode(const Aircraft* aircraft);
 
 // Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);
+float autopilotMcpAltitude(const Aircraft* aircraft);  // ft
 int autopilotChannel(const Aircraft* aircraft, int channel);
 void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
 bool isYawDamperLightOn(const Aircraft* aircraft);

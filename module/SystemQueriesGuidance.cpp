@@ -235,7 +235,7 @@ void fmsAlignPositionToRunway(Aircraft* aircraft) {
 }
 
 void fmsPushScratchpadNumber(Aircraft* aircraft, int number) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->scratchpadNumber = number;
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->pushScratchpadNumber(number);
 }
 
 bool fmsToggleKeyboardMode(Aircraft* aircraft) {

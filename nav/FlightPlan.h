@@ -44,6 +44,8 @@ struct FlightPlanBlock {
     std::uint8_t descentStartFound = 0;
     std::uint8_t recomputationSuspended = 0;  // batch loading
     std::int32_t nextActiveOffset = -1;
+
+    bool operator==(const FlightPlanBlock&) const = default;
 };
 static_assert(sizeof(FlightPlanBlock) == 72, "plan block size");
 static_assert(offsetof(FlightPlanBlock, defaultSpeed) == 8, "plan block layout");
@@ -175,6 +177,11 @@ public:
     // plan refers to its own legs.
     std::vector<std::int32_t> geometryList;
     std::vector<RouteRow> routeRows;
+    // Set while a procedure is being built: its legs may stand beside a
+    // duplicate or a discontinuity for a moment, so normalizeDiscontinuities
+    // leaves them; the geometry is still recomputed (a PI leg reads the
+    // course the recomputation gave the leg before it). Not saved.
+    bool procedureBuilding = false;
 
     // Recomputation gives up after this many passes per leg (and ten more):
     // a backstop against conflicts that would never settle.

@@ -214,7 +214,7 @@ bool FlightPlan::deleteLeg(int index) {
 }
 
 void FlightPlan::normalizeDiscontinuities() {
-    if (recomputationSuspended) return;
+    if (recomputationSuspended || procedureBuilding) return;
     for (int i = 0; i + 1 < legCount(); ++i) {
         if (legs[i].sameFixAs(legs[i + 1])) {
             legs.erase(legs.begin() + i);

@@ -65,9 +65,8 @@ void FlightPlanLeg::save(FlightFileContext* context, const char* section, const 
     saveRecord(context, section, (prefix + ".holding").c_str(), holding);
     saveRecord(context, section, (prefix + ".pcdrTurn").c_str(), pcdrTurn);
     // The block is the terminal data without its last four bytes.
-    TerminalLegData terminalBlock = trmLeg;
-    writeFlightFileKey(context, section, (prefix + ".trmLeg.data").c_str(), FLIGHT_KEY_RAW, &terminalBlock,
-                       TERMINAL_LEG_BLOCK_SIZE);
+    saveRecordSlice<0, TERMINAL_LEG_BLOCK_SIZE>(context, section, (prefix + ".trmLeg.data").c_str(),
+                                                static_cast<const TerminalLegData&>(trmLeg));
     saveFlightFileString(context, section, (prefix + ".trmLeg.alt").c_str(), trmLeg.altitudeText);
     saveRecord(context, section, (prefix + ".tfd").c_str(), tfd);
 }
@@ -82,9 +81,8 @@ void FlightPlanLeg::load(FlightFileContext* context, const char* section, const 
     src.load(context, section, prefix + ".src");
     loadRecord(context, section, (prefix + ".holding").c_str(), holding);
     loadRecord(context, section, (prefix + ".pcdrTurn").c_str(), pcdrTurn);
-    TerminalLegData& terminalBlock = trmLeg;
-    readFlightFileKey(context, section, (prefix + ".trmLeg.data").c_str(), FLIGHT_KEY_RAW, &terminalBlock,
-                      TERMINAL_LEG_BLOCK_SIZE);
+    loadRecordSlice<0, TERMINAL_LEG_BLOCK_SIZE>(context, section, (prefix + ".trmLeg.data").c_str(),
+                                                static_cast<TerminalLegData&>(trmLeg));
     trmLeg.altitudeText = loadFlightFileString(context, section, (prefix + ".trmLeg.alt").c_str());
     loadRecord(context, section, (prefix + ".tfd").c_str(), tfd);
 }

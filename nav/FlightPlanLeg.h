@@ -41,6 +41,8 @@ struct FlightPlanLegBlock {
     std::int32_t pathMode = PATH_NORMAL;
     std::int32_t windDirection = -1;  // degrees; -1 none
     std::int32_t windSpeed = -1;      // kt; -1 none
+
+    bool operator==(const FlightPlanLegBlock&) const = default;
 };
 static_assert(sizeof(FlightPlanLegBlock) == 80, "leg block size");
 static_assert(offsetof(FlightPlanLegBlock, distance) == 8, "leg block layout");

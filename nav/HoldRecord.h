@@ -14,9 +14,15 @@ struct HoldRecord {
     double inboundCourseMag = 0.0;  // degrees, for display
     double inboundCourse = 0.0;     // degrees true
     std::uint8_t rightTurns = 1;
-    std::uint8_t pageFlags1[2] = {};  // kept for the HOLD page
-    std::uint8_t timed = 1;
-    std::uint8_t pageFlags2[6] = {};  // kept for the HOLD page
+    std::uint8_t exitArmed = 0;      // LNAV leaves the hold at the fix
+    std::uint8_t courseEntered = 0;  // the inbound course was entered on RTE HOLD
+    std::uint8_t timed = 1;          // legTime rules, else legLength
+    std::uint8_t radialGiven = 0;    // the course came as a radial (QUAD/RADIAL)
+    std::uint8_t legEntered = 0;     // leg time or leg distance entered
+    std::uint8_t directionEntered = 0;
+    std::uint8_t entered = 0;        // the hold has been entered
+    std::uint8_t entryFlown = 0;     // the entry path is behind
+    std::uint8_t followsPresentPosition = 0;  // a PPOS hold: its fix moves with the aircraft until EXEC
     std::uint8_t padding66[2] = {};
     std::int32_t entry = 0;  // 0 direct, 1 teardrop, 2 parallel
     // Racetrack corners: 0 start of the inbound leg, 1 the fix, 2 abeam the fix,
@@ -31,14 +37,16 @@ struct HoldRecord {
     double centre1Longitude = 0.0;
     double centre2Latitude = 0.0;  // turn after the outbound leg
     double centre2Longitude = 0.0;
-    std::int32_t spare200 = 0;
-    std::int32_t directToTime = 0;  // module time (ms) of the direct-to that made this leg
+    std::int32_t holdPhase = 0;     // 0 to 3, LNAV's progress round the racetrack
+    std::int32_t directToTime = 0;  // module time (ms) of the direct-to or PPOS hold that made this leg
     std::int32_t spare208 = 0;
     std::uint8_t padding212[4] = {};
 
     void init() { *this = HoldRecord{}; }
     // The racetrack at the fix and the entry for a given arrival course (true).
     void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse);
+
+    bool operator==(const HoldRecord&) const = default;
 };
 static_assert(sizeof(HoldRecord) == 216, "hold block size");
 static_assert(offsetof(HoldRecord, legTime) == 8, "hold block layout");
@@ -48,9 +56,15 @@ static_assert(offsetof(HoldRecord, secondSpeed) == 32, "hold block layout");
 static_assert(offsetof(HoldRecord, inboundCourseMag) == 40, "hold block layout");
 static_assert(offsetof(HoldRecord, inboundCourse) == 48, "hold block layout");
 static_assert(offsetof(HoldRecord, rightTurns) == 56, "hold block layout");
-static_assert(offsetof(HoldRecord, pageFlags1) == 57, "hold block layout");
+static_assert(offsetof(HoldRecord, exitArmed) == 57, "hold block layout");
+static_assert(offsetof(HoldRecord, courseEntered) == 58, "hold block layout");
 static_assert(offsetof(HoldRecord, timed) == 59, "hold block layout");
-static_assert(offsetof(HoldRecord, pageFlags2) == 60, "hold block layout");
+static_assert(offsetof(HoldRecord, radialGiven) == 60, "hold block layout");
+static_assert(offsetof(HoldRecord, legEntered) == 61, "hold block layout");
+static_assert(offsetof(HoldRecord, directionEntered) == 62, "hold block layout");
+static_assert(offsetof(HoldRecord, entered) == 63, "hold block layout");
+static_assert(offsetof(HoldRecord, entryFlown) == 64, "hold block layout");
+static_assert(offsetof(HoldRecord, followsPresentPosition) == 65, "hold block layout");
 static_assert(offsetof(HoldRecord, entry) == 68, "hold block layout");
 static_assert(offsetof(HoldRecord, cornerLatitude) == 72, "hold block layout");
 static_assert(offsetof(HoldRecord, cornerLongitude) == 104, "hold block layout");
@@ -62,6 +76,6 @@ static_assert(offsetof(HoldRecord, centre1Latitude) == 168, "hold block layout")
 static_assert(offsetof(HoldRecord, centre1Longitude) == 176, "hold block layout");
 static_assert(offsetof(HoldRecord, centre2Latitude) == 184, "hold block layout");
 static_assert(offsetof(HoldRecord, centre2Longitude) == 192, "hold block layout");
-static_assert(offsetof(HoldRecord, spare200) == 200, "hold block layout");
+static_assert(offsetof(HoldRecord, holdPhase) == 200, "hold block layout");
 static_assert(offsetof(HoldRecord, directToTime) == 204, "hold block layout");
 static_assert(offsetof(HoldRecord, spare208) == 208, "hold block layout");

@@ -6,7 +6,7 @@
 // Procedure-turn data of a procedure-turn leg. Saved whole ("%s.pcdrTurn").
 struct ProcedureTurnRecord {
     double radius = 0.0;  // of the 180-degree turn, NM
-    double spare8 = 0.0;
+    double outboundTime = 0.0;  // minutes, of the outbound distance at the procedure speed
     double outboundDistance = 0.0;  // NM from the fix before the turn
     double courseMag = 0.0;         // previous leg's course, magnetic (display)
     double course = 0.0;            // previous leg's course, true
@@ -29,9 +29,11 @@ struct ProcedureTurnRecord {
     void init() { *this = ProcedureTurnRecord{}; }
     // The turn's points, centre, radius and extent from the fix where it starts.
     void computeGeometry(double latitude, double longitude);
+
+    bool operator==(const ProcedureTurnRecord&) const = default;
 };
 static_assert(sizeof(ProcedureTurnRecord) == 168, "procedure-turn block size");
-static_assert(offsetof(ProcedureTurnRecord, spare8) == 8, "procedure-turn block layout");
+static_assert(offsetof(ProcedureTurnRecord, outboundTime) == 8, "procedure-turn block layout");
 static_assert(offsetof(ProcedureTurnRecord, outboundDistance) == 16, "procedure-turn block layout");
 static_assert(offsetof(ProcedureTurnRecord, courseMag) == 24, "procedure-turn block layout");
 static_assert(offsetof(ProcedureTurnRecord, course) == 32, "procedure-turn block layout");

@@ -69,7 +69,7 @@ bool finiteBlock(const HoldRecord& h) {
 }
 
 bool finiteBlock(const ProcedureTurnRecord& t) {
-    if (!finiteAll({t.radius, t.spare8, t.outboundDistance, t.courseMag, t.course, t.speed, t.extent,
+    if (!finiteAll({t.radius, t.outboundTime, t.outboundDistance, t.courseMag, t.course, t.speed, t.extent,
                     t.oneMinuteLength, t.centreLatitude, t.centreLongitude}))
         return false;
     for (int k = 0; k < 4; ++k)

@@ -11,6 +11,8 @@ struct RunwayData {
     float magneticHeading;  // degrees, true heading less the runway's variation, in [0, 360)
     std::int32_t length;
     std::int32_t width;
+
+    bool operator==(const RunwayData&) const = default;
 };
 static_assert(sizeof(RunwayData) == 16, "runway block size");
 static_assert(offsetof(RunwayData, magneticHeading) == 4, "runway block layout");

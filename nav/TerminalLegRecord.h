@@ -47,6 +47,8 @@ struct TerminalLegData {
     std::int32_t speedLimit = 0;
     std::int32_t spare88 = 0;
     std::uint8_t padding92[4] = {};  // not saved
+
+    bool operator==(const TerminalLegData&) const = default;
 };
 inline constexpr std::uint32_t TERMINAL_LEG_BLOCK_SIZE = 92;
 static_assert(sizeof(TerminalLegData) == 96, "terminal-leg record size");

@@ -15,6 +15,8 @@ struct TfdRecord {
         fuelRemaining += other.fuelRemaining;
         distance += other.distance;
     }
+
+    bool operator==(const TfdRecord&) const = default;
 };
 static_assert(sizeof(TfdRecord) == 16, "prediction block size");
 static_assert(offsetof(TfdRecord, fuelUsed) == 4, "prediction block layout");

@@ -27,18 +27,24 @@ struct VnavRecord {
     std::int32_t secondAltitude = 0;     // upper window limit, feet
     std::int32_t predictedAltitude = 0;  // below 1 when not computed
     std::int32_t spare24 = 0;
-    std::int32_t altitudeType = ALTITUDE_NONE;
+    std::int32_t altitudeType = ALTITUDE_NONE;  // the constraint's kind
+    // The altitude part is a constraint the pilot or a procedure gave; the
+    // pages show an altitude without it only with complete performance data.
     std::uint8_t altitudeValid = 0;
-    std::uint8_t speedValid = 0;
-    std::uint8_t angleEntered = 0;
+    std::uint8_t speedValid = 0;    // the same for the speed part
+    std::uint8_t angleEntered = 0;  // pathAngle came with the leg (glide path): kept and shown
     std::uint8_t spareByte = 0;
     std::int32_t spare36 = 0;
+    // Where the constraint came from: a departure row gives the climb, an
+    // arrival or approach row the descent.
     std::int32_t altitudePhase = ALTITUDE_PHASE_OTHER;
     std::int32_t spare44 = 0;
     double speedValue = 0.0;
 
     // Every field 0, the spares included, so saved bytes never carry leftovers.
     void init() { *this = VnavRecord{}; }
+
+    bool operator==(const VnavRecord&) const = default;
 };
 static_assert(sizeof(VnavRecord) == 56, "VNAV block size");
 static_assert(offsetof(VnavRecord, mach) == 4, "VNAV block layout");

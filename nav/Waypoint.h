@@ -27,6 +27,8 @@ struct WaypointBlock {
     std::int32_t kind = WAYPOINT_NONE;
     double distance = 0.0;           // NM, scratch value of the identifier search
     double magneticVariation = 0.0;  // degrees, east positive: magnetic = true - variation
+
+    bool operator==(const WaypointBlock&) const = default;
 };
 static_assert(sizeof(WaypointBlock) == 48, "waypoint block size");
 static_assert(offsetof(WaypointBlock, longitude) == 8, "waypoint block layout");

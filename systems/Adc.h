@@ -56,6 +56,8 @@ struct AdcSpeedRecord {
     float driftAngle = 0;
     float driftSmoothed = 0;
     float driftCopy = 0;
+
+    bool operator==(const AdcSpeedRecord&) const = default;
 };
 static_assert(sizeof(AdcSpeedRecord) == 92);
 static_assert(offsetof(AdcSpeedRecord, baroAltitude) == 28);
@@ -92,6 +94,8 @@ struct AdcStateRecord {
     float manoeuvreSpeed = 0;
     float manoeuvreSpeedFlapsUp = 0;
     float manoeuvreSpeedNext = 0;  // 0 outside flaps 1..15
+
+    bool operator==(const AdcStateRecord&) const = default;
 };
 static_assert(sizeof(AdcStateRecord) == 88);
 static_assert(offsetof(AdcStateRecord, aoaMarginValid) == 28);
@@ -118,6 +122,8 @@ struct AdcEngineRecord {
     double capturedThrust = 22000;
     double capturedFuelFlowScalar = 1.15;
     double idleFuelFlowScalar = 0;
+
+    bool operator==(const AdcEngineRecord&) const = default;
 };
 static_assert(sizeof(AdcEngineRecord) == 64);
 static_assert(offsetof(AdcEngineRecord, touchdownTime) == 8);

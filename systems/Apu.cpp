@@ -274,8 +274,8 @@ void Apu::loadState(FlightFileContext* context) {
     r.switchLast = std::clamp<std::int32_t>(r.switchLast, APU_SWITCH_OFF, APU_SWITCH_START);
     r.state = std::clamp<std::int32_t>(r.state, APU_OFF, APU_RUNNING);
     // The speed law divides by the maximum: a damaged one keeps the unit's own.
-    if (!(r.maximumN > 14.0f && std::isfinite(r.maximumN))) r.maximumN = maximumN;
-    r.n = std::isfinite(r.n) ? std::clamp(r.n, 0.0f, r.maximumN) : n;
+    if (!(r.maximumN > 14.0f)) r.maximumN = maximumN;
+    r.n = std::clamp(r.n, 0.0f, r.maximumN);
     static_cast<ApuRecord&>(*this) = r;
     // Every unit runs a little differently after a reload.
     egtCeiling = drawEgtCeiling();

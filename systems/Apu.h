@@ -30,6 +30,8 @@ struct ApuRecord {
     float fuelBurned = 0;  // lb not yet taken from the tank
     float fuelFlow = 0;    // lb/h
     std::int32_t switchMovedTime = 0;
+
+    bool operator==(const ApuRecord&) const = default;
 };
 static_assert(sizeof(ApuRecord) == 60);
 static_assert(offsetof(ApuRecord, fuelAvailable) == 13);

@@ -34,6 +34,8 @@ struct BaroRecord {
     double staticPressureMbar = 0;
     float seaLevelPressureMbar = 0;  // variable 456, for the other systems
     std::uint8_t padding[4] = {};
+
+    bool operator==(const BaroRecord&) const = default;
 };
 static_assert(sizeof(BaroRecord) == 72);
 static_assert(offsetof(BaroRecord, altimeter1InHg) == 20);

@@ -77,11 +77,9 @@ void Battery::loadState(FlightFileContext* context) {
     loadBase(context, "btDataBase");
     BatteryRecord r = *this;
     loadRecord(context, ELECTRIC_SECTION, "btData", r);
-    if (!std::isfinite(r.charge)) r.charge = charge;
     r.charge = std::clamp(r.charge, 0.0f, 100.0f);
     // The voltage divides by the capacity: a damaged one keeps the battery's own.
-    if (!(r.capacity > 0 && std::isfinite(r.capacity))) r.capacity = capacity;
-    if (!std::isfinite(r.temperature)) r.temperature = temperature;
+    if (!(r.capacity > 0)) r.capacity = capacity;
     r.temperature = std::clamp(r.temperature, -20.0f, 150.0f);
     static_cast<BatteryRecord&>(*this) = r;
 }

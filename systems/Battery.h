@@ -19,6 +19,8 @@ struct BatteryRecord {
     std::uint8_t stateLast = 0;
     std::uint8_t guardOpen = 0;
     std::uint8_t batteryPadding = 0;
+
+    bool operator==(const BatteryRecord&) const = default;
 };
 static_assert(sizeof(BatteryRecord) == 20);
 static_assert(offsetof(BatteryRecord, stateFlag) == 12);

@@ -13,6 +13,8 @@ struct CautionLatch {
     std::int32_t time = 0;  // module time, ms
     std::uint8_t on = 0;
     std::uint8_t padding[3] = {};
+
+    bool operator==(const CautionLatch&) const = default;
 };
 static_assert(sizeof(CautionLatch) == 8);
 
@@ -28,6 +30,8 @@ struct EicasDauRecord {
     std::int32_t recallTime = 0;
     std::uint8_t recallActive = 0;
     std::uint8_t padding2[3] = {};
+
+    bool operator==(const EicasDauRecord&) const = default;
 };
 static_assert(sizeof(EicasDauRecord) == 208);
 static_assert(offsetof(EicasDauRecord, recall) == 96);

@@ -97,6 +97,8 @@ struct ElectricRecord {
     std::int32_t bus6OffTime = 0;
     std::int32_t batteryOnTime = LONG_AGO;
     std::int32_t batteryOffTime = 0;
+
+    bool operator==(const ElectricRecord&) const = default;
 };
 static_assert(sizeof(ElectricRecord) == 108);
 static_assert(offsetof(ElectricRecord, charging) == 13);

@@ -62,6 +62,8 @@ struct FuelSystemRecord {
     float flowShown1 = 0;  // lb/h, or lb while USED or RESET shows
     float flowShown2 = 0;
     std::int32_t unused116 = 0;
+
+    bool operator==(const FuelSystemRecord&) const = default;
 };
 static_assert(sizeof(FuelSystemRecord) == 120);
 static_assert(offsetof(FuelSystemRecord, pumps) == 40);

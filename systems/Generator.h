@@ -9,6 +9,8 @@
 struct GeneratorRecord {
     float driveTemperature = 0;  // °C
     float temperatureRise = 0;
+
+    bool operator==(const GeneratorRecord&) const = default;
 };
 static_assert(sizeof(GeneratorRecord) == 8);
 

@@ -18,6 +18,8 @@ struct GpsRecord {
     double altitude = 0;  // metres
     std::uint8_t failed = 0;  // nothing sets it
     std::uint8_t padding41[7] = {};
+
+    bool operator==(const GpsRecord&) const = default;
 };
 static_assert(sizeof(GpsRecord) == 48);
 static_assert(offsetof(GpsRecord, latitude) == 16);

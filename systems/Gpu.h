@@ -15,6 +15,8 @@ struct GpuRecord {
     std::uint8_t requested = 0;
     std::int32_t metTime = 0;
     std::int32_t endTime = LONG_AGO;
+
+    bool operator==(const GpuRecord&) const = default;
 };
 static_assert(sizeof(GpuRecord) == 12);
 static_assert(offsetof(GpuRecord, metTime) == 4);

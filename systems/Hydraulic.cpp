@@ -1,5 +1,6 @@
 #include "systems/Hydraulic.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/MathUtil.h"
@@ -47,8 +48,9 @@ void Hydraulic::update(Aircraft* a) {
     else if (engineDelivers)
         pressure = clampFloat(0.0f, ENGINE_PUMP_PSI, pressure + 300.0f * dt);
     else if (electricDelivers)
-        // From an engine pump's pressure the electric pump lets it down slowly.
-        pressure = pressure > ELECTRIC_PUMP_PSI ? pressure - 100.0f * dt
+        // From an engine pump's pressure the electric pump lets it down
+        // slowly, to its own and no further, however long the frame.
+        pressure = pressure > ELECTRIC_PUMP_PSI ? std::max(ELECTRIC_PUMP_PSI, pressure - 100.0f * dt)
                                                 : clampFloat(0.0f, ELECTRIC_PUMP_PSI, pressure + 400.0f * dt);
     else
         pressure = clampFloat(0.0f, ENGINE_PUMP_PSI, pressure - 50.0f * dt);
@@ -93,6 +95,8 @@ void Hydraulic::loadState(FlightFileContext* context) {
     // A switch is on or off, whatever byte a damaged flight holds.
     r.enginePumpSwitch = r.enginePumpSwitch != 0;
     r.electricPumpSwitch = r.electricPumpSwitch != 0;
+    // No pump makes more than the engine pump's pressure, nor less than none.
+    r.pressure = clampFloat(0.0f, ENGINE_PUMP_PSI, r.pressure);
     static_cast<HydraulicRecord&>(*this) = r;
 }
 

@@ -20,6 +20,8 @@ struct HydraulicRecord {
     std::uint8_t lowQuantity = 0;
     std::uint8_t enginePumpLight = 0;
     std::uint8_t electricPumpLight = 0;
+
+    bool operator==(const HydraulicRecord&) const = default;
 };
 static_assert(sizeof(HydraulicRecord) == 20);
 static_assert(offsetof(HydraulicRecord, pressure) == 8);

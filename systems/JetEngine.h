@@ -53,6 +53,8 @@ struct JetEngineRecord {
     std::uint8_t padding2[2] = {};
     std::int32_t fuelValveTime = LONG_AGO;
     std::int32_t lightOffTime = LONG_AGO;
+
+    bool operator==(const JetEngineRecord&) const = default;
 };
 static_assert(sizeof(JetEngineRecord) == 84);
 static_assert(offsetof(JetEngineRecord, starter) == 40);

@@ -29,6 +29,8 @@ struct LightsRecord {
     std::int32_t seatbeltSign = 1;
     std::int32_t noSmokingSign = 1;
     std::uint8_t extraLight[4] = {};
+
+    bool operator==(const LightsRecord&) const = default;
 };
 static_assert(sizeof(LightsRecord) == 36);
 static_assert(offsetof(LightsRecord, simStateWord) == 4);

@@ -362,7 +362,7 @@ void Mechanisation::writePanelVariables(double dt) {
 
 void Mechanisation::readSettings(Aircraft* a) {
     limitSteering = a->readBool("Preferences", "limitSteering", true);
-    steeringAngle = float(a->readDouble("Preferences", "steeringAngle", 10));
+    steeringAngle = a->readFloat("Preferences", "steeringAngle", 10);
 }
 
 void Mechanisation::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {

@@ -76,6 +76,8 @@ struct MechanisationRecord {
     std::uint8_t trimAngle2Moving = 0;
     std::uint8_t onGround = 1;  // token 60
     std::uint8_t padding95 = 0;
+
+    bool operator==(const MechanisationRecord&) const = default;
 };
 static_assert(sizeof(MechanisationRecord) == 96);
 static_assert(offsetof(MechanisationRecord, noseGear) == 16);
@@ -268,6 +270,7 @@ private:
     float pitchTrimUnit() const;
     // The pilot's braking takes over from the autobrake.
     void pilotBrakes();
+    static bool isPilotPedal(std::uint32_t axisValue);
     void releaseBrakes();
     void moveFltControl(std::int32_t& position, std::int32_t& moveTime, int step);
 };

@@ -143,15 +143,28 @@ void Mechanisation::applyAutobrake(std::int32_t time) {
         return;
     }
     if (autobrake == AUTOBRAKE_RTO) {
-        sendSimKeyEvent(EVENT_LEFT_BRAKE_AXIS, 13106);
-        sendSimKeyEvent(EVENT_RIGHT_BRAKE_AXIS, 13106);
+        sendSimKeyEvent(EVENT_LEFT_BRAKE_AXIS, std::uint32_t(RTO_BRAKE_AXIS));
+        sendSimKeyEvent(EVENT_RIGHT_BRAKE_AXIS, std::uint32_t(RTO_BRAKE_AXIS));
         return;
     }
     if (autobrake < AUTOBRAKE_1) return;
     const double level = 0.1 * autobrake + 0.4;
-    const std::uint32_t axis = std::uint32_t(truncateToInt32(level * 32766 - 16383));
+    const std::uint32_t axis = std::uint32_t(autobrakeAxisValue(autobrake));
     if (leftBrake < level) sendSimKeyEvent(EVENT_LEFT_BRAKE_AXIS, axis);
     if (rightBrake < level) sendSimKeyEvent(EVENT_RIGHT_BRAKE_AXIS, axis);
+}
+
+// The simulator may hand the autobrake's own brake-axis events back. Its
+// braking levels lie below the pedal's threshold; its release (-16383) lies
+// above it, read unsigned, and is the one value of its own to pass over.
+// Every other value at or above the threshold, any negative one included, is
+// the pilot's pedal.
+static_assert(std::uint32_t(RTO_BRAKE_AXIS) < PEDAL_DISARMS_FROM &&
+                  std::uint32_t(autobrakeAxisValue(AUTOBRAKE_MAX)) < PEDAL_DISARMS_FROM,
+              "the autobrake's own levels never read as the pilot's pedal");
+
+bool Mechanisation::isPilotPedal(std::uint32_t axisValue) {
+    return axisValue >= PEDAL_DISARMS_FROM && axisValue != std::uint32_t(BRAKE_AXIS_RELEASED);
 }
 
 void Mechanisation::pilotBrakes() {
@@ -172,9 +185,7 @@ void Mechanisation::onKeyEvent(std::int32_t event, std::uint32_t value) {
         case EVENT_RIGHT_WHEEL_BRAKE: pilotBrakes(); break;
         case EVENT_LEFT_BRAKE_AXIS:
         case EVENT_RIGHT_BRAKE_AXIS:
-            // The axis value is signed: only a pedal pressed near its end
-            // disarms, never a release (-16383) nor the autobrake's own levels.
-            if (std::int32_t(value) >= 15000) pilotBrakes();
+            if (isPilotPedal(value)) pilotBrakes();
             break;
         default: break;
     }

@@ -64,6 +64,17 @@ enum : std::uint32_t {
 
 // The brake axes run from -16383 (released) to 16383.
 constexpr std::int32_t BRAKE_AXIS_RELEASED = -16383;
+// The autobrake's RTO braking level on both axes.
+constexpr std::int32_t RTO_BRAKE_AXIS = 13106;
+// A brake-axis event at or above this, read unsigned, is the pilot's pedal;
+// every negative value is one.
+constexpr std::uint32_t PEDAL_DISARMS_FROM = 15000;
+
 constexpr std::int32_t GEAR_DOWN = 16383;
+
+// The axis value of a setting's braking level 0.1 n + 0.4 (settings 1 to MAX).
+constexpr std::int32_t autobrakeAxisValue(std::int32_t setting) {
+    return std::int32_t((0.1 * setting + 0.4) * 32766 - 16383);
+}
 
 }  // namespace mechanisation_ids

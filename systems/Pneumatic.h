@@ -40,6 +40,8 @@ struct PneumaticAirRecord {
     std::int32_t packFlowL = 0;  // 0 none, 1 normal, 2 high
     std::int32_t packFlowR = 0;
     std::int32_t isolationSelector = ISOLATION_AUTO;
+
+    bool operator==(const PneumaticAirRecord&) const = default;
 };
 static_assert(sizeof(PneumaticAirRecord) == 72);
 static_assert(offsetof(PneumaticAirRecord, unusedValue) == 4);
@@ -85,6 +87,8 @@ struct PneumaticHeatRecord {
     std::uint8_t auxSwitch = 1;
     std::uint8_t padding[3] = {};
     std::int32_t temperatureSource = 3;  // 0 to 6
+
+    bool operator==(const PneumaticHeatRecord&) const = default;
 };
 static_assert(sizeof(PneumaticHeatRecord) == 72);
 static_assert(offsetof(PneumaticHeatRecord, wingAntiIceValveOpen) == 6);

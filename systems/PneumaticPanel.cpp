@@ -56,31 +56,19 @@ void Pneumatic::saveState(FlightFileContext* context) {
 }
 
 void Pneumatic::loadState(FlightFileContext* context) {
-    // Damaged values are kept inside what the panel can show; a number that is
-    // not finite keeps its value as built.
-    const PneumaticAirRecord built0;
+    // Damaged values are kept inside what the panel can show.
     PneumaticAirRecord r0 = *this;
     loadRecord(context, PNEUMATIC_SECTION, "data.0", r0);
-    r0.unusedValue = finiteOr(r0.unusedValue, built0.unusedValue);
-    for (int i = 0; i < ZONES; ++i) {
-        r0.zoneSelector[i] = clampFloat(ZONE_MIN, ZONE_MAX, finiteOr(r0.zoneSelector[i], built0.zoneSelector[i]));
-        r0.zoneTemperature[i] = finiteOr(r0.zoneTemperature[i], built0.zoneTemperature[i]);
-    }
-    r0.ductPressureL = finiteOr(r0.ductPressureL, built0.ductPressureL);
-    r0.ductPressureR = finiteOr(r0.ductPressureR, built0.ductPressureR);
+    for (float& selector : r0.zoneSelector) selector = clampFloat(ZONE_MIN, ZONE_MAX, selector);
     for (std::int32_t* selector : {&r0.packSelectorL, &r0.packSelectorR, &r0.packFlowL, &r0.packFlowR,
                                    &r0.isolationSelector})
         *selector = std::clamp<std::int32_t>(*selector, 0, 2);
     static_cast<PneumaticAirRecord&>(*this) = r0;
 
-    const PneumaticHeatRecord built1;
     PneumaticHeatRecord r1 = *this;
     loadRecord(context, PNEUMATIC_SECTION, "data.1", r1);
     r1.windowHeatTest = std::clamp<std::int32_t>(r1.windowHeatTest, 0, 2);
     r1.temperatureSource = std::clamp<std::int32_t>(r1.temperatureSource, 0, 6);
-    r1.ductTemperatureL = finiteOr(r1.ductTemperatureL, built1.ductTemperatureL);
-    r1.ductTemperatureR = finiteOr(r1.ductTemperatureR, built1.ductTemperatureR);
-    r1.supplyDuctTemperature = finiteOr(r1.supplyDuctTemperature, built1.supplyDuctTemperature);
     static_cast<PneumaticHeatRecord&>(*this) = r1;
 }
 

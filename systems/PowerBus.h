@@ -13,6 +13,8 @@ struct PowerBusRecord {
     std::uint8_t poweredLastTick = 0;
     std::uint8_t changed = 0;
     std::uint8_t padding = 0;
+
+    bool operator==(const PowerBusRecord&) const = default;
 };
 static_assert(sizeof(PowerBusRecord) == 12);
 static_assert(offsetof(PowerBusRecord, powered) == 8);

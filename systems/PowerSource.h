@@ -17,6 +17,8 @@ struct PowerSourceRecord {
     std::uint8_t connected = 0;
     std::uint8_t changed = 0;
     std::uint8_t sourcePadding[2] = {};
+
+    bool operator==(const PowerSourceRecord&) const = default;
 };
 static_assert(sizeof(PowerSourceRecord) == 24);
 static_assert(offsetof(PowerSourceRecord, frequency) == 16);

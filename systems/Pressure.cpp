@@ -301,17 +301,10 @@ void Pressure::saveState(FlightFileContext* context) {
 }
 
 void Pressure::loadState(FlightFileContext* context) {
-    const PressureState built;
     PressureState r = *this;
     PRESSURE_BLOCK.load(context, PRESSURE_SECTION, "data", r);
     // A damaged block must not leave the panel out of range, nor make one
-    // step of thousands of minutes; a number that is not finite keeps its
-    // value as built.
-    for (double PressureState::*field :
-         {&PressureState::cabinAltitude, &PressureState::targetCabinAltitude, &PressureState::differentialPressure,
-          &PressureState::cabinRate, &PressureState::commandedRate, &PressureState::aircraftAltitude,
-          &PressureState::lastAircraftAltitude, &PressureState::outflowValve, &PressureState::maxAltitude})
-        r.*field = finiteOr(r.*field, built.*field);
+    // step of thousands of minutes.
     r.stepTime = std::min(r.stepTime, STEP_MS - 1);
     r.landingAltitude = std::clamp<std::int32_t>(r.landingAltitude, LANDING_ALTITUDE_MIN, LANDING_ALTITUDE_MAX);
     r.flightAltitude = std::clamp<std::int32_t>(r.flightAltitude, FLIGHT_ALTITUDE_MIN, FLIGHT_ALTITUDE_MAX);

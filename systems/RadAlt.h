@@ -19,6 +19,8 @@ struct RadAltRecord {
     std::uint32_t lastSampleTime = 0;  // module time
     std::uint8_t reserved[2] = {};
     std::uint8_t padding26[2] = {};
+
+    bool operator==(const RadAltRecord&) const = default;
 };
 static_assert(sizeof(RadAltRecord) == 28);
 static_assert(offsetof(RadAltRecord, captainPowered) == 8);

@@ -28,6 +28,8 @@ struct RadioHalfRecord {
     std::uint8_t navAutoTune = 1;    // the NAV receiver is left to the FMS
     std::uint8_t failed = 0;         // the side is unpowered
     std::uint8_t padding2 = 0;
+
+    bool operator==(const RadioHalfRecord&) const = default;
 };
 static_assert(sizeof(RadioHalfRecord) == 40);
 static_assert(offsetof(RadioHalfRecord, transponderModeTime) == 4);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "variant/AirData.h"
+#include "variant/TakeoffTables733.h"
+#include "variant/TakeoffTables734.h"
+#include "variant/TakeoffTables735.h"
 
 // The values that differ between the three builds. Each build links exactly one
 // selection file, so the module's code compiles once.
@@ -22,10 +25,12 @@ struct Variant {
     // the last detent's angle, below the second they go to 40 again (kt).
     double flapLoadReliefSpeed;
     double flapLoadReliefResetSpeed;
+    TakeoffTables takeoff;          // takeoff speeds, their corrections and the trim
+    ThrustRatingRun thrustRatings;  // the engine ratings the build offers
 };
 
-inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735, false, 5.0f, 158, 153};
-inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734, true, 0.0f, 162, 157};
-inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735, false, 5.0f, 158, 153};
+inline constexpr Variant kVariant733{300, "logic733.dll", "733.ini", "733.log", kVref733, kFlapPlacards733And735, false, 5.0f, 158, 153, kTakeoff733, {1, 3}};
+inline constexpr Variant kVariant734{400, "logic734.dll", "734.ini", "734.log", kVref734, kFlapPlacards734, true, 0.0f, 162, 157, kTakeoff734, {0, 3}};
+inline constexpr Variant kVariant735{500, "logic735.dll", "735.ini", "735.log", kVref735, kFlapPlacards733And735, false, 5.0f, 158, 153, kTakeoff735, {2, 2}};
 
 const Variant& currentVariant();

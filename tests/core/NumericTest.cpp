@@ -146,6 +146,14 @@ TEST(Clamp, NaNGivesTheLowerBound) {
     EXPECT_EQ(clampFloat(2, -2, std::nanf("")), -2);
 }
 
+TEST(Clamp, ToFloatKeepsInsideTheFloatRange) {
+    EXPECT_EQ(toFloatWithin(1.5), 1.5f);
+    EXPECT_EQ(toFloatWithin(-1e300), -std::numeric_limits<float>::max());
+    EXPECT_EQ(toFloatWithin(1e39), std::numeric_limits<float>::max());
+    EXPECT_EQ(toFloatWithin(std::numeric_limits<double>::infinity()), std::numeric_limits<float>::max());
+    EXPECT_EQ(toFloatWithin(std::nan("")), 0.0f);
+}
+
 TEST(Angles, HeadingDeltaTable) {
     struct Case {
         float a, b, expected;

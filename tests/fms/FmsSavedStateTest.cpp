@@ -100,6 +100,7 @@ TEST(FmsSavedState, BlocksHaveTheirSizesAndOffsets) {
     fmsPosition.rnp = 2.0;
     navOptions.vorUpdate = 0;
     thrustLimits.climbDerate = 2;
+    thrustLimits.n1Limit2 = 96.5f;  // the updates compute it: set after them
     takeoffData.runwaySlope = -1.5;
     approachRef.windCorrection = 8;
     fms.fixInfo.entries[1].abeamRequested = 1;
@@ -162,7 +163,7 @@ TEST(FmsSavedState, BlocksHaveTheirSizesAndOffsets) {
     EXPECT_EQ(saved.block("navStatus.data")[8], 1);
     EXPECT_EQ(saved.block("navStatus.data")[9], 0);
     EXPECT_EQ(valueAt<std::int32_t>(saved.block("n1Limit"), 48), 2);
-    EXPECT_EQ(valueAt<float>(saved.block("n1Limit"), 8), 95.0f);
+    EXPECT_EQ(valueAt<float>(saved.block("n1Limit"), 8), 96.5f);
     EXPECT_EQ(valueAt<double>(saved.block("n1Limit"), 24), 15.0);
     EXPECT_EQ(valueAt<double>(saved.block("takeoff"), 72), -1.5);
     EXPECT_EQ(valueAt<std::int32_t>(saved.block("takeoff"), 60), -1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "host/CduCommands.h"
 #include "host/SimDate.h"
 #include "tests/fms/FmsRig.h"
@@ -131,13 +132,17 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
 TEST(CduScenario, TheFmsCallTable) {
     FmsRig rig;
     rig.powerOn();
+    // The limit the thrust model computed at the last update; the bugs
+    // without V-speeds: 60, 63, 66, 80 and the flap-up speed, 210 kt.
+    const std::string n1Limit2 = std::to_string(thrustLimits.n1Limit2);
     ScenarioOutcome o = runScenario(rig.bed,
                                     "call fms enterChar 65\n"
                                     "call fms pressKey 40\n"
                                     "call fms thrustModeLabel\n"
                                     "expect call fms getThrustMode 1\n"
-                                    "expect call fms getN1Limit2 95\n"
-                                    "expect call fms getSpeedBug -3 0\n"
+                                    "expect call fms getN1Limit2 " + n1Limit2 + " 0.001\n"
+                                    "expect call fms getSpeedBug -3 60\n"
+                                    "expect call fms getSpeedBug 9 210\n"
                                     "expect call fms hasMessage 0\n"
                                     "expect call fms isExecLit 0\n"
                                     "expect call fms getScreen 1\n"

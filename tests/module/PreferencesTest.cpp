@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
+#include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
+#include "systems/Adc.h"
+#include "systems/Mechanisation.h"
 #include "tests/support/TestBed.h"
 
 namespace {
@@ -63,6 +67,75 @@ TEST_F(Prefs, RealBooleanAndTextReaders) {
     EXPECT_TRUE(a().readBool("P", "two", false));
     EXPECT_FALSE(a().readBool("P", "zero", true));
     EXPECT_EQ(a().readString("P", "long", ""), std::string(63, 'q')) << "at most 63 characters";
+}
+
+// A real that is not a number, or beyond the type it is kept in, keeps the
+// default and says so in the log; a malformed one still reads 0.
+TEST_F(Prefs, ARealThatIsNotFiniteKeepsItsDefault) {
+    put("[R]\n"
+        "nan=nan\n"
+        "nanPayload=NAN(12)\n"
+        "inf=inf\n"
+        "minusInfinity=-Infinity\n"
+        "overflow=1e999\n"
+        "floatOverflow=1e39\n"
+        "floatMax=3e38\n"
+        "tiny=1e-320\n");
+    const struct {
+        const char* key;
+        double asDouble;
+        float asFloat;
+        bool logged;  // by the float reader
+    } rows[] = {
+        {"nan", 1.5, 1.5f, true},
+        {"nanPayload", 1.5, 1.5f, true},
+        {"inf", 1.5, 1.5f, true},
+        {"minusInfinity", 1.5, 1.5f, true},
+        {"overflow", 1.5, 1.5f, true},
+        {"floatOverflow", 1e39, 1.5f, true},
+        {"floatMax", 3e38, 3e38f, false},
+        {"tiny", 1e-320, 0.0f, false},  // a subnormal double is finite, and 0 as a float
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(a().readDouble("R", r.key, 1.5), r.asDouble) << r.key;
+        const std::size_t before = bed.logLines().size();
+        EXPECT_EQ(a().readFloat("R", r.key, 1.5f), r.asFloat) << r.key;
+        const std::vector<std::string> lines = bed.logLines();
+        ASSERT_EQ(lines.size(), before + (r.logged ? 1 : 0)) << r.key;
+        if (r.logged) {
+            EXPECT_NE(lines.back().find(std::string("[R] ") + r.key + "="), std::string::npos) << lines.back();
+            EXPECT_NE(lines.back().find("kept the default 1.5"), std::string::npos) << lines.back();
+        }
+    }
+}
+
+// The fuel-flow scalar the simulator is handed and the director's limits
+// come from preferences: non-finite ones keep their defaults.
+TEST(PrefsInUse, NonFinitePreferencesNeverReachTheSimulatorOrTheDirector) {
+    TestBed bed;
+    bed.preference("Engines", "idleFuelFlowScalar", "nan")
+        .preference("Engines", "thrustDev", "inf")
+        .preference("Autopilot", "maxPitch", "inf")
+        .preference("Autopilot", "minPitch", "-inf")
+        .preference("Autopilot", "maxBank", "nan")
+        .preference("Preferences", "steeringAngle", "1e300")
+        .onGround()
+        .batteryOn()
+        .start()
+        .runFor(1);
+    Aircraft* a = bed.aircraft();
+    EXPECT_EQ(a->adc()->idleFuelFlowScalar, 0.5);
+    EXPECT_EQ(a->adc()->thrustDev, 0.0);
+    EXPECT_EQ(bed.sim().aircraftData().fuelFlowScalar, 0.5) << "engines stopped: the idle scalar";
+    EXPECT_TRUE(std::isfinite(bed.sim().aircraftData().staticThrust));
+    EXPECT_FLOAT_EQ(a->autopilot()->pitchUpLimit, -20);
+    EXPECT_FLOAT_EQ(a->autopilot()->pitchDownLimit, 15);
+    EXPECT_FLOAT_EQ(a->autopilot()->maxBank, 30);
+    EXPECT_DOUBLE_EQ(a->autopilot()->headingController.maxOutput, 30);
+    EXPECT_FLOAT_EQ(a->mechanisation()->steeringAngle, 10);
+    int logged = 0;
+    for (const std::string& line : bed.logLines()) logged += line.rfind("Preference [", 0) == 0;
+    EXPECT_GE(logged, 6) << "each one named in the log";
 }
 
 TEST_F(Prefs, WrittenIntegerReadsBack) {

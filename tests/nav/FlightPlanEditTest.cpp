@@ -143,6 +143,13 @@ TEST_F(EditTest, CleanUpCollapsesDuplicatesAndDiscontinuities) {
     plan.recomputationSuspended = true;
     plan.normalizeDiscontinuities();
     EXPECT_EQ(idents(plan), "A B -- --") << "nothing while suspended";
+
+    route("AAB");
+    plan.recomputationSuspended = false;
+    plan.procedureBuilding = true;
+    ASSERT_TRUE(plan.insertFix(pt('F'), 3, false));
+    EXPECT_EQ(idents(plan), "A A B F") << "no clean-up while a procedure is built";
+    EXPECT_GT(plan.legs[3].distance, 0.0) << "the geometry is still recomputed";
 }
 
 TEST_F(EditTest, DirectToAFixAhead) {

@@ -135,20 +135,35 @@ TEST(Autobrake, EndedByThrustTheStowedSpeedBrakeOrTheBrakePedal) {
     }
 }
 
-TEST(Autobrake, OnlyABrakeAxisPressedNearItsEndDisarms) {
-    // Signed values: a release (-16383) and the autobrake's own levels (at
-    // most 13106) are no pilot braking.
+TEST(Autobrake, ABrakeAxisAtFifteenThousandOrMoreUnsignedDisarms) {
+    // The value read as unsigned: 15000 and up disarms, and so does every
+    // negative value, a pedal barely pressed included. The autobrake's own
+    // values are passed over: its release (-16383) and its levels (3276 to
+    // 13106, below the threshold in any case).
     const struct {
         std::int32_t value;
         bool disarms;
-    } rows[] = {{16383, true}, {15000, true}, {14999, false}, {13106, false}, {0, false}, {-16383, false}};
-    for (const auto& r : rows) {
-        MechanisationRig rig;
-        landed(rig, AUTOBRAKE_MAX, 120);
-        rig.runFor(1.1);
-        ASSERT_TRUE(rig.mech->autobrakeBraking);
-        rig.bed.sim().keyEvents().send(RIGHT_AXIS, std::uint32_t(r.value));
-        EXPECT_EQ(rig.mech->autobrakeDisarmed, r.disarms) << r.value;
+    } rows[] = {
+        {16383, true},  {15000, true},  {14999, false}, {13106, false}, {13000, false}, {9829, false},
+        {3276, false},  {0, false},     {-1, true},     {-6000, true},  {-16382, true}, {-16383, false},
+    };
+    for (std::uint32_t axis : {LEFT_AXIS, RIGHT_AXIS}) {
+        for (const auto& r : rows) {
+            MechanisationRig rig;
+            landed(rig, AUTOBRAKE_MAX, 120);
+            rig.runFor(1.1);
+            ASSERT_TRUE(rig.mech->autobrakeBraking);
+            rig.clearEvents();
+            rig.bed.sim().keyEvents().send(axis, std::uint32_t(r.value));
+            EXPECT_EQ(rig.mech->autobrakeDisarmed, r.disarms) << axis << ": " << r.value;
+            // Disarmed, it lets go of both axes and brakes no more.
+            const std::uint32_t other = axis == LEFT_AXIS ? RIGHT_AXIS : LEFT_AXIS;
+            EXPECT_EQ(rig.values(other), std::vector<std::uint32_t>(r.disarms ? 1 : 0, RELEASED))
+                << axis << ": " << r.value;
+            rig.clearEvents();
+            rig.tick();
+            EXPECT_EQ(rig.count(other), r.disarms ? 0 : 1) << axis << ": " << r.value;
+        }
     }
     // The simulator's brake keys disarm it too.
     MechanisationRig rig;

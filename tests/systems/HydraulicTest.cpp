@@ -64,6 +64,25 @@ TEST(HydraulicPressure, PumpsSetTheirRatesWhateverTheFrames) {
     EXPECT_TRUE(a.isPressureLow());
 }
 
+// The electric pump's let-down stops at its own 2900 psi however long the
+// frame: one long frame must not take it below (the engine display and the
+// reversers read it).
+TEST(HydraulicPressure, TheElectricPumpsLetDownStopsAt2900InAnyFrame) {
+    const struct {
+        int frameMs;
+        float pressure;
+    } rows[] = {{500, 2950}, {1000, 2900}, {1500, 2900}, {29000, 2900}, {30000, 2900}, {120000, 2900}};
+    for (const auto& r : rows) {
+        Hydraulics rig;
+        Hydraulic& a = rig.hydraulic(1);
+        ASSERT_EQ(a.getPressure(), 3000.0f);
+        a.toggleEnginePump();
+        rig.tick(r.frameMs);
+        EXPECT_FLOAT_EQ(a.getPressure(), r.pressure) << r.frameMs << " ms";
+        EXPECT_FALSE(a.isPressureLow()) << r.frameMs << " ms";
+    }
+}
+
 TEST(HydraulicPressure, StartupModes) {
     struct Row {
         int mode;

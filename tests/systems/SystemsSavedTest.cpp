@@ -117,7 +117,7 @@ TEST(SystemsSaved, DamagedSwitchesAndSelectorsAreKeptInRange) {
     EXPECT_TRUE(h.toggleEnginePump() == false) << "a damaged byte toggles like a switch";
     Baro b(a);
     b.loadState(&context);
-    EXPECT_EQ(b.altimeter2InHg, 16.0f);
+    EXPECT_EQ(b.altimeter2InHg, 29.92f) << "not finite: the setting held, as built";
     FuelSystem f(a);
     f.loadState(&context);
     EXPECT_EQ(f.pumps[PUMP_CENTRE_L], 1);

@@ -1,0 +1,269 @@
+// The ARRIVALS page's operations: the airport's STARs, approaches and
+// runways, the choices among them, and the arrival and approach part of the
+// modified plan, built in a plan of its own and then joined to the route.
+#include <algorithm>
+#include <vector>
+
+#include "fms/Fms.h"
+#include "fms/ProcedureLegBuilder.h"
+
+namespace {
+
+// Lines of the ARRIVALS page's left column: the STARs, or the chosen STAR
+// and its transitions.
+std::size_t starLines(const PerfData& p) { return p.starSelected ? p.starTransitions.size() + 1 : p.stars.size(); }
+
+// Lines of the right column while no runway is chosen: the chosen approach
+// with its transitions, else the approaches and then the runways.
+std::size_t approachLines(const PerfData& p) {
+    if (p.iapSelected) return p.iapTransitionSelected ? 2 : p.iapTransitions.size() + 1;
+    return p.iaps.size() + p.arrRunways.size();
+}
+
+// The via text of an arrival row's legs, by its part.
+std::string arrivalVia(const PerfData& p, std::int32_t procKind, const std::string& finalApproach) {
+    switch (procKind) {
+        case PROC_STAR: return p.starTransitionSelected ? p.starTransition + "." + p.star : p.star;
+        case PROC_FINAL_APPROACH: return finalApproach;
+        case PROC_APPROACH_TRANSITION: return "APPR TRANS";
+        case PROC_MISSED_APPROACH: return "MISSED APPRCH";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void Fms::loadArrivalLists(const std::string& airportIdent, bool ofRoute, bool ofOrigin) {
+    PerfData& p = modPerf;
+    p.arrRunways.clear();
+    p.stars.clear();
+    p.starTransitions.clear();
+    p.iaps.clear();
+    p.iapsFull.clear();
+    p.iapTransitions.clear();
+    p.iapRunways.clear();
+    p.arrivalsOfRoute = ofRoute;
+    p.arrivalsOfOrigin = ofOrigin;
+    p.arrIcao = airportIdent;
+    p.runwayExtension = 0.0;
+    getAirportRunways(airportIdent, p.arrRunways);
+    getStars(airportIdent, Runway(), p.stars);
+    getAirportIaps(airportIdent, p.arrRunways, p.iaps, p.iapsFull, p.iapRunways);
+    p.arrivalsPageCount = procedurePageCount(std::max(p.stars.size(), p.iaps.size() + p.arrRunways.size()));
+    p.starSelected = p.starTransitionSelected = p.iapSelected = p.iapTransitionSelected = p.arrivalRunwaySelected = 0;
+    showPage(PAGE_ARRIVALS, 1);
+}
+
+void Fms::selectStar(std::int32_t index) {
+    PerfData& p = modPerf;
+    if (!p.arrivalsOfRoute || index < 0) return;
+    const auto at = static_cast<std::size_t>(index);
+    if (!p.starSelected) {
+        if (at >= p.stars.size()) return;
+        p.star = p.stars[at];
+        if (!p.arrivalRunwaySelected && !p.iapSelected) {
+            // The runways the STAR serves, and their approaches.
+            std::vector<std::string> idents;
+            getStarRunways(p.arrIcao, p.star, idents);
+            std::sort(idents.begin(), idents.end());
+            p.arrRunways.clear();
+            for (const std::string& ident : idents) {
+                Runway runway;
+                getRunwayInfoByIdent(p.arrIcao, ident, runway);
+                if (runway.databaseId != 0) p.arrRunways.push_back(runway);
+            }
+            if (p.arrRunways.empty()) getAirportRunways(p.arrIcao, p.arrRunways);
+            getAirportIaps(p.arrIcao, p.arrRunways, p.iaps, p.iapsFull, p.iapRunways);
+        }
+        route.modPending = route.routeActive;
+        p.starSelected = 1;
+        p.starTransition.clear();
+        getStarEnrouteTransitions(p.arrIcao, p.star, p.starTransitions);
+        const std::size_t right = p.arrivalRunwaySelected ? 1 : approachLines(p);
+        p.arrivalsPageCount = procedurePageCount(std::max(p.starTransitions.size() + 1, right));
+    } else if (!p.starTransitionSelected && index != 0) {
+        // Line 0 is the STAR itself.
+        if (at - 1 >= p.starTransitions.size()) return;
+        p.starTransition = p.starTransitions[at - 1];
+        route.modPending = route.routeActive;
+        p.starTransitionSelected = 1;
+        const std::size_t right = p.arrivalRunwaySelected ? 0 : approachLines(p);
+        p.arrivalsPageCount = procedurePageCount(std::max<std::size_t>(right, 2));
+    } else {
+        return;
+    }
+    buildArrivalLegs();
+    showPage(PAGE_ARRIVALS, 1);
+}
+
+void Fms::selectApproach(std::int32_t index) {
+    PerfData& p = modPerf;
+    if (!p.arrivalsOfRoute || index < 0) return;
+    const auto at = static_cast<std::size_t>(index);
+    // A chosen STAR that does not serve the new runway goes with its legs.
+    auto dropUnlistedStar = [&] {
+        if (p.star.empty() || std::find(p.stars.begin(), p.stars.end(), p.star) != p.stars.end()) return;
+        p.star.clear();
+        route.modFpl.removeStarLegs();
+        p.starTransitionSelected = p.starSelected = 0;
+    };
+    if (!p.iapSelected && !p.arrivalRunwaySelected && at < p.iaps.size()) {
+        p.iap = p.iaps[at];
+        p.iapFull = at < p.iapsFull.size() ? p.iapsFull[at] : "";
+        const Runway runway = at < p.iapRunways.size() ? p.iapRunways[at] : Runway();
+        p.arrRunways.assign(1, runway);
+        route.modPending = route.routeActive;
+        p.iapSelected = 1;
+        p.iapTransitionSelected = 0;
+        p.iapTransition.clear();
+        getIapTransitions(p.arrIcao, p.iap, p.iapFull, p.iapTransitions);
+        getStars(p.arrIcao, runway, p.stars);
+        dropUnlistedStar();
+        p.arrivalsPageCount = procedurePageCount(std::max(starLines(p), p.iapTransitions.size() + 1));
+    } else if (!p.iapSelected && !p.arrivalRunwaySelected) {
+        // The runways follow the approaches, or the one line that stands for
+        // a single approach or none.
+        const std::size_t offset = p.iaps.size() < 2 ? 1 : p.iaps.size();
+        if (at < offset || at - offset >= p.arrRunways.size()) return;
+        const Runway runway = p.arrRunways[at - offset];
+        p.iap.clear();
+        p.iapFull.clear();
+        p.iapTransition.clear();
+        p.arrRunways.assign(1, runway);
+        getStars(p.arrIcao, runway, p.stars);
+        dropUnlistedStar();
+        route.modPending = route.routeActive;
+        p.runwayExtension = 0.0;
+        p.arrivalRunwaySelected = 1;
+        p.arrivalsPageCount = procedurePageCount(std::max<std::size_t>(starLines(p), 3));
+    } else if (!p.iapSelected) {
+        // With a runway chosen, line 3R takes the runway extension.
+        if (at != 2 || scratchpad.empty()) return;
+        double extension = 0.0;
+        if (!parser.parseDecimal1to25(scratchpad, extension)) {
+            postMessage("INVALID ENTRY", MESSAGE_ENTRY_ERROR);
+            return;
+        }
+        p.runwayExtension = extension;
+        takeScratchpad();
+        route.modPending = route.routeActive;
+        p.arrivalsPageCount = procedurePageCount(std::max<std::size_t>(p.starTransitions.size() + 1, 3));
+    } else if (!p.iapTransitionSelected && index != 0) {
+        // Line 0 is the approach itself.
+        if (at - 1 >= p.iapTransitions.size()) return;
+        p.iapTransition = p.iapTransitions[at - 1];
+        route.modPending = route.routeActive;
+        p.iapSelected = p.iapTransitionSelected = 1;
+        p.arrivalsPageCount = procedurePageCount(std::max<std::size_t>(starLines(p), 2));
+    } else {
+        return;
+    }
+    buildArrivalLegs();
+    showPage(PAGE_ARRIVALS, 1);
+}
+
+void Fms::buildArrivalLegs() {
+    FlightPlan& plan = route.modFpl;
+    PerfData& p = modPerf;
+    FlightPlan arrival;
+    arrival.procedureBuilding = true;
+    arrival.org = plan.org;
+    arrival.destRwy = plan.destRwy;
+    arrival.dest = plan.dest;
+
+    // The runway the arrival ends on when no approach is chosen: the STAR's
+    // only runway, else the runway the route already ends on.
+    Waypoint endRunway;
+    if (p.arrRunways.size() == 1 && !p.arrivalRunwaySelected && p.starSelected) {
+        endRunway = p.arrRunways.front();
+    } else if (plan.destinationFound && plan.destinationLegIndex >= 0 && plan.destinationLegIndex < plan.legCount() &&
+               plan.legs[plan.destinationLegIndex].wpt.kind == WAYPOINT_RUNWAY) {
+        endRunway = plan.legs[plan.destinationLegIndex].wpt;
+    }
+
+    // modFpl is recomputed once, when the arrival has joined it.
+    const std::uint8_t suspended = plan.recomputationSuspended;
+    plan.recomputationSuspended = 1;
+    // The parts about to be rebuilt go; the new ones take the place of the
+    // first of them.
+    int index = plan.legCount();
+    if (p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected))
+        index = std::min(index, plan.removeApproachLegs());
+    if (p.starSelected) index = std::min(index, plan.removeStarLegs());
+
+    std::vector<Waypoint> airports;
+    searchAirports(p.arrIcao, airports);
+    if (airports.empty()) {
+        plan.recomputationSuspended = suspended;
+        plan.recomputeGeometry();
+        return;
+    }
+    arrival.setDestination(airports.front());
+
+    if (!p.starSelected) p.star.clear();
+    if (!p.starTransitionSelected) p.starTransition.clear();
+    if (!p.iapSelected) {
+        p.iap.clear();
+        p.iapFull.clear();
+    }
+    if (!p.iapTransitionSelected) p.iapTransition.clear();
+
+    ProcedureLegBuilder builder(*this, arrival, ProcedureLegBuilder::Part::Arrival);
+    if (!p.arrRunways.empty()) builder.arrivalRunway = p.arrRunways.front();
+    builder.approachName = p.iap;
+    builder.finalApproachVia = p.iap + " " + builder.arrivalRunway.identAfterPrefix();
+
+    std::vector<TerminalLegRecord> rows;
+    const Runway queried = p.iapSelected || p.arrivalRunwaySelected ? builder.arrivalRunway : Runway();
+    getStarIapLegs(p.arrIcao, queried, p.star, p.starTransition, p.iap, p.iapFull, p.iapTransition, rows);
+    std::int32_t previous = PROC_ENROUTE;
+    for (std::size_t i = 0; i < rows.size();) {
+        const std::int32_t part = rows[i].procKind;
+        const std::string via = arrivalVia(p, part, builder.finalApproachVia);
+        // Each part starts after a discontinuity; the missed approach after
+        // the runway.
+        const bool approach = part == PROC_FINAL_APPROACH || part == PROC_APPROACH_TRANSITION;
+        if (i == 0 && part == PROC_STAR) builder.appendDiscontinuity(via, PROC_STAR);
+        if (approach && previous != PROC_FINAL_APPROACH && previous != PROC_APPROACH_TRANSITION)
+            builder.appendDiscontinuity(via, part);
+        if (part == PROC_MISSED_APPROACH && previous != PROC_MISSED_APPROACH)
+            builder.appendRunwayLeg(builder.arrivalRunway);
+        previous = part;
+        i = builder.buildRow(rows, i, via);
+    }
+    // An approach ends on its runway also when its missed-approach point
+    // stands there and no missed approach follows.
+    if (p.iapSelected) builder.appendRunwayLeg(builder.arrivalRunway);
+
+    // A bare runway, or the runway the route ended on, closes the arrival,
+    // with its extension point before it.
+    if (!p.iapSelected && (p.arrivalRunwaySelected || endRunway.kind == WAYPOINT_RUNWAY) && !p.arrRunways.empty()) {
+        Runway runway = p.arrRunways.front();
+        if (!p.arrivalRunwaySelected) {
+            auto same = std::find_if(p.arrRunways.begin(), p.arrRunways.end(),
+                                     [&](const Runway& r) { return r.ident == endRunway.ident; });
+            if (same != p.arrRunways.end()) runway = *same;
+        }
+        if (p.runwayExtension > 0.0) {
+            builder.appendDiscontinuity("", PROC_FINAL_APPROACH);
+            builder.appendExtensionPoint(runway, p.runwayExtension);
+        }
+        builder.appendDiscontinuity("", PROC_FINAL_APPROACH);
+        builder.appendRunwayLeg(runway);
+    }
+    ProcedureLegBuilder::applySpeedLimits(arrival);
+
+    plan.setDestinationRunway(arrival.destRwy);
+    plan.setDestination(arrival.dest);
+    index = std::clamp(index, 0, plan.legCount());
+    plan.legs.insert(plan.legs.begin() + index, arrival.legs.begin(), arrival.legs.end());
+    plan.recomputationSuspended = suspended;
+    plan.joinRouteToArrival();
+    plan.normalizeDiscontinuities();
+    plan.recomputeGeometry();
+    Ils ils;
+    getIlsInfoForRunway(plan.destRwy.databaseId, ils);
+    plan.setDestinationIls(ils);
+    // Set once more; the plan is already computed for it.
+    if (!(plan.dest == arrival.dest)) plan.setDestination(arrival.dest);
+}

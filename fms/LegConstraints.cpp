@@ -1,0 +1,175 @@
+// A leg's speed and altitude constraint: how RTE LEGS and RTE HOLD show it,
+// and the pilot's entry of it on a LEGS line.
+#include "core/Elapsed.h"
+#include "fms/Fms.h"
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+#include "systems/Adc.h"
+
+namespace {
+
+// Predictions this young show dashes for the values they would replace, ms.
+constexpr std::uint32_t FRESH_PREDICTIONS_MS = 2000;
+// With a speed and a Mach, the Mach is shown from this constraint altitude, ft.
+constexpr std::int32_t MACH_FROM_ALTITUDE = 24800;
+// The longest constraint text read from the scratchpad.
+constexpr std::size_t MAX_CONSTRAINT_TEXT = 31;
+
+// A window as its two altitudes, lower first; any other kind with its A or B
+// (on LEGS an "at" altitude keeps a blank where they stand, so the values
+// line up; RTE HOLD has no room for it before its "/").
+std::string altitudeText(const FmsParser& parser, const VnavRecord& vnav, bool alignAt) {
+    if (vnav.altitudeType == ALTITUDE_WINDOW)
+        return parser.formatAltitude(vnav.altitude) + " " + parser.formatAltitude(vnav.secondAltitude);
+    std::string text = parser.formatAltitudeConstraint(vnav.altitude, vnav.altitudeType);
+    if (alignAt && vnav.altitudeType == ALTITUDE_AT) text += ' ';
+    return text;
+}
+
+std::uint8_t sizeFor(bool entered) { return entered ? CDU_LARGE : CDU_SMALL; }
+
+bool predictionsFresh(const PerfData& perf) {
+    const std::int32_t now = g_aircraft ? static_cast<std::int32_t>(g_aircraft->getTime()) : 0;
+    return elapsedMs(now, perf.lastPredictionTime) < FRESH_PREDICTIONS_MS;
+}
+
+}  // namespace
+
+void Fms::formatLegConstraint(int row, const FlightPlanLeg& leg) {
+    const VnavRecord& vnav = leg.vnav;
+    const bool complete = modPerf.isDataComplete();
+    const bool fresh = predictionsFresh(modPerf);
+    const int dataRow = row + 1;
+
+    std::string altitude = "------";
+    std::uint8_t altitudeSize = CDU_LARGE;
+    if (vnav.altitudeType != ALTITUDE_NONE && (complete || vnav.altitudeValid) && vnav.altitude >= 0 &&
+        !(fresh && !vnav.altitudeValid)) {
+        altitude = altitudeText(parser, vnav, true);
+        altitudeSize = sizeFor(vnav.altitudeValid);
+    }
+    putTextRight(dataRow, CDU_COLUMNS, altitude, altitudeSize, 0);
+    const int slash = CDU_COLUMNS - static_cast<int>(altitude.size()) - 1;
+    putText(dataRow, slash, "/", CDU_LARGE, 0);
+
+    std::string speed = "----";
+    std::uint8_t speedSize = CDU_LARGE;
+    const bool hasSpeed = vnav.speed != 0, hasMach = vnav.mach != 0.0f;
+    if ((hasSpeed || hasMach) && (complete || vnav.speedValid) && !(fresh && !vnav.speedValid)) {
+        const bool showMach = hasMach && (!hasSpeed || (vnav.altitude >= MACH_FROM_ALTITUDE && !vnav.speedValid));
+        speed = showMach ? parser.formatMachText(vnav.mach) : parser.formatThreeDigits(vnav.speed);
+        speedSize = sizeFor(vnav.speedValid);
+    }
+    putTextRight(dataRow, slash, speed, speedSize, 0);
+}
+
+void Fms::formatHoldConstraint(int row, const FlightPlanLeg& leg) {
+    // Fixed columns: the altitude ends in the last, "/" stands in 18 and the
+    // speed ends in 17.
+    constexpr int SLASH_COLUMN = 18;
+    const VnavRecord& vnav = leg.vnav;
+    const bool complete = modPerf.isDataComplete();
+    const bool fresh = predictionsFresh(modPerf);
+    const int dataRow = row + 1;
+
+    std::string altitude;
+    std::uint8_t altitudeSize = CDU_LARGE;
+    if (vnav.altitudeType == ALTITUDE_NONE || (!complete && !vnav.altitudeValid)) {
+        altitude = "-----";
+    } else if (fresh && !vnav.altitudeValid) {
+        altitude = "------";
+    } else {
+        altitude = altitudeText(parser, vnav, false);
+        altitudeSize = sizeFor(vnav.altitudeValid);
+    }
+    putTextRight(dataRow, CDU_COLUMNS, altitude, altitudeSize, 0);
+    // Drawn after the altitude: a six-character one reaches into its column.
+    putText(dataRow, SLASH_COLUMN, "/", CDU_LARGE, 0);
+
+    std::string speed = "---";
+    std::uint8_t speedSize = CDU_LARGE;
+    if (vnav.speed != 0 && !(fresh && !vnav.speedValid)) {
+        speed = parser.formatThreeDigits(vnav.speed);
+        speedSize = sizeFor(vnav.speedValid);
+    }
+    putTextRight(dataRow, SLASH_COLUMN, speed, speedSize, 0);
+}
+
+void Fms::enterLegConstraint() {
+    FlightPlan& plan = route.modFpl;
+    const int index = route.selectedIndex;
+    if (index < 0 || index >= plan.legCount() || !plan.legs[index].isRegularLeg()) return;
+    FlightPlanLeg& leg = plan.legs[index];
+    VnavRecord& vnav = leg.vnav;
+    const bool runway = leg.wpt.kind == WAYPOINT_RUNWAY;
+    const bool complete = modPerf.isDataComplete();
+    auto commit = [&] {
+        scratchpad.clear();
+        plan.propagateAltitudeConstraints();
+        plan.recomputeGeometry();
+        plan.changed = 1;
+        applyEditRule();
+    };
+
+    if (isScratchpadDelete()) {
+        vnav.speed = 0;
+        vnav.mach = 0.0f;
+        vnav.speedValid = 0;
+        // A runway's altitude is its elevation, not the pilot's to delete.
+        if (!runway) {
+            vnav.altitude = 0;
+            vnav.altitudeType = ALTITUDE_NONE;
+            vnav.altitudeValid = 0;
+        }
+        return commit();
+    }
+
+    if (scratchpad.empty()) {
+        // What the line shows, in a form that can be entered again.
+        if (vnav.altitudeType == ALTITUDE_WINDOW) return;
+        std::string altitude, speed;
+        if (vnav.altitudeType != ALTITUDE_NONE && (complete || vnav.altitudeValid))
+            altitude = parser.formatAltitudeConstraintZeroPadded(vnav.altitude, vnav.altitudeType);
+        const bool hasSpeed = vnav.speed != 0, hasMach = vnav.mach != 0.0f;
+        if ((hasSpeed || hasMach) && complete) {
+            const bool speedFirst = hasSpeed && (!hasMach || vnav.speedValid ||
+                                                 vnav.speed <= casFromMach(vnav.mach, vnav.altitude));
+            speed = speedFirst ? parser.formatThreeDigits(vnav.speed) : parser.formatMachText(vnav.mach);
+        }
+        if (!speed.empty() && !altitude.empty())
+            setScratchpad(speed + "/" + altitude);
+        else if (!speed.empty() || !altitude.empty())
+            setScratchpad(speed + altitude);
+        return;
+    }
+
+    if (!vnav.angleEntered) vnav.pathAngle = plan.defaultPathAngle;
+    std::string text = scratchpad.substr(0, MAX_CONSTRAINT_TEXT);
+    std::int32_t speed = 0, altitude = 0, kind = ALTITUDE_NONE;
+    auto setSpeed = [&] {
+        vnav.speed = speed;
+        vnav.mach = 0.0f;
+        vnav.speedValid = 1;
+    };
+    auto setAltitude = [&] {
+        vnav.altitude = altitude;
+        vnav.altitudeType = kind;
+        vnav.altitudeValid = 1;
+    };
+    bool speedGiven = false, altitudeGiven = false;
+    if (runway) {
+        if (!text.empty() && text.back() == '/') text.pop_back();
+        if (!parser.parseSpeed(text, speed)) return postMessage("INVALID ENTRY", MESSAGE_ENTRY_ERROR);
+        setSpeed();
+    } else if (text.size() >= 4 && parser.parseAltitudeConstraint(text, altitude, kind)) {
+        setAltitude();
+    } else if (parser.parseSpeedAltitudeConstraint(text, speed, altitude, kind, speedGiven, altitudeGiven)) {
+        if (speedGiven) setSpeed();
+        if (altitudeGiven) setAltitude();
+    } else if (parser.parseSpeed(text, speed)) {
+        setSpeed();
+    } else {
+        return postMessage("INVALID ENTRY", MESSAGE_ENTRY_ERROR);
+    }
+    commit();
+}
