@@ -61,11 +61,10 @@ protected:
     void writeBrightness(Aircraft* aircraft, const char* displayKey);
 
     // The frame of every draw. Not due: the surface is left as it is.
-    // Updated, powered and not inhibited: black, then the content (its
-    // quality, background shape and picture), then the dim overlay over
-    // width x height while the brightness is below 255 with colour blending
-    // on. Otherwise black. The Graphics lives for this call only, and nothing
-    // the content throws reaches the gauge.
+    // Updated, powered and not inhibited: black, then the content, then the
+    // dim overlay over width x height while the brightness is below 255 with
+    // colour blending on. Otherwise black. The Graphics lives for this call
+    // only, and nothing the content throws reaches the gauge.
     template <class Content>
     void drawFrame(platform::gfx::DeviceContext* context, bool inhibit, float width, float height,
                    Content&& content) noexcept {
@@ -79,5 +78,19 @@ protected:
                 dimOverlay(&graphics, width, height);
         } catch (...) {
         }
+    }
+
+    // The frame with a screen shape, as most displays draw: the content
+    // starts after the quality settings are applied and the shape is filled
+    // with the background colour.
+    template <class Content>
+    void drawFrame(platform::gfx::DeviceContext* context, bool inhibit, float width, float height,
+                   const platform::gfx::GraphicsPath& screenShape, Content&& content) noexcept {
+        drawFrame(context, inhibit, width, height, [&](platform::gfx::Graphics& graphics) {
+            applyQuality(graphics);
+            const platform::gfx::SolidBrush background{platform::gfx::Color(backgroundColor)};
+            graphics.FillPath(&background, &screenShape);
+            content(graphics);
+        });
     }
 };

@@ -7,12 +7,15 @@ namespace host {
 
 namespace {
 
-// Each gauge's surface is the size its display draws; the IRS and flight
-// information displays bring theirs with them.
+// Each gauge's surface is the size its display draws. The IRS display's one
+// line of 13 characters and the flight information display's page are sized
+// by the panel's own gauges: these are ours. The flight information display
+// changes its page every 10 s of its own.
 constexpr Panel::Display DISPLAYS[] = {
-    {"pfd1", DISPLAY_PFD_1, 460, 360}, {"pfd2", DISPLAY_PFD_2, 460, 360}, {"ehsi1", DISPLAY_EHSI_1, 460, 540},
-    {"ehsi2", DISPLAY_EHSI_2, 460, 540}, {"eng", DISPLAY_ENG, 459, 485}, {"cdu", DISPLAY_CDU, 450, 340},
-    {"irs", DISPLAY_IRS, 0, 0},          {"finfo", DISPLAY_FINFO, 0, 0},
+    {"pfd1", DISPLAY_PFD_1, 460, 360, false}, {"pfd2", DISPLAY_PFD_2, 460, 360, false},
+    {"ehsi1", DISPLAY_EHSI_1, 460, 540, false}, {"ehsi2", DISPLAY_EHSI_2, 460, 540, false},
+    {"eng", DISPLAY_ENG, 459, 485, false},      {"cdu", DISPLAY_CDU, 450, 340, false},
+    {"irs", DISPLAY_IRS, 200, 24, false},       {"finfo", DISPLAY_FINFO, 260, 150, true},
 };
 
 }  // namespace
@@ -31,7 +34,7 @@ const Panel::Display* Panel::find(DisplaySlot slot) {
 
 platform::gfx::DeviceContext* Panel::surface(DisplaySlot slot) {
     const Display* d = find(slot);
-    if (!d || d->width == 0) return nullptr;
+    if (!d) return nullptr;
     auto& s = surfaces_[slot];
     if (!s) s = std::make_unique<platform::gfx::DeviceContext>(d->width, d->height);
     return s.get();
@@ -45,9 +48,9 @@ bool Panel::draw(IAircraft* root, DisplaySlot slot, std::string& error, int trie
         return false;
     }
     platform::gfx::DeviceContext* dc = surface(slot);
-    if (!dc) {
-        error = std::string("display ") + d->name + " has no surface size";
-        return false;
+    if (d->ownClock) {
+        display->draw(dc, 0, 0, false);
+        return true;
     }
     for (int i = 0; i < tries; ++i) {
         const auto before = dc->graphicsMade();

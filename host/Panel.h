@@ -17,22 +17,26 @@ public:
     struct Display {
         const char* name;  // as scenarios name it: "cdu", "pfd1", ...
         DisplaySlot slot;
-        int width;         // 0 while no display of that slot brings its size
+        int width;
         int height;
+        // It draws by its own clock rather than the frame throttle: a draw
+        // that leaves the surface alone keeps its last picture, and is no failure.
+        bool ownClock;
     };
     // Every display slot, by name; null for an unknown name.
     static const Display* find(const std::string& name);
     static const Display* find(DisplaySlot slot);
 
-    // The display's surface, made at its size on first use; null for a slot
-    // without a size.
+    // The display's surface, made at its size on first use.
     platform::gfx::DeviceContext* surface(DisplaySlot slot);
 
     // Draws the display as its gauge does (no inhibit), and again while its
-    // frame throttle skips the draw, at most `tries` times. False, with the
-    // reason, for an empty slot or a display that drew nothing.
+    // frame throttle skips the draw, at most `tries` times (once for a display
+    // on its own clock). False, with the reason, for an empty slot or a
+    // throttled display that drew nothing.
     bool draw(IAircraft* root, DisplaySlot slot, std::string& error, int tries = 100);
-    // draw, then the surface as a PNG file.
+    // draw, then the surface as a PNG file (the kept picture of a display on
+    // its own clock that did not draw again).
     bool snapshot(IAircraft* root, const std::string& name, const std::string& path, std::string& error);
 
 private:

@@ -1,6 +1,8 @@
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
+#include "platform/os/Modules.h"
+#include "variant/Variant.h"
 
 std::int32_t g_moduleInitCount = 0;
 Aircraft* g_aircraft = nullptr;
@@ -12,6 +14,8 @@ void moduleInit() {
     try {
         if (g_moduleInitCount <= 0) {
             g_moduleInitCount = 0;
+            // Loaded from here on: a display finds its resources by the module's file name.
+            platform::os::moduleLoaded(currentVariant().moduleFileName);
             g_privateHeap = platform::os::heapCreate(16 * 1024 * 1024, 0);
             g_aircraft = new Aircraft;
         }
@@ -31,6 +35,7 @@ void moduleDeinit() {
         g_aircraft = nullptr;
         if (g_privateHeap) platform::os::heapDestroy(g_privateHeap);
         g_privateHeap = nullptr;
+        platform::os::moduleUnloaded(currentVariant().moduleFileName);
     } catch (...) {
     }
 }

@@ -7,9 +7,15 @@
 
 namespace platform::gfx {
 
-DeviceContext::DeviceContext(int width, int height) : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
+DeviceContext::DeviceContext(int width, int height, PixelFormat format)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(format) {
     if (width_ == 0 || height_ == 0) return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    if (format != PixelFormat32bppARGB && format != PixelFormat24bppRGB) {
+        width_ = height_ = 0;
+        return;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(
+        format == PixelFormat24bppRGB ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width_, height_);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         width_ = height_ = 0;
@@ -28,6 +34,8 @@ ARGB DeviceContext::pixel(int x, int y) const {
     const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
     std::uint32_t p;
     std::memcpy(&p, row + 4 * x, 4);
+    // A 24-bit surface leaves its top byte undefined: every pixel is opaque.
+    if (format_ == PixelFormat24bppRGB) return p | 0xFF000000u;
     // Cairo keeps premultiplied alpha.
     const std::uint32_t a = p >> 24;
     if (a == 0) return 0;
@@ -61,12 +69,25 @@ bool DeviceContext::writePng(const std::string& path, std::string& error) const 
     return true;
 }
 
-}  // namespace platform::gfx
+namespace {
 
-namespace platform::gfx {
+struct PngBytes {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
 
-std::unique_ptr<DeviceContext> DeviceContext::readPng(const std::string& path) {
-    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int length) {
+    auto* bytes = static_cast<PngBytes*>(closure);
+    if (bytes->size - bytes->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, bytes->data + bytes->at, length);
+    bytes->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::unique_ptr<DeviceContext> DeviceContext::copyOf(cairo_surface_t* png) {
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(png);
         return std::make_unique<DeviceContext>(0, 0);
@@ -82,6 +103,16 @@ std::unique_ptr<DeviceContext> DeviceContext::readPng(const std::string& path) {
     }
     cairo_surface_destroy(png);
     return dc;
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::readPng(const std::string& path) {
+    return copyOf(cairo_image_surface_create_from_png(path.c_str()));
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::readPng(const void* data, std::size_t size) {
+    if (!data) return std::make_unique<DeviceContext>(0, 0);
+    PngBytes bytes{static_cast<const unsigned char*>(data), size};
+    return copyOf(cairo_image_surface_create_from_png_stream(readPngBytes, &bytes));
 }
 
 }  // namespace platform::gfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,19 +30,42 @@ enum class Call {
     Restore,
     TranslateTransform,
     ResetTransform,
+    RotateTransform,
+    ScaleTransform,
+    SetClip,
+    ResetClip,
+    DrawLine,
+    DrawLines,
+    DrawPolygon,
+    FillPolygon,
+    DrawEllipse,
+    FillEllipse,
+    DrawArc,
+    DrawPath,
+    DrawImage,
+};
+
+// A shape in device pixels: points with GDI+ path point types.
+struct RecordedShape {
+    std::vector<PointF> points;
+    std::vector<std::uint8_t> types;
+    bool operator==(const RecordedShape&) const = default;
 };
 
 // One recorded call. Geometry is in device pixels (after the transform):
-// a rectangle as its four corners from the top left, clockwise; a path as its
-// points and types; a text as its origin, with box its measured box placed
-// there (for MeasureString, the box it gave back).
+// a rectangle as its four corners from the top left, clockwise; a line,
+// polyline or polygon as its points; a path, ellipse or arc as its points and
+// types; a text as the device point of its placed box's top-left corner, with
+// box that box at that point (for MeasureString, the box it gave back, in
+// world units); an image as its destination's corners, with box the source
+// rectangle in the image's pixels.
 struct RecordedCall {
     explicit RecordedCall(Call kind) : call(kind) {}
     Call call;
     Status status = Ok;
     ARGB color = 0;         // brush, pen or clear colour
     REAL penWidth = 0;
-    int value = 0;          // a setting's value, a state
+    int value = 0;          // a setting's value, a state, a clip's combine mode, a transform's order
     std::vector<PointF> points;
     std::vector<std::uint8_t> types;
     std::u16string text;
@@ -49,14 +73,31 @@ struct RecordedCall {
     double fontPixels = 0;
     int fontStyle = 0;
     RectF box;
+    // Drawing calls, and SetClip after it acted: the rotation of the world
+    // transform (degrees, clockwise on the screen) and the clip in force, as
+    // the device shapes whose intersection it is (none: unclipped; a shape
+    // without points: an empty region), with its device bounds.
+    REAL angle = 0;
+    std::vector<RecordedShape> clip;
+    RectF clipBounds;
+    // Text: the format's alignments (near without one); drawn into a
+    // rectangle, that rectangle's device corners.
+    int alignment = StringAlignmentNear;
+    int lineAlignment = StringAlignmentNear;
+    std::vector<PointF> area;
+    // Images: the colour key of the image attributes, when one is set.
+    bool keyed = false;
+    ARGB keyLow = 0;
+    ARGB keyHigh = 0;
 };
 
 // The surface a gauge hands to a display: width x height pixels of ARGB
-// that keep their picture from one draw to the next. It can record every
-// call drawn on it, so that tests read calls instead of pixels.
+// that keep their picture from one draw to the next (a bitmap's surface may
+// be 24-bit RGB, whose pixels are always opaque). It can record every call
+// drawn on it, so that tests read calls instead of pixels.
 class DeviceContext {
 public:
-    DeviceContext(int width, int height);
+    DeviceContext(int width, int height, PixelFormat format = PixelFormat32bppARGB);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -64,14 +105,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool valid() const { return surface_ != nullptr; }
+    PixelFormat format() const { return format_; }
 
     // The pixel as straight ARGB; 0 outside the surface.
     ARGB pixel(int x, int y) const;
     // Every pixel set to one colour (a starting picture).
     void fill(ARGB color);
     bool writePng(const std::string& path, std::string& error) const;
-    // A surface read back from a PNG file; an empty (invalid) one when it cannot be read.
+    // A surface read back from a PNG file or from PNG bytes in memory; an
+    // empty (invalid) one when it cannot be read.
     static std::unique_ptr<DeviceContext> readPng(const std::string& path);
+    static std::unique_ptr<DeviceContext> readPng(const void* data, std::size_t size);
 
     void startRecording() { recording_ = true; }
     void stopRecording() { recording_ = false; }
@@ -89,8 +133,11 @@ public:
     void graphicsCreated() { ++graphicsMade_; }
 
 private:
+    static std::unique_ptr<DeviceContext> copyOf(cairo_surface_t* png);
+
     int width_;
     int height_;
+    PixelFormat format_;
     cairo_surface_t* surface_ = nullptr;
     bool recording_ = false;
     std::vector<RecordedCall> calls_;

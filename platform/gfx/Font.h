@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/GdiplusTypes.h"
 #include "platform/gfx/PrivateFontCollection.h"
 
+typedef struct _cairo cairo_t;
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 namespace platform::gfx {
@@ -35,6 +38,12 @@ private:
 
 // One face at one size. Its Cairo font objects are made once, here, and
 // reused by every draw and measure.
+//
+// A character the face lacks is drawn, measured and outlined from Liberation
+// Sans (the machine's "Arial", bold for a bold font) at the same size on the
+// same baseline, as GDI+ falls back to another font; when that lacks it too,
+// the face's own missing-glyph shape stands. The seven-segment "Quartz" has
+// no ',' for one.
 class Font : public LastStatus {
 public:
     Font(const FontFamily* family, REAL emSize, int style = FontStyleRegular, Unit unit = UnitPoint);
@@ -58,8 +67,27 @@ public:
 
     // The font for drawing with a text rendering hint (0 to 5), made on first use.
     cairo_scaled_font_t* scaledFont(int hint) const;
+    // Whether the face itself has the character.
+    bool hasGlyph(std::uint32_t codePoint) const;
+
+    // The text's glyphs drawn with the context's source, or their outlines
+    // added to its path (unhinted), from the baseline origin (x, baseline) in
+    // the context's user space. False when the font cannot draw.
+    bool show(cairo_t* cr, const std::string& utf8, int hint, double x, double baseline) const;
+    bool addOutlines(cairo_t* cr, const std::string& utf8, double x, double baseline) const;
 
 private:
+    // A stretch of the text drawn by one font: the face's or the fallback's.
+    struct Run {
+        std::size_t begin, end;
+        bool fallback;
+    };
+    void runsOf(const std::string& utf8, std::vector<Run>& runs) const;
+    bool usesFallback(std::uint32_t codePoint) const;
+    cairo_scaled_font_t* fallbackFont(int hint) const;  // hint -1: the measuring one
+    template <class Each>
+    bool forEachRun(const std::string& utf8, int hint, double x, Each&& each) const;
+
     std::string family_;
     REAL emSize_;
     int style_;
@@ -68,6 +96,12 @@ private:
     cairo_font_face_t* face_ = nullptr;
     cairo_scaled_font_t* measuring_ = nullptr;
     mutable cairo_scaled_font_t* drawing_[6] = {};
+    // What the face covers of the first code points (0 not looked up, 1 has,
+    // 2 lacks), and the fallback's fonts, each made on first need.
+    mutable std::vector<std::uint8_t> coverage_;
+    mutable cairo_font_face_t* fallbackFace_ = nullptr;
+    mutable cairo_scaled_font_t* fallbackMeasuring_ = nullptr;
+    mutable cairo_scaled_font_t* fallbackDrawing_[6] = {};
     double ascent_ = 0;
     double lineSpacing_ = 0;
     Status status_ = Ok;

@@ -102,6 +102,51 @@ enum FillMode : int {
     FillModeWinding = 1,
 };
 
+// Where a new transform goes: before the one in force (it acts first on a
+// point, GDI+'s default) or after it.
+enum MatrixOrder : int {
+    MatrixOrderPrepend = 0,
+    MatrixOrderAppend = 1,
+};
+
+// How a new clip meets the one in force. The layer does Replace and Intersect.
+enum CombineMode : int {
+    CombineModeReplace = 0,
+    CombineModeIntersect = 1,
+    CombineModeUnion = 2,
+    CombineModeXor = 3,
+    CombineModeExclude = 4,
+    CombineModeComplement = 5,
+};
+
+enum StringAlignment : int {
+    StringAlignmentNear = 0,
+    StringAlignmentCenter = 1,
+    StringAlignmentFar = 2,
+};
+
+// The one flag of a string format that the layer reads.
+enum StringFormatFlags : int {
+    StringFormatFlagsNoClip = 0x00004000,
+};
+
+// Hatch styles are numbered as GDI+ numbers them; the layer draws the
+// 50-percent pattern only.
+enum HatchStyle : int {
+    HatchStyle50Percent = 12,
+};
+
+// Pixel formats of a bitmap, GDI+'s numbers; the layer makes these two.
+enum PixelFormat : int {
+    PixelFormat24bppRGB = 0x00021808,
+    PixelFormat32bppARGB = 0x0026200A,
+};
+
+enum ColorAdjustType : int {
+    ColorAdjustTypeDefault = 0,
+    ColorAdjustTypeBitmap = 1,
+};
+
 // Point types of a path, as GDI+ keeps them.
 enum PathPointType : std::uint8_t {
     PathPointTypeStart = 0,

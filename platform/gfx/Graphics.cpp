@@ -4,32 +4,13 @@
 
 #include <cmath>
 
-#include "platform/gfx/Utf16.h"
+#include "platform/gfx/Finite.h"
 
 namespace platform::gfx {
 
 namespace {
 
-void setColor(cairo_t* cr, ARGB c) {
-    cairo_set_source_rgba(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
-}
-
-bool finite(std::initializer_list<REAL> values) {
-    for (REAL v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
-ARGB colorOf(const Brush* brush) {
-    return brush && brush->GetType() == BrushType::Solid ? static_cast<const SolidBrush*>(brush)->value() : 0;
-}
-
-std::size_t textLength(const char16_t* text, int length) {
-    if (length >= 0) return std::size_t(length);
-    std::size_t n = 0;
-    while (text[n]) ++n;
-    return n;
-}
+constexpr double PI = 3.14159265358979323846;
 
 }  // namespace
 
@@ -58,22 +39,111 @@ RecordedCall Graphics::setting(Call call, int value, Status status) {
     return r;
 }
 
+RecordedCall Graphics::drawing(Call call, Status status) const {
+    RecordedCall r{call};
+    r.status = status;
+    if (!cr_) return r;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    r.angle = REAL(std::atan2(m.yx, m.xx) * 180 / PI);
+    r.clip = clip_;
+    double x1, y1, x2, y2;
+    cairo_identity_matrix(cr_);
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    cairo_set_matrix(cr_, &m);
+    r.clipBounds = {REAL(x1), REAL(y1), REAL(x2 - x1), REAL(y2 - y1)};
+    return r;
+}
+
 PointF Graphics::toDevice(REAL x, REAL y) const {
     double dx = x, dy = y;
     cairo_user_to_device(cr_, &dx, &dy);
     return {REAL(dx), REAL(dy)};
 }
 
+std::vector<PointF> Graphics::toDevice(const PointF* points, int count) const {
+    std::vector<PointF> out;
+    for (int i = 0; points && i < count; ++i) out.push_back(toDevice(points[i].X, points[i].Y));
+    return out;
+}
+
 std::vector<PointF> Graphics::deviceCorners(REAL x, REAL y, REAL width, REAL height) const {
     return {toDevice(x, y), toDevice(x + width, y), toDevice(x + width, y + height), toDevice(x, y + height)};
+}
+
+RecordedShape Graphics::deviceShape(const GraphicsPath& path) const {
+    RecordedShape shape;
+    for (const PointF& p : path.points()) shape.points.push_back(toDevice(p.X, p.Y));
+    shape.types = path.types();
+    return shape;
+}
+
+void Graphics::sourceColor(ARGB c) {
+    cairo_set_source_rgba(cr_, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          (c >> 24) / 255.0);
 }
 
 bool Graphics::setSource(const Brush* brush) {
     if (!brush) return false;
     switch (brush->GetType()) {
-        case BrushType::Solid: setColor(cr_, colorOf(brush)); return true;
+        case BrushType::Solid: sourceColor(static_cast<const SolidBrush*>(brush)->value()); return true;
+        case BrushType::Hatch: {
+            cairo_pattern_t* pattern = static_cast<const HatchBrush*>(brush)->pattern();
+            if (!pattern) return false;
+            // The pattern lies on the device grid: its space is device space.
+            cairo_matrix_t ctm;
+            cairo_get_matrix(cr_, &ctm);
+            cairo_pattern_set_matrix(pattern, &ctm);
+            cairo_set_source(cr_, pattern);
+            return true;
+        }
     }
     return false;
+}
+
+void Graphics::appendPath(const GraphicsPath& path) {
+    const auto& points = path.points();
+    const auto& types = path.types();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::uint8_t kind = types[i] & PathPointTypePathTypeMask;
+        if (kind == PathPointTypeBezier && i + 2 < points.size()) {
+            cairo_curve_to(cr_, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y, points[i + 2].X,
+                           points[i + 2].Y);
+            i += 2;
+        } else if (kind == PathPointTypeStart) {
+            cairo_move_to(cr_, points[i].X, points[i].Y);
+        } else {
+            cairo_line_to(cr_, points[i].X, points[i].Y);
+        }
+        if (types[i] & PathPointTypeCloseSubpath) cairo_close_path(cr_);
+    }
+    cairo_set_fill_rule(cr_, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+void Graphics::appendPolygon(const PointF* points, int count, bool close) {
+    for (int i = 0; i < count; ++i) {
+        if (i == 0)
+            cairo_move_to(cr_, points[i].X, points[i].Y);
+        else
+            cairo_line_to(cr_, points[i].X, points[i].Y);
+    }
+    if (close) cairo_close_path(cr_);
+}
+
+void Graphics::stroke(const Pen* pen) {
+    sourceColor(pen->value());
+    if (pen->GetWidth() > 0) {
+        cairo_set_line_width(cr_, pen->GetWidth());
+        cairo_stroke(cr_);
+        return;
+    }
+    // Width 0 is one device pixel: the path is already in device space.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_identity_matrix(cr_);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_stroke(cr_);
+    cairo_set_matrix(cr_, &m);
 }
 
 void Graphics::applyOperator() {
@@ -86,7 +156,7 @@ Status Graphics::Clear(const Color& color) {
     // Clearing replaces the pixels whatever the compositing mode.
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    setColor(cr_, color.GetValue());
+    sourceColor(color.GetValue());
     cairo_paint(cr_);
     cairo_restore(cr_);
     if (recording()) {
@@ -155,161 +225,131 @@ Status Graphics::SetCompositingMode(CompositingMode mode) {
     return done(s);
 }
 
-Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
-    Status s = cr_ && brush && path ? Ok : InvalidParameter;
+Status Graphics::transform(Call call, Step step, REAL a, REAL b, MatrixOrder order) {
+    Status s = cr_ && finite({a, b}) ? Ok : InvalidParameter;
+    if (s == Ok && step == Step::Scale && (a == 0 || b == 0)) s = InvalidParameter;
+    if (s == Ok && order != MatrixOrderPrepend && order != MatrixOrderAppend) s = InvalidParameter;
     if (s == Ok) {
-        const auto& points = path->points();
-        const auto& types = path->types();
-        cairo_new_path(cr_);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const std::uint8_t kind = types[i] & PathPointTypePathTypeMask;
-            if (kind == PathPointTypeBezier && i + 2 < points.size()) {
-                cairo_curve_to(cr_, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y, points[i + 2].X,
-                               points[i + 2].Y);
-                i += 2;
-            } else if (kind == PathPointTypeStart) {
-                cairo_move_to(cr_, points[i].X, points[i].Y);
-            } else {
-                cairo_line_to(cr_, points[i].X, points[i].Y);
-            }
-            if (types[i] & PathPointTypeCloseSubpath) cairo_close_path(cr_);
-        }
-        cairo_set_fill_rule(cr_, path->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                         : CAIRO_FILL_RULE_EVEN_ODD);
-        setSource(brush);
-        cairo_fill(cr_);
+        cairo_matrix_t move;
+        if (step == Step::Translate)
+            cairo_matrix_init_translate(&move, a, b);
+        else if (step == Step::Rotate)
+            cairo_matrix_init_rotate(&move, double(a) * PI / 180);
+        else
+            cairo_matrix_init_scale(&move, a, b);
+        cairo_matrix_t ctm, out;
+        cairo_get_matrix(cr_, &ctm);
+        // Cairo multiplies "first the left, then the right".
+        if (order == MatrixOrderPrepend)
+            cairo_matrix_multiply(&out, &move, &ctm);
+        else
+            cairo_matrix_multiply(&out, &ctm, &move);
+        // A transform that cannot be inverted would stop Cairo for good: refused.
+        const double det = out.xx * out.yy - out.yx * out.xy;
+        if (std::isfinite(det) && det != 0 && std::isfinite(out.x0) && std::isfinite(out.y0))
+            cairo_set_matrix(cr_, &out);
+        else
+            s = InvalidParameter;
     }
     if (recording()) {
-        RecordedCall r{Call::FillPath};
-        r.status = s;
-        r.color = colorOf(brush);
-        if (cr_ && path) {
-            for (const PointF& p : path->points()) r.points.push_back(toDevice(p.X, p.Y));
-            r.types = path->types();
-        }
+        RecordedCall r = drawing(call, s);
+        r.value = order;
+        r.points = {{a, b}};
         record(std::move(r));
     }
     return done(s);
 }
 
-Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
-    Status s = cr_ && brush && finite({x, y, width, height}) ? Ok : InvalidParameter;
-    if (s == Ok) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, x, y, width, height);
-        setSource(brush);
-        cairo_fill(cr_);
-    }
-    if (recording()) {
-        RecordedCall r{Call::FillRectangle};
-        r.status = s;
-        r.color = colorOf(brush);
-        if (cr_) r.points = deviceCorners(x, y, width, height);
-        record(std::move(r));
-    }
-    return done(s);
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+    return transform(Call::TranslateTransform, Step::Translate, dx, dy, order);
 }
 
-Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
-    Status s = cr_ && pen && finite({x, y, width, height}) ? Ok : InvalidParameter;
-    if (s == Ok) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, x, y, width, height);
-        setColor(cr_, pen->value());
-        cairo_set_line_width(cr_, pen->GetWidth());
-        cairo_stroke(cr_);
-    }
-    if (recording()) {
-        RecordedCall r{Call::DrawRectangle};
-        r.status = s;
-        if (pen) {
-            r.color = pen->value();
-            r.penWidth = pen->GetWidth();
-        }
-        if (cr_) r.points = deviceCorners(x, y, width, height);
-        record(std::move(r));
-    }
-    return done(s);
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
+    return transform(Call::RotateTransform, Step::Rotate, angle, 0, order);
 }
 
-Status Graphics::DrawString(const char16_t* text, int length, const Font* font, const PointF& origin,
-                            const Brush* brush) {
-    Status s = cr_ && text && font && brush && finite({origin.X, origin.Y}) ? Ok : InvalidParameter;
-    if (s == Ok && !font->IsAvailable()) s = InvalidParameter;
-    std::string utf8;
-    if (s == Ok) {
-        utf8 = utf8FromUtf16(text, length);
-        cairo_scaled_font_t* scaled = font->scaledFont(quality_.textHint);
-        if (!scaled) {
-            s = GenericError;
-        } else if (!utf8.empty()) {
-            cairo_set_scaled_font(cr_, scaled);
-            setSource(brush);
-            cairo_new_path(cr_);
-            cairo_move_to(cr_, origin.X, origin.Y + font->ascent());
-            cairo_show_text(cr_, utf8.c_str());
-        }
-    }
-    if (recording()) {
-        RecordedCall r{Call::DrawString};
-        r.status = s;
-        r.color = colorOf(brush);
-        if (text) r.text.assign(text, textLength(text, length));
-        if (font) {
-            r.fontFamily = font->familyName();
-            r.fontPixels = font->pixelSize();
-            r.fontStyle = font->GetStyle();
-        }
-        if (cr_) {
-            const PointF at = toDevice(origin.X, origin.Y);
-            r.points = {at};
-            if (s == Ok) r.box = {at.X, at.Y, REAL(font->advance(utf8)), REAL(font->lineSpacing())};
-        }
-        record(std::move(r));
-    }
-    return done(s);
-}
-
-Status Graphics::MeasureString(const char16_t* text, int length, const Font* font, const PointF& origin, RectF* box) {
-    Status s = text && font && box && font->IsAvailable() ? Ok : InvalidParameter;
-    if (s == Ok) {
-        const std::string utf8 = utf8FromUtf16(text, length);
-        *box = {origin.X, origin.Y, REAL(font->advance(utf8)), REAL(font->lineSpacing())};
-    } else if (box) {
-        *box = {origin.X, origin.Y, 0, 0};
-    }
-    if (recording()) {
-        RecordedCall r{Call::MeasureString};
-        r.status = s;
-        if (text) r.text.assign(text, textLength(text, length));
-        if (font) {
-            r.fontFamily = font->familyName();
-            r.fontPixels = font->pixelSize();
-            r.fontStyle = font->GetStyle();
-        }
-        if (cr_) r.points = {toDevice(origin.X, origin.Y)};
-        if (box) r.box = *box;
-        record(std::move(r));
-    }
-    return done(s);
-}
-
-Status Graphics::TranslateTransform(REAL dx, REAL dy) {
-    Status s = cr_ && finite({dx, dy}) ? Ok : InvalidParameter;
-    if (s == Ok) cairo_translate(cr_, dx, dy);
-    if (recording()) {
-        RecordedCall r{Call::TranslateTransform};
-        r.status = s;
-        r.points = {{dx, dy}};
-        record(std::move(r));
-    }
-    return done(s);
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) {
+    return transform(Call::ScaleTransform, Step::Scale, sx, sy, order);
 }
 
 Status Graphics::ResetTransform() {
     Status s = cr_ ? Ok : InvalidParameter;
     if (s == Ok) cairo_identity_matrix(cr_);
     if (recording()) record(setting(Call::ResetTransform, 0, s));
+    return done(s);
+}
+
+void Graphics::clipTo(const GraphicsPath& path) {
+    cairo_new_path(cr_);
+    appendPath(path);
+    cairo_clip(cr_);
+    clip_.push_back(deviceShape(path));
+}
+
+Status Graphics::setClip(const GraphicsPath* const* shapes, std::size_t count, bool empty, CombineMode mode) {
+    Status s = cr_ ? Ok : InvalidParameter;
+    if (s == Ok && mode != CombineModeReplace && mode != CombineModeIntersect)
+        s = mode > CombineModeIntersect && mode <= CombineModeComplement ? NotImplemented : InvalidParameter;
+    if (s == Ok) {
+        if (mode == CombineModeReplace) {
+            cairo_reset_clip(cr_);
+            clip_.clear();
+        }
+        // Clips have hard edges, as GDI+'s do, whatever the smoothing.
+        const cairo_antialias_t antialias = cairo_get_antialias(cr_);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        if (empty) {
+            cairo_new_path(cr_);
+            cairo_clip(cr_);
+            clip_.push_back({});
+        }
+        for (std::size_t i = 0; !empty && i < count; ++i) clipTo(*shapes[i]);
+        cairo_set_antialias(cr_, antialias);
+    }
+    if (recording()) {
+        RecordedCall r = drawing(Call::SetClip, s);
+        r.value = mode;
+        record(std::move(r));
+    }
+    return done(s);
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
+    GraphicsPath box;
+    if (box.AddRectangle(rect) != Ok) {
+        if (recording()) record(drawing(Call::SetClip, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    const GraphicsPath* shapes[] = {&box};
+    return setClip(shapes, 1, false, mode);
+}
+
+Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode) {
+    if (!path) {
+        if (recording()) record(drawing(Call::SetClip, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    const GraphicsPath* shapes[] = {path};
+    return setClip(shapes, 1, false, mode);
+}
+
+Status Graphics::SetClip(const Region* region, CombineMode mode) {
+    if (!region) {
+        if (recording()) record(drawing(Call::SetClip, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    std::vector<const GraphicsPath*> shapes;
+    for (const GraphicsPath& p : region->shapes()) shapes.push_back(&p);
+    return setClip(shapes.data(), shapes.size(), region->IsEmpty(), mode);
+}
+
+Status Graphics::ResetClip() {
+    Status s = cr_ ? Ok : InvalidParameter;
+    if (s == Ok) {
+        cairo_reset_clip(cr_);
+        clip_.clear();
+    }
+    if (recording()) record(drawing(Call::ResetClip, s));
     return done(s);
 }
 
@@ -320,7 +360,7 @@ GraphicsState Graphics::Save() {
     }
     cairo_save(cr_);
     const GraphicsState state = nextState_++;
-    saved_.push_back({state, quality_});
+    saved_.push_back({state, quality_, clip_});
     if (recording()) record(setting(Call::Save, int(state), Ok));
     return state;
 }
@@ -335,6 +375,7 @@ Status Graphics::Restore(GraphicsState state) {
         if (at > 0) {
             while (saved_.size() >= at) {
                 quality_ = saved_.back().quality;
+                clip_ = std::move(saved_.back().clip);
                 saved_.pop_back();
                 cairo_restore(cr_);
             }

@@ -1,17 +1,20 @@
 #include "platform/gfx/GraphicsPath.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+
+#include "platform/gfx/Finite.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/StringFormat.h"
+#include "platform/gfx/Utf16.h"
 
 namespace platform::gfx {
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-
-bool finite(std::initializer_list<REAL> values) {
-    return std::all_of(values.begin(), values.end(), [](REAL v) { return std::isfinite(v); });
-}
 
 // The ellipse's own parameter for the point seen at angle a (radians) from
 // its centre, kept within a quarter turn of a, so that it grows with a
@@ -66,6 +69,99 @@ Status GraphicsPath::AddArc(REAL x, REAL y, REAL width, REAL height, REAL startA
         add(at(t2), PathPointTypeBezier);
         t1 = t2;
     }
+    return Ok;
+}
+
+Status GraphicsPath::AddLines(const PointF* points, int count) {
+    if (!points || count < 2) return keep(InvalidParameter);
+    for (int i = 0; i < count; ++i)
+        if (!finite({points[i].X, points[i].Y})) return keep(InvalidParameter);
+    joinTo(points[0]);
+    for (int i = 1; i < count; ++i) add(points[i], PathPointTypeLine);
+    return Ok;
+}
+
+Status GraphicsPath::AddEllipse(REAL x, REAL y, REAL width, REAL height) {
+    if (!finite({x, y, width, height})) return keep(InvalidParameter);
+    StartFigure();
+    AddArc(x, y, width, height, 0, 360);
+    // The last piece ends where the first began: the close mark stands for it.
+    CloseFigure();
+    return Ok;
+}
+
+Status GraphicsPath::AddRectangle(const RectF& rect) {
+    const PointF corners[] = {
+        {rect.X, rect.Y},
+        {rect.X + rect.Width, rect.Y},
+        {rect.X + rect.Width, rect.Y + rect.Height},
+        {rect.X, rect.Y + rect.Height},
+    };
+    return AddPolygon(corners, 4);
+}
+
+Status GraphicsPath::AddPolygon(const PointF* points, int count) {
+    if (!points || count < 3) return keep(InvalidParameter);
+    for (int i = 0; i < count; ++i)
+        if (!finite({points[i].X, points[i].Y})) return keep(InvalidParameter);
+    StartFigure();
+    add(points[0], PathPointTypeStart);
+    for (int i = 1; i < count; ++i) add(points[i], PathPointTypeLine);
+    types_.back() |= PathPointTypeCloseSubpath;
+    figureOpen_ = false;
+    return Ok;
+}
+
+Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
+                               const PointF& origin, const StringFormat* format) {
+    return AddString(text, length, family, style, emSize, RectF{origin.X, origin.Y, 0, 0}, format);
+}
+
+Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
+                               const RectF& layoutRect, const StringFormat* format) {
+    if (!text || !family || !finite({emSize, layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height}))
+        return keep(InvalidParameter);
+    const Font font(family, emSize, style, UnitPixel);
+    if (!font.IsAvailable()) return keep(InvalidParameter);
+    const std::string utf8 = utf8FromUtf16(text, length);
+    const RectF box = placeTextBox(REAL(font.advance(utf8)), REAL(font.lineSpacing()), layoutRect, format);
+
+    // Cairo lays the outlines out on a scratch context in world units.
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    font.addOutlines(cr, utf8, box.X, box.Y + font.ascent());
+    cairo_path_t* outline = cairo_copy_path(cr);
+    StartFigure();
+    for (int i = 0; outline->status == CAIRO_STATUS_SUCCESS && i < outline->num_data;
+         i += outline->data[i].header.length) {
+        const cairo_path_data_t* d = &outline->data[i];
+        auto at = [&](int k) { return PointF{REAL(d[k].point.x), REAL(d[k].point.y)}; };
+        switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                // A move after a move (or after a close) only moves the start.
+                if (figureOpen_ && types_.back() == PathPointTypeStart) {
+                    points_.back() = at(1);
+                } else {
+                    StartFigure();
+                    add(at(1), PathPointTypeStart);
+                    figureOpen_ = true;
+                }
+                break;
+            case CAIRO_PATH_LINE_TO: add(at(1), PathPointTypeLine); break;
+            case CAIRO_PATH_CURVE_TO:
+                for (int k = 1; k <= 3; ++k) add(at(k), PathPointTypeBezier);
+                break;
+            case CAIRO_PATH_CLOSE_PATH: CloseFigure(); break;
+        }
+    }
+    if (figureOpen_ && types_.back() == PathPointTypeStart) {
+        points_.pop_back();
+        types_.pop_back();
+    }
+    StartFigure();
+    cairo_path_destroy(outline);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
     return Ok;
 }
 

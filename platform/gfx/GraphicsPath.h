@@ -7,6 +7,9 @@
 
 namespace platform::gfx {
 
+class FontFamily;
+class StringFormat;
+
 // A path kept as GDI+ keeps one: points with their types (start, line, the
 // three points of each Bezier piece, a close mark), in world units. Arcs are
 // stored as Bezier pieces of at most 90 degrees. Within an open figure each
@@ -20,6 +23,23 @@ public:
     // through sweepAngle degrees, clockwise on the screen; angles are those of
     // the points seen from the centre, as GDI+ measures them.
     Status AddArc(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    // Lines through the points, joined to the open figure as AddLine is.
+    Status AddLines(const PointF* points, int count);
+    // Closed figures of their own: the ellipse inscribed in the rectangle
+    // (four Bezier pieces from its right end, clockwise), the rectangle (from
+    // its top left, clockwise), the polygon (at least three points).
+    Status AddEllipse(REAL x, REAL y, REAL width, REAL height);
+    Status AddEllipse(const RectF& rect) { return AddEllipse(rect.X, rect.Y, rect.Width, rect.Height); }
+    Status AddRectangle(const RectF& rect);
+    Status AddPolygon(const PointF* points, int count);
+    // The outlines of a text's glyphs (closed figures) in the family's style
+    // at emSize world units to the em, its box placed at the point or in the
+    // rectangle by the format as Graphics::DrawString places it (never
+    // clipped). A character the face lacks comes from the fallback of Font.h.
+    Status AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
+                     const PointF& origin, const StringFormat* format);
+    Status AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
+                     const RectF& layoutRect, const StringFormat* format);
     Status StartFigure();
     Status CloseFigure();
     Status Reset();

@@ -311,6 +311,60 @@ TEST_F(Frame, ContentThatThrowsStaysInsideTheDraw) {
     EXPECT_EQ(dc.pixel(12, 12), BLACK) << "what was drawn before the failure stays";
 }
 
+// A display drawn in the frame with a screen shape: a rounded panel, then
+// a white square.
+class ShapedDisplay : public PanelElement {
+public:
+    ShapedDisplay() { addRoundedRect(2, 2, 38, 28, 10, shape); }
+    void update(Aircraft*) override { updated = true; }
+    void draw(DeviceContext* context, int, int, bool inhibit) override {
+        drawFrame(context, inhibit, 40, 30, shape, [](Graphics& g) {
+            SolidBrush white{Color(WHITE)};
+            g.FillRectangle(&white, 10, 10, 5, 5);
+        });
+    }
+    GraphicsPath shape;
+};
+
+TEST(ShapedFrame, ClearQualityShapeContentOverlayInThatOrder) {
+    ShapedDisplay d;
+    d.update(nullptr);
+    d.setBrightness(200);
+    DeviceContext dc(40, 30);
+    dc.startRecording();
+    platform::os::seedRandom(1);
+    for (int i = 0; i < 100 && dc.graphicsMade() == 0; ++i) d.draw(&dc, 0, 0, false);
+    ASSERT_EQ(dc.graphicsMade(), 1u);
+
+    std::vector<Call> order;
+    for (const RecordedCall& c : dc.calls()) order.push_back(c.call);
+    EXPECT_EQ(order, (std::vector<Call>{Call::Clear, Call::SetSmoothingMode, Call::SetTextRenderingHint,
+                                        Call::SetPixelOffsetMode, Call::SetCompositingQuality,
+                                        Call::SetInterpolationMode, Call::SetCompositingMode, Call::FillPath,
+                                        Call::FillRectangle, Call::FillRectangle}));
+    const RecordedCall& shape = dc.calls()[7];
+    EXPECT_EQ(shape.color, d.backgroundColor);
+    EXPECT_EQ(shape.points, d.shape.points()) << "the screen shape, untransformed";
+    EXPECT_EQ(dc.calls()[8].color, WHITE) << "the content";
+    EXPECT_EQ(dc.calls()[9].color, 55u << 24) << "the dim overlay last";
+    EXPECT_EQ(dc.pixel(0, 0), BLACK) << "outside the shape: the clear";
+
+    // Above full brightness: the grey background inside the shape, no overlay.
+    d.setBrightness(300);
+    dc.clearCalls();
+    for (int i = 0; i < 100 && dc.graphicsMade() == 1; ++i) d.draw(&dc, 0, 0, false);
+    EXPECT_EQ(dc.pixel(20, 25), 0xFF2D2D2Du);
+    EXPECT_EQ(dc.pixel(0, 0), BLACK);
+    EXPECT_EQ(dc.calls().back().color, WHITE);
+
+    // Unpowered: black only, nothing of the frame's steps.
+    d.unpowered = true;
+    dc.clearCalls();
+    for (int i = 0; i < 100 && dc.graphicsMade() == 2; ++i) d.draw(&dc, 0, 0, false);
+    ASSERT_EQ(dc.calls().size(), 1u);
+    EXPECT_EQ(dc.calls()[0].call, Call::Clear);
+}
+
 // The "GDI+" settings through the preferences, as the first tick reads them.
 struct Settings : ::testing::Test {
     TestBed bed;

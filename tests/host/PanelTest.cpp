@@ -6,6 +6,9 @@
 #include <string>
 
 #include "displays/IPanelElement.h"
+#include "displays/PanelElement.h"
+#include "module/Aircraft.h"
+#include "platform/gfx/Graphics.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -25,6 +28,7 @@ TEST(Panel, EachDisplayHasItsGaugeSurface) {
     const Row rows[] = {
         {"pfd1", DISPLAY_PFD_1, 460, 360}, {"pfd2", DISPLAY_PFD_2, 460, 360}, {"ehsi1", DISPLAY_EHSI_1, 460, 540},
         {"ehsi2", DISPLAY_EHSI_2, 460, 540}, {"eng", DISPLAY_ENG, 459, 485}, {"cdu", DISPLAY_CDU, 450, 340},
+        {"irs", DISPLAY_IRS, 200, 24},       {"finfo", DISPLAY_FINFO, 260, 150},
     };
     host::Panel panel;
     for (const Row& r : rows) {
@@ -37,9 +41,6 @@ TEST(Panel, EachDisplayHasItsGaugeSurface) {
         EXPECT_EQ(dc->height(), r.height) << r.name;
         EXPECT_EQ(panel.surface(r.slot), dc) << "one surface per display, kept";
     }
-    EXPECT_NE(host::Panel::find("irs"), nullptr);
-    EXPECT_NE(host::Panel::find("finfo"), nullptr);
-    EXPECT_EQ(panel.surface(DISPLAY_IRS), nullptr) << "its display brings its size";
     EXPECT_EQ(host::Panel::find("radar"), nullptr);
 }
 
@@ -54,6 +55,37 @@ TEST(Panel, SnapshotWritesTheCduAsItsGaugeDrawsIt) {
     EXPECT_EQ(png->pixel(225, 170), GREY_21) << "the frame's background at brightness 276";
     EXPECT_EQ(png->pixel(5, 5), BLACK);
     EXPECT_EQ(png->pixel(16, 16), BLACK) << "outside the rounded corner";
+}
+
+// A display on its own clock, as the flight information display is: it
+// draws a new picture only when its time has come.
+class ClockedDisplay : public PanelElement {
+public:
+    void update(Aircraft*) override { updated = true; }
+    void draw(DeviceContext* context, int, int, bool) override {
+        if (!due) return;
+        due = false;
+        platform::gfx::Graphics g(context);
+        g.Clear(platform::gfx::Color(picture));
+    }
+    bool due = true;
+    platform::gfx::ARGB picture = 0xFF204060;
+};
+
+TEST(Panel, ADisplayOnItsOwnClockThatDoesNotDrawKeepsItsPicture) {
+    TestBed bed;
+    ASSERT_TRUE(runScenario(bed, "start\nrun 0.2\n").ok);
+    auto* display = new ClockedDisplay;
+    bed.aircraft()->displays[DISPLAY_FINFO] = display;
+    ScenarioOutcome o = runScenario(bed, "snapshot finfo first.png\nsnapshot finfo second.png\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    for (const char* name : {"/first.png", "/second.png"}) {
+        auto png = DeviceContext::readPng(bed.folder().path() + name);
+        ASSERT_TRUE(png->valid()) << name;
+        EXPECT_EQ(png->width(), 260);
+        EXPECT_EQ(png->pixel(130, 75), 0xFF204060u) << name << ": the page it drew, kept";
+    }
+    EXPECT_FALSE(display->due);
 }
 
 TEST(Panel, SnapshotErrorsNameTheLine) {

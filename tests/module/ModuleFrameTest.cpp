@@ -10,8 +10,11 @@
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
 #include "platform/gfx/Gdiplus.h"
+#include "platform/gfx/Image.h"
 #include "platform/os/Heap.h"
+#include "platform/os/Modules.h"
 #include "tests/support/TestBed.h"
+#include "variant/Variant.h"
 
 TEST(Linkage, ExportsTheModuleRecord) {
     EXPECT_EQ(Linkage.moduleId, 0xAF01u);
@@ -51,6 +54,19 @@ TEST(ModuleInit, InitialisationsShareOneAircraftAndHeap) {
     EXPECT_EQ(bed.sim().aircraft(), nullptr);
     EXPECT_EQ(g_privateHeap, nullptr);
     EXPECT_EQ(platform::os::heapsAlive(), 0);
+}
+
+TEST(ModuleInit, TheModuleIsFoundByItsFileNameWhileInitialised) {
+    const char* name = currentVariant().moduleFileName;
+    TestBed bed;
+    const platform::os::ModuleHandle module = platform::os::moduleHandle(name);
+    ASSERT_NE(module, 0u);
+    EXPECT_EQ(platform::gfx::Bitmap::FromResource(module, 1008)->GetWidth(), 260u) << "its bitmap resource";
+    bed.sim().attach(bed.sim().module());
+    bed.sim().detach();
+    EXPECT_EQ(platform::os::moduleHandle(name), module) << "one shutdown of two keeps it loaded";
+    bed.detach();
+    EXPECT_EQ(platform::os::moduleHandle(name), 0u);
 }
 
 TEST(ModuleInit, ExtraShutdownDoesNotDriveTheCountNegative) {

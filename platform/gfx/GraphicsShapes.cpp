@@ -1,0 +1,162 @@
+// Filling and outlining shapes.
+#include <cairo.h>
+
+#include "platform/gfx/Finite.h"
+#include "platform/gfx/Graphics.h"
+
+namespace platform::gfx {
+
+RecordedCall Graphics::stroking(Call call, Status status, const Pen* pen) const {
+    RecordedCall r = drawing(call, status);
+    if (pen) {
+        r.color = pen->value();
+        r.penWidth = pen->GetWidth();
+    }
+    return r;
+}
+
+Status Graphics::fillShape(Call call, const Brush* brush, const GraphicsPath* path, bool withTypes) {
+    Status s = cr_ && brush && path ? Ok : InvalidParameter;
+    if (s == Ok) {
+        cairo_new_path(cr_);
+        appendPath(*path);
+        if (setSource(brush)) cairo_fill(cr_);
+        cairo_new_path(cr_);
+    }
+    if (recording()) {
+        RecordedCall r = drawing(call, s);
+        r.color = brushColor(brush);
+        if (cr_ && path) {
+            RecordedShape shape = deviceShape(*path);
+            r.points = std::move(shape.points);
+            if (withTypes) r.types = std::move(shape.types);
+        }
+        record(std::move(r));
+    }
+    return done(s);
+}
+
+Status Graphics::strokeShape(Call call, const Pen* pen, const GraphicsPath* path) {
+    Status s = cr_ && pen && path ? Ok : InvalidParameter;
+    if (s == Ok) {
+        cairo_new_path(cr_);
+        appendPath(*path);
+        stroke(pen);
+    }
+    if (recording()) {
+        RecordedCall r = stroking(call, s, pen);
+        if (cr_ && path) {
+            RecordedShape shape = deviceShape(*path);
+            r.points = std::move(shape.points);
+            r.types = std::move(shape.types);
+        }
+        record(std::move(r));
+    }
+    return done(s);
+}
+
+Status Graphics::strokePoints(Call call, const Pen* pen, const PointF* points, int count, bool close) {
+    Status s = cr_ && pen && points && count >= 2 ? Ok : InvalidParameter;
+    for (int i = 0; s == Ok && i < count; ++i)
+        if (!finite({points[i].X, points[i].Y})) s = InvalidParameter;
+    if (s == Ok) {
+        cairo_new_path(cr_);
+        appendPolygon(points, count, close);
+        stroke(pen);
+    }
+    if (recording()) {
+        RecordedCall r = stroking(call, s, pen);
+        if (cr_) r.points = toDevice(points, count);
+        record(std::move(r));
+    }
+    return done(s);
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
+    return fillShape(Call::FillPath, brush, path);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+    Status s = cr_ && brush && finite({x, y, width, height}) ? Ok : InvalidParameter;
+    if (s == Ok) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, x, y, width, height);
+        if (setSource(brush)) cairo_fill(cr_);
+        cairo_new_path(cr_);
+    }
+    if (recording()) {
+        RecordedCall r = drawing(Call::FillRectangle, s);
+        r.color = brushColor(brush);
+        if (cr_) r.points = deviceCorners(x, y, width, height);
+        record(std::move(r));
+    }
+    return done(s);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, int count, FillMode fillMode) {
+    scratch_.Reset();
+    if (!points || scratch_.AddPolygon(points, count) != Ok || scratch_.SetFillMode(fillMode) != Ok) {
+        if (recording()) record(drawing(Call::FillPolygon, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    return fillShape(Call::FillPolygon, brush, &scratch_, false);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+    scratch_.Reset();
+    if (scratch_.AddEllipse(x, y, width, height) != Ok) {
+        if (recording()) record(drawing(Call::FillEllipse, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    return fillShape(Call::FillEllipse, brush, &scratch_);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
+    Status s = cr_ && pen && finite({x, y, width, height}) ? Ok : InvalidParameter;
+    if (s == Ok) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, x, y, width, height);
+        stroke(pen);
+    }
+    if (recording()) {
+        RecordedCall r = stroking(Call::DrawRectangle, s, pen);
+        if (cr_) r.points = deviceCorners(x, y, width, height);
+        record(std::move(r));
+    }
+    return done(s);
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+    const PointF ends[] = {{x1, y1}, {x2, y2}};
+    return strokePoints(Call::DrawLine, pen, ends, 2, false);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, int count) {
+    return strokePoints(Call::DrawLines, pen, points, count, false);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, int count) {
+    return strokePoints(Call::DrawPolygon, pen, points, count, true);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
+    scratch_.Reset();
+    if (scratch_.AddEllipse(x, y, width, height) != Ok) {
+        if (recording()) record(drawing(Call::DrawEllipse, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    return strokeShape(Call::DrawEllipse, pen, &scratch_);
+}
+
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle) {
+    scratch_.Reset();
+    if (scratch_.AddArc(x, y, width, height, startAngle, sweepAngle) != Ok) {
+        if (recording()) record(drawing(Call::DrawArc, InvalidParameter));
+        return done(InvalidParameter);
+    }
+    return strokeShape(Call::DrawArc, pen, &scratch_);
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) { return strokeShape(Call::DrawPath, pen, path); }
+
+}  // namespace platform::gfx
