@@ -75,22 +75,27 @@ bool Pfd::resetDecisionHeightAlert() {
     return false;
 }
 
+// "dh.1" or "dh.2" holding the value, as the one key of its section.
+struct Pfd::DecisionHeightKey {
+    char name[16];
+    std::int32_t value;
+    FlightFileKey keys[2];
+    DecisionHeightKey(int side, std::int32_t v) : value(v), keys{} {
+        std::snprintf(name, sizeof name, "dh.%d", side);
+        keys[0] = {name, &value, 1, FLIGHT_KEY_INT32, sizeof value, 0};
+    }
+};
+
 void Pfd::saveState(FlightFileContext* context) {
-    char key[16];
-    std::snprintf(key, sizeof key, "dh.%d", int(side));
-    std::int32_t value = decisionHeight;
-    FlightFileKey keys[2] = {{key, &value, 1, FLIGHT_KEY_INT32, sizeof value, 0}, {}};
-    writeFlightFileSection(context, SECTION, keys);
+    DecisionHeightKey key(side, decisionHeight);
+    writeFlightFileSection(context, SECTION, key.keys);
 }
 
 void Pfd::loadState(FlightFileContext* context) {
-    char key[16];
-    std::snprintf(key, sizeof key, "dh.%d", int(side));
-    std::int32_t value = decisionHeight;
-    FlightFileKey keys[2] = {{key, &value, 1, FLIGHT_KEY_INT32, sizeof value, 0}, {}};
-    readFlightFileSection(context, SECTION, keys);
+    DecisionHeightKey key(side, decisionHeight);
+    readFlightFileSection(context, SECTION, key.keys);
     // A damaged flight must not set a height the knob could never reach.
-    decisionHeight = std::clamp(value, MIN_DECISION_HEIGHT, MAX_DECISION_HEIGHT);
+    decisionHeight = std::clamp(key.value, MIN_DECISION_HEIGHT, MAX_DECISION_HEIGHT);
 }
 
 void Pfd::readNeighbours(Aircraft* a) {
@@ -161,17 +166,13 @@ void Pfd::stepRadioAltitudeDial() {
     lastRadioAltitude = n.radioAltitude;
 }
 
-void Pfd::draw(DeviceContext* context, int, int, bool inhibit) {
-    drawFrame(context, inhibit, WIDTH, HEIGHT, backgroundShape, [this](Graphics& g) {
-        readNeighbours(aircraft_);
-        drawAttitude(g);
-        drawSpeedTape(g);
-        drawModes(g);
-    });
-}
+void Pfd::draw(DeviceContext* context, int, int, bool inhibit) { render(context, inhibit, true); }
 
-void Pfd::drawOnReadings(DeviceContext* context, bool inhibit) {
-    drawFrame(context, inhibit, WIDTH, HEIGHT, backgroundShape, [this](Graphics& g) {
+void Pfd::drawOnReadings(DeviceContext* context, bool inhibit) { render(context, inhibit, false); }
+
+void Pfd::render(DeviceContext* context, bool inhibit, bool read) {
+    drawFrame(context, inhibit, WIDTH, HEIGHT, backgroundShape, [this, read](Graphics& g) {
+        if (read) readNeighbours(aircraft_);
         drawAttitude(g);
         drawSpeedTape(g);
         drawModes(g);

@@ -170,6 +170,13 @@ public:
     void stepGlideslopeAlert(float dots, float radioAltitude);
 
 private:
+    // Both alerts arm on the ILS captured below 1500 ft with the side's radio
+    // altimeter, stamped with the module time when they arm.
+    void armDeviationAlert(bool& armed, std::int32_t& armTime, float radioAltitude) const;
+    bool ilsCaptured() const;  // G/S and VOR/LOC engaged
+    struct DecisionHeightKey;
+    // The frame and the three parts; read: the neighbours first.
+    void render(platform::gfx::DeviceContext* context, bool inhibit, bool read);
     void buildPaths();
     void stepDecisionHeightAlert();
     void stepRadioAltitudeDial();

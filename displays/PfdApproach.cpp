@@ -28,18 +28,25 @@ bool flashDark(bool alertOn, std::int32_t now) {
 
 }  // namespace
 
+bool Pfd::ilsCaptured() const {
+    return neighbours.modes.pitchMode == PITCH_GS && neighbours.modes.rollMode == ROLL_VOR_LOC;
+}
+
+void Pfd::armDeviationAlert(bool& armed, std::int32_t& armTime, float radioAltitude) const {
+    if (!(ilsCaptured() && radioAltitude < ALERT_ARMING_HEIGHT && neighbours.radioAltimeterPowered)) {
+        armed = false;
+    } else if (!armed) {
+        armed = true;
+        armTime = neighbours.now;
+    }
+}
+
 void Pfd::stepLocalizerAlert(float dots, float radioAltitude) {
     const PfdNeighbours& n = neighbours;
-    const bool captured = n.modes.pitchMode == PITCH_GS && n.modes.rollMode == ROLL_VOR_LOC;
-    if (!(captured && radioAltitude < ALERT_ARMING_HEIGHT && n.radioAltimeterPowered)) {
-        locAlertArmed = false;
-    } else if (!locAlertArmed) {
-        locAlertArmed = true;
-        locArmTime = n.now;
-    }
+    armDeviationAlert(locAlertArmed, locArmTime, radioAltitude);
     locAlertOn = locAlertArmed && (std::fabs(dots) > 0.25f || since(n.now, locArmTime) <= ALERT_FIRST_MS);
     const float size = std::fabs(dots);
-    if (!(n.nav.localizer && captured) || size > 0.9f)
+    if (!(n.nav.localizer && ilsCaptured()) || size > 0.9f)
         locExpanded = false;
     else if (size <= 0.6f)
         locExpanded = true;
@@ -47,13 +54,7 @@ void Pfd::stepLocalizerAlert(float dots, float radioAltitude) {
 
 void Pfd::stepGlideslopeAlert(float dots, float radioAltitude) {
     const PfdNeighbours& n = neighbours;
-    const bool captured = n.modes.pitchMode == PITCH_GS && n.modes.rollMode == ROLL_VOR_LOC;
-    if (!(captured && radioAltitude < ALERT_ARMING_HEIGHT && n.radioAltimeterPowered)) {
-        gsAlertArmed = false;
-    } else if (!gsAlertArmed) {
-        gsAlertArmed = true;
-        gsArmTime = n.now;
-    }
+    armDeviationAlert(gsAlertArmed, gsArmTime, radioAltitude);
     // A latch: once on, only a return within a dot puts it out.
     if (!gsAlertArmed)
         gsAlertOn = false;

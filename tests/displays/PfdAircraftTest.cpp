@@ -171,7 +171,8 @@ TEST(PfdAircraft, EachSideReadsItsOwnSources) {
     dc.startRecording();
     right.drawOnReadings(&dc, false);
     int flags = 0;
-    for (const RecordedCall& c : dc.calls()) flags += c.call == Call::DrawString && (c.text == u"DH" || c.text == u"RA");
+    for (const RecordedCall& c : dc.calls())
+        flags += c.call == Call::DrawString && (c.text == u"DH" || c.text == u"RA");
     EXPECT_EQ(flags, 2);
     EXPECT_TRUE(left.neighbours.tcas.advisory == false && left.neighbours.tcas.test == false)
         << "no collision avoidance system in the module yet";

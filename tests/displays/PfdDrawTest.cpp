@@ -311,7 +311,8 @@ TEST(PfdDraw, ModeBoxesForTenSecondsAfterAChange) {
         for (const auto& b : boxes) corners.push_back(b.points[0]);
         const std::vector<PointF> expected = {{48, 7}, {148, 7}, {253, 7}};
         for (const PointF& e : expected)
-            EXPECT_EQ(std::count(corners.begin(), corners.end(), e), c.boxed ? 1 : 0) << c.since << " ms " << describe(e);
+            EXPECT_EQ(std::count(corners.begin(), corners.end(), e), c.boxed ? 1 : 0)
+                << c.since << " ms " << describe(e);
         EXPECT_TRUE(rig.shows(u"N1") && rig.shows(u"MCP SPD") && rig.shows(u"HDG SEL"));
     }
 }
@@ -445,7 +446,9 @@ TEST(PfdDraw, TakeoffSpeedsAndTheTargetSpeed) {
     // "1" beside the V1 line (the scale's labels have their "1"s farther left).
     const auto ones = rig.texts(u"1");
     EXPECT_EQ(std::count_if(ones.begin(), ones.end(),
-                            [&](const RecordedCall& c) { return near(c.points[0].X, TX + 14) && near(c.points[0].Y, y1 - 8); }),
+                            [&](const RecordedCall& c) {
+                                return near(c.points[0].X, TX + 14) && near(c.points[0].Y, y1 - 8);
+                            }),
               1);
     EXPECT_NEAR(rig.texts(u"R").at(0).points[0].X, TX + 18, 0.01);
     EXPECT_NEAR(rig.texts(u"R").at(0).points[0].Y, yr - 8, 0.01);
