@@ -236,6 +236,31 @@ public:
     // shown, its sub-page that of RTE LEGS or RTE.
     void openChoiceList(const std::string& text, const std::vector<Waypoint>& candidates);
 
+    // ---- Route pages: renderers and key handlers ------------------------
+    // RTE and company routes (fms/RoutePage.cpp).
+    void renderRoutePage();
+    bool handleRoutePageKey(std::int32_t key);
+    // RTE LEGS and RTE DATA (fms/LegsPages.cpp).
+    void renderLegsPage();
+    bool handleLegsPageKey(std::int32_t key);
+    void renderRouteDataPage();
+    bool handleRouteDataPageKey(std::int32_t key);
+    // RTE HOLD (fms/HoldPage.cpp).
+    void renderHoldPage();
+    bool handleHoldPageKey(std::int32_t key);
+    // DEP/ARR INDEX, DEPARTURES and ARRIVALS (fms/DepArrPages.cpp).
+    void renderDepArrIndexPage();
+    bool handleDepArrIndexPageKey(std::int32_t key);
+    void renderDeparturesPage();
+    bool handleDeparturesPageKey(std::int32_t key);
+    void renderArrivalsPage();
+    bool handleArrivalsPageKey(std::int32_t key);
+    // "MOD" highlighted at row 0 while a modification is pending, else "ACT"
+    // while the active plan has a leg to fly.
+    void putRouteStatus();
+    // Company routes: "...Kovrant\CustomDB\" + name + ".U10.fpl".
+    std::string companyRoutePath(const std::string& name) const;
+
     // ---- Leg constraints (fms/LegConstraints.cpp) ------------------------
     // Both draw on the data row below the label row given.
     void formatLegConstraint(int row, const FlightPlanLeg& leg);
@@ -483,6 +508,9 @@ private:
     std::string pilotPointName(const std::string& place);
     bool magneticReference() const;
     double trueBearing(const Waypoint& place, double bearing) const;
+    // RTE HOLD's list names a hold of the modified plan, collected again when
+    // stale; false, with RTE LEGS in HOLD AT mode shown, when there is none.
+    bool holdListCurrent();
     // Snapshot, clearRoute, the load into modFpl, and back on failure.
     template <class Load>
     bool startRouteFromLoad(Load load);

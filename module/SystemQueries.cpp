@@ -558,3 +558,9 @@ float flapsUpReferenceSpeed(const Aircraft* aircraft) {
     return adcValue(aircraft, &Adc::manoeuvreSpeedFlapsUp, 0.0f);
 }
 
+
+EhsiStandIn ehsi1StandIn;
+
+int ehsi1Mode(const Aircraft*) { return ehsi1StandIn.mode; }
+
+bool isEhsi1WindValid(const Aircraft*) { return ehsi1StandIn.windValid; }

@@ -223,3 +223,14 @@ float fuelBurnedThisTick(const Aircraft* aircraft);
 // Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.
 float flapsUpReferenceSpeed(const Aircraft* aircraft);
 void setAutopilotRollMode(Aircraft* aircraft, int mode);
+// The first EHSI (display 3): its mode (6 PLAN) and whether it shows a valid
+// wind. Until an EHSI is plugged in they answer from this stand-in record,
+// which tests set; it starts in the EHSI's first mode without a wind.
+struct EhsiStandIn {
+    int mode = 4;
+    bool windValid = false;
+};
+extern EhsiStandIn ehsi1StandIn;
+inline constexpr int EHSI_MODE_PLAN = 6;
+int ehsi1Mode(const Aircraft* aircraft);
+bool isEhsi1WindValid(const Aircraft* aircraft);
