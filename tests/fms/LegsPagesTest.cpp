@@ -241,7 +241,7 @@ TEST_F(LegsPages, RouteDataLinesWithEtasAndWinds) {
     EXPECT_EQ(screenLook(6, 16, 23), "LLLLLLLL");
     EXPECT_EQ(screenText(10), "");
     EXPECT_EQ(screenText(11), "-------------------WINDS");
-    EXPECT_EQ(screenText(12), "<LEGS            REQUEST>");
+    EXPECT_EQ(screenText(12), "<LEGS           REQUEST>");
 
     // A wind on line 2 holds on the cruise legs after it.
     press(KEY_1R + 1, "250/60");
