@@ -85,6 +85,14 @@ void drawProcedureLeftColumn(Fms& fms, const LeftColumnLines& column, std::int32
     }
 }
 
+// The airport's title; the page is kept to the lines there are, and returned.
+std::int32_t putProcedureTitle(Fms& fms, const std::string& title, std::int32_t& page, std::int32_t count) {
+    page = keptPage(page, count);
+    fms.putText(0, 3, title, CDU_LARGE, 0);
+    fms.putPageNumber(page, count);
+    return page;
+}
+
 void drawProcedureBottomLines(Fms& fms) {
     const RouteState& r = fms.route;
     fms.putText(11, 0, DASH_LINE, CDU_LARGE, 0);
@@ -212,13 +220,9 @@ bool Fms::handleDepArrIndexPageKey(std::int32_t key) {
 void Fms::renderDeparturesPage() {
     PerfData& p = modPerf;
     const FlightPlan& plan = route.modFpl;
-    p.departuresPage = keptPage(p.departuresPage, p.departuresPageCount);
-    const std::int32_t page = p.departuresPage;
+    const std::int32_t page = putProcedureTitle(*this, p.depIcao + " DEPARTURES", p.departuresPage, p.departuresPageCount);
     const int base = (page - 1) * LINES_PER_PAGE;
     const char* mark = selectionMark(route);
-
-    putText(0, 3, p.depIcao + " DEPARTURES", CDU_LARGE, 0);
-    putPageNumber(page, p.departuresPageCount);
 
     putTextRight(1, CDU_COLUMNS, "RUNWAYS", CDU_SMALL, 0);
     if (p.departureRunwaySelected) {
@@ -253,8 +257,7 @@ bool Fms::handleDeparturesPageKey(std::int32_t key) {
 void Fms::renderArrivalsPage() {
     PerfData& p = modPerf;
     const FlightPlan& plan = route.modFpl;
-    p.arrivalsPage = keptPage(p.arrivalsPage, p.arrivalsPageCount);
-    const std::int32_t page = p.arrivalsPage;
+    const std::int32_t page = putProcedureTitle(*this, p.arrIcao + " ARRIVALS", p.arrivalsPage, p.arrivalsPageCount);
     const int base = (page - 1) * LINES_PER_PAGE;
     const char* mark = selectionMark(route);
     const bool marked = p.arrivalsOfRoute != 0;
@@ -262,9 +265,6 @@ void Fms::renderArrivalsPage() {
         return parser.firstThreeChars(name) + " " + runway.identAfterPrefix();
     };
     const Runway firstRunway = p.arrRunways.empty() ? Runway() : p.arrRunways.front();
-
-    putText(0, 3, p.arrIcao + " ARRIVALS", CDU_LARGE, 0);
-    putPageNumber(page, p.arrivalsPageCount);
 
     if (p.iapSelected && p.iapTransitionSelected) {
         if (page == 1) {

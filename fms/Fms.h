@@ -258,6 +258,9 @@ public:
     // "MOD" highlighted at row 0 while a modification is pending, else "ACT"
     // while the active plan has a leg to fly.
     void putRouteStatus();
+    // EXEC (run while exec holds) and PREV PAGE / NEXT PAGE (page turned
+    // within count), as the route pages take them; false for other keys.
+    bool handleExecOrPaging(std::int32_t key, std::int32_t& pageNumber, std::int32_t count, bool exec);
     // Company routes: "...Kovrant\CustomDB\" + name + ".U10.fpl".
     std::string companyRoutePath(const std::string& name) const;
 

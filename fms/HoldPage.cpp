@@ -267,13 +267,6 @@ bool Fms::handleHoldPageKey(std::int32_t key) {
                 r.modPending = r.routeActive;
             }
             return true;
-        case KEY_EXEC:
-            if (r.modPending) executeModification();
-            return true;
-        case KEY_PREV_PAGE:
-        case KEY_NEXT_PAGE:
-            holdList.page = turnedPage(holdList.page, holdList.count, key == KEY_NEXT_PAGE);
-            return true;
-        default: return false;
+        default: return handleExecOrPaging(key, holdList.page, holdList.count, r.modPending);
     }
 }

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
+constexpr int EHSI_MODE_PLAN = 6;
 
 bool isPlanMode() { return ehsi1Mode(g_aircraft) == EHSI_MODE_PLAN; }
 
@@ -218,14 +219,7 @@ bool Fms::handleLegsPageKey(std::int32_t key) {
             }
             return true;
         }
-        case KEY_EXEC:
-            if (r.routeActive) executeModification();
-            return true;
-        case KEY_PREV_PAGE:
-        case KEY_NEXT_PAGE:
-            r.legsPage = turnedPage(r.legsPage, count, key == KEY_NEXT_PAGE);
-            return true;
-        default: return false;
+        default: return handleExecOrPaging(key, r.legsPage, count, r.routeActive);
     }
 }
 
@@ -324,13 +318,6 @@ bool Fms::handleRouteDataPageKey(std::int32_t key) {
         case KEY_1R + 5:
             if (modPerf.isDataComplete()) r.modPending = 1;
             return true;
-        case KEY_EXEC:
-            if (r.modPending) executeModification();
-            return true;
-        case KEY_PREV_PAGE:
-        case KEY_NEXT_PAGE:
-            r.routeDataPage = turnedPage(r.routeDataPage, count, key == KEY_NEXT_PAGE);
-            return true;
-        default: return false;
+        default: return handleExecOrPaging(key, r.routeDataPage, count, r.modPending);
     }
 }

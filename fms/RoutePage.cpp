@@ -19,6 +19,16 @@ constexpr const char16_t* FOUR_BOXES = u"\u041F\u041F\u041F\u041F";
 
 }  // namespace
 
+bool Fms::handleExecOrPaging(std::int32_t key, std::int32_t& pageNumber, std::int32_t count, bool exec) {
+    if (key == KEY_EXEC) {
+        if (exec) executeModification();
+        return true;
+    }
+    if (key != KEY_PREV_PAGE && key != KEY_NEXT_PAGE) return false;
+    pageNumber = turnedPage(pageNumber, count, key == KEY_NEXT_PAGE);
+    return true;
+}
+
 std::string Fms::companyRoutePath(const std::string& name) const { return customDbFolder + name + ".U10.fpl"; }
 
 void Fms::putRouteStatus() {
@@ -142,15 +152,9 @@ bool Fms::handleRoutePageKey(std::int32_t key) {
                 showPage(PAGE_TAKEOFF_REF, 1);
             }
             return true;
-        case KEY_EXEC:
-            if (r.modPending) executeModification();
-            return true;
-        case KEY_PREV_PAGE:
-        case KEY_NEXT_PAGE:
-            r.routePage = turnedPage(r.routePage, count, key == KEY_NEXT_PAGE);
-            return true;
         default: break;
     }
+    if (handleExecOrPaging(key, r.routePage, count, r.modPending)) return true;
 
     if (r.routePage > 1) {
         const int line = leftLine(key) ? leftLine(key) : rightLine(key);

@@ -291,6 +291,10 @@ int irsState(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? int(irs->state) : 0;
 }
+int ehsi1Mode(const Aircraft* aircraft) { return aircraft ? aircraft->ehsi1StandIn.mode : EhsiStandIn().mode; }
+bool isEhsi1WindValid(const Aircraft* aircraft) {
+    return aircraft ? aircraft->ehsi1StandIn.windValid : EhsiStandIn().windValid;
+}
 bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
     Irs* irs = irsOfSide(aircraft, side);
     return !irs || irs->isNavInvalid();
@@ -558,9 +562,3 @@ float flapsUpReferenceSpeed(const Aircraft* aircraft) {
     return adcValue(aircraft, &Adc::manoeuvreSpeedFlapsUp, 0.0f);
 }
 
-
-EhsiStandIn ehsi1StandIn;
-
-int ehsi1Mode(const Aircraft*) { return ehsi1StandIn.mode; }
-
-bool isEhsi1WindValid(const Aircraft*) { return ehsi1StandIn.windValid; }

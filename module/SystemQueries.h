@@ -98,6 +98,12 @@ int irsState(const Aircraft* aircraft, int side);
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
 float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
 
+// The first EHSI (display slot 3): its mode (0 to 6, 6 PLAN) and whether it
+// shows the wind valid. Until the EHSI is built both come from the Aircraft's
+// ehsi1StandIn (mode 4, wind not valid); without an Aircraft, the same.
+int ehsi1Mode(const Aircraft* aircraft);
+bool isEhsi1WindValid(const Aircraft* aircraft);
+
 // Radio altimeter (slot 16), feet.
 float radioAltitude(const Aircraft* aircraft);
 int displayedRadioAltitude(const Aircraft* aircraft);
@@ -223,14 +229,3 @@ float fuelBurnedThisTick(const Aircraft* aircraft);
 // Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.
 float flapsUpReferenceSpeed(const Aircraft* aircraft);
 void setAutopilotRollMode(Aircraft* aircraft, int mode);
-// The first EHSI (display 3): its mode (6 PLAN) and whether it shows a valid
-// wind. Until an EHSI is plugged in they answer from this stand-in record,
-// which tests set; it starts in the EHSI's first mode without a wind.
-struct EhsiStandIn {
-    int mode = 4;
-    bool windValid = false;
-};
-extern EhsiStandIn ehsi1StandIn;
-inline constexpr int EHSI_MODE_PLAN = 6;
-int ehsi1Mode(const Aircraft* aircraft);
-bool isEhsi1WindValid(const Aircraft* aircraft);

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "tests/fms/CduRows.h"
-#include "tests/fms/RouteRig.h"
+#include "tests/fms/RoutePagesFixture.h"
 
 // DEP/ARR INDEX, DEPARTURES and ARRIVALS on the fixture database with, of
 // the test's: five more SIDs at XALP (so the SID list runs onto page 2), an
@@ -25,25 +24,16 @@ const char* const DEP_ARR_SQL =
     "(30002, 201, 'F', NULL, 'CF', NULL, 48.515, 11.001, NULL, NULL, NULL, NULL, NULL, NULL, 182.0, 5.0, 'MAP', "
     "-3.0);";
 
-class DepArrPages : public ::testing::Test {
+class DepArrPages : public RoutePagesFixture {
 protected:
     DepArrPages()
-        : rig([](TestBed& bed) {
+        : RoutePagesFixture([](TestBed& bed) {
               bed.navDatabase(buildNavDb(bed.folder(), std::string(ROUTE_TEST_SQL) + DEP_ARR_SQL, true, "deparr.mdb"));
           }) {}
     void SetUp() override {
         rig.basicRoute().runway("27L");
         fms.pressKey(KEY_DEP_ARR);
     }
-    void render() { fms.renderPage(); }
-    void press(std::int32_t key, const std::string& scratchpad) {
-        fms.setScratchpad(scratchpad);
-        rig.clearMessages();
-        fms.pressKey(key);
-    }
-
-    RouteRig rig;
-    Fms& fms = rig.fms;
 };
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "tests/fms/CduRows.h"
-#include "tests/fms/RouteRig.h"
+#include "tests/fms/RoutePagesFixture.h"
 
 // RTE HOLD on a hold at F2 of a route of plain fixes 10 NM apart due east of
 // XALP: F0 F1 F2, the hold at F2, F3. Courses are true (no magnetic
@@ -13,7 +12,7 @@ namespace {
 
 constexpr int HOLD = 3;  // the hold leg's index
 
-class HoldPage : public ::testing::Test {
+class HoldPage : public RoutePagesFixture {
 protected:
     void SetUp() override {
         rig.build().origin("XALP").destination("XBRV");
@@ -27,15 +26,6 @@ protected:
     }
     FlightPlanLeg& leg() { return rig.mod().legs[HOLD]; }
     HoldRecord& hold() { return leg().holding; }
-    void render() { fms.renderPage(); }
-    void press(std::int32_t key, const std::string& scratchpad) {
-        fms.setScratchpad(scratchpad);
-        rig.clearMessages();
-        fms.pressKey(key);
-    }
-
-    RouteRig rig;
-    Fms& fms = rig.fms;
 };
 
 }  // namespace
@@ -65,10 +55,7 @@ TEST_F(HoldPage, DistanceHoldRadialAndEta) {
     press(KEY_1L + 4, "5");
     press(KEY_1L + 1, "270");
     press(KEY_1L + 2, "/L");
-    fms.modPerf.zeroFuelWeight = 100000;
-    fms.modPerf.reserves = 5000;
-    fms.modPerf.costIndex = 30;
-    fms.modPerf.cruiseAltitude = 30000;
+    completePerformance();
     leg().arrivalTime = 14 * 3600 + 32 * 60 + 30;
     render();
     EXPECT_EQ(screenText(4), "W /270°T         1432.5Z");

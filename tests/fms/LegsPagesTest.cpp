@@ -3,8 +3,7 @@
 #include <string>
 
 #include "module/SystemQueries.h"
-#include "tests/fms/CduRows.h"
-#include "tests/fms/RouteRig.h"
+#include "tests/fms/RoutePagesFixture.h"
 
 // RTE LEGS and RTE DATA on routes of plain fixes 10 NM apart due east of
 // XALP (F0, F1, ...), so courses read 090°T (no magnetic reference) and
@@ -12,33 +11,17 @@
 // character on these pages.
 namespace {
 
-class LegsPages : public ::testing::Test {
+class LegsPages : public RoutePagesFixture {
 protected:
     void SetUp() override {
         fms.page = PAGE_RTE_LEGS;
         fmsPosition.valid = 0;  // no RNP line unless a test wants it
     }
-    void TearDown() override { ehsi1StandIn = EhsiStandIn(); }
     // XALP to XBRV over count fixes.
     void route(int count) {
         rig.build().origin("XALP").destination("XBRV");
         rig.appendFixes(count);
     }
-    void render() { fms.renderPage(); }
-    void press(std::int32_t key, const std::string& scratchpad) {
-        fms.setScratchpad(scratchpad);
-        rig.clearMessages();
-        fms.pressKey(key);
-    }
-    void completePerformance() {
-        fms.modPerf.zeroFuelWeight = 100000;
-        fms.modPerf.reserves = 5000;
-        fms.modPerf.costIndex = 30;
-        fms.modPerf.cruiseAltitude = 30000;
-    }
-
-    RouteRig rig;
-    Fms& fms = rig.fms;
 };
 
 }  // namespace
@@ -198,7 +181,7 @@ TEST_F(LegsPages, HoldAtAndPlanModes) {
     EXPECT_EQ(screenText(12), "ППППП") << "no PPOS on the ground";
 
     fms.pressKey(KEY_LEGS);
-    ehsi1StandIn.mode = EHSI_MODE_PLAN;
+    rig.aircraft->ehsi1StandIn.mode = 6;  // PLAN
     render();
     EXPECT_EQ(screenText(11), "---------------- MAP CTR");
     EXPECT_EQ(screenText(12), "                   STEP>");

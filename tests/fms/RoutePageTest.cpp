@@ -4,28 +4,19 @@
 #include <fstream>
 #include <string>
 
-#include "tests/fms/CduRows.h"
-#include "tests/fms/RouteRig.h"
+#include "tests/fms/RoutePagesFixture.h"
 
 // The RTE page on the fixture database: rows written from the page's layout
 // (right-aligned texts end in column 23), keys by scratchpad, and company
 // routes in the simulator folder's CustomDB.
 namespace {
 
-class RoutePage : public ::testing::Test {
+class RoutePage : public RoutePagesFixture {
 protected:
     void SetUp() override { fms.page = PAGE_RTE; }
-    void render() { fms.renderPage(); }
-    void press(std::int32_t key, const std::string& scratchpad) {
-        fms.setScratchpad(scratchpad);
-        rig.clearMessages();
-        fms.pressKey(key);
-    }
     std::string customDb() const { return rig.bed.folder().path() + "/Kovrant/CustomDB"; }
     void makeCustomDb() const { std::filesystem::create_directories(customDb()); }
 
-    RouteRig rig;
-    Fms& fms = rig.fms;
 };
 
 }  // namespace
@@ -186,10 +177,7 @@ TEST_F(RoutePage, ActivateThenTakeoffOrPerfInit) {
     EXPECT_EQ(fms.page, PAGE_PERF_INIT) << "incomplete performance data";
 
     fms.page = PAGE_RTE;
-    fms.modPerf.zeroFuelWeight = 100000;
-    fms.modPerf.reserves = 5000;
-    fms.modPerf.costIndex = 30;
-    fms.modPerf.cruiseAltitude = 30000;
+    completePerformance();
     render();
     EXPECT_EQ(screenText(12), "                TAKEOFF>");
     takeoffData.page = 2;
@@ -201,6 +189,7 @@ TEST_F(RoutePage, ActivateThenTakeoffOrPerfInit) {
 TEST_F(RoutePage, SavedRouteLoadsBackAsANewRoute) {
     rig.basicRoute().runway("27L").activate().exec();
     // No CustomDB folder: the file cannot be written.
+    std::filesystem::remove_all(customDb());
     press(KEY_1L + 4, "XALP-LOCAL");
     EXPECT_EQ(rig.message(), "ROUTE NOT SAVED");
     EXPECT_EQ(fms.messages.back().kind, MESSAGE_ENTRY_ERROR);
