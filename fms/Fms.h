@@ -180,6 +180,26 @@ public:
     void showPage(std::int32_t page, std::int32_t subPage);
     void renderPage();
 
+    // ---- Reference pages, each a renderer and a key handler (CduPages.cpp)
+    // IDENT, INIT/REF INDEX, NAV STATUS and NAV OPTIONS (fms/IdentPages.cpp).
+    void renderIdentPage();
+    bool handleIdentPageKey(std::int32_t key);
+    void renderInitRefIndexPage();
+    bool handleInitRefIndexPageKey(std::int32_t key);
+    void renderNavOptionsPage();
+    bool handleNavOptionsPageKey(std::int32_t key);
+    // POS INIT, POS REF and POS SHIFT (fms/PositionPages.cpp).
+    void renderPosInitPage();
+    bool handlePosInitPageKey(std::int32_t key);
+    // REF NAV DATA and SELECT DESIRED WPT (fms/RefNavDataPages.cpp).
+    void renderRefNavDataPage();
+    bool handleRefNavDataPageKey(std::int32_t key);
+    void renderSelectDesiredWptPage();
+    bool handleSelectDesiredWptPageKey(std::int32_t key);
+    // APPROACH REF (fms/ApproachRefPage.cpp).
+    void renderApproachRefPage();
+    bool handleApproachRefPageKey(std::int32_t key);
+
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);
     void loadPerfData(FlightFileContext* context, const char* prefix, PerfData& data);

@@ -95,6 +95,8 @@ float irsReferenceHeading(const Aircraft* aircraft, int side);
 float irsPitch(const Aircraft* aircraft, int side);
 float irsRoll(const Aircraft* aircraft, int side);
 int irsState(const Aircraft* aircraft, int side);
+// Its position, degrees (absent: 0, 0).
+void irsPosition(const Aircraft* aircraft, int side, double& latitude, double& longitude);
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
 float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
 

@@ -115,7 +115,9 @@ TEST_F(LegsPages, PageCountsWithZeroNineAndTenLegsAhead) {
         EXPECT_EQ(screenText(1), "          ETA       WIND");
         fms.setScratchpad("");
         for (std::int32_t key = KEY_1L; key < KEY_1L + 5; ++key) fms.pressKey(key);
-        if (c.ahead == 0) EXPECT_EQ(fms.scratchpad, "") << "no line to copy from";
+        if (c.ahead == 0) {
+            EXPECT_EQ(fms.scratchpad, "") << "no line to copy from";
+        }
     }
 }
 

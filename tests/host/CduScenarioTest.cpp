@@ -100,6 +100,9 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(rig.fms.scratchpad, "KAB 1");
     rig.tick();
+    // The scratchpad alone, whatever page the FMS opened at power-up.
+    rig.fms.clearScreen();
+    rig.fms.drawScratchpadLine();
 
     o = runScenario(rig.bed,
                     "expect cdu 13 KAB 1\n"
@@ -134,8 +137,8 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
 TEST(CduScenario, ExpectationsWithWildcardsAndTheLook) {
     FmsRig rig;
     rig.powerOn();
-    rig.fms.page = PAGE_NONE;
     rig.tick();
+    rig.fms.clearScreen();  // whatever page the FMS opened at power-up
     rig.fms.putText(1, 0, "1234.5Z 03/01", CDU_SMALL, 0);
     rig.fms.putText(1, 14, std::u16string(2, CDU_BOX), CDU_LARGE, 1);
     const struct {
