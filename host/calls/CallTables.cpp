@@ -29,6 +29,9 @@ const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
 const InterfaceTable& cduCalls();
+const InterfaceTable& engCalls();
+const InterfaceTable& irsDisplayCalls();
+const InterfaceTable& finfoCalls();
 const InterfaceTable& fmsCalls();
 const InterfaceTable& autopilotCalls();
 const InterfaceTable& lightsCalls();
@@ -43,7 +46,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
-        &cduCalls(),
+        &cduCalls(),        &engCalls(),      &irsDisplayCalls(), &finfoCalls(),
     };
     return all;
 }
