@@ -6,6 +6,7 @@
 #include "displays/Finfo.h"
 #include "displays/IPanelElement.h"
 #include "displays/IrsDisplay.h"
+#include "displays/Pfd.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
@@ -54,13 +55,11 @@ Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
 Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
-IPfd* Aircraft::getPfd1() { return nullptr; }
-IPfd* Aircraft::getPfd2() { return nullptr; }
+IPfd* Aircraft::getPfd1() { return static_cast<Pfd*>(displays[DISPLAY_PFD_1]); }
+IPfd* Aircraft::getPfd2() { return static_cast<Pfd*>(displays[DISPLAY_PFD_2]); }
 IEhsi* Aircraft::getEhsi1() { return nullptr; }
 IEhsi* Aircraft::getEhsi2() { return nullptr; }
-IIrsDisplay* Aircraft::getIrsDisplay() {
-    return static_cast<IrsDisplay*>(displays[DISPLAY_IRS]);
-}
+IIrsDisplay* Aircraft::getIrsDisplay() { return static_cast<IrsDisplay*>(displays[DISPLAY_IRS]); }
 IJetEngine* Aircraft::getEngine1() { return engine1(); }
 IJetEngine* Aircraft::getEngine2() { return engine2(); }
 IJetEngine* Aircraft::getEngine3() { return nullptr; }
@@ -133,6 +132,8 @@ System* Aircraft::createSystem(int id) {
 
 IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
+        case DISPLAY_PFD_1: return new Pfd(this, 1);
+        case DISPLAY_PFD_2: return new Pfd(this, 2);
         case DISPLAY_ENG: return new Eng;
         case DISPLAY_CDU: return new Cdu(this);
         case DISPLAY_IRS: return new IrsDisplay(this);
