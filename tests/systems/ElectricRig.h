@@ -8,6 +8,7 @@
 
 #include "core/Elapsed.h"
 #include "core/System.h"
+#include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "module/CSound.h"
 #include "module/SoundManager.h"
@@ -48,12 +49,16 @@ public:
 
     PowerNeighbours& world() { return electric->neighbours; }
 
-    // Takes every other system out, so that only the test's loads draw.
+    // Takes every other system and the displays out, so that only the test's loads draw.
     void keepOnlyTheNetwork() {
         for (System*& s : aircraft->systems) {
             if (s == electric) continue;
             delete s;
             s = nullptr;
+        }
+        for (IPanelElement*& d : aircraft->displays) {
+            delete d;
+            d = nullptr;
         }
     }
 
