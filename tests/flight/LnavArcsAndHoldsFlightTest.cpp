@@ -121,3 +121,63 @@ TEST(LnavFlight, ArcsRightAndLeftAreFlownAlike) {
     EXPECT_NEAR(worst[0], worst[1], 0.05) << "right turns mirror left ones";
     std::printf("[ flight   ] arcs started 0.5 NM outside: worst right %.3f, left %.3f NM\n", worst[0], worst[1]);
 }
+
+namespace {
+
+// A SID of XALP for every runway: a climb on course 275 to 9000 ft or above
+// (CA), then direct to WESTA (DF).
+std::string climbSidSql() {
+    return "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
+           "(60, 'WESTA', 47.05, 7.2, 0, NULL);\n" +
+           procedureSql(90, 2, "'LNV1', NULL, NULL, NULL",
+                        {"'2', NULL, 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 275.0, NULL, '9000A', "
+                         "NULL",
+                         "'2', NULL, 'DF', 60, 47.05, 7.2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                         "NULL"});
+}
+
+}  // namespace
+
+// A departure's climb to an altitude (CA, at or above 9000 ft), then direct
+// to a fix (DF): climbing at 1000 ft/min in V/S under LNAV, the altitude
+// leg is sequenced as the aircraft reaches 9000 ft, wherever it is on it.
+TEST(LnavFlight, AClimbToAnAltitudeIsSequencedAtTheAltitude) {
+    for (const Wind& wind : WINDS) {
+        const GeoPoint threshold{46.994, 8.03};
+        LnavFlightBed b(host::travel(threshold, 275, 3), 275, wind.from, wind.knots, climbSidSql());
+        // The SID as chosen before take-off: chosen in flight it would
+        // follow the active leg after a discontinuity.
+        b.fms.inFlight = 0;
+        b.route().runway("27L").sid("LNV1").activate().exec();
+        b.fms.inFlight = 1;
+        const FlightPlan& plan = b.act();
+        int climb = -1;
+        for (int i = 0; i < plan.legCount(); ++i)
+            if (plan.legs[i].trmLeg.legType == LEG_CA) climb = i;
+        ASSERT_GE(climb, 0) << plans::idents(plan);
+        ASSERT_EQ(plan.legs[climb + 1].trmLeg.legType, LEG_DF);
+        ASSERT_EQ(plan.legs[climb].vnav.altitudeType, ALTITUDE_AT_OR_ABOVE);
+        ASSERT_FALSE(plan.legs[climb].path.empty()) << plans::idents(plan);
+        b.startOn(climb);
+        ASSERT_TRUE(b.engageLnav()) << wind.name;
+        b.ap->setMcpAltitude(10000);
+        b.ap->pressVs();
+        b.ap->setMcpVerticalSpeed(1000);
+        ASSERT_EQ(b.ap->pitchMode, PITCH_VS) << wind.name;
+        double before = 0, at = 0, along = 0;
+        b.fly(
+            240, [&] { return plan.activeLegIndex != climb; },
+            [&] {
+                before = at;
+                at = b.world().flight.state.altitude;
+                along = host::distanceNm(threshold, b.here());
+            });
+        EXPECT_EQ(plan.activeLegIndex, climb + 1) << wind.name;
+        EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
+        EXPECT_GE(at, 9000) << wind.name << ": sequenced at 9000 ft";
+        EXPECT_LT(before, 9000) << wind.name << ": not before";
+        EXPECT_LT(along, 0.8 * plan.legs[climb].distance) << wind.name << ": well short of the leg's end";
+        std::printf("[ flight   ] CA, %s: sequenced at %.1f ft (a frame before %.1f ft), %.1f NM out of %.1f\n",
+                    wind.name, at, before, along, plan.legs[climb].distance);
+    }
+}
