@@ -10,6 +10,7 @@
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/LnavTick.h"
+#include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t ROLL_MODE_LNAV = 3;
 // A modified plan that follows the aircraft moves at this interval, ms.
 constexpr std::uint32_t FOLLOW_INTERVAL_MS = 5000;
 // Beyond this cross-track error a leg is sequenced only under LNAV, NM.
@@ -198,7 +198,7 @@ void Fms::updateLnav() {
     in.gpsGroundSpeed = gpsGroundSpeed(g_aircraft);
     in.altitude = baroAltitude(g_aircraft);
     in.inAir = inFlight;
-    in.lnavEngaged = autopilotRollMode(g_aircraft) == ROLL_MODE_LNAV;
+    in.lnavEngaged = autopilotRollMode(g_aircraft) == ROLL_LNAV;
     LnavTick(*this, in).run();
 }
 

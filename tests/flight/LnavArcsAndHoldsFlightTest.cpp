@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/MathUtil.h"
 #include "tests/fms/ProcedureBed.h"
@@ -179,5 +180,144 @@ TEST(LnavFlight, AClimbToAnAltitudeIsSequencedAtTheAltitude) {
         EXPECT_LT(along, 0.8 * plan.legs[climb].distance) << wind.name << ": well short of the leg's end";
         std::printf("[ flight   ] CA, %s: sequenced at %.1f ft (a frame before %.1f ft), %.1f NM out of %.1f\n",
                     wind.name, at, before, along, plan.legs[climb].distance);
+    }
+}
+
+namespace {
+
+// A hold at H (inbound 360, one-minute legs), reached from 20 NM out along
+// the arrival course, F 20 NM north of it after the hold.
+struct HoldFlight {
+    GeoPoint h{47.3, 8.6};
+    int hold = 0;  // the hold leg
+
+    // Flown at 210 kt, about 240 kt over the ground at 8000 ft: a hold's
+    // speed, below the 250 kt of the other flights. Its racetrack and entry
+    // paths are laid out for 240 kt.
+    static constexpr int SPEED = 210;
+    static constexpr std::int32_t PLANNED_SPEED = 240;
+
+    HoldFlight(LnavFlightBed& b, double arrival, bool right, std::int32_t legType) {
+        b.ap->setMcpIas(SPEED);
+        RouteBuilder route = b.route();
+        b.fms.route.modFpl.defaultSpeed = PLANNED_SPEED;
+        route.leg(b.fixLeg(host::travel(h, arrival + 180, 20), "S"))
+            .leg(b.fixLeg(h, "H"))
+            .leg(b.fixLeg(host::travel(h, 0, 20), "F"))
+            .hold("H", 0.0, right, 1.0, legType)
+            .activate()
+            .exec();
+        for (int i = 0; i < b.act().legCount(); ++i)
+            if (b.act().legs[i].isHold()) hold = i;
+    }
+    // Off the racetrack, NM: the racetrack is the line at the turn radius
+    // round the segment between its two turn centres (flat about the fix).
+    double off(const HoldRecord& r, const GeoPoint& p) const {
+        auto flat = [&](double lat, double lon) {
+            return std::pair<double, double>{(lon - h.longitude) * 60 * std::cos(h.latitude * host::kDegToRad),
+                                             (lat - h.latitude) * 60};
+        };
+        const auto [ax, ay] = flat(r.centre1Latitude, r.centre1Longitude);
+        const auto [bx, by] = flat(r.centre2Latitude, r.centre2Longitude);
+        const auto [px, py] = flat(p.latitude, p.longitude);
+        const auto [fx, fy] = flat(r.cornerLatitude[1], r.cornerLongitude[1]);
+        const double radius = std::hypot(fx - ax, fy - ay);
+        const double dx = bx - ax, dy = by - ay;
+        const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::fabs(std::hypot(px - ax - t * dx, py - ay - t * dy) - radius);
+    }
+};
+
+}  // namespace
+
+// HM holds entered direct, by a teardrop and by a parallel entry, right and
+// left: from the first outbound side on the aircraft stays close to the
+// racetrack, circles it until its exit is armed, then leaves at the fix.
+TEST(LnavFlight, HoldsAreEnteredThreeWaysAndCircledUntilTheExitIsArmed) {
+    struct Row {
+        double arrival;
+        bool right;
+        std::int32_t entry;
+    } rows[] = {{10, true, 0}, {135, true, 1}, {225, true, 2}, {225, false, 1}, {135, false, 2}};
+    for (const Wind& wind : WINDS) {
+        for (const Row& r : rows) {
+            const std::string why = std::string(wind.name) + (r.right ? ", right" : ", left") + " hold, entry " +
+                                    std::to_string(r.entry);
+            const GeoPoint h{47.3, 8.6};
+            LnavFlightBed b(host::travel(h, r.arrival + 180, 15), r.arrival, wind.from, wind.knots);
+            HoldFlight route(b, r.arrival, r.right, LEG_HM);
+            ASSERT_GT(route.hold, 0) << why;
+            const HoldRecord& record = b.act().legs[route.hold].holding;
+            ASSERT_EQ(record.entry, r.entry) << why;
+            b.startOn(route.hold - 1);
+            ASSERT_TRUE(b.engageLnav()) << why;
+
+            // Two circuits from the first outbound side on: the one that joins
+            // the racetrack after the entry, and one on it.
+            int circuits = 0, phase = -1;
+            bool measuring = false;
+            double worst[2] = {};
+            auto onHold = [&] { return b.act().activeLegIndex == route.hold; };
+            b.fly(
+                1500,
+                [&] { return circuits >= 2 || b.ap->rollMode != ROLL_LNAV || b.act().activeLegIndex > route.hold; },
+                [&] {
+                    if (!onHold()) return;
+                    const HoldRecord& now = b.act().legs[route.hold].holding;
+                    if (now.entered && now.holdPhase == 2) measuring = true;
+                    if (measuring && circuits < 2)
+                        worst[circuits] = std::max(worst[circuits], route.off(now, b.here()));
+                    if (measuring && phase == 0 && now.holdPhase == 1) ++circuits;
+                    phase = now.entered ? now.holdPhase : -1;
+                });
+            EXPECT_EQ(circuits, 2) << why << ": the hold circled";
+            EXPECT_TRUE(onHold()) << why << ": not left before its exit is armed";
+            EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << why;
+            // Joining, a parallel entry swings 0.54 NM out on its first
+            // outbound side: it ends crossing the fix at up to 90 degrees to
+            // the inbound side and turns outbound at once. On the racetrack
+            // 0.16 NM at most.
+            EXPECT_LT(worst[0], r.entry == 2 ? 0.6 : 0.5) << why << ": off the racetrack, joining it";
+            EXPECT_LT(worst[1], 0.25) << why << ": off the racetrack";
+
+            // Armed: left at the fix at the end of the next inbound side.
+            b.act().legs[route.hold].holding.exitArmed = 1;
+            double atFix = 0;
+            b.fly(
+                600, [&] { return !onHold(); }, [&] { atFix = host::distanceNm(h, b.here()); });
+            EXPECT_EQ(b.act().activeLegIndex, route.hold + 1) << why << ": left once armed";
+            EXPECT_LT(atFix, 1.0) << why << ": at the fix";
+            EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << why;
+            std::printf("[ flight   ] hold, %s: %.3f then %.3f NM off the racetrack, left %.2f NM from the fix\n",
+                        why.c_str(), worst[0], worst[1], atFix);
+        }
+    }
+}
+
+// An HF hold (a procedure's, one circuit) is left at the fix after its
+// first inbound side without an armed exit.
+TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
+    for (const Wind& wind : WINDS) {
+        const GeoPoint h{47.3, 8.6};
+        LnavFlightBed b(host::travel(h, 190, 15), 10, wind.from, wind.knots);
+        HoldFlight route(b, 10, true, LEG_HF);
+        ASSERT_GT(route.hold, 0) << wind.name;
+        b.startOn(route.hold - 1);
+        ASSERT_TRUE(b.engageLnav()) << wind.name;
+        int turnsOutbound = 0, phase = -1;
+        double atFix = 0;
+        b.fly(
+            900, [&] { return b.act().activeLegIndex > route.hold || b.ap->rollMode != ROLL_LNAV; },
+            [&] {
+                if (b.act().activeLegIndex != route.hold) return;
+                const HoldRecord& now = b.act().legs[route.hold].holding;
+                if (now.entered && now.holdPhase == 1 && phase != 1) ++turnsOutbound;
+                phase = now.entered ? now.holdPhase : -1;
+                atFix = host::distanceNm(h, b.here());
+            });
+        EXPECT_EQ(b.act().activeLegIndex, route.hold + 1) << wind.name << ": left";
+        EXPECT_EQ(turnsOutbound, 1) << wind.name << ": after one circuit";
+        EXPECT_LT(atFix, 1.0) << wind.name << ": at the fix";
+        EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
     }
 }
