@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/System.h"
+#include "displays/IPanelElement.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
 #include "tests/support/TestBed.h"
@@ -68,12 +69,17 @@ public:
     void loadState(FlightFileContext*) override { throw std::runtime_error("load"); }
 };
 
-// Takes out the systems the module built, so that the recording ones below
-// are the only ones stepped.
+// Takes out the systems and displays the module built, so that the recording
+// ones below are the only ones stepped. The displays go too: they read their
+// neighbours through typed accessors, which a recording system does not fit.
 void emptySlots(Aircraft* a) {
     for (System*& s : a->systems) {
         delete s;
         s = nullptr;
+    }
+    for (IPanelElement*& d : a->displays) {
+        delete d;
+        d = nullptr;
     }
 }
 

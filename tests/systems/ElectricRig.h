@@ -32,6 +32,12 @@ public:
         if (prepare) prepare(bed);
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
+        freshNetwork(startupMode);
+    }
+
+    // A network as constructed in place of the one there, on the ground at
+    // 15 °C: the rows of a table start from it without a bed of their own.
+    void freshNetwork(int startupMode = -1) {
         delete aircraft->systems[SLOT_ELECTRIC];
         electric = new Electric(aircraft);
         aircraft->systems[SLOT_ELECTRIC] = electric;
