@@ -6,6 +6,7 @@
 
 #include "bench/StartedSimulator.h"
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
 #include "nav/GcNav.h"
@@ -63,6 +64,36 @@ void BM_FmsPoweredUpdate(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FmsPoweredUpdate);
+
+// One update of a powered FMS in the air flying LNAV on the third leg of an
+// active plan of range(0) legs: the leg state kept in the legs, no walk of
+// the plan, no copy, no recomputation per tick.
+void BM_FmsLnavUpdate(benchmark::State& state) {
+    withStartedSimulator([&](host::Simulator& sim) {
+        Aircraft& a = aircraftOf(sim);
+        Fms& fms = *a.fms();
+        a.electric()->fmcPowered = true;
+        const int legs = static_cast<int>(state.range(0));
+        fillPlan(fms.route.actFpl, legs, 0.0);
+        fillPlan(fms.route.modFpl, legs, 0.0);
+        fms.route.actFpl.activeLegIndex = fms.route.modFpl.activeLegIndex = 2;
+        fms.update(&a);
+        fms.inFlight = 1;
+        // Half way along the third leg, where nothing is sequenced.
+        const FlightPlanLeg& leg = fms.route.actFpl.legs[2];
+        const FlightPlanLeg& before = fms.route.actFpl.legs[1];
+        for (auto _ : state) {
+            fmsPosition.latitude = (leg.wpt.latitude + before.wpt.latitude) / 2;
+            fmsPosition.longitude = (leg.wpt.longitude + before.wpt.longitude) / 2;
+            fmsPosition.valid = 1;
+            fms.update(&a);
+            benchmark::DoNotOptimize(fms.lnavState.crossTrack);
+        }
+        if (!fms.lnavState.computed || fms.route.actFpl.activeLegIndex != 2)
+            state.SkipWithError("LNAV did not run on the third leg");
+    });
+}
+BENCHMARK(BM_FmsLnavUpdate)->Arg(5)->Arg(150);
 
 // Saving and restoring the FMS's section with a 150-leg modified and a
 // 150-leg active plan.

@@ -213,6 +213,9 @@ public:
     void updateNearbyNavdata();   // fms/PositionUpdate.cpp
     void resyncModifiedPlan();    // fms/Lnav.cpp
     void updateLnav();            // fms/Lnav.cpp
+    // At EXEC: the plan about to become active keeps LNAV's progress on its
+    // active leg when that is the leg being flown, flown the same way.
+    void keepLnavProgress(FlightPlan& next) const;  // fms/Lnav.cpp
     void updateThrustMode();      // fms/ThrustLimits.cpp
     void updateN1Limit();         // fms/ThrustLimits.cpp
     // Each mode's N1 limits (% N1), full and selected, from the air data,

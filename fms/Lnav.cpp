@@ -1,5 +1,258 @@
+// LNAV's tick: whether it may run, the end of the route, discontinuities and
+// manual legs, the time to go, the sequencing of both plans, and the
+// modified plan's following of the aircraft (a PPOS hold, a pending
+// direct-to). The legs themselves are in LnavLegs.cpp and LnavHolds.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "core/Elapsed.h"
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "fms/LnavTick.h"
+#include "guidance/AutopilotModes.h"
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "systems/Irs.h"
 
-void Fms::resyncModifiedPlan() {}
+namespace {
 
-void Fms::updateLnav() {}
+// A modified plan that follows the aircraft moves at this interval, ms.
+constexpr std::uint32_t FOLLOW_INTERVAL_MS = 5000;
+// Beyond this cross-track error a leg is sequenced only under LNAV, NM.
+constexpr double SEQUENCING_CROSS_TRACK = 15.0;
+
+double timeToGoAt(double distance, double groundSpeed) {
+    // A ground speed of 0 (the GPS in slew, a descent leg's planned speed)
+    // leaves the time not computed.
+    if (!(groundSpeed > 0.0) || !(distance >= 0.0)) return -1.0;
+    return distance / groundSpeed * 3600.0;
+}
+
+// The leg's altitude constraint stays as it was across a sequencing in the descent.
+void sequenceKeepingDescentAltitude(FlightPlan& plan, const PerfData& perf) {
+    const int passed = plan.activeLegIndex;
+    const bool keep = perf.descentPhase && passed >= 0 && passed + 1 < plan.legCount();
+    const std::int32_t altitude = keep ? plan.legs[passed].vnav.altitude : 0;
+    plan.sequenceLeg();
+    if (keep) plan.legs[passed].vnav.altitude = altitude;
+}
+
+bool hasActiveLeg(const FlightPlan& plan) {
+    return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount();
+}
+
+}  // namespace
+
+LinePosition measureOnLine(double aLatitude, double aLongitude, double bLatitude, double bLongitude,
+                           double latitude, double longitude) {
+    LinePosition p;
+    const GcNav a(aLatitude, aLongitude);
+    p.length = a.distanceTo(bLatitude, bLongitude);
+    if (p.hasLength()) a.crossTrack(bLatitude, bLongitude, latitude, longitude, p.crossTrack, p.alongTrack);
+    return p;
+}
+
+double courseAtFraction(double aLatitude, double aLongitude, double bLatitude, double bLongitude, double fraction) {
+    // At the end the course from b back to a, reversed: the course from b to
+    // itself has no direction.
+    if (!(fraction < 1.0)) return normalize360(gcCourse(bLatitude, bLongitude, aLatitude, aLongitude) + 180.0);
+    return normalize360(gcCourseAtFraction(aLatitude, aLongitude, bLatitude, bLongitude, std::max(fraction, 0.0)));
+}
+
+LnavTick::LnavTick(Fms& fms, const LnavInputs& in)
+    : fms_(fms), in_(in), l_(fms.lnavState), plan_(fms.route.actFpl) {}
+
+void LnavTick::run() {
+    l_.legAlongTrack = 0.0;
+    l_.computed = 1;
+    l_.interceptWarn = l_.arcSteering = l_.onDiscontinuity = 0;
+    if (!hasActiveLeg(plan_)) {
+        endOfRoute();
+        return;
+    }
+    leg_ = &plan_.legs[plan_.activeLegIndex];
+    const double plannedSpeed = leg_->speed;
+    if (!activeLeg()) {
+        // The last leg was just sequenced: the end of the route is taken up
+        // at once, before the autopilot finds its plan at an end and leaves
+        // LNAV without the alert.
+        if (!hasActiveLeg(plan_)) endOfRoute();
+        return;
+    }
+    finishTick(plannedSpeed);
+}
+
+bool LnavTick::activeLeg() {
+    if (leg_->isDiscontinuity()) {
+        discontinuity();
+        l_.onDiscontinuity = 1;
+        l_.legAlongTrack = alongActiveLeg();
+        return true;
+    }
+    if (leg_->isManualTermination()) {
+        manualTermination();
+        return true;
+    }
+    bool stays;
+    if (leg_->trmLeg.legType == LEG_AF)
+        stays = arcLeg();
+    else if (leg_->pathMode == PATH_INTERCEPT)
+        stays = interceptLeg();
+    else if (leg_->isHold())
+        return hold();
+    else
+        stays = regularLeg();
+    if (stays) l_.legAlongTrack = alongActiveLeg();
+    return stays;
+}
+
+void LnavTick::finishTick(double plannedSpeed) {
+    l_.timeToGo = timeToGoAt(l_.distanceToGo, in_.inAir ? in_.gpsGroundSpeed : plannedSpeed);
+    fms_.accumulateLegTimes(fms_.route.actFpl);
+    fms_.accumulateLegTimes(fms_.route.modFpl);
+}
+
+double LnavTick::alongActiveLeg() const {
+    const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);
+    const LinePosition p = measureOnLine(start.latitude, start.longitude, leg_->wpt.latitude, leg_->wpt.longitude,
+                                         in_.latitude, in_.longitude);
+    return p.hasLength() ? p.alongTrack : 0.0;
+}
+
+bool LnavTick::postAndLeave(const char* message) {
+    if (!in_.lnavEngaged) return false;
+    fms_.postMessage(message, MESSAGE_ALERT);
+    pressAutopilotLnav(g_aircraft);
+    return true;
+}
+
+void LnavTick::endOfRoute() {
+    const Waypoint& destination = plan_.dest;
+    l_.interceptWarn = 0;
+    aimAt(destination, destination.ident);
+    finishTick(plan_.defaultSpeed);
+    postAndLeave("END OF ROUTE");
+}
+
+void LnavTick::discontinuity() {
+    l_.interceptWarn = 0;
+    const FlightPlanLeg* target = nullptr;
+    for (int i = plan_.activeLegIndex + 1; i < plan_.legCount() && !target; ++i)
+        if (plan_.legs[i].isRegularLeg()) target = &plan_.legs[i];
+    const Waypoint& fix = target ? target->wpt : plan_.dest;
+    aimAt(fix, fix.ident);
+    postAndLeave("DISCONTINUITY");
+}
+
+void LnavTick::manualTermination() {
+    // Flown on heading until the pilot acts; never sequenced here.
+    l_.interceptWarn = 0;
+    l_.distanceToGo = 0.0;
+    l_.bearingToWaypoint = 0.0;
+    l_.legCourse = l_.desiredTrack = normalize360(leg_->course);
+    l_.desiredTrackMag = leg_->magneticCourse();
+    l_.steering = l_.alongTrack = l_.crossTrack = l_.legAlongTrack = 0.0;
+    l_.ident.clear();
+}
+
+bool LnavTick::sequence() {
+    if (!in_.inAir) return false;
+    if (std::fabs(l_.crossTrack) > SEQUENCING_CROSS_TRACK && !in_.lnavEngaged) return false;
+    FlightPlan& act = fms_.route.actFpl;
+    FlightPlan& mod = fms_.route.modFpl;
+    if (!hasActiveLeg(act)) return false;
+    const int active = act.activeLegIndex;
+    // The missed approach is entered by the pilot, never by sequencing.
+    if (active + 1 < act.legCount() && act.legs[active + 1].trmLeg.procKind == PROC_MISSED_APPROACH) return false;
+    if (act.legs[active].isHold()) fms_.showPage(PAGE_RTE_LEGS, 1);
+    // matchesFix, not sameFixAs: that one would turn a hold at another fix
+    // into a track-to-fix leg of the active plan.
+    if (hasActiveLeg(mod) && mod.legs[mod.activeLegIndex].matchesFix(act.legs[active]))
+        sequenceKeepingDescentAltitude(mod, fms_.modPerf);
+    sequenceKeepingDescentAltitude(act, fms_.actPerf);
+    fms_.modPerf.referenceFuel = fms_.actPerf.referenceFuel = fuelOnBoardLb(g_aircraft);
+    fms_.nearbyNavdata.retune = true;
+    return true;
+}
+
+void Fms::updateLnav() {
+    const FlightPlan& plan = route.actFpl;
+    if (!powered || plan.org.kind == WAYPOINT_NONE || plan.dest.kind == WAYPOINT_NONE || !fmsPosition.valid) {
+        lnavState.reset();
+        return;
+    }
+    LnavInputs in;
+    in.latitude = fmsPosition.latitude;
+    in.longitude = fmsPosition.longitude;
+    if (irsOwn) {
+        in.trueTrack = irsOwn->trueTrack;
+        in.magneticTrack = irsOwn->magneticTrack;
+        in.trueHeading = irsOwn->trueHeading;
+        in.irsGroundSpeed = irsOwn->groundSpeed;
+        in.variation = irsOwn->magneticVariation;
+    }
+    in.gpsGroundSpeed = gpsGroundSpeed(g_aircraft);
+    in.altitude = baroAltitude(g_aircraft);
+    in.inAir = inFlight;
+    in.lnavEngaged = autopilotRollMode(g_aircraft) == ROLL_LNAV;
+    LnavTick(*this, in).run();
+}
+
+void Fms::resyncModifiedPlan() {
+    FlightPlan& mod = route.modFpl;
+    const FlightPlan& act = route.actFpl;
+    if (!hasActiveLeg(mod) || !hasActiveLeg(act)) return;
+    const std::int32_t now = g_aircraft ? g_aircraft->getTime() : 0;
+    const int active = mod.activeLegIndex;
+    FlightPlanLeg& leg = mod.legs[active];
+
+    // A present-position hold rides with the aircraft until EXEC.
+    if (leg.isHold() && leg.holding.followsPresentPosition && active > 0) {
+        if (elapsedMs(now, leg.holding.directToTime) < FOLLOW_INTERVAL_MS) return;
+        for (Waypoint* fix : {&leg.wpt, &mod.legs[active - 1].wpt}) {
+            fix->latitude = fmsPosition.latitude;
+            fix->longitude = fmsPosition.longitude;
+        }
+        leg.holding.inboundCourse = irsOwn ? irsOwn->trueTrack : 0.0;
+        leg.holding.inboundCourseMag = irsOwn ? irsOwn->magneticTrack : 0.0;
+        leg.holding.directToTime = now;
+        mod.recomputeGeometry();
+        return;
+    }
+
+    // A pending direct-to keeps starting at the aircraft until EXEC.
+    if (leg.pathMode != PATH_DIRECT || !route.modPending || leg.src.kind == WAYPOINT_NONE) return;
+    if (samePosition(leg.src, act.legs[act.activeLegIndex].src)) return;
+    if (elapsedMs(now, leg.holding.directToTime) < FOLLOW_INTERVAL_MS) return;
+    leg.src.latitude = fmsPosition.latitude;
+    leg.src.longitude = fmsPosition.longitude;
+    std::int32_t feet = 0;
+    if (truncateToFeet(baroAltitude(g_aircraft), feet)) leg.src.elevation = feet;
+    leg.holding.directToTime = now;
+    mod.recomputeGeometry();
+}
+
+void Fms::keepLnavProgress(FlightPlan& next) const {
+    const FlightPlan& act = route.actFpl;
+    if (!hasActiveLeg(act) || !hasActiveLeg(next)) return;
+    const FlightPlanLeg& flown = act.legs[act.activeLegIndex];
+    FlightPlanLeg& leg = next.legs[next.activeLegIndex];
+    // The same leg flown the same way: a new path (a direct-to, an intercept)
+    // starts from its beginning.
+    if (!leg.matchesFix(flown) || leg.trmLeg.legType != flown.trmLeg.legType || leg.pathMode != flown.pathMode ||
+        leg.src.kind != flown.src.kind || !samePosition(leg.src, flown.src))
+        return;
+    if (leg.path.size() == flown.path.size()) {
+        leg.carriedValue = flown.carriedValue;
+        for (std::size_t k = 0; k < leg.path.size(); ++k) leg.path[k].spare = flown.path[k].spare;
+    }
+    if (leg.isHold()) {
+        leg.holding.entered = flown.holding.entered;
+        leg.holding.entryFlown = flown.holding.entryFlown;
+        leg.holding.holdPhase = flown.holding.holdPhase;
+    }
+}

@@ -410,6 +410,9 @@ int autopilotRollMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getRollMode() : 0;
 }
+void pressAutopilotLnav(Aircraft* aircraft) {
+    if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->pressLnav();
+}
 int autopilotArmedRollMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getArmedRollMode() : 0;

@@ -172,6 +172,7 @@ int autopilotChannel(const Aircraft* aircraft, int channel);
 void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
 bool isYawDamperLightOn(const Aircraft* aircraft);
 int autopilotRollMode(const Aircraft* aircraft);
+void pressAutopilotLnav(Aircraft* aircraft);  // the LNAV button: engages or leaves LNAV
 int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law
 // at the default settings.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +62,11 @@ public:
         double heading = 0;
         bool onRunway = false;
     };
-    explicit FlyingBed(Place place, const Preferences& preferences = {}) {
+    // prepare, when given, sets the bed up before it starts (a navigation
+    // database of the test's).
+    explicit FlyingBed(Place place, const Preferences& preferences = {},
+                       const std::function<void(TestBed&)>& prepare = nullptr) {
+        if (prepare) prepare(bed);
         for (int id : AUTOPILOT_SOUNDS) wave::writeSound(id, wave::tone(8000, 1.0));
         for (const auto& [key, value] : preferences) {
             const auto dot = key.find('/');
@@ -94,7 +99,9 @@ public:
 // In the simulator's world with CMD A engaged and flight director 1 on, the
 // A/T armed unless said.
 struct EngagedBed : FlyingBed {
-    explicit EngagedBed(Place place, bool autothrottle = true) : FlyingBed(place) {
+    explicit EngagedBed(Place place, bool autothrottle = true, const Preferences& preferences = {},
+                        const std::function<void(TestBed&)>& prepare = nullptr)
+        : FlyingBed(place, preferences, prepare) {
         if (!ap->fd1On) ap->toggleFd1();
         if (autothrottle && !ap->atArmed) ap->toggleAtArm();
         ap->setApA(CHANNEL_CMD);

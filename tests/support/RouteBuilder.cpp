@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "core/MathUtil.h"
 
 #include "nav/GcNav.h"
 
@@ -147,6 +150,55 @@ RouteBuilder& RouteBuilder::arc(double centreLatitude, double centreLongitude, d
     GcNav(centreLatitude, centreLongitude).project(toBearing, radius, end.latitude, end.longitude);
     arc.wpt = end;
     return leg(arc);
+}
+
+RouteBuilder& RouteBuilder::sid(const std::string& name, const std::string& transition) {
+    const PerfData& p = fms_.modPerf;
+    const std::int32_t shown = fms_.page;
+    fms_.loadDepartureLists(plan().org.aptIdent.empty() ? plan().org.ident : plan().org.aptIdent, true);
+    auto line = [](const std::vector<std::string>& list, const std::string& text) {
+        auto at = std::find(list.begin(), list.end(), text);
+        return at == list.end() ? -1 : static_cast<std::int32_t>(at - list.begin());
+    };
+    const std::int32_t sidLine = line(p.sids, name);
+    if (sidLine < 0) {
+        refused("SID " + name);
+    } else {
+        fms_.selectSid(sidLine);
+        if (!transition.empty()) {
+            const std::int32_t transitionLine = line(p.sidTransitions, transition);
+            if (transitionLine < 0) refused("SID transition " + transition);
+            else fms_.selectSid(transitionLine + 1);
+        }
+    }
+    fms_.page = shown;
+    return *this;
+}
+
+RouteBuilder& RouteBuilder::hold(const std::string& ident, double inboundCourse, bool rightTurns, double legTime,
+                                 std::int32_t legType) {
+    OnPage legs(fms_, PAGE_RTE_LEGS);
+    fms_.setScratchpad(ident);
+    FlightPlan& p = plan();
+    if (!fms_.enterHoldAt()) {
+        refused("hold at " + ident);
+        return *this;
+    }
+    for (FlightPlanLeg& leg : p.legs) {
+        if (!leg.isHold() || leg.wpt.ident != ident) continue;
+        HoldRecord& h = leg.holding;
+        h.inboundCourse = inboundCourse;
+        h.inboundCourseMag = normalize360(inboundCourse - leg.wpt.magneticVariation);
+        h.courseEntered = h.directionEntered = h.legEntered = 1;
+        h.rightTurns = rightTurns;
+        h.legTime = legTime;
+        h.timed = 1;
+        leg.trmLeg.legType = legType;
+        p.recomputeGeometry();
+        return *this;
+    }
+    refused("hold at " + ident + " (no hold leg)");
+    return *this;
 }
 
 RouteBuilder& RouteBuilder::activate() {

@@ -43,6 +43,14 @@ public:
     // the point at the bearing (true) from the centre, named as given.
     RouteBuilder& arc(double centreLatitude, double centreLongitude, double radius, double toBearing,
                       bool rightTurn, const std::string& name = "ARC");
+    // DEPARTURES of the origin: a SID by name (a SID of one runway chooses
+    // it), then its enroute transition when one is named.
+    RouteBuilder& sid(const std::string& name, const std::string& transition = "");
+    // HOLD AT a fix of the route (an HM hold after it), then its inbound
+    // course (true), turn direction and leg time as RTE HOLD enters them;
+    // legType LEG_HF makes it a hold of one circuit, as a procedure would.
+    RouteBuilder& hold(const std::string& ident, double inboundCourse, bool rightTurns, double legTime = 1.0,
+                       std::int32_t legType = LEG_HM);
     // ACTIVATE on RTE or LEGS, then EXEC.
     RouteBuilder& activate();
     RouteBuilder& exec();

@@ -1,0 +1,276 @@
+// LNAV on the legs of a path: straight pieces, the curves of fly-by turns
+// flown on their chords or steered as arcs, DME arcs (AF) and intercept legs
+// flown as rhumb lines; the capture test and the arc steering they share.
+#include <algorithm>
+#include <cmath>
+
+#include "core/MathUtil.h"
+#include "fms/Fms.h"
+#include "fms/LnavTick.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/RhumbNav.h"
+
+namespace {
+
+// Within this cross-track error any leg may be captured, NM.
+constexpr double CAPTURE_DISTANCE = 3.0;
+// Curves of shorter legs are flown as straight pieces, NM.
+constexpr double CHORD_LEG_LENGTH = 3.0;
+// Arc steering takes over within this cross-track error (NM) and track error (degrees).
+constexpr double ARC_STEERING_CROSS_TRACK = 1.0;
+constexpr double ARC_STEERING_TRACK_ERROR = 50.0;
+// A straight piece that is not the leg's last hands over this close to its end, NM.
+constexpr double STRAIGHT_HANDOVER = 0.4;
+// An altitude leg without an at-or-above or at-or-below constraint ends this
+// close to its altitude, ft.
+constexpr double ALTITUDE_TOLERANCE = 20.0;
+// Steering gains per NM of cross-track error.
+constexpr double GAIN_STRAIGHT = 0.25;
+constexpr double GAIN_CHORD = 0.5;
+// A curve's six chords: 0 from its start to the first arc point, 5 from the
+// fifth to its end. On a leg's first segment (the second half of the turn
+// onto it) the next segment takes over after the fourth.
+constexpr int LAST_CHORD = 5;
+constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
+// Bank and turn rate of a curve: GS in knots, the radius in feet.
+constexpr double BANK_FACTOR = 11.23;
+constexpr double TURN_RATE_FACTOR = 96.7;
+constexpr double FEET_PER_NM = 1852.0 * 3.28084;
+
+double steeringFor(double crossTrack, double gain) { return clampBetween(-1.0, 1.0, -gain * crossTrack); }
+
+// The ends of a curve's chord.
+void chordEnds(const PathSegment& s, int chord, double& aLatitude, double& aLongitude, double& bLatitude,
+               double& bLongitude) {
+    aLatitude = chord == 0 ? s.startLatitude : s.arcPoints[chord - 1][0];
+    aLongitude = chord == 0 ? s.startLongitude : s.arcPoints[chord - 1][1];
+    bLatitude = chord == LAST_CHORD ? s.endLatitude : s.arcPoints[chord][0];
+    bLongitude = chord == LAST_CHORD ? s.endLongitude : s.arcPoints[chord][1];
+}
+
+}  // namespace
+
+int LnavTick::segmentIndex() {
+    // A damaged saved index never reads before the path.
+    if (leg_->carriedValue < 0) leg_->carriedValue = 0;
+    return leg_->carriedValue;
+}
+
+bool LnavTick::isLastPiece() const {
+    // Pieces of no length after it (a leg of a multiple of 20 NM ends with
+    // one) do not count: the fix is still where this one ends.
+    for (std::size_t k = std::size_t(leg_->carriedValue) + 1; k < leg_->path.size(); ++k)
+        if (segmentLength(leg_->path[k]) > 0.0) return false;
+    return true;
+}
+
+bool LnavTick::sequenceNow() {
+    if (!sequence()) return false;
+    l_.segmentChanged = 1;
+    return true;
+}
+
+void LnavTick::aimAt(const Waypoint& fix, const std::string& ident) {
+    const GcNav here(in_.latitude, in_.longitude);
+    l_.distanceToGo = here.distanceTo(fix.latitude, fix.longitude);
+    l_.bearingToWaypoint = normalize360(here.courseTo(fix.latitude, fix.longitude));
+    l_.ident = ident;
+}
+
+void LnavTick::arcSteer(double centreLatitude, double centreLongitude, double radius, bool right) {
+    const GcNav centre(centreLatitude, centreLongitude);
+    const double distance = centre.distanceTo(in_.latitude, in_.longitude);
+    const double track = normalize360(centre.courseTo(in_.latitude, in_.longitude) + (right ? 90.0 : -90.0));
+    l_.legCourse = l_.desiredTrack = track;
+    l_.desiredTrackMag = normalize360(track - in_.variation);
+    l_.crossTrack = right ? radius - distance : distance - radius;
+    l_.steering = steeringFor(l_.crossTrack, GAIN_STRAIGHT);
+    const double radiusFeet = radius * FEET_PER_NM;
+    const double gs = in_.irsGroundSpeed;
+    const double bank = std::atan(gs * gs / (BANK_FACTOR * radiusFeet)) * NAV_RAD_TO_DEG;
+    l_.bankAngle = right ? -bank : bank;
+    const double rate = gs * TURN_RATE_FACTOR / radiusFeet;
+    l_.turnRate = right ? rate : -rate;
+    l_.arcSteering = 1;
+}
+
+bool LnavTick::allowsCapture() const {
+    if (std::fabs(l_.crossTrack) <= CAPTURE_DISTANCE) return true;
+    if (std::fabs(headingDelta(float(in_.trueHeading), float(leg_->course))) >= 90.0f) return false;
+    // Beyond 3 NM only the present position's place along the leg counts.
+    const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);
+    const LinePosition p = measureOnLine(start.latitude, start.longitude, leg_->wpt.latitude, leg_->wpt.longitude,
+                                         in_.latitude, in_.longitude);
+    return p.hasLength() && p.alongTrack >= 0.0 && p.alongTrack < p.length;
+}
+
+bool LnavTick::regularLeg() {
+    l_.interceptWarn = leg_->trmLeg.legType != LEG_PI;
+    const int index = segmentIndex();
+    if (leg_->path.empty() || index >= int(leg_->path.size())) {
+        sequenceNow();
+        return false;
+    }
+
+    // The active waypoint: the first leg from here on that is not bypassed.
+    const FlightPlanLeg* target = nullptr;
+    for (int i = plan_.activeLegIndex; i < plan_.legCount() && !target; ++i)
+        if (!plan_.legs[i].merged) target = &plan_.legs[i];
+    const Waypoint& waypoint = target ? target->wpt : plan_.dest;
+    aimAt(leg_->wpt, target && target->isManualTermination() ? std::string() : waypoint.ident);
+
+    PathSegment& segment = leg_->path[index];
+    if (segment.turnDirection != TURN_NONE && leg_->distance >= CHORD_LEG_LENGTH)
+        curvedSegment(segment);
+    else
+        straightSegment(segment);
+
+    l_.captureAllowed = leg_->trmLeg.legType == LEG_PI || allowsCapture();
+
+    const std::int32_t type = leg_->trmLeg.legType;
+    bool done;
+    if (type == LEG_CA || type == LEG_FA || type == LEG_VA) {
+        const double altitude = leg_->vnav.altitude;
+        switch (leg_->vnav.altitudeType) {
+            case ALTITUDE_AT_OR_ABOVE: done = in_.altitude >= altitude; break;
+            case ALTITUDE_AT_OR_BELOW: done = in_.altitude <= altitude; break;
+            default: done = std::fabs(in_.altitude - altitude) < ALTITUDE_TOLERANCE; break;
+        }
+    } else if (!leg_->merged) {
+        done = leg_->carriedValue >= int(leg_->path.size());
+    } else {
+        // A bypassed fix is passed abeam, on the way to the next fix flown.
+        const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);
+        const LinePosition here =
+            measureOnLine(start.latitude, start.longitude, waypoint.latitude, waypoint.longitude, in_.latitude,
+                          in_.longitude);
+        const LinePosition fix = measureOnLine(start.latitude, start.longitude, waypoint.latitude,
+                                               waypoint.longitude, leg_->wpt.latitude, leg_->wpt.longitude);
+        done = here.alongTrack >= fix.alongTrack;
+    }
+    return !(done && sequenceNow());
+}
+
+void LnavTick::curvedSegment(PathSegment& segment) {
+    const LinePosition whole = measureOnLine(segment.startLatitude, segment.startLongitude, segment.endLatitude,
+                                             segment.endLongitude, in_.latitude, in_.longitude);
+    bool advance = whole.fraction() >= 1.0;
+
+    const int chord = std::clamp(segment.spare, 0, LAST_CHORD);
+    double aLat, aLon, bLat, bLon;
+    chordEnds(segment, chord, aLat, aLon, bLat, bLon);
+    const LinePosition p = measureOnLine(aLat, aLon, bLat, bLon, in_.latitude, in_.longitude);
+    l_.crossTrack = p.crossTrack;
+    l_.alongTrack = p.alongTrack;
+    l_.legCourse = normalize360(leg_->course);
+    l_.desiredTrackMag = leg_->magneticCourse();
+    l_.desiredTrack = p.hasLength() ? courseAtFraction(aLat, aLon, bLat, bLon, p.fraction()) : l_.legCourse;
+    l_.steering = steeringFor(l_.crossTrack, GAIN_CHORD);
+    if (p.fraction() >= 1.0) {
+        segment.spare = chord + 1;
+        l_.segmentChanged = 1;
+        const int last = leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD;
+        if (segment.spare > last) advance = true;
+    }
+    if (advance) {
+        ++leg_->carriedValue;
+        l_.segmentChanged = 1;
+    }
+
+    const double trackError = std::fabs(headingDelta(float(in_.trueTrack), float(l_.desiredTrack)));
+    // A curve of no radius has no centre to steer round.
+    if (std::fabs(l_.crossTrack) < ARC_STEERING_CROSS_TRACK && trackError < ARC_STEERING_TRACK_ERROR &&
+        segment.radius > 0.0)
+        arcSteer(segment.centreLatitude, segment.centreLongitude, segment.radius,
+                 segment.turnDirection == TURN_RIGHT);
+}
+
+void LnavTick::straightSegment(PathSegment& segment) {
+    const LinePosition p = measureOnLine(segment.startLatitude, segment.startLongitude, segment.endLatitude,
+                                         segment.endLongitude, in_.latitude, in_.longitude);
+    l_.crossTrack = p.crossTrack;
+    l_.alongTrack = p.alongTrack;
+    l_.legCourse = normalize360(leg_->course);
+    l_.desiredTrackMag = leg_->magneticCourse();
+    l_.steering = steeringFor(l_.crossTrack, GAIN_STRAIGHT);
+    // A piece of no length (a leg of a multiple of 20 NM ends with one) is
+    // flown on the leg's course and passed at once.
+    l_.desiredTrack = p.hasLength() ? courseAtFraction(segment.startLatitude, segment.startLongitude,
+                                                       segment.endLatitude, segment.endLongitude, p.fraction())
+                                    : l_.legCourse;
+    if (p.fraction() >= 1.0 || (!isLastPiece() && p.length - p.alongTrack <= STRAIGHT_HANDOVER)) {
+        ++leg_->carriedValue;
+        l_.segmentChanged = 1;
+    }
+}
+
+bool LnavTick::arcLeg() {
+    l_.interceptWarn = 1;
+    const int index = segmentIndex();
+    if (leg_->path.empty() || index >= int(leg_->path.size())) {
+        sequenceNow();
+        return false;
+    }
+    aimAt(leg_->wpt, leg_->wpt.ident);
+    PathSegment& segment = leg_->path[index];
+    const bool right = segment.turnDirection == TURN_RIGHT;
+    const GcNav centre(segment.centreLatitude, segment.centreLongitude);
+    const double distance = centre.distanceTo(in_.latitude, in_.longitude);
+    const double track = normalize360(centre.courseTo(in_.latitude, in_.longitude) + (right ? 90.0 : -90.0));
+    l_.legCourse = l_.desiredTrack = track;
+    l_.desiredTrackMag = normalize360(track - in_.variation);
+    l_.crossTrack = right ? segment.radius - distance : distance - segment.radius;
+    l_.steering = steeringFor(l_.crossTrack, GAIN_STRAIGHT);
+
+    // Progress on the six chords, measured, not steered.
+    const int chord = std::clamp(segment.spare, 0, LAST_CHORD);
+    double aLat, aLon, bLat, bLon;
+    chordEnds(segment, chord, aLat, aLon, bLat, bLon);
+    const LinePosition p = measureOnLine(aLat, aLon, bLat, bLon, in_.latitude, in_.longitude);
+    l_.alongTrack = p.alongTrack;
+    const bool chordDone = p.fraction() >= 1.0;
+    if (chordDone) {
+        segment.spare = chord + 1;
+        // After the sixth chord: there is no seventh to measure.
+        if (segment.spare > LAST_CHORD) ++leg_->carriedValue;
+    }
+    // An arc of no radius (distance 0) has no turn to steer.
+    if (std::fabs(l_.crossTrack) < ARC_STEERING_CROSS_TRACK && segment.radius > 0.0)
+        arcSteer(segment.centreLatitude, segment.centreLongitude, segment.radius, right);
+    else if (chordDone)
+        l_.segmentChanged = 1;
+
+    l_.captureAllowed = allowsCapture();
+    if (leg_->carriedValue >= int(leg_->path.size()) && sequenceNow()) return false;
+    return true;
+}
+
+bool LnavTick::interceptLeg() {
+    const Waypoint& fix = leg_->wpt;
+    const Waypoint& source = leg_->src;
+    const RhumbNav here(in_.latitude, in_.longitude);
+    l_.distanceToGo = here.distanceTo(fix.latitude, fix.longitude);
+    l_.bearingToWaypoint = normalize360(here.courseTo(fix.latitude, fix.longitude));
+    l_.ident = fix.ident;
+    double crossTrack = 0.0, alongTrack = 0.0;
+    const RhumbNav from(source.latitude, source.longitude);
+    from.crossTrack(fix.latitude, fix.longitude, in_.latitude, in_.longitude, crossTrack, alongTrack);
+    l_.crossTrack = crossTrack;
+    l_.alongTrack = alongTrack;
+    l_.legCourse = l_.desiredTrack = normalize360(leg_->course);
+    l_.desiredTrackMag = leg_->magneticCourse();
+    l_.steering = steeringFor(crossTrack, GAIN_STRAIGHT);
+
+    // Beyond 3 NM the heading must meet the course line before the fix: it
+    // closes on the line (a heading away from it never meets it) at an angle
+    // under 90 degrees.
+    const double angle = headingDelta(float(leg_->course), float(in_.trueHeading));
+    const double closing = crossTrack > 0.0 ? -angle : angle;
+    l_.captureAllowed = std::fabs(crossTrack) <= CAPTURE_DISTANCE ||
+                        (closing > 0.0 && closing < 90.0 &&
+                         std::fabs(crossTrack) / std::sin(closing * NAV_DEG_TO_RAD) < l_.distanceToGo);
+
+    if (alongTrack >= from.distanceTo(fix.latitude, fix.longitude) && sequenceNow()) return false;
+    return true;
+}

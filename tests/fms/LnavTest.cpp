@@ -1,0 +1,1034 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "nav/RhumbNav.h"
+#include "tests/fms/LnavRig.h"
+
+namespace {
+
+constexpr double RADIUS_FEET_PER_NM = 1852.0 * 3.28084;
+
+// Every value of the record is a number: a NaN would reach the autopilot's bank.
+void expectFinite(const LnavState& l, const std::string& where) {
+    for (double v : {l.alongTrack, l.crossTrack, l.bankAngle, l.legAlongTrack, l.distanceToGo, l.timeToGo,
+                     l.desiredTrackMag, l.legCourse, l.bearingToWaypoint, l.steering, l.desiredTrack, l.turnRate})
+        EXPECT_TRUE(std::isfinite(v)) << where;
+}
+
+// East of XALP along one great circle, without turns: fixes at 20, 40, 60
+// and 80 NM (the legs after the first are 20 NM long).
+const Place XALP{47.0, 8.0};
+
+// On the great circle east of XALP, d NM along it and offset NM right of it.
+Place eastOfXalp(double d, double offset = 0.0) {
+    const Place p = projected(XALP, 90, d);
+    const Place ahead = projected(XALP, 90, d + 1);
+    return projected(p, gcCourse(p.latitude, p.longitude, ahead.latitude, ahead.longitude) + 90, offset);
+}
+
+}  // namespace
+
+// Without an origin, a destination or a valid FMS position there is nothing
+// to steer by: the record is reset (distance and time to go -1) every tick.
+TEST(Lnav, NothingIsComputedWithoutARouteOrAPosition) {
+    LnavRig rig;
+    rig.fms.lnavState.crossTrack = 2.0;
+    rig.fms.lnavState.computed = 1;
+    EXPECT_EQ(rig.lnavAt(XALP), LnavState()) << "no route";
+
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    rig.fly(1);
+    ASSERT_TRUE(rig.lnavAt(projected(XALP, 90, 30)).computed);
+    fmsPosition.valid = 0;
+    const LnavState& l = rig.lnav();
+    EXPECT_EQ(l, LnavState()) << "no IRS in NAV";
+    EXPECT_EQ(l.distanceToGo, -1.0);
+    EXPECT_EQ(l.timeToGo, -1.0);
+}
+
+// On a straight piece: the cross-track error positive right of the path,
+// steering -0.25 a mile limited to -1..1, the desired track the great
+// circle's at that point, distance and time to the leg's fix.
+TEST(Lnav, StraightPieceSteersAQuarterPerMileWithinOne) {
+    LnavRig rig;
+    const std::vector<Place> fixes = LnavRig::straightLine(XALP, 90, {20, 40, 60});
+    rig.route(fixes);
+    const int index = rig.indexOf(rig.act().legs[1].wpt.ident);
+    rig.fly(index);
+    const PathSegment piece = rig.leg(index).path[0];
+    struct Row {
+        double offset;    // NM right of the path
+        double steering;
+    } rows[] = {{0.0, 0.0}, {1.0, -0.25}, {-2.0, 0.5}, {6.0, -1.0}, {-4.5, 1.0}};
+    for (const Row& r : rows) {
+        rig.fly(index);
+        const LnavState& l = rig.lnavAt(onPiece(piece, 0.5, r.offset));
+        EXPECT_NEAR(l.crossTrack, r.offset, 0.01) << r.offset;
+        EXPECT_NEAR(l.steering, r.steering, 0.003) << r.offset;
+        EXPECT_NEAR(l.alongTrack, segmentLength(piece) / 2, 0.05) << r.offset;
+        EXPECT_NEAR(l.desiredTrack, normalize360(gcCourseAtFraction(piece.startLatitude, piece.startLongitude,
+                                                                      piece.endLatitude, piece.endLongitude, 0.5)),
+                    0.05)
+            << r.offset;
+        EXPECT_NEAR(l.legCourse, normalize360(rig.leg(index).course), 1e-9);
+        EXPECT_EQ(l.ident, rig.leg(index).wpt.ident);
+        EXPECT_FALSE(l.arcSteering);
+        EXPECT_TRUE(l.interceptWarn);
+        EXPECT_FALSE(l.segmentChanged);
+    }
+    rig.fly(index);
+    const LnavState& l = rig.lnavAt(onPiece(piece, 0.5));
+    EXPECT_NEAR(l.distanceToGo, 10.0, 0.05);
+    EXPECT_NEAR(l.timeToGo, 10.0 / 250 * 3600, 1.0) << "GPS ground speed in the air";
+    EXPECT_NEAR(l.legAlongTrack, 10.0, 0.05);
+}
+
+// An arc (AF) at 250 kt of radius 1.578 NM: bank atan(GS² / 11.23 R) about
+// 30.1 degrees and turn rate 96.7 GS / R about 2.52 degrees a second (R in
+// feet), the bank negative and the rate positive for a right turn; the
+// cross-track error R - d right, d - R left (positive right of the path);
+// 1.2 NM off the arc it is steered back as a straight path would be.
+TEST(Lnav, ArcOfOnePointFiveSevenEightMilesAt250Knots) {
+    constexpr double R = 1.578;
+    const double bank = std::atan(250.0 * 250.0 / (11.23 * R * RADIUS_FEET_PER_NM)) * 180.0 / M_PI;
+    const double rate = 96.7 * 250.0 / (R * RADIUS_FEET_PER_NM);
+    EXPECT_NEAR(bank, 30.1, 0.05);
+    EXPECT_NEAR(rate, 2.52, 0.005);
+    const Place centre{47.4, 8.0};
+    for (bool right : {true, false}) {
+        LnavRig rig;
+        // Arrive on the arc's tangent (north), round it to the north point,
+        // then straight on along the tangent there.
+        const Place start = projected(centre, right ? 270 : 90, R);
+        const Place end = projected(centre, 0, R);
+        rig.build().origin("XALP").destination("XBRV");
+        RouteBuilder b = rig.build();
+        b.point(projected(start, 180, 12).latitude, projected(start, 180, 12).longitude);
+        b.point(start.latitude, start.longitude).arc(centre.latitude, centre.longitude, R, 0, right, "ARC");
+        const Place after = projected(end, right ? 90 : 270, 12);
+        b.point(after.latitude, after.longitude).activate().exec();
+        const int arc = rig.indexOf("ARC");
+        ASSERT_EQ(rig.leg(arc).trmLeg.legType, LEG_AF);
+        ASSERT_EQ(rig.leg(arc).path.size(), 1u);
+        const char* side = right ? "right" : "left";
+
+        const double radial = right ? 315 : 45;
+        const double tangent = normalize360(radial + (right ? 90 : -90));
+        rig.course(tangent);
+        struct Row {
+            double inside;  // NM towards the centre
+            bool arcSteering;
+        } rows[] = {{0.0, true}, {0.5, true}, {-0.5, true}, {-1.2, false}, {1.2, false}};
+        for (const Row& r : rows) {
+            rig.fly(arc);
+            const LnavState& l = rig.lnavAt(projected(centre, radial, R - r.inside));
+            const double crossTrack = right ? r.inside : -r.inside;
+            EXPECT_EQ(bool(l.arcSteering), r.arcSteering) << side << " " << r.inside;
+            EXPECT_NEAR(l.crossTrack, crossTrack, 0.01) << side << " " << r.inside;
+            EXPECT_NEAR(l.steering, -0.25 * crossTrack, 0.003) << side << " " << r.inside;
+            EXPECT_NEAR(l.desiredTrack, tangent, 0.05) << side;
+            EXPECT_NEAR(l.legCourse, tangent, 0.05) << side;
+            EXPECT_TRUE(l.interceptWarn);
+            EXPECT_TRUE(l.captureAllowed);
+            EXPECT_EQ(l.ident, "ARC");
+            if (!r.arcSteering) continue;
+            EXPECT_NEAR(l.bankAngle, right ? -bank : bank, 0.01) << side;
+            EXPECT_NEAR(l.turnRate, right ? rate : -rate, 0.001) << side;
+        }
+    }
+}
+
+// An arc of distance 0 has no turn to steer: atan(inf) and an infinite turn
+// rate never reach the autopilot, and the leg is still passed.
+TEST(Lnav, AnArcOfNoRadiusIsNotSteeredAsAnArc) {
+    LnavRig rig;
+    const Place centre{47.4, 8.0};
+    rig.build().origin("XALP").destination("XBRV").point(47.3, 8.0).point(centre.latitude, centre.longitude);
+    FlightPlanLeg arc;
+    arc.trmLeg.legType = LEG_AF;
+    arc.trmLeg.turnDirection = TURN_RIGHT;
+    arc.trmLeg.navaidLatitude = centre.latitude;
+    arc.trmLeg.navaidLongitude = centre.longitude;
+    arc.wpt.kind = WAYPOINT_PILOT;
+    arc.wpt.ident = "ARC";
+    arc.wpt.latitude = centre.latitude;
+    arc.wpt.longitude = centre.longitude + 0.001;
+    rig.build().leg(arc).point(47.5, 8.2).activate().exec();
+    const int index = rig.indexOf("ARC");
+    ASSERT_EQ(rig.leg(index).path.size(), 1u);
+    ASSERT_EQ(rig.leg(index).path[0].radius, 0.0);
+    for (double d : {0.0, 0.05, 0.5}) {
+        rig.fly(index);
+        rig.flying(false);  // no sequencing: the arc is the leg flown
+        const LnavState& l = rig.lnavAt(projected(centre, 45, d));
+        EXPECT_EQ(rig.active(), index);
+        EXPECT_FALSE(l.arcSteering) << d;
+        expectFinite(l, "on an arc of no radius");
+    }
+    // Its chords have no length: in the air it is passed at once.
+    rig.flying(true);
+    rig.fly(index);
+    for (int tick = 0; tick < 8 && rig.active() == index; ++tick) expectFinite(rig.lnav(), "passing it");
+    EXPECT_EQ(rig.active(), index + 1);
+}
+
+namespace {
+
+// A right turn of 90 degrees at T: north from S, then east.
+struct TurnRoute {
+    Place s{47.0, 8.6};
+    Place t = projected(s, 0, 20);
+    Place u = projected(t, 90, 20);
+    Place v = projected(u, 90, 20);
+    int into = 0;  // the leg to T: its last piece is the turn's first half
+    int outOf = 0;  // the leg to U: its first piece is the second half
+
+    explicit TurnRoute(LnavRig& rig) {
+        rig.route({s, t, u, v});
+        into = rig.act().legCount() - 3;
+        outOf = into + 1;
+    }
+};
+
+}  // namespace
+
+// A curve of a fly-by turn is flown on its six chords with the gain 0.5;
+// within 1.0 NM of the chord and 50 degrees of its track arc steering takes
+// over. 1.2 NM off the arc it does not.
+TEST(Lnav, FlyByCurveIsFlownOnChordsOrSteeredAsAnArc) {
+    LnavRig rig;
+    TurnRoute route(rig);
+    const FlightPlanLeg& into = rig.leg(route.into);
+    ASSERT_GE(into.path.size(), 2u);
+    const PathSegment curve = into.path.back();
+    ASSERT_EQ(curve.turnDirection, TURN_RIGHT);
+    const int last = int(into.path.size()) - 1;
+    const double fraction = 0.42;  // on the third chord (2/6 to 3/6)
+    const double tangent =
+        normalize360(curve.startBearing + curve.sweep * fraction + 90.0);  // right: the centre on the right
+    struct Row {
+        double offset;  // NM right of the arc
+        double trackError;
+        bool arcSteering;
+    } rows[] = {{0.0, 0.0, true}, {0.5, 0.0, true}, {-1.2, 0.0, false}, {1.2, 0.0, false}, {0.0, 55.0, false},
+                {0.0, -45.0, true}};
+    for (const Row& r : rows) {
+        rig.fly(route.into, last).path[last].spare = 2;
+        rig.course(tangent + r.trackError);
+        const LnavState& l = rig.lnavAt(onPiece(curve, fraction, r.offset));
+        EXPECT_EQ(bool(l.arcSteering), r.arcSteering) << r.offset << " " << r.trackError;
+        EXPECT_EQ(rig.leg(route.into).path[last].spare, 2) << "still on the third chord";
+        EXPECT_EQ(rig.leg(route.into).carriedValue, last);
+        if (r.arcSteering) {
+            EXPECT_NEAR(l.crossTrack, r.offset, 0.02);
+            EXPECT_NEAR(l.steering, -0.25 * l.crossTrack, 1e-9);
+            EXPECT_NEAR(l.desiredTrack, tangent, 0.1);
+            EXPECT_LT(l.bankAngle, 0.0) << "right";
+            EXPECT_GT(l.turnRate, 0.0) << "right";
+        } else {
+            // The chord's own values: its cross-track error at the gain 0.5,
+            // the leg's course, the chord's track.
+            EXPECT_NEAR(l.steering, clampBetween(-1, 1, -0.5 * l.crossTrack), 1e-9);
+            EXPECT_NEAR(l.legCourse, normalize360(rig.leg(route.into).course), 1e-9);
+            EXPECT_NEAR(l.desiredTrack, tangent, 4.0) << "a chord runs within 7.5 degrees of the arc";
+        }
+    }
+}
+
+// The chords advance as each is passed; on a leg's first piece (the second
+// half of the turn onto it) the next piece takes over after the fourth, on
+// any other curve after the sixth.
+TEST(Lnav, ChordsHandOverAfterTheFourthOnAFirstPieceAndTheSixthElsewhere) {
+    LnavRig rig;
+    TurnRoute route(rig);
+    struct Row {
+        int leg;
+        int piece;
+        int chords;  // passed before the next piece takes over
+    } rows[] = {{route.outOf, 0, 4}, {route.into, int(rig.leg(route.into).path.size()) - 1, 6}};
+    for (const Row& r : rows) {
+        FlightPlanLeg& leg = rig.fly(r.leg, r.piece);
+        const PathSegment curve = leg.path[r.piece];
+        ASSERT_NE(curve.turnDirection, TURN_NONE);
+        rig.course(curve.startBearing + 90.0);
+        for (int chord = 0; chord < r.chords; ++chord) {
+            ASSERT_EQ(leg.carriedValue, r.piece) << "chord " << chord;
+            ASSERT_EQ(leg.path[r.piece].spare, chord);
+            rig.fms.lnavState.segmentChanged = 0;
+            const LnavState& l = rig.lnavAt(onPiece(curve, (chord + 1.02) / 6.0));
+            EXPECT_TRUE(l.segmentChanged) << "chord " << chord;
+        }
+        if (r.leg == route.outOf)
+            EXPECT_EQ(leg.carriedValue, r.piece + 1) << "after the fourth chord of the first piece";
+        else
+            EXPECT_EQ(rig.active(), r.leg + 1) << "the last piece passed: the leg is sequenced";
+    }
+}
+
+// An altitude leg (CA, FA, VA) ends at its altitude: at or above it for an
+// at-or-above constraint, at or below for at-or-below, otherwise within
+// 20 ft (strictly), wherever the aircraft is on its path.
+TEST(Lnav, AltitudeLegsEndAtTheirAltitude) {
+    struct Row {
+        std::int32_t type;
+        std::int32_t kind;
+        double altitude;
+        bool sequenced;
+    } rows[] = {
+        {LEG_CA, ALTITUDE_AT_OR_ABOVE, 1499, false}, {LEG_CA, ALTITUDE_AT_OR_ABOVE, 1500, true},
+        {LEG_CA, ALTITUDE_AT_OR_ABOVE, 4000, true},  {LEG_FA, ALTITUDE_AT_OR_BELOW, 1501, false},
+        {LEG_FA, ALTITUDE_AT_OR_BELOW, 1500, true},  {LEG_VA, ALTITUDE_AT, 1480, false},
+        {LEG_VA, ALTITUDE_AT, 1481, true},           {LEG_CA, ALTITUDE_NONE, 1519, true},
+        {LEG_CA, ALTITUDE_NONE, 1520, false},        {LEG_CA, ALTITUDE_WINDOW, 1600, false},
+    };
+    LnavRig rig;
+    const Place start = projected(XALP, 90, 10);
+    const Place end = projected(start, 90, 15);
+    for (const Row& r : rows) {
+        FlightPlanLeg climb;
+        climb.trmLeg.legType = r.type;
+        PilotPoint point;
+        point.ident = "(1500)";
+        point.ppType = 6;
+        point.latitude = end.latitude;
+        point.longitude = end.longitude;
+        climb.wpt = point;
+        climb.vnav.altitude = 1500;
+        climb.vnav.altitudeType = r.kind;
+        climb.vnav.altitudeValid = 1;
+        rig.build().origin("XALP").destination("XBRV").point(start.latitude, start.longitude).leg(climb).point(
+            47.0, 8.8);
+        rig.build().activate().exec();
+        const int index = rig.indexOf("(1500)");
+        rig.fly(index);
+        rig.altitude(r.altitude);
+        rig.lnavAt(projected(start, 90, 2));
+        EXPECT_EQ(rig.active(), r.sequenced ? index + 1 : index)
+            << "type " << r.type << " kind " << r.kind << " at " << r.altitude;
+        EXPECT_EQ(rig.leg(index).carriedValue, 0) << "2 NM along a 15 NM leg";
+    }
+}
+
+// Sequencing (both plans) is done only in the air; 15 NM or more off the
+// path only under LNAV; never into the missed approach. Each sequencing
+// takes the fuel on board as the reference fuel and asks for new navaids.
+TEST(Lnav, SequencingOnlyInTheAirNotFarOffWithoutLnavNorIntoTheMissedApproach) {
+    struct Row {
+        const char* why;
+        bool inAir;
+        double offset;  // NM right of the path
+        bool lnav;
+        bool missedApproachNext;
+        bool sequenced;
+    } rows[] = {
+        {"in the air", true, 0, false, false, true},
+        {"on the ground", false, 0, false, false, false},
+        {"16 NM off without LNAV", true, 16, false, false, false},
+        {"16 NM off under LNAV", true, -16, true, false, true},
+        {"14 NM off without LNAV", true, 14, false, false, true},
+        {"the next leg a missed approach", true, 0, true, true, false},
+    };
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    const int index = rig.act().legCount() - 2;
+    for (const Row& r : rows) {
+        FlightPlanLeg& leg = rig.fly(index, 0);
+        leg.carriedValue = int(leg.path.size()) - 1;
+        rig.leg(index + 1).trmLeg.procKind = r.missedApproachNext ? PROC_MISSED_APPROACH : PROC_ENROUTE;
+        rig.flying(r.inAir);
+        rig.lnavEngaged(r.lnav);
+        rig.fms.nearbyNavdata.retune = false;
+        rig.fms.modPerf.referenceFuel = rig.fms.actPerf.referenceFuel = -1;
+        const Place beyond = projected(placeOf(leg.wpt), normalize360(leg.course) + 0.3, 0.5);
+        const LnavState& l = rig.lnavAt(projected(beyond, leg.course + 90, r.offset));
+        EXPECT_EQ(rig.active(), r.sequenced ? index + 1 : index) << r.why;
+        EXPECT_EQ(rig.mod().activeLegIndex, r.sequenced ? index + 1 : index) << r.why << ": the modified plan alike";
+        if (r.sequenced) EXPECT_TRUE(l.segmentChanged) << r.why;
+        EXPECT_EQ(rig.fms.nearbyNavdata.retune, r.sequenced) << r.why;
+        const double fuel = r.sequenced ? fuelOnBoardLb(rig.aircraft) : -1;
+        EXPECT_EQ(rig.fms.actPerf.referenceFuel, fuel) << r.why;
+        EXPECT_EQ(rig.fms.modPerf.referenceFuel, fuel) << r.why;
+    }
+}
+
+// The modified plan is sequenced with the active one while its active leg
+// ends at the same fix; a pending direct-to elsewhere keeps its own. In the
+// descent a passed leg keeps its altitude constraint, unless it is the last.
+TEST(Lnav, SequencingTakesTheModifiedPlanAlongAndKeepsDescentConstraints) {
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60, 80}));
+    const int first = rig.act().legCount() - 4;
+    auto passLeg = [&](int index) {
+        FlightPlanLeg& leg = rig.fly(index, 0);
+        leg.carriedValue = int(leg.path.size()) - 1;
+        rig.lnavAt(projected(placeOf(leg.wpt), normalize360(leg.course), 0.5));
+    };
+    rig.altitude(15000);
+    rig.fms.actPerf.descentPhase = 1;
+    rig.leg(first).vnav.altitude = 12000;
+    rig.leg(first).vnav.altitudeType = ALTITUDE_AT;
+    rig.leg(first).vnav.altitudeValid = 1;
+    passLeg(first);
+    EXPECT_EQ(rig.active(), first + 1);
+    EXPECT_EQ(rig.leg(first).vnav.altitude, 12000) << "kept in the descent";
+    EXPECT_EQ(rig.mod().activeLegIndex, first + 1);
+    EXPECT_EQ(rig.mod().legs[first].vnav.altitude, 15000) << "the modified plan is not in the descent";
+
+    // A direct-to to the last fix is pending: the modified plan keeps it.
+    const std::string lastFix = rig.lastIdent();
+    rig.fms.insertWaypoint(rig.mod().activeLegIndex, lastFix);
+    ASSERT_TRUE(rig.fms.route.modPending);
+    ASSERT_EQ(rig.mod().legs[rig.mod().activeLegIndex].wpt.ident, lastFix);
+    const int pending = rig.mod().activeLegIndex;
+    passLeg(first + 1);
+    EXPECT_EQ(rig.active(), first + 2);
+    EXPECT_EQ(rig.mod().activeLegIndex, pending);
+
+    // The last leg keeps the altitude it was passed at.
+    const int lastLeg = rig.act().legCount() - 1;
+    rig.leg(lastLeg).vnav.altitude = 12000;
+    passLeg(lastLeg);
+    EXPECT_EQ(rig.active(), lastLeg + 1);
+    EXPECT_EQ(rig.leg(lastLeg).vnav.altitude, 15000);
+}
+
+// Past the last leg: distance, bearing and time to the destination and its
+// identifier; under LNAV "END OF ROUTE" (an alert) every tick and the LNAV
+// button pressed, until LNAV is left.
+TEST(Lnav, EndOfRouteAlertsEveryTickUnderLnavUntilLnavIsLeft) {
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40}));
+    rig.act().activeLegIndex = rig.act().legCount();
+    const Place here = projected(XALP, 90, 45);
+    Waypoint xbrv = rig.act().dest;
+    const double distance = gcDistance(here.latitude, here.longitude, xbrv.latitude, xbrv.longitude);
+
+    const LnavState& l = rig.lnavAt(here);
+    EXPECT_TRUE(l.computed);
+    EXPECT_FALSE(l.interceptWarn);
+    EXPECT_EQ(l.ident, "XBRV");
+    EXPECT_NEAR(l.distanceToGo, distance, 1e-6);
+    EXPECT_NEAR(l.bearingToWaypoint, normalize360(gcCourse(here.latitude, here.longitude, xbrv.latitude,
+                                                           xbrv.longitude)),
+                1e-6);
+    EXPECT_NEAR(l.timeToGo, distance / 250 * 3600, 1e-6);
+    EXPECT_TRUE(rig.fms.messages.empty()) << "not under LNAV";
+
+    rig.flying(false);
+    rig.fms.actPerf.zeroFuelWeight = 0;
+    rig.act().defaultSpeed = 300;
+    EXPECT_NEAR(rig.lnav().timeToGo, distance / 300 * 3600, 1e-6) << "on the ground: the plan's speed";
+    rig.flying(true);
+
+    rig.lnavEngaged(true);
+    rig.autopilot().onGround = 1;  // its LNAV button does nothing there
+    for (int tick = 0; tick < 3; ++tick) {
+        rig.clearMessages();
+        rig.lnav();
+        EXPECT_EQ(rig.message(), "END OF ROUTE") << tick;
+        EXPECT_EQ(rig.fms.messages.back().kind, MESSAGE_ALERT);
+        EXPECT_TRUE(rig.fms.msgLight);
+    }
+    rig.autopilot().onGround = 0;
+    rig.clearMessages();
+    rig.lnav();
+    EXPECT_EQ(rig.message(), "END OF ROUTE");
+    EXPECT_EQ(rig.autopilot().rollMode, ROLL_NONE) << "the LNAV button left LNAV";
+    rig.clearMessages();
+    rig.lnav();
+    EXPECT_TRUE(rig.fms.messages.empty());
+}
+
+// On a discontinuity the next regular leg's fix is the target; under LNAV
+// "DISCONTINUITY" and the LNAV button.
+TEST(Lnav, DiscontinuityAimsAtTheNextFixAndLeavesLnav) {
+    LnavRig rig;
+    const std::vector<Place> fixes = LnavRig::straightLine(XALP, 90, {20, 40, 60});
+    rig.route(fixes);
+    const int gap = rig.act().legCount() - 1;
+    rig.fms.insertWaypoint(gap, "N4730.0E00900.0");  // followed by a discontinuity
+    rig.fms.executeModification();
+    ASSERT_TRUE(rig.leg(gap + 1).isDiscontinuity()) << RouteRig::idents(rig.act());
+    rig.fly(gap + 1);
+    const Place here = projected(placeOf(rig.leg(gap).wpt), 0, 3);
+    const LnavState& l = rig.lnavAt(here);
+    EXPECT_TRUE(l.onDiscontinuity);
+    EXPECT_FALSE(l.interceptWarn);
+    const Waypoint& next = rig.leg(gap + 2).wpt;
+    EXPECT_EQ(l.ident, next.ident);
+    EXPECT_NEAR(l.distanceToGo, gcDistance(here.latitude, here.longitude, next.latitude, next.longitude), 1e-6);
+    expectFinite(l, "on a discontinuity");
+    EXPECT_TRUE(rig.fms.messages.empty());
+
+    rig.lnavEngaged(true);
+    rig.lnav();
+    EXPECT_EQ(rig.message(), "DISCONTINUITY");
+    EXPECT_EQ(rig.fms.messages.back().kind, MESSAGE_ALERT);
+    EXPECT_EQ(rig.autopilot().rollMode, ROLL_NONE);
+    EXPECT_EQ(rig.active(), gap + 1) << "never sequenced";
+}
+
+namespace {
+
+// A hold at H (inbound course 360, one minute at 250 kt) reached on the
+// given course, the route going on north after it.
+struct HoldRoute {
+    Place h{47.3, 8.6};
+    int fix = 0;   // the leg to H
+    int hold = 0;  // the hold leg
+
+    HoldRoute(LnavRig& rig, double arrivalCourse, bool right, std::int32_t legType = LEG_HM) {
+        const Place s = projected(h, arrivalCourse + 180.0, 20);
+        rig.build().origin("XALP").destination("XBRV").point(s.latitude, s.longitude).point(h.latitude, h.longitude);
+        const std::string ident = rig.mod().legs.back().wpt.ident;
+        const Place after = projected(h, 0, 20);
+        rig.build().point(after.latitude, after.longitude).hold(ident, 0.0, right, 1.0, legType).activate().exec();
+        fix = rig.indexOf(ident);
+        hold = fix + 1;
+    }
+    HoldRecord& record(LnavRig& rig) { return rig.leg(hold).holding; }
+    Place corner(LnavRig& rig, int k) { return {record(rig).cornerLatitude[k], record(rig).cornerLongitude[k]}; }
+    Place centre(LnavRig& rig, bool outbound) {
+        const HoldRecord& r = record(rig);
+        return outbound ? Place{r.centre1Latitude, r.centre1Longitude} : Place{r.centre2Latitude, r.centre2Longitude};
+    }
+};
+
+}  // namespace
+
+// Reached with a direct entry the hold is entered at once and turns
+// outbound in the same tick, steered as an arc round its first centre.
+TEST(LnavHold, ADirectEntryStartsAtOnceWithTheOutboundTurn) {
+    for (bool right : {true, false}) {
+        LnavRig rig;
+        HoldRoute route(rig, 20.0, right);
+        HoldRecord& h = route.record(rig);
+        ASSERT_TRUE(rig.leg(route.hold).isHold());
+        ASSERT_EQ(h.entry, 0) << "arriving within 90 degrees of the inbound course";
+        rig.fly(route.hold);
+        rig.course(20);
+        const LnavState& l = rig.lnavAt(route.h);
+        EXPECT_TRUE(h.entered);
+        EXPECT_EQ(h.holdPhase, 1);
+        EXPECT_TRUE(l.arcSteering);
+        EXPECT_TRUE(l.interceptWarn);
+        EXPECT_TRUE(l.captureAllowed);
+        EXPECT_NEAR(headingDelta(0.0f, float(l.desiredTrack)), 0.0, 0.1) << "the turn's tangent at the fix";
+        EXPECT_NEAR(l.crossTrack, 0.0, 0.02);
+        EXPECT_EQ(l.bankAngle < 0, right);
+        EXPECT_EQ(l.turnRate > 0, right);
+        EXPECT_EQ(l.ident, rig.leg(route.hold).wpt.ident);
+        EXPECT_NEAR(l.distanceToGo, 0.0, 1e-6);
+    }
+}
+
+// A turn ends when the heading is within 30 degrees of the next side's
+// course with the aircraft more than 0.1 NM off the arc, or once it has
+// swept more than 140 degrees round the centre in its direction.
+TEST(LnavHold, TurnsEndAlignedAndOffTheArcOrAfter140Degrees) {
+    struct Row {
+        const char* why;
+        double swept;    // degrees round the centre from the turn's start
+        double outside;  // NM off the arc, away from the centre
+        double heading;  // relative to the next side's course
+        bool ends;
+    } rows[] = {
+        {"on the arc at 135 degrees", 135, 0.0, -45, false},
+        {"on the arc at 145 degrees", 145, 0.0, -35, true},
+        {"aligned 0.15 NM outside", 100, 0.15, -25, true},
+        {"aligned 0.05 NM outside", 100, 0.05, -25, false},
+        {"aligned 0.15 NM inside", 100, -0.15, 25, true},
+        {"off the arc, 35 degrees to go", 100, 0.5, -35, false},
+        {"just before the start", -5, 0.0, -180, false},
+    };
+    for (bool right : {true, false}) {
+        LnavRig rig;
+        HoldRoute route(rig, 0.0, right);
+        HoldRecord& h = route.record(rig);
+        for (int phase : {1, 3}) {
+            for (const Row& r : rows) {
+                rig.fly(route.hold);
+                h.entered = 1;
+                h.holdPhase = phase;
+                const bool outbound = phase == 1;
+                const Place centre = route.centre(rig, outbound);
+                const Place start = route.corner(rig, outbound ? 1 : 3);
+                const double radius = gcDistance(centre.latitude, centre.longitude, start.latitude, start.longitude);
+                const double startBearing = gcCourse(centre.latitude, centre.longitude, start.latitude,
+                                                     start.longitude);
+                const double bearing = startBearing + (right ? r.swept : -r.swept);
+                const double next = outbound ? 180.0 : 0.0;
+                rig.course(next + (right ? r.heading : -r.heading));
+                const LnavState& l = rig.lnavAt(projected(centre, bearing, radius + r.outside));
+                const std::string why = std::string(r.why) + (right ? ", right" : ", left") + ", phase " +
+                                        std::to_string(phase);
+                EXPECT_EQ(h.holdPhase, r.ends ? (outbound ? 2 : 0) : phase) << why;
+                EXPECT_TRUE(l.arcSteering) << why;
+                EXPECT_NEAR(std::fabs(l.crossTrack), std::fabs(r.outside), 0.01) << why;
+            }
+        }
+    }
+}
+
+// The sides: steering -0.5 a mile, the leg's course the inbound course
+// (reversed outbound); 0.3 NM before a side's end the next turn begins,
+// except at the fix: an HF hold is left after its inbound side, an HM hold
+// only once its exit is armed.
+TEST(LnavHold, SidesHandOverShortOfTheirEndsAndTheFixEndsOnlyAnArmedOrHfHold) {
+    struct Row {
+        const char* why;
+        int phase;
+        double toGo;  // NM before the side's end
+        std::int32_t legType;
+        bool exitArmed;
+        int phaseAfter;  // -1: sequenced
+    } rows[] = {
+        {"outbound, 0.31 NM to go", 2, 0.31, LEG_HM, false, 2},
+        {"outbound, 0.29 NM to go", 2, 0.29, LEG_HM, false, 3},
+        {"inbound, 0.31 NM to go", 0, 0.31, LEG_HM, false, 0},
+        {"inbound HM at the fix", 0, 0.29, LEG_HM, false, 1},
+        {"inbound HM past the fix", 0, -0.5, LEG_HM, false, 1},
+        {"inbound HM armed", 0, 0.29, LEG_HM, true, -1},
+        {"inbound HF", 0, 0.29, LEG_HF, false, -1},
+        {"inbound HA", 0, 0.29, LEG_HA, false, 1},
+        {"outbound HF", 2, 0.29, LEG_HF, false, 3},
+    };
+    LnavRig rig;
+    HoldRoute route(rig, 0.0, true);
+    HoldRecord& h = route.record(rig);
+    for (const Row& r : rows) {
+        rig.fly(route.hold).trmLeg.legType = r.legType;
+        h.entered = 1;
+        h.holdPhase = r.phase;
+        h.exitArmed = r.exitArmed;
+        const bool inbound = r.phase == 0;
+        const Place end = route.corner(rig, inbound ? 1 : 3);
+        const double course = inbound ? 0.0 : 180.0;
+        rig.course(course);
+        const LnavState& l = rig.lnavAt(projected(projected(end, course + 180.0, r.toGo), course + 90.0, 0.4));
+        if (r.phaseAfter < 0) {
+            EXPECT_EQ(rig.active(), route.hold + 1) << r.why;
+            continue;
+        }
+        EXPECT_EQ(rig.active(), route.hold) << r.why;
+        EXPECT_EQ(h.holdPhase, r.phaseAfter) << r.why;
+        EXPECT_NEAR(l.crossTrack, 0.4, 0.01) << r.why;
+        EXPECT_NEAR(l.steering, -0.2, 0.005) << r.why;
+        EXPECT_NEAR(l.legCourse, course, 0.01) << r.why;
+        EXPECT_NEAR(l.desiredTrack, course, 0.5) << r.why;
+        EXPECT_FALSE(l.arcSteering) << r.why;
+        EXPECT_EQ(bool(l.segmentChanged), r.toGo < 0) << r.why << ": a fraction of 1";
+    }
+}
+
+// A teardrop or parallel entry: its one-minute path is flown first (gain
+// 0.5), then the turn back: a teardrop turns the hold's way, a parallel
+// entry the other way (heading +90 or -90, no steering), until the heading
+// is within 90 degrees of the inbound course: the hold is entered on its
+// inbound side.
+TEST(LnavHold, TeardropAndParallelEntriesFlyTheirPathThenTurnBack) {
+    struct Row {
+        bool right;
+        double arrival;
+        std::int32_t entry;
+        double turn;  // added to the heading
+    } rows[] = {{true, 135, 1, 90}, {true, 225, 2, -90}, {false, 225, 1, -90}, {false, 135, 2, 90}};
+    for (const Row& r : rows) {
+        const std::string why = std::string(r.right ? "right" : "left") + " hold, entry " + std::to_string(r.entry);
+        LnavRig rig;
+        HoldRoute route(rig, r.arrival, r.right);
+        HoldRecord& h = route.record(rig);
+        ASSERT_EQ(h.entry, r.entry) << why;
+        rig.fly(route.hold);
+        const Place a{h.entryPointALatitude, h.entryPointALongitude};
+        const Place b{h.entryPointBLatitude, h.entryPointBLongitude};
+        const double pathCourse = normalize360(gcCourse(a.latitude, a.longitude, b.latitude, b.longitude));
+        rig.course(pathCourse);
+        const Place middle = projected(a, pathCourse, h.speed / 120.0);
+        const LnavState& l = rig.lnavAt(projected(middle, pathCourse + 90, 0.2));
+        EXPECT_FALSE(h.entered) << why;
+        EXPECT_FALSE(h.entryFlown) << why;
+        EXPECT_NEAR(l.crossTrack, 0.2, 0.01) << why;
+        EXPECT_NEAR(l.steering, -0.1, 0.005) << why;
+        EXPECT_NEAR(headingDelta(float(pathCourse), float(l.desiredTrack)), 0.0, 0.5) << why;
+        EXPECT_NEAR(l.legCourse, 0.0, 1e-9) << why << ": the inbound course";
+        EXPECT_FALSE(l.arcSteering) << why;
+
+        rig.lnavAt(projected(a, pathCourse, h.speed / 60.0 + 0.05));
+        EXPECT_TRUE(h.entryFlown) << why;
+        EXPECT_TRUE(rig.fms.lnavState.segmentChanged) << why;
+
+        for (double heading : {pathCourse, pathCourse + r.turn}) {
+            if (std::fabs(headingDelta(float(heading), 0.0f)) < 90) continue;
+            rig.course(heading);
+            const LnavState& t = rig.lnav();
+            EXPECT_FALSE(h.entered) << why;
+            EXPECT_EQ(t.steering, 0.0) << why;
+            EXPECT_NEAR(headingDelta(float(heading + r.turn), float(t.desiredTrack)), 0.0, 1e-3) << why;
+        }
+        rig.course(r.turn > 0 ? 271 : 89);
+        rig.lnav();
+        EXPECT_TRUE(h.entered) << why;
+        EXPECT_EQ(h.holdPhase, 0) << why;
+    }
+}
+
+// A saved flight or a route file may carry a phase or an entry kind the
+// hold does not know: flown as the inbound side, or as a direct entry.
+TEST(LnavHold, UnknownPhasesAndEntriesAreFlownAsTheInboundSideAndADirectEntry) {
+    LnavRig rig;
+    HoldRoute route(rig, 0.0, true);
+    HoldRecord& h = route.record(rig);
+    rig.fly(route.hold);
+    h.entered = 1;
+    h.holdPhase = 7;
+    const LnavState& l = rig.lnavAt(projected(route.corner(rig, 0), 0, 1));
+    EXPECT_EQ(h.holdPhase, 0);
+    EXPECT_NEAR(l.legCourse, 0.0, 1e-9);
+    EXPECT_NEAR(l.alongTrack, 1.0, 0.01);
+
+    rig.fly(route.hold);
+    h.entered = 0;
+    h.entry = -3;
+    rig.lnavAt(route.h);
+    EXPECT_EQ(h.entry, 0);
+    EXPECT_TRUE(h.entered);
+    EXPECT_EQ(h.holdPhase, 1);
+}
+
+// A hold of no size (leg time 0, hold speed 0) has sides, turns and an
+// entry path of no length: each is passed as it is reached, and no value
+// becomes NaN on the way.
+TEST(LnavHold, PiecesOfNoLengthArePassedWithoutNaN) {
+    for (std::int32_t entry : {1, 2}) {
+        LnavRig rig;
+        HoldRoute route(rig, entry == 1 ? 135 : 225, true);
+        HoldRecord& h = route.record(rig);
+        h.speed = 0;
+        h.computeGeometry(route.h.latitude, route.h.longitude, entry == 1 ? 135 : 225);
+        ASSERT_EQ(h.entry, entry);
+        ASSERT_EQ(h.legLength, 0.0);
+        rig.fly(route.hold);
+        rig.course(0);
+        rig.altitude(8000);
+        std::vector<int> phases;
+        for (int tick = 0; tick < 12 && rig.active() == route.hold; ++tick) {
+            expectFinite(rig.lnavAt(route.h), "a hold of no size");
+            if (h.entered) phases.push_back(h.holdPhase);
+            if (tick == 0) EXPECT_TRUE(h.entryFlown) << "an entry path of no length";
+            h.exitArmed = tick >= 4;
+        }
+        EXPECT_EQ(rig.active(), route.hold + 1) << "left once armed";
+        ASSERT_FALSE(phases.empty());
+        EXPECT_EQ(phases.front(), 0);
+    }
+}
+
+// EXEC makes the modified plan active; when its active leg is the leg being
+// flown, flown the same way, LNAV's progress on it goes along: an armed
+// exit leaves the hold at the fix instead of entering it anew.
+TEST(LnavHold, ExecKeepsTheProgressOfTheLegFlown) {
+    LnavRig rig;
+    HoldRoute route(rig, 0.0, true);
+    rig.fly(route.hold);
+    HoldRecord& h = route.record(rig);
+    h.entered = 1;
+    h.holdPhase = 2;
+    rig.leg(route.hold).carriedValue = 1;
+    // EXIT HOLD on RTE HOLD, then EXEC.
+    rig.mod().legs[route.hold].holding.exitArmed = 1;
+    rig.fms.route.modPending = 1;
+    rig.fms.executeModification();
+    const HoldRecord& now = rig.leg(route.hold).holding;
+    EXPECT_TRUE(now.exitArmed);
+    EXPECT_TRUE(now.entered);
+    EXPECT_EQ(now.holdPhase, 2);
+    EXPECT_EQ(rig.leg(route.hold).carriedValue, 1);
+
+    // A direct-to the fix after the hold starts its new path from the start.
+    const std::string after = rig.lastIdent();
+    rig.fly(route.hold + 1).carriedValue = 1;
+    rig.fms.insertWaypoint(route.hold + 1, after);
+    rig.fms.executeModification();
+    EXPECT_EQ(rig.leg(rig.active()).pathMode, PATH_DIRECT);
+    EXPECT_EQ(rig.leg(rig.active()).carriedValue, 0);
+}
+
+namespace {
+
+// The module clock moved on by ms, without a tick.
+void wait(LnavRig& rig, int ms) { rig.aircraft->elapsedSinceStart += ms; }
+
+}  // namespace
+
+// A present-position hold not yet executed follows the aircraft in steps of
+// 5 s: its fix and the fix before it move to the FMS position, its inbound
+// course becomes the IRS track. EXEC fixes it where it is.
+TEST(LnavResync, APresentPositionHoldFollowsEveryFiveSecondsUntilExec) {
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    rig.fly(rig.act().legCount() - 2);
+    const Place start = projected(XALP, 90, 30);
+    rig.at(start);
+    rig.course(90);
+    ASSERT_TRUE(rig.fms.createPresentPositionWaypoint());
+    FlightPlan& mod = rig.mod();
+    const int hold = mod.activeLegIndex;
+    ASSERT_TRUE(mod.legs[hold].isHold());
+    ASSERT_TRUE(mod.legs[hold].holding.followsPresentPosition);
+    auto fixAt = [&](const Place& p) {
+        for (int k : {hold, hold - 1}) {
+            EXPECT_NEAR(mod.legs[k].wpt.latitude, p.latitude, 1e-9) << k;
+            EXPECT_NEAR(mod.legs[k].wpt.longitude, p.longitude, 1e-9) << k;
+        }
+    };
+    Place here = start;
+    for (int step = 1; step <= 3; ++step) {
+        const Place before = here;
+        here = projected(here, 90 + 10 * step, 0.35);
+        rig.at(here);
+        rig.course(90 + 10 * step);
+        wait(rig, 4900);
+        rig.fms.resyncModifiedPlan();
+        fixAt(before);
+        wait(rig, 100);
+        rig.fms.resyncModifiedPlan();
+        fixAt(here);
+        EXPECT_NEAR(mod.legs[hold].holding.inboundCourse, 90 + 10 * step, 1e-4) << step;
+        EXPECT_NEAR(mod.legs[hold].holding.cornerLatitude[1], here.latitude, 1e-9) << "the racetrack moved too";
+    }
+    rig.fms.executeModification();
+    EXPECT_FALSE(rig.act().legs[hold].holding.followsPresentPosition);
+    rig.at(projected(here, 0, 2));
+    wait(rig, 20000);
+    rig.fms.resyncModifiedPlan();
+    fixAt(here);
+}
+
+// A pending direct-to starts again at the aircraft every 5 s, with the
+// altitude of the moment, until EXEC makes it the active plan's.
+TEST(LnavResync, APendingDirectToRestartsAtThePresentPositionUntilExec) {
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    const int active = rig.act().legCount() - 3;
+    rig.fly(active);
+    Place here = projected(XALP, 90, 10);
+    rig.at(here);
+    rig.fms.insertWaypoint(active, rig.lastIdent());
+    ASSERT_TRUE(rig.fms.route.modPending);
+    const FlightPlanLeg& direct = rig.mod().legs[rig.mod().activeLegIndex];
+    ASSERT_EQ(direct.pathMode, PATH_DIRECT);
+    auto sourceAt = [&](const Place& p) {
+        EXPECT_NEAR(direct.src.latitude, p.latitude, 1e-9);
+        EXPECT_NEAR(direct.src.longitude, p.longitude, 1e-9);
+    };
+    sourceAt(here);
+    for (int step = 1; step <= 2; ++step) {
+        const Place before = here;
+        here = projected(here, 90, 0.35);
+        rig.at(here);
+        rig.altitude(8000 + 100 * step);
+        wait(rig, 4999);
+        rig.fms.resyncModifiedPlan();
+        sourceAt(before);
+        wait(rig, 1);
+        rig.fms.resyncModifiedPlan();
+        sourceAt(here);
+        EXPECT_EQ(direct.src.elevation, 8000 + 100 * step);
+        ASSERT_FALSE(direct.path.empty());
+        EXPECT_NEAR(direct.path.front().startLatitude, here.latitude, 1e-9) << "the path starts there";
+    }
+    rig.fms.executeModification();
+    rig.at(projected(here, 90, 2));
+    wait(rig, 20000);
+    rig.fms.resyncModifiedPlan();
+    sourceAt(here);
+}
+
+// A leg of 40 NM is cut into pieces of 20, 20 and 0 NM. The piece of no
+// length is passed at once on the leg's course: no NaN reaches the
+// autopilot, and the leg is sequenced at its fix.
+TEST(Lnav, AFortyMileLegIsFlownToItsFixAndSequenced) {
+    LnavRig rig;
+    // A length a hair over 40 NM, where the third piece's start falls a
+    // hair short of the end.
+    double length = 0;
+    for (int k = 0; k < 200; ++k) {
+        rig.route(LnavRig::straightLine(XALP, 90, {20, 60 + k * 1e-10, 80}));
+        if (rig.leg(rig.act().legCount() - 2).path.size() == 3) {
+            length = 40 + k * 1e-10;
+            break;
+        }
+    }
+    ASSERT_GT(length, 0) << "no 40 NM leg ends with a piece of no length";
+    const int index = rig.act().legCount() - 2;
+    const FlightPlanLeg& leg = rig.leg(index);
+    EXPECT_NEAR(segmentLength(leg.path[0]), 20.0, 1e-6);
+    EXPECT_NEAR(segmentLength(leg.path[1]), 20.0, 1e-6);
+    EXPECT_NEAR(segmentLength(leg.path[2]), 0.0, 1e-6);
+    rig.fly(index);
+    double sequencedAt = -1;
+    for (double d = 21; d < 62 && sequencedAt < 0; d += 0.05) {
+        const LnavState& l = rig.lnavAt(projected(XALP, 90, d));
+        expectFinite(l, "along the leg at " + std::to_string(d));
+        if (rig.active() != index) sequencedAt = d;
+    }
+    EXPECT_NEAR(sequencedAt, 60.0, 0.1);
+}
+
+// The time to go at the GPS ground speed in the air, the leg's planned speed
+// on the ground; a speed of 0 (the GPS in slew, an unconstrained descent
+// leg's planned speed) leaves it not computed.
+TEST(Lnav, TimeToGoIsNotComputedWithoutAGroundSpeed) {
+    struct Row {
+        bool inAir;
+        double gps;
+        double planned;
+        double speed;  // the one used, -1 none
+    } rows[] = {{true, 250, 0, 250}, {true, 0, 250, -1}, {false, 0, 180, 180}, {false, 250, 0, -1}};
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    const int index = rig.act().legCount() - 2;
+    for (const Row& r : rows) {
+        rig.fly(index).speed = r.planned;
+        rig.flying(r.inAir);
+        rig.speed(r.gps);
+        const LnavState& l = rig.lnavAt(projected(XALP, 90, 30));
+        EXPECT_NEAR(l.distanceToGo, 10.0, 0.01);
+        EXPECT_NEAR(l.timeToGo, r.speed > 0 ? 10.0 / r.speed * 3600 : -1.0, 1.0) << r.inAir << " " << r.gps;
+    }
+}
+
+// Within 3 NM a leg may always be captured; beyond, the heading must be
+// within 90 degrees of the leg's course with the aircraft abeam the leg
+// (from its start, short of its end).
+TEST(Lnav, CaptureWithinThreeMilesOrHeadingOnAbeamTheLeg) {
+    struct Row {
+        double along;   // NM from the leg's start, 20 NM long
+        double offset;  // NM right
+        double heading;
+        bool allowed;
+    } rows[] = {
+        {10, 2.9, 270, true}, {10, -3.0, 180, true}, {10, 4, 45, true},     {10, -8, 135, true},
+        {10, 4, 181, false},  {10, 4, 359, false},     {-0.5, 4, 90, false}, {20.5, 4, 90, false},
+        {0.5, -4, 90, true},
+    };
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    const int index = rig.act().legCount() - 2;
+    for (const Row& r : rows) {
+        rig.fly(index);
+        rig.course(r.heading);
+        const LnavState& l = rig.lnavAt(eastOfXalp(20 + r.along, r.offset));
+        EXPECT_EQ(bool(l.captureAllowed), r.allowed) << r.along << " " << r.offset << " " << r.heading;
+    }
+}
+
+// An intercept leg (INTC LEG TO) is flown as the rhumb line on its course:
+// the gain 0.25, no intercept warning; beyond 3 NM it may be captured when
+// the heading closes on the course line at under 90 degrees and meets it
+// before the fix. A heading away from the line never meets it.
+TEST(Lnav, InterceptLegsAreCapturedOnAHeadingThatMeetsTheCourseBeforeTheFix) {
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    const int index = rig.act().legCount() - 2;
+    rig.fly(index - 1);
+    bool found = false;
+    ASSERT_TRUE(rig.mod().interceptTo(rig.mod().legs[index].wpt, found));
+    rig.fms.route.modPending = 1;
+    rig.fms.executeModification();
+    const int active = rig.active();
+    const FlightPlanLeg& leg = rig.leg(active);
+    ASSERT_EQ(leg.pathMode, PATH_INTERCEPT);
+    const double course = normalize360(leg.course);
+    const Place fix = placeOf(leg.wpt);
+    struct Row {
+        double before;  // NM before the fix along the course
+        double offset;  // NM right
+        double heading;  // relative to the course
+        bool allowed;
+    } rows[] = {
+        {20, 2.5, 90, true},   {20, 5, -30, true},  {20, -5, 30, true}, {20, 5, 30, false},
+        {20, 5, 0, false},     {20, 14, -30, false}, {20, 9, -30, true}, {20, 5, -95, false},
+    };
+    for (const Row& r : rows) {
+        rig.course(course + r.heading);
+        Place on, off;
+        RhumbNav(fix.latitude, fix.longitude).project(course + 180, r.before, on.latitude, on.longitude);
+        RhumbNav(on.latitude, on.longitude).project(course + 90, r.offset, off.latitude, off.longitude);
+        const LnavState& l = rig.lnavAt(off);
+        EXPECT_EQ(bool(l.captureAllowed), r.allowed) << r.offset << " " << r.heading;
+        // Measured on the rhumb line from 2000 NM back; the navigation
+        // library's rhumb cross-track takes the sine of that distance, which
+        // makes it 0.944 of the offset.
+        EXPECT_NEAR(l.crossTrack, r.offset, 0.06 * std::fabs(r.offset));
+        EXPECT_NEAR(l.steering, clampBetween(-1, 1, -0.25 * l.crossTrack), 1e-9);
+        EXPECT_NEAR(l.desiredTrack, course, 1e-9);
+        EXPECT_FALSE(l.interceptWarn);
+        EXPECT_EQ(l.ident, leg.wpt.ident);
+        EXPECT_EQ(rig.active(), active);
+    }
+    rig.lnavAt(projected(fix, course, 0.1));
+    EXPECT_EQ(rig.active(), active + 1) << "passed the fix along the course";
+}
+
+// FM and VM legs are flown on heading until the pilot acts: no distance, no
+// identifier, no steering, never sequenced.
+TEST(Lnav, ManualLegsAreNeverSequenced) {
+    for (std::int32_t type : {LEG_FM, LEG_VM}) {
+        LnavRig rig;
+        rig.build().origin("XALP").destination("XBRV").leg(rig.fixLeg(eastOfXalp(20)));
+        FlightPlanLeg vectors;
+        vectors.trmLeg.legType = type;
+        vectors.trmLeg.course = 45;
+        vectors.trmLeg.legDistance = 5;
+        vectors.wpt.kind = WAYPOINT_PILOT;
+        vectors.wpt.ident = "(VECTORS)";
+        rig.build().leg(vectors).activate().exec();
+        const int index = rig.act().legCount() - 1;
+        ASSERT_TRUE(rig.leg(index).isManualTermination());
+        rig.fly(index);
+        for (double d : {0.0, 5.0, 30.0}) {
+            const LnavState& l = rig.lnavAt(projected(eastOfXalp(20), 45, d));
+            EXPECT_EQ(rig.active(), index) << type << " " << d;
+            EXPECT_EQ(l.ident, "");
+            EXPECT_EQ(l.distanceToGo, 0.0);
+            EXPECT_EQ(l.steering, 0.0);
+            EXPECT_EQ(l.crossTrack, 0.0);
+            EXPECT_EQ(l.legCourse, normalize360(rig.leg(index).course));
+            EXPECT_FALSE(l.interceptWarn);
+        }
+    }
+}
+
+// A fix whose turn does not fit is bypassed: its leg flies the next leg's
+// path and is passed abeam, on the way to the next fix flown, which is the
+// active waypoint meanwhile; the path piece flown goes on with the next leg.
+TEST(Lnav, ABypassedFixIsPassedAbeamOnTheWayToTheNextFix) {
+    LnavRig rig;
+    const Place p1 = eastOfXalp(20);
+    const Place p2 = projected(p1, 90, 1.0);
+    const Place p3 = projected(p2, 0, 20);
+    rig.route({p1, p2, p3, projected(p3, 0, 20)});
+    const int bypassed = rig.indexOf("P2");
+    ASSERT_TRUE(rig.leg(bypassed).merged) << "1 NM is too short for the turn";
+    ASSERT_FALSE(rig.leg(bypassed + 1).merged);
+    double cross, alongFix;
+    gcCrossTrack(p1.latitude, p1.longitude, p3.latitude, p3.longitude, p2.latitude, p2.longitude, cross, alongFix);
+    const double course = gcCourse(p1.latitude, p1.longitude, p3.latitude, p3.longitude);
+    rig.course(course);
+    rig.fly(bypassed);
+    const LnavState& l = rig.lnavAt(projected(p1, course, alongFix - 0.05));
+    EXPECT_EQ(rig.active(), bypassed);
+    EXPECT_EQ(l.ident, "P3") << "the next fix flown";
+    EXPECT_NEAR(l.distanceToGo,
+                gcDistance(fmsPosition.latitude, fmsPosition.longitude, p2.latitude, p2.longitude), 1e-9);
+    rig.leg(bypassed).carriedValue = 1;
+    rig.lnavAt(projected(p1, course, alongFix + 0.05));
+    EXPECT_EQ(rig.active(), bypassed + 1);
+    EXPECT_EQ(rig.leg(bypassed + 1).carriedValue, 1) << "the same path, the same piece";
+}
