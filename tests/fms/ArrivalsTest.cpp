@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/fms/ProcedureBed.h"
+#include "tests/support/RouteBuilder.h"
 
 namespace {
 
@@ -297,4 +298,22 @@ TEST(Arrivals, IndexesOutsideTheListsAreIgnored) {
     x.f().selectApproach(0);
     EXPECT_FALSE(x.perf().starSelected);
     EXPECT_FALSE(x.perf().iapSelected);
+}
+
+// The route builder's STAR and approach steps choose by name what the page's
+// lines choose by index, the approach keeping the STAR chosen before it.
+TEST(Arrivals, TheRouteBuilderChoosesByNameWhatTheLinesChoose) {
+    ProcedureBed byLine;
+    routeToXalp(byLine, {3});
+    byLine.f().selectStar(ProcedureBed::line(byLine.perf().stars, "KOR1E"));
+    byLine.f().selectApproach(ProcedureBed::line(byLine.perf().iaps, "I27L"));
+    byLine.f().selectApproach(1 + ProcedureBed::line(byLine.perf().iapTransitions, "RINKA"));
+
+    ProcedureBed byName;
+    byName.route(2, 1, {8, 3});
+    RouteBuilder(byName.f()).star("KOR1E").approach("I27L", "RINKA");
+    EXPECT_EQ(byName.idents(), byLine.idents());
+    EXPECT_EQ(byName.parts(), byLine.parts());
+    EXPECT_EQ(byName.perf().star, "KOR1E");
+    EXPECT_EQ(byName.perf().iapTransition, "RINKA");
 }

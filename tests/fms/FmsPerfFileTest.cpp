@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fms/FmsPerf.h"
+#include "fms/FmsStatics.h"
 #include "tests/fms/FmsRig.h"
 #include "tests/support/FmsSetup.h"
 
@@ -100,6 +101,23 @@ TEST_F(LearnedFile, CellsStandAtTheirOffsets) {
         EXPECT_EQ(perfTables[c.table][26 * c.row + c.column], float(offset) / 8)
             << "table " << c.table << " row " << c.row << " column " << c.column;
     }
+    EXPECT_TRUE(newLogLines().empty());
+}
+
+// A rating without climb tables of its own climbs on the first pair and says
+// so once at loading; before any rating is chosen there is nothing to say.
+TEST_F(LearnedFile, AnUnknownRatingIsLoggedAndClimbsOnTheFirstTables) {
+    const std::string saved = thrustLimits.ratingNames[0];
+    thrustLimits.ratingNames[0] = "24K";
+    load();
+    thrustLimits.ratingNames[0] = saved;
+    const std::vector<std::string> lines = newLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"24K\" has no climb tables"), std::string::npos) << lines[0];
+
+    thrustLimits.ratingNames[0] = "";
+    load();
+    thrustLimits.ratingNames[0] = saved;
     EXPECT_TRUE(newLogLines().empty());
 }
 

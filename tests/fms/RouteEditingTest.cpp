@@ -275,8 +275,10 @@ TEST(RouteEditing, InterceptKeepsTheInboundCourseOfAFixAheadAndOffersACourseOthe
     Fms& fms = rig.fms;
     rig.basicRoute().activate().exec();
     fms.route.interceptCourseEntered = 1;
+    fms.routeReady = 0;
     fms.setScratchpad("CUMOL");
     EXPECT_TRUE(fms.enterInterceptLegTo());
+    EXPECT_TRUE(fms.routeReady);
     EXPECT_EQ(RouteRig::idents(rig.mod()), "CUMOL DOBAX");
     EXPECT_EQ(rig.mod().legs[0].pathMode, PATH_INTERCEPT);
     EXPECT_FALSE(fms.route.interceptCoursePending) << "the course of the leg to CUMOL is kept";

@@ -175,6 +175,58 @@ RouteBuilder& RouteBuilder::sid(const std::string& name, const std::string& tran
     return *this;
 }
 
+namespace {
+std::int32_t lineOf(const std::vector<std::string>& list, const std::string& text) {
+    auto at = std::find(list.begin(), list.end(), text);
+    return at == list.end() ? -1 : static_cast<std::int32_t>(at - list.begin());
+}
+}  // namespace
+
+void RouteBuilder::arrivalLists() {
+    const Waypoint& dest = plan().dest;
+    const std::string icao = dest.aptIdent.empty() ? dest.ident : dest.aptIdent;
+    const PerfData& p = fms_.modPerf;
+    if (!p.arrivalsOfRoute || p.arrivalsOfOrigin || p.arrIcao != icao) fms_.loadArrivalLists(icao, true, false);
+}
+
+RouteBuilder& RouteBuilder::star(const std::string& name, const std::string& transition) {
+    const PerfData& p = fms_.modPerf;
+    const std::int32_t shown = fms_.page;
+    arrivalLists();
+    const std::int32_t starLine = lineOf(p.stars, name);
+    if (starLine < 0) {
+        refused("STAR " + name);
+    } else {
+        fms_.selectStar(starLine);
+        if (!transition.empty()) {
+            const std::int32_t transitionLine = lineOf(p.starTransitions, transition);
+            if (transitionLine < 0) refused("STAR transition " + transition);
+            else fms_.selectStar(transitionLine + 1);
+        }
+    }
+    fms_.page = shown;
+    return *this;
+}
+
+RouteBuilder& RouteBuilder::approach(const std::string& name, const std::string& transition) {
+    const PerfData& p = fms_.modPerf;
+    const std::int32_t shown = fms_.page;
+    arrivalLists();
+    const std::int32_t approachLine = lineOf(p.iaps, name);
+    if (approachLine < 0) {
+        refused("approach " + name);
+    } else {
+        fms_.selectApproach(approachLine);
+        if (!transition.empty()) {
+            const std::int32_t transitionLine = lineOf(p.iapTransitions, transition);
+            if (transitionLine < 0) refused("approach transition " + transition);
+            else fms_.selectApproach(transitionLine + 1);
+        }
+    }
+    fms_.page = shown;
+    return *this;
+}
+
 RouteBuilder& RouteBuilder::hold(const std::string& ident, double inboundCourse, bool rightTurns, double legTime,
                                  std::int32_t legType) {
     OnPage legs(fms_, PAGE_RTE_LEGS);

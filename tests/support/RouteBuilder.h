@@ -15,8 +15,7 @@
 //     RouteBuilder(fms).origin("XALP").runway("27L").destination("XBRV")
 //         .fix("ADLOX").airway("UZ100", "DOBAX").point(48.0, 10.0).activate().exec();
 //
-// Departure, arrival and approach procedures go in as further steps beside
-// these (one member each, on the procedure operations of the FMS).
+// Procedures go in through the DEPARTURES and ARRIVALS choices, by name.
 class RouteBuilder {
 public:
     explicit RouteBuilder(Fms& fms) : fms_(fms) {}
@@ -46,6 +45,12 @@ public:
     // DEPARTURES of the origin: a SID by name (a SID of one runway chooses
     // it), then its enroute transition when one is named.
     RouteBuilder& sid(const std::string& name, const std::string& transition = "");
+    // ARRIVALS of the destination: a STAR by name, then its enroute
+    // transition when one is named.
+    RouteBuilder& star(const std::string& name, const std::string& transition = "");
+    // ARRIVALS of the destination: an approach by name (beside a STAR chosen
+    // before), then its transition when one is named.
+    RouteBuilder& approach(const std::string& name, const std::string& transition = "");
     // HOLD AT a fix of the route (an HM hold after it), then its inbound
     // course (true), turn direction and leg time as RTE HOLD enters them;
     // legType LEG_HF makes it a hold of one circuit, as a procedure would.
@@ -60,6 +65,9 @@ public:
 private:
     // The FMS refused the step: fail with what it says.
     void refused(const std::string& step);
+    // The destination's ARRIVALS lists, loaded unless they are already
+    // this route's (loading again would drop a STAR chosen before).
+    void arrivalLists();
     // The runway of that designator at the airport of a route end.
     bool runwayAt(const Waypoint& end, const std::string& designator, Runway& runway);
 
