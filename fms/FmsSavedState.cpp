@@ -280,6 +280,7 @@ void Fms::loadPerfData(FlightFileContext* context, const char* prefix, PerfData&
     data.climbSpeedMode = std::clamp(data.climbSpeedMode, 0, 3);
     data.cruiseSpeedMode = std::clamp(data.cruiseSpeedMode, 0, 2);
     data.descentSpeedMode = std::clamp(data.descentSpeedMode, 0, 1);
+    data.clearMessageFlags();
     LoadKeys keys{context};
     perfDataKeys(keys, prefix, data);
 }
