@@ -43,6 +43,8 @@ constexpr double MINUTES_PER_HOUR = 60.0;
 constexpr float MINIMUM_DESTINATION_FUEL = 2000.0f;
 // T/C and T/D this close (NM) leave no cruise at the altitude.
 constexpr float NO_CRUISE = 0.1f;
+// A T/C this far below the cruise altitude (ft) means it was lowered.
+constexpr float LOWERED_MARGIN = 1.0f;
 // The cruise-altitude recommendation: whole thousands, or this far below
 // the altitude that fits, never lower than the floor (ft).
 constexpr std::int32_t TRIP_ROUNDING = 1000;
@@ -199,9 +201,13 @@ void Fms::updatePredictionMessages() {
     const float reserves = float(data.reserves);
     follow(fuel < reserves && !data.insufficientFuelShown, fuel >= reserves, data.usingReserveFuelShown,
            "USING RSV FUEL", MESSAGE_ADVISORY);
+    // No cruise at the altitude: T/C and T/D together, or the altitude
+    // lowered to fit them, since 100 ft steps can leave them apart by more
+    // than the margin on a steep climb or descent.
     const float apart = std::fabs(summary.topOfClimb.distance - summary.topOfDescent.distance);
-    follow(!data.cruisePhase && apart < NO_CRUISE, apart >= NO_CRUISE, data.unableCruiseAltitudeShown,
-           "UNABLE CRZ ALT", MESSAGE_ADVISORY);
+    const bool lowered = summary.topOfClimbAltitude < float(data.cruiseAltitude) - LOWERED_MARGIN;
+    const bool unable = apart < NO_CRUISE || lowered;
+    follow(!data.cruisePhase && unable, !unable, data.unableCruiseAltitudeShown, "UNABLE CRZ ALT", MESSAGE_ADVISORY);
 }
 
 void Fms::predictFixInfoPlan() {
