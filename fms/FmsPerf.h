@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Interpolator2D.h"
 #include "fms/PredictionSummary.h"
@@ -179,6 +180,9 @@ private:
     float predictionFuel(bool useModified) const;
 
     Fms* fms;
+    // The path angles of a run's legs, kept over the plan's recomputation;
+    // grown once to the longest plan.
+    std::vector<float> walkAngles;
     // The path could not be read (a folder, no permission): never written over.
     bool keepPathUntouched = false;
 };

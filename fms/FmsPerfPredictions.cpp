@@ -166,10 +166,16 @@ TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
     total.fuelRemaining = fuel - total.fuelUsed;
 
     plan.timeToGo = total.time;
+    // The plan's own pass puts the default angle into every leg without an
+    // entered one; the angles the walks laid are the profile VNAV flies, so
+    // they stand.
+    if (int(walkAngles.size()) < n) walkAngles.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) walkAngles[i] = plan.legs[i].vnav.pathAngle;
     plan.propagateAltitudeConstraints();
     plan.destinationFuel = fuel - total.fuelUsed;
     if (!fms->inFlight) plan.plannedDestinationFuel = plan.destinationFuel;
     plan.recomputeGeometry();
+    for (int i = 0; i < n && i < plan.legCount(); ++i) plan.legs[i].vnav.pathAngle = walkAngles[i];
     plan.changed = 0;
     if (!data.cruisePhase && !data.topOfClimbPassed) plan.makePointAtDistance(topOfClimb, "T/C");
     if (!data.descentPhase) plan.makePointAtDistance(topOfDescent, "T/D");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/PathAngle.h"
 #include "fms/FmsPerf.h"
 #include "fms/FmsStatics.h"
 #include "systems/Adc.h"
@@ -357,4 +358,111 @@ TEST_F(Predictions, NoStepOnAShortCruise) {
     ASSERT_LE(plain.topOfDescent.distance - plain.topOfClimb.distance, 100.0f);
     EXPECT_EQ(fms.modPerf.stepPointFound, 0);
     EXPECT_EQ(pointsNamed(act(), "S/C"), 0);
+}
+
+namespace {
+
+// An altitude constraint of the descent on a leg of the active plan.
+void constrain(FlightPlanLeg& leg, std::int32_t altitude, std::int32_t kind = ALTITUDE_AT) {
+    leg.vnav.altitudeValid = 1;
+    leg.vnav.altitude = altitude;
+    leg.vnav.altitudeType = kind;
+    leg.vnav.altitudePhase = ALTITUDE_PHASE_DESCENT;
+}
+
+}  // namespace
+
+// The descent path between two constraints 10 NM apart takes their angle,
+// held between the preference's minimum and 7 degrees, or 6 where the lower
+// constraint is 1000 ft or less; the angle goes into the leg that flies it.
+TEST_F(Predictions, ConstraintPathAngles) {
+    const float ten = 10.0f;
+    struct Case {
+        std::int32_t upper, lower;
+        float expected;  // < 0: the angle itself
+    } cases[] = {
+        {3000 + 8544, 3000, 7.0f},  // 8 degrees
+        {800 + 8544, 800, 6.0f},
+        {3000 + 1061, 3000, vnavMinPathAngle},  // 1 degree
+        {6500, 3000, -1.0f},
+    };
+    ASSERT_GT(vnavMinPathAngle, 1.0f);
+    for (const Case& c : cases) {
+        for (FlightPlan* plan : {&rig.mod(), &act()}) {
+            constrain(plan->legs[12], c.upper);
+            constrain(plan->legs[13], c.lower);
+            plan->legs[13].vnav.pathAngle = 0;
+            plan->recomputeGeometry();
+        }
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruiseAltitude = 15000;
+        fms.updatePredictions();
+        const FlightPlan& plan = act();
+        ASSERT_EQ(FmsPerf::profileLegCount(plan), 14);
+        const float angle = c.expected < 0 ? flightPathAngle(float(c.upper), float(c.lower), ten) : c.expected;
+        EXPECT_NEAR(plan.legs[13].vnav.pathAngle, angle, 1e-3) << c.upper << " to " << c.lower;
+        EXPECT_EQ(plan.legs[12].vnav.predictedAltitude, c.upper);
+        EXPECT_EQ(plan.legs[13].vnav.predictedAltitude, c.lower);
+        EXPECT_EQ(plan.legs[13].vnav.predictedPhase, ALTITUDE_PHASE_DESCENT);
+        // T/D lies before the upper constraint, far enough back to descend
+        // from the cruise altitude to it on the plan's path angle.
+        const double atUpper = endOf(plan, 12);
+        const PredictionSummary& s = summary();
+        EXPECT_LT(s.topOfDescent.distance, atUpper - 0.5);
+        EXPECT_NEAR(atUpper - s.topOfDescent.distance,
+                    distanceForAltitudeChange(15000.0f, float(c.upper), plan.defaultPathAngle), 0.5)
+            << c.upper;
+    }
+}
+
+// An at-or-above constraint below the cruise altitude in the climb: the
+// climb goes on past it over the rest of the leg, the leg keeps the altitude
+// reached, and the walk goes on from the constraint altitude, so T/C comes
+// no earlier than without it.
+TEST_F(Predictions, ClimbPastAnAtOrAboveConstraint) {
+    fms.updatePredictions();
+    const float free = summary().topOfClimb.distance;
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        FlightPlanLeg& leg = plan->legs[0];
+        leg.vnav.altitudeValid = 1;
+        leg.vnav.altitude = 5000;
+        leg.vnav.altitudeType = ALTITUDE_AT_OR_ABOVE;
+        leg.vnav.altitudePhase = ALTITUDE_PHASE_CLIMB;
+        plan->recomputeGeometry();
+    }
+    fms.updatePredictions();
+    const FlightPlanLeg& first = act().legs[0];
+    EXPECT_EQ(first.vnav.altitude, 5000);
+    EXPECT_GT(first.vnav.predictedAltitude, 5000);
+    EXPECT_LE(first.vnav.predictedAltitude, 10000);
+    EXPECT_GE(summary().topOfClimb.distance, free - 0.5f);
+    EXPECT_EQ(first.vnav.predictedPhase, ALTITUDE_PHASE_CLIMB);
+}
+
+// Past T/C the climb walk starts and stays at the cruise altitude: no T/C
+// is placed and the first leg is flown level.
+TEST_F(Predictions, AfterTopOfClimb) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruisePhase = 1;
+    fms.updatePredictions();
+    EXPECT_EQ(summary().topOfClimb.distance, 0.0f);
+    EXPECT_EQ(pointsNamed(act(), "T/C"), 0);
+    EXPECT_EQ(pointsNamed(act(), "T/D"), 1);
+}
+
+// A descent restriction of 240 kt against a descent schedule of 290 kt
+// adds 5 NM of level flight where the path reaches the restriction
+// altitude: T/D moves 5 NM back.
+TEST_F(Predictions, RestrictionDecelerationMovesTopOfDescent) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseAltitude = 15000;
+        d->descentTarget.cas[0] = 290;
+    }
+    fms.updatePredictions();
+    const float without = summary().topOfDescent.distance;
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->descentRestrictionAltitude = 10000;
+        d->descentRestrictionSpeed = 240;
+    }
+    fms.updatePredictions();
+    EXPECT_NEAR(without - summary().topOfDescent.distance, 5.0f, 0.05f);
+    EXPECT_EQ(pointsNamed(act(), ""), 1);  // where the path crosses the restriction altitude
 }
