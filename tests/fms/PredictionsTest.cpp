@@ -7,7 +7,11 @@
 #include "core/PathAngle.h"
 #include "fms/FmsPerf.h"
 #include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
+#include "guidance/AutopilotModes.h"
 #include "systems/Adc.h"
+#include "systems/Gps.h"
+#include "systems/Mechanisation.h"
 #include "systems/RadAlt.h"
 #include "tests/fms/RouteRig.h"
 #include "tests/support/FmsSetup.h"
@@ -465,4 +469,131 @@ TEST_F(Predictions, RestrictionDecelerationMovesTopOfDescent) {
     fms.updatePredictions();
     EXPECT_NEAR(without - summary().topOfDescent.distance, 5.0f, 0.05f);
     EXPECT_EQ(pointsNamed(act(), ""), 1);  // where the path crosses the restriction altitude
+}
+
+// TO/GA on the runway moves the FMS position to the origin runway only
+// below 5 kt; in flight it does nothing outside a go-around.
+TEST_F(Predictions, TakeoffGoAroundOnTheRunway) {
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        plan->org.kind = WAYPOINT_RUNWAY;
+        plan->orgRwy.latitude = 47.01;
+        plan->orgRwy.longitude = 8.02;
+    }
+    rig.aircraft->autopilot()->pitchMode = PITCH_TOGA;
+    rig.aircraft->mechanisation()->onGround = 1;
+    struct Case {
+        double groundSpeed;
+        bool moved;
+    } cases[] = {{3.0, true}, {6.0, false}, {std::nan(""), false}};
+    for (const Case& c : cases) {
+        fmsPosition.latitude = 47.0;
+        fmsPosition.longitude = 8.0;
+        rig.aircraft->gps()->groundSpeed = c.groundSpeed;
+        fms.alignPositionToRunway();
+        EXPECT_EQ(fmsPosition.latitude == 47.01 && fmsPosition.longitude == 8.02, c.moved) << c.groundSpeed;
+    }
+    rig.aircraft->mechanisation()->onGround = 0;
+    rig.aircraft->gps()->groundSpeed = 0;
+    fmsPosition.latitude = 47.0;
+    const std::string before = RouteRig::idents(act());
+    fms.alignPositionToRunway();
+    EXPECT_EQ(fmsPosition.latitude, 47.0);
+    EXPECT_EQ(RouteRig::idents(act()), before);
+}
+
+// A go-around on the approach: the missed approach becomes the departure
+// (part 2) from the destination, the approach up to the runway leg goes,
+// the cruise altitude is the MCP altitude, the destination + 1500 ft or a
+// missed-approach constraint, whichever is highest, and the phases start
+// again. Without a runway fix in the approach its last leg stands in.
+TEST_F(Predictions, GoAroundRebuild) {
+    struct Case {
+        bool runwayFix;
+        float mcp;
+        std::int32_t missedConstraint, cruise;
+    } cases[] = {
+        {true, 2000.0f, 0, 1600 + 1500},
+        {true, 5000.0f, 0, 5000},
+        {false, 2000.0f, 6000, 6000},
+    };
+    for (const Case& c : cases) {
+        // Legs 10-11 the approach, 12-14 the missed approach.
+        for (int i = 0; i < act().legCount(); ++i) {
+            FlightPlanLeg& leg = act().legs[i];
+            leg.trmLeg.procKind = i < 10 ? PROC_STAR : i < 12 ? PROC_FINAL_APPROACH : PROC_MISSED_APPROACH;
+            leg.wpt.kind = WAYPOINT_FIX;
+            leg.vnav.altitudeValid = 0;
+        }
+        if (c.runwayFix) act().legs[11].wpt.kind = WAYPOINT_RUNWAY;
+        if (c.missedConstraint) constrain(act().legs[13], c.missedConstraint, ALTITUDE_AT_OR_ABOVE);
+        act().activeLegIndex = 10;
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruisePhase = d->descentPhase = 1;
+        rig.aircraft->mechanisation()->onGround = 0;
+        rig.aircraft->autopilot()->pitchMode = PITCH_GO_AROUND;
+        rig.aircraft->autopilot()->mcpAltitude = c.mcp;
+        const int before = act().legCount();
+        fms.alignPositionToRunway();
+        EXPECT_EQ(act().legCount(), before - 12) << c.runwayFix;
+        EXPECT_EQ(act().activeLegIndex, 0);
+        EXPECT_EQ(act().flownDistance, 0.0);
+        EXPECT_EQ(act().org.ident, "XBRV");
+        EXPECT_EQ(fms.actPerf.cruiseAltitude, c.cruise) << c.runwayFix << " " << c.mcp;
+        EXPECT_EQ(fms.actPerf.cruisePhase, 0);
+        EXPECT_EQ(fms.actPerf.descentPhase, 0);
+        for (const FlightPlanLeg& leg : act().legs) EXPECT_EQ(leg.trmLeg.procKind, PROC_SID);
+        // The active route copied into the modified one.
+        EXPECT_EQ(RouteRig::idents(rig.mod()), RouteRig::idents(act()));
+        // Back to the full route for the next case.
+        rig.build().origin("XALP").destination("XBRV");
+        rig.appendFixesTo(15, 48.5, 11.0);
+        rig.build().activate().exec();
+        prepare(rig, 10000);
+    }
+}
+
+// The FMS runs its predictions when a plan changed and PERF INIT is
+// complete, or once a minute whatever; each frame's fuel goes to the
+// active leg.
+TEST_F(Predictions, WhenThePredictionsRun) {
+    fms.updatePredictions();
+    const std::int32_t first = fms.modPerf.lastPredictionTime;
+    act().changed = 1;
+    fms.modPerf.zeroFuelWeight = -1;  // incomplete
+    fms.updateFuelAndWeight();
+    EXPECT_EQ(fms.modPerf.lastPredictionTime, first);
+    EXPECT_EQ(act().changed, 0);
+    fms.modPerf.zeroFuelWeight = fms.actPerf.zeroFuelWeight;
+    act().changed = 1;
+    rig.bed.runFor(0.5);
+    fms.updateFuelAndWeight();
+    EXPECT_NE(fms.modPerf.lastPredictionTime, first);
+    const std::int32_t second = fms.modPerf.lastPredictionTime;
+    fms.modPerf.zeroFuelWeight = -1;
+    fms.updateFuelAndWeight();
+    EXPECT_EQ(fms.modPerf.lastPredictionTime, second);
+    fms.modPerf.lastPredictionTime = second - 60000;
+    fms.updateFuelAndWeight();
+    EXPECT_NE(fms.modPerf.lastPredictionTime, second - 60000);
+}
+
+// The simulator's wind at the cruise altitude goes into each cruise leg
+// from the active one on; other legs keep theirs.
+TEST_F(Predictions, CruiseLegWindsFromTheSimulator) {
+    fms.updatePredictions();
+    FlightPlan& plan = rig.mod();
+    for (FlightPlanLeg& leg : plan.legs) leg.windDirection = leg.windSpeed = -1;
+    plan.activeLegIndex = 3;
+    auto& air = rig.bed.sim().world().atmosphere.state;
+    air.windFrom = 270.6;
+    air.windKnots = 45.9;
+    fms.loadCruiseLegWinds();
+    int loaded = 0;
+    for (int i = 0; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        const bool expected = i >= 3 && leg.cruiseFlag;
+        loaded += expected;
+        EXPECT_EQ(leg.windDirection, expected ? 270 : -1) << "leg " << i;
+        EXPECT_EQ(leg.windSpeed, expected ? 45 : -1) << "leg " << i;
+    }
+    EXPECT_GT(loaded, 3);
 }
