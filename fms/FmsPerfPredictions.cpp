@@ -116,7 +116,8 @@ TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
     plan.recomputeTotals();
     const int n = profileLegCount(plan);
     clearLegPredictions(plan);
-    if (!isPredictable(plan) || n == 0) return total;
+    // A damaged leg length leaves no distance to place T/C and T/D by.
+    if (!isPredictable(plan) || n == 0 || !std::isfinite(plan.totalDistance)) return total;
 
     const float fuel = predictionFuel(useModified);
     float weight = fuel + float(data.zeroFuelWeight);

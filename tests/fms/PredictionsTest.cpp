@@ -597,3 +597,60 @@ TEST_F(Predictions, CruiseLegWindsFromTheSimulator) {
     }
     EXPECT_GT(loaded, 3);
 }
+
+// In a plan with a first descent leg, a 250 kt constraint met at a descent
+// speed of 280 kt takes 4.5 NM to slow down: its speed-constraint distance,
+// and "DECEL" that far before its fix. A level stretch between two descent
+// constraints begins its descent at "T/D-" and the altitude.
+TEST_F(Predictions, DecelerationAndLevelStretchPoints) {
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        constrain(plan->legs[8], 8000);
+        constrain(plan->legs[13], 3000);
+        plan->legs[13].vnav.speedValid = 1;
+        plan->legs[13].vnav.speed = 250;
+        plan->recomputeGeometry();
+    }
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseAltitude = 15000;
+        d->descentTarget.cas[0] = 280;
+    }
+    fms.updatePredictions();
+    const FlightPlan& plan = act();
+    ASSERT_TRUE(plan.descentStartFound);
+    const FlightPlanLeg& slowed = plan.legs[13];
+    EXPECT_NEAR(slowed.vnav.speedValue, 4.5, 1e-4);
+    ASSERT_EQ(pointsNamed(plan, "DECEL"), 1);
+    for (const PilotPoint& p : slowed.pseudoWaypoints)
+        if (p.ident == "DECEL")
+            EXPECT_NEAR(gcDistance(p.latitude, p.longitude, slowed.wpt.latitude, slowed.wpt.longitude), 4.5, 0.05);
+    EXPECT_EQ(pointsNamed(plan, "T/D-8000"), 1);
+    std::string names;
+    for (const FlightPlanLeg& leg : plan.legs)
+        for (const PilotPoint& p : leg.pseudoWaypoints) names += "[" + p.ident + "]";
+    EXPECT_EQ(names, "[T/C][T/D][T/D-8000][DECEL]");
+}
+
+// Damaged inputs end in finite figures and no step point: a cruise speed of
+// nothing (the step search would never move on), a cruise altitude far above
+// any table, a leg without a finite length.
+TEST_F(Predictions, DamagedInputs) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseTarget.cas[0] = 0;
+        d->cruiseTarget.mach[0] = 0;
+        d->stepAltitude = 12000;
+    }
+    fms.updatePredictions();
+    EXPECT_EQ(fms.modPerf.stepPointFound, 0);
+
+    prepare(rig, 100000);
+    fms.updatePredictions();
+    EXPECT_TRUE(std::isfinite(summary().topOfClimb.distance));
+    EXPECT_LE(summary().topOfClimbAltitude, 100000.0f);
+
+    prepare(rig, 10000);
+    for (FlightPlan* plan : {&rig.mod(), &act()}) plan->legs[5].distance = std::nan("");
+    fms.updatePredictions();
+    const PredictionSummary& s = summary();
+    for (float value : {s.topOfClimb.distance, s.topOfDescent.distance, s.tripFuel, s.destinationFuel})
+        EXPECT_TRUE(std::isfinite(value));
+}
