@@ -514,6 +514,9 @@ private:
     // The text of an altitude entry: the scratchpad, or a shown prompt's
     // when it is empty; usedPrompt says which.
     bool altitudeEntryText(std::string& text, bool& usedPrompt) const;
+    // DELETE on CRZ ALT or STEP TO: the altitude and the previous cruise
+    // altitude gone, predicted again.
+    void deleteAltitudeEntry(std::int32_t& altitude);
     void rebuildAfterGoAround();
 
     enum class SpeedPhase { Climb, Cruise, Descent };

@@ -47,14 +47,18 @@ bool Fms::altitudeEntryText(std::string& text, bool& usedPrompt) const {
     return false;
 }
 
+void Fms::deleteAltitudeEntry(std::int32_t& altitude) {
+    altitude = -1;
+    modPerf.previousCruiseAltitude = -1;
+    scratchpad.clear();
+    updatePredictions();
+}
+
 bool Fms::enterCruiseAltitude(bool deleteAllowed) {
     if (isScratchpadDelete()) {
         if (deleteAllowed) {
             if (modPerf.isDataComplete()) route.modPending = true;
-            modPerf.cruiseAltitude = -1;
-            modPerf.previousCruiseAltitude = -1;
-            scratchpad.clear();
-            updatePredictions();
+            deleteAltitudeEntry(modPerf.cruiseAltitude);
         }
         return true;
     }
@@ -100,10 +104,7 @@ bool Fms::enterCruiseAltitude(bool deleteAllowed) {
 
 bool Fms::enterStepAltitude() {
     if (isScratchpadDelete()) {
-        modPerf.stepAltitude = -1;
-        modPerf.previousCruiseAltitude = -1;
-        scratchpad.clear();
-        updatePredictions();
+        deleteAltitudeEntry(modPerf.stepAltitude);
         return true;
     }
     std::string text;
