@@ -228,7 +228,19 @@ public:
     void addLegFuelBurn();        // fms/Predictions.cpp
     void updateFuelAndWeight();   // fms/Predictions.cpp
     void updatePredictions();     // fms/Predictions.cpp
+    // Estimated times of arrival from the active leg on (-1 while unknown).
     void accumulateLegTimes(FlightPlan& plan);  // fms/Predictions.cpp
+
+    // ---- Entries and events the predictions follow (fms/PredictionEntries.cpp)
+    // CRZ ALT and STEP TO from the scratchpad (or a shown prompt); false
+    // after "INVALID ENTRY".
+    bool enterCruiseAltitude(bool deleteAllowed);
+    bool enterStepAltitude();
+    // TO/GA selected: on the runway the position moves to the origin runway;
+    // a go-around rebuilds the active plan from the missed approach.
+    void alignPositionToRunway();
+    // The simulator's wind at the cruise altitude over each cruise leg ahead.
+    void loadCruiseLegWinds();
     void updateAlertMessages();   // fms/AlertMessages.cpp
     void updateVnav(bool modified);  // fms/Vnav.cpp
     void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
@@ -541,6 +553,25 @@ private:
     template <class Load>
     bool startRouteFromLoad(Load load);
 
+
+    // ---- The predictions' own steps (fms/Predictions.cpp) ----------------
+    // The MODIFIED plan flown with the step climb, when a step point is found.
+    void predictStepClimb();
+    // The point (NM along the plan) where the weight allows the step
+    // altitude, searched minute by minute from start within room; false
+    // when none.
+    bool findStepPoint(double weight, double start, double room, double& point) const;
+    void updateTripAltitude(PerfData& data) const;
+    void updatePredictionMessages();
+    // The plan FIX INFO shows, predicted and timed like the active plan.
+    void predictFixInfoPlan();
+    // The text of an altitude entry: the scratchpad, or a shown prompt's
+    // when it is empty; usedPrompt says which.
+    bool altitudeEntryText(std::string& text, bool& usedPrompt) const;
+    // DELETE on CRZ ALT or STEP TO: the altitude and the previous cruise
+    // altitude gone, predicted again.
+    void deleteAltitudeEntry(std::int32_t& altitude);
+    void rebuildAfterGoAround();
 
     enum class SpeedPhase { Climb, Cruise, Descent };
     // The three target speeds' one way (fms/SpeedSchedules.cpp).

@@ -52,5 +52,4 @@ struct VnavPathExtras {
 struct FmsGuidanceRecords {
     VnavPathExtras vnav;
     PerfGuidanceValues perf;
-    int runwayAlignments = 0;  // alignPositionToRunway calls
 };

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Interpolator2D.h"
+#include "fms/PredictionSummary.h"
 #include "nav/TfdRecord.h"
 
 class Fms;
+class FlightPlan;
 class PerfData;
 
 // The learned tables: 38 rows by 26 columns of floats, row by row. Row 0
@@ -89,6 +92,39 @@ public:
     TfdRecord predictCruise(float altitude, float weight, float course, float distance, bool useModified,
                             int legIndex);
 
+    // ---- Predictions of a plan (fms/FmsPerfPredictions.cpp) -------------
+    // A plan with an origin, a destination and legs.
+    static bool isPredictable(const FlightPlan& plan);
+    // The summary of the selected plan and record; zeros while the record
+    // is incomplete.
+    PredictionSummary updatePredictions(bool useModified);
+    // Every leg of the plan predicted; the whole plan's figures. summary gets
+    // its T/C and T/D records and altitudes.
+    TfdRecord predictPlan(bool useModified, PredictionSummary& summary);
+    void clearLegPredictions(FlightPlan& plan);
+    // Distances along the plan (NM) and the altitudes there (ft); the cruise
+    // altitude is lowered until the climb and the descent fit.
+    void placeTopOfClimbAndDescent(float& topOfClimb, float& topOfDescent, bool useModified,
+                                   float& topOfClimbAltitude, float& topOfDescentAltitude);
+
+    // ---- The vertical profile over the legs (fms/ProfileWalks.cpp) ------
+    // NM from the start of the plan to where the climb reaches the target.
+    float climbDistanceToAltitude(float target, bool useModified, float& reachedAltitude);
+    // NM from the top of descent from the target to the destination.
+    float descentDistanceFromAltitude(float target, bool useModified, float& altitudeAtTopOfDescent);
+    // The three passes fill the legs' records, each lowering the weight by
+    // the fuel it predicts.
+    void predictClimbLegs(float cruiseAltitude, float topOfClimb, float& weight, bool useModified);
+    void predictCruiseLegs(float cruiseAltitude, float topOfClimb, float topOfDescent, float& weight,
+                           bool useModified, float startAltitude);
+    void predictDescentLegs(float topOfDescent, float& weight, bool useModified, float startAltitude);
+    // The legs the profile lies over: up to the first descent leg, else up
+    // to the destination leg.
+    static int profileLegCount(const FlightPlan& plan);
+    // NM of the active leg already flown (from the FMS position), when it is
+    // one of the first legCount legs and a regular leg that is no hold.
+    static float flownPart(const FlightPlan& plan, int legCount);
+
     // ---- Economy speeds (fms/EconSpeeds.cpp) ---------------------------
     void econSpeeds(int costIndex, float altitude, float weight, float& cas, float& mach) const;
     // Within the group of one cost index (0, 10, ... 200).
@@ -133,7 +169,20 @@ private:
     DescentStep descentStep(float altitude, float step, float speed, float groundSpeedStart, float tangent,
                             float course, bool fixedRate, const PerfData& data) const;
 
+    // The walks' shared pieces (fms/ProfileWalks.cpp).
+    struct ClimbRun;
+    float walkClimb(ClimbRun& run, bool useModified);
+    // The weight the walks start with: the tanks and the zero fuel weight.
+    float walkWeight(bool useModified) const;
+    // The level stretch (NM) the descent takes to slow to the restriction speed.
+    float restrictionDeceleration(bool useModified);
+    // The fuel on board the predictions count from (lb).
+    float predictionFuel(bool useModified) const;
+
     Fms* fms;
+    // The path angles of a run's legs, kept over the plan's recomputation;
+    // grown once to the longest plan.
+    std::vector<float> walkAngles;
     // The path could not be read (a folder, no permission): never written over.
     bool keepPathUntouched = false;
 };

@@ -282,6 +282,7 @@ void Fms::loadPerfData(FlightFileContext* context, const char* prefix, PerfData&
     data.descentSpeedMode = std::clamp(data.descentSpeedMode, 0, 1);
     keepAtLeastOne(data.departuresPage);
     keepAtLeastOne(data.arrivalsPage);
+    data.clearMessageFlags();
     LoadKeys keys{context};
     perfDataKeys(keys, prefix, data);
 }

@@ -197,6 +197,15 @@ public:
         return zeroFuelWeight >= 0 && reserves >= 0 && costIndex >= 0 && cruiseAltitude >= 0;
     }
 
+    // Every message's shown-flag down, as after a load: messages are never
+    // saved, so a restored flag would hide its message when the condition
+    // holds again.
+    void clearMessageFlags() {
+        insufficientFuelShown = usingReserveFuelShown = unableCruiseAltitudeShown = 0;
+        resetMcpAltShown = pathDesNotAvailableShown = dragRequiredShown = 0;
+        desPathUnachievableShown = unableNextAltitudeShown = 0;
+    }
+
     // Departure procedures.
     std::vector<Runway> depRunways;
     std::vector<std::string> sids;

@@ -117,7 +117,7 @@ public:
 
     // What the weather service (table 0x1C) answers: a record whose layer
     // holds the world's temperature at the point asked, a record without a
-    // layer, or no record.
+    // layer, or no record. The wind it answers is the world's.
     enum class WeatherAnswer { Layer, NoLayer, None };
     void setWeatherAnswer(WeatherAnswer answer) { weatherAnswer_ = answer; }
 

@@ -88,6 +88,13 @@ struct Simulator::Tables {
         s.weatherRecord_.layer = s.weatherAnswer_ == WeatherAnswer::Layer ? &s.weatherLayer_ : nullptr;
         return &s.weatherRecord_;
     }
+    // The world's one uniform wind, at any position.
+    static void windAt(const SimPosition* position, std::int32_t, SimWindAnswer* answer) {
+        if (!position || !answer) return;
+        const AtmosphereState& air = sim().world_.atmosphere.state;
+        answer->windSpeed = air.windKnots;
+        answer->windDirection = air.windFrom;
+    }
 };
 
 void Simulator::fillTables() {
@@ -115,6 +122,7 @@ void Simulator::fillTables() {
     joystickGate_.inputEnabled = &Tables::joystickInputEnabled;
     positions_.toPosition = &Tables::toPosition;
     weather_.weatherAt = &Tables::weatherAt;
+    weather_.windAt = &Tables::windAt;
 }
 
 }  // namespace host

@@ -34,15 +34,38 @@ SimAircraftData* Fs9Reader::userAircraft() const {
     return services && services->userAircraft ? services->userAircraft() : nullptr;
 }
 
-bool Fs9Reader::temperatureAt(double latitude, double longitude, double altitude, float& celsius) const {
-    const SimPositionServices* p = positions();
-    const SimWeatherServices* w = weather();
-    if (!p || !p->toPosition || !w || !w->weatherAt) return false;
+namespace {
+
+// The point in the simulator's own position form; false without the service.
+bool simPosition(const SimPositionServices* services, double latitude, double longitude, double altitude,
+                 SimPosition& position) {
+    if (!services || !services->toPosition) return false;
     const SimPointQuery point{latitude, longitude, altitude};
-    SimPosition position{};
-    p->toPosition(&point, &position);
+    position = SimPosition{};
+    services->toPosition(&point, &position);
+    return true;
+}
+
+}  // namespace
+
+bool Fs9Reader::temperatureAt(double latitude, double longitude, double altitude, float& celsius) const {
+    const SimWeatherServices* w = weather();
+    SimPosition position;
+    if (!w || !w->weatherAt || !simPosition(positions(), latitude, longitude, altitude, position)) return false;
     const SimWeatherRecord* record = w->weatherAt(&position, std::int32_t(sizeof position));
     if (!record || !record->layer) return false;
     celsius = record->layer->temperature;
+    return true;
+}
+
+bool Fs9Reader::windAt(double latitude, double longitude, double altitude, double& direction,
+                       double& speed) const {
+    const SimWeatherServices* w = weather();
+    SimPosition position;
+    if (!w || !w->windAt || !simPosition(positions(), latitude, longitude, altitude, position)) return false;
+    SimWindAnswer answer{};
+    w->windAt(&position, -1, &answer);
+    direction = answer.windDirection;
+    speed = answer.windSpeed;
     return true;
 }

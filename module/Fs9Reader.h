@@ -24,6 +24,9 @@ public:
     // metres); false when it has no weather record there, or the record no
     // layer, or the services are missing.
     bool temperatureAt(double latitude, double longitude, double altitude, float& celsius) const;
+    // The simulator's wind at a point: the direction it blows from (degrees
+    // true) and its speed (kt); false when the services are missing.
+    bool windAt(double latitude, double longitude, double altitude, double& direction, double& speed) const;
     // The simulator's data of the user's aircraft, asked anew on each call;
     // null when the simulator offers none.
     SimAircraftData* userAircraft() const;

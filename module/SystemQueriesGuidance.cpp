@@ -240,7 +240,7 @@ void clearFmsReducedGoAroundThrust(Aircraft* aircraft) {
 }
 
 void fmsAlignPositionToRunway(Aircraft* aircraft) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) ++r->runwayAlignments;
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->alignPositionToRunway();
 }
 
 void fmsPushScratchpadNumber(Aircraft* aircraft, int number) {

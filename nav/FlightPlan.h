@@ -35,8 +35,8 @@ struct FlightPlanBlock {
     double totalDistance = 0.0;  // NM, first leg to destination
     double flownDistance = 0.0;  // NM, legs sequenced so far
     double timeToGo = 0.0;       // seconds, active leg to destination leg
-    float spare48 = 0.0f;
-    float spare52 = 0.0f;
+    float destinationFuel = 0.0f;         // lb left at the destination, by the last prediction
+    float plannedDestinationFuel = 0.0f;  // the same, by the last prediction on the ground
     float fuelBurned = 0.0f;        // on the legs sequenced so far
     float defaultPathAngle = 3.0f;  // degrees
     std::uint8_t changed = 0;
@@ -55,8 +55,8 @@ static_assert(offsetof(FlightPlanBlock, descentStartIndex) == 20, "plan block la
 static_assert(offsetof(FlightPlanBlock, totalDistance) == 24, "plan block layout");
 static_assert(offsetof(FlightPlanBlock, flownDistance) == 32, "plan block layout");
 static_assert(offsetof(FlightPlanBlock, timeToGo) == 40, "plan block layout");
-static_assert(offsetof(FlightPlanBlock, spare48) == 48, "plan block layout");
-static_assert(offsetof(FlightPlanBlock, spare52) == 52, "plan block layout");
+static_assert(offsetof(FlightPlanBlock, destinationFuel) == 48, "plan block layout");
+static_assert(offsetof(FlightPlanBlock, plannedDestinationFuel) == 52, "plan block layout");
 static_assert(offsetof(FlightPlanBlock, fuelBurned) == 56, "plan block layout");
 static_assert(offsetof(FlightPlanBlock, defaultPathAngle) == 60, "plan block layout");
 static_assert(offsetof(FlightPlanBlock, changed) == 64, "plan block layout");

@@ -81,8 +81,8 @@ void FlightPlan::clear() {
     name.clear();
     flownDistance = 0.0;
     defaultSpeed = 250;
-    spare48 = 0.0f;
-    spare52 = 0.0f;
+    destinationFuel = 0.0f;
+    plannedDestinationFuel = 0.0f;
     activeLegIndex = 0;
     // A new route starts as a new plan does: no runways or ILS of the old one.
     orgRwy = Runway();

@@ -34,7 +34,10 @@ struct VnavRecord {
     std::uint8_t speedValid = 0;    // the same for the speed part
     std::uint8_t angleEntered = 0;  // pathAngle came with the leg (glide path): kept and shown
     std::uint8_t spareByte = 0;
-    std::int32_t spare36 = 0;
+    // The pass of the last prediction run that laid this leg (1 climb, 2
+    // descent); kept across runs, so the descent walk passes over climb
+    // legs' constraints. Not the constraint's source (altitudePhase).
+    std::int32_t predictedPhase = ALTITUDE_PHASE_OTHER;
     // Where the constraint came from: a departure row gives the climb, an
     // arrival or approach row the descent.
     std::int32_t altitudePhase = ALTITUDE_PHASE_OTHER;
@@ -58,7 +61,7 @@ static_assert(offsetof(VnavRecord, altitudeValid) == 32, "VNAV block layout");
 static_assert(offsetof(VnavRecord, speedValid) == 33, "VNAV block layout");
 static_assert(offsetof(VnavRecord, angleEntered) == 34, "VNAV block layout");
 static_assert(offsetof(VnavRecord, spareByte) == 35, "VNAV block layout");
-static_assert(offsetof(VnavRecord, spare36) == 36, "VNAV block layout");
+static_assert(offsetof(VnavRecord, predictedPhase) == 36, "VNAV block layout");
 static_assert(offsetof(VnavRecord, altitudePhase) == 40, "VNAV block layout");
 static_assert(offsetof(VnavRecord, spare44) == 44, "VNAV block layout");
 static_assert(offsetof(VnavRecord, speedValue) == 48, "VNAV block layout");

@@ -256,7 +256,9 @@ struct JoystickGate {
 
 // The simulator's weather at a point, in two steps: table 0x14 turns a
 // point into its own 16-byte position form, and table 0x1C answers the
-// weather record at that position.
+// weather at that position. Both tables hold many more functions; the
+// module calls these by their place, the byte offset in the simulator's
+// 32-bit table over four (0xC8, 0x1C, 0x24), one pointer each here.
 struct SimPointQuery {
     double latitude;   // degrees, north positive
     double longitude;  // degrees, east positive
@@ -282,14 +284,34 @@ struct SimWeatherRecord {
 };
 static_assert(offsetof(SimWeatherRecord, layer) == 0x38, "weather record layer");
 
+// The wind answer: speed (kt) at byte 128, the direction it blows from
+// (degrees true) at byte 172, both doubles on 4-byte alignment.
+#pragma pack(push, 4)
+struct SimWindAnswer {
+    std::uint8_t reserved0[128];
+    double windSpeed;
+    std::uint8_t reserved136[36];
+    double windDirection;
+};
+#pragma pack(pop)
+static_assert(offsetof(SimWindAnswer, windSpeed) == 128, "wind answer speed");
+static_assert(offsetof(SimWindAnswer, windDirection) == 172, "wind answer direction");
+
 // Table 0x14: positions.
 struct SimPositionServices {
+    void* unused[0xC8 / 4];
     void (*toPosition)(const SimPointQuery* point, SimPosition* position);
 };
+static_assert(offsetof(SimPositionServices, toPosition) == 0xC8 / 4 * sizeof(void*), "position form");
 
-// Table 0x1C: the weather at a position (the position's size, 16, goes
-// with it); null when the simulator has no record there.
+// Table 0x1C: the weather record at a position (the position's size, 16,
+// goes with it; null when the simulator has none there), and the wind there
+// (the -1 asks for the wind at the position's own altitude).
 struct SimWeatherServices {
+    void* unused[0x1C / 4];
     const SimWeatherRecord* (*weatherAt)(const SimPosition* position, std::int32_t size);
+    void* unused20;
+    void (*windAt)(const SimPosition* position, std::int32_t layer, SimWindAnswer* answer);
 };
-
+static_assert(offsetof(SimWeatherServices, weatherAt) == 0x1C / 4 * sizeof(void*), "weather record");
+static_assert(offsetof(SimWeatherServices, windAt) == 0x24 / 4 * sizeof(void*), "wind answer");

@@ -1,0 +1,704 @@
+// The vertical profile laid over the legs: the climb walk finds where the
+// climb reaches an altitude, the descent walk how far before the destination
+// the descent must leave it, and three passes fill each leg's prediction
+// between them: the climb up to T/C, the cruise to T/D, the descent after.
+//
+// What they keep in a leg (no record grows): altitude 1 `vnav.altitude` (the
+// walks write it on legs without an altitude constraint, which get kind 1 AT;
+// "has an altitude constraint" is `vnav.altitudeValid`), `vnav.predictedAltitude`,
+// the pass that laid the leg `vnav.predictedPhase` (1 climb, 2 descent; kept
+// across runs), the predicted speed and Mach of legs without a speed
+// constraint `vnav.speed`/`vnav.mach`, the speed-constraint (deceleration)
+// distance `vnav.speedValue`, the path angle `vnav.pathAngle`, the true
+// airspeed `speed`, and the figures `tfd`.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/MathUtil.h"
+#include "core/PathAngle.h"
+#include "fms/Fms.h"
+#include "fms/FmsPerf.h"
+#include "fms/FmsStatics.h"
+#include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
+#include "nav/GcNav.h"
+#include "systems/Adc.h"
+
+namespace {
+
+constexpr float FEET_PER_NM = 6079.3965f;
+constexpr float RADIANS_PER_DEGREE = 0.017453292519943295f;
+// A computed path angle stays below these (degrees); the lower one where
+// the path ends 1000 ft or lower.
+constexpr float MAX_PATH_ANGLE = 7.0f;
+constexpr float MAX_LOW_PATH_ANGLE = 6.0f;
+constexpr float LOW_PATH_ALTITUDE = 1000.0f;
+// Near the runway the climb is held to the takeoff speed.
+constexpr float TAKEOFF_HEIGHT = 3000.0f;    // ft
+constexpr float TAKEOFF_DISTANCE = 10.0f;    // NM
+constexpr float TAKEOFF_MARGIN = 20.0f;      // kt over the MCP speed without V2
+// Slowing down takes 0.1 NM a knot; to a leg's speed constraint with a
+// margin of half as much again.
+constexpr float RESTRICTION_DECEL_PER_KT = 0.1f;
+constexpr float CONSTRAINT_DECEL_PER_KT = 0.15f;
+// A short final: the path from 1000 ft above the leg's end over 5 NM.
+constexpr float SHORT_FINAL_DISTANCE = 10.0f;  // NM from the destination
+constexpr float SHORT_FINAL_HEIGHT = 1000.0f;
+constexpr float SHORT_FINAL_PATH = 5.0f;
+// A constraint this far below the target ends the descent's segment whole.
+constexpr float TARGET_MARGIN = 50.0f;  // ft
+// Pseudo waypoints: a level stretch before a descent longer than this, at an
+// altitude that differs from the cruise altitude by this much, gets "T/D-";
+// the restriction point marks descents from this far above the restriction.
+constexpr float LEVEL_BEFORE_DESCENT = 0.2f;  // NM
+constexpr float CRUISE_ALTITUDE_MARGIN = 50.0f;
+constexpr float RESTRICTION_POINT_HEIGHT = 2000.0f;
+// A leg's end counts as the destination within this (NM).
+constexpr float DESTINATION_MARGIN = 0.1f;
+// Two altitudes this close (ft) are the same level.
+constexpr float LEVEL_TOLERANCE = 1.0f;
+
+float truncateFeet(float altitude) { return std::isfinite(altitude) ? std::trunc(altitude) : 0.0f; }
+
+// A computed path angle between the preference's minimum and the maximum
+// for the lower altitude of the path.
+float clampPathAngle(float angle, float lowerAltitude) {
+    const float top = lowerAltitude <= LOW_PATH_ALTITUDE ? MAX_LOW_PATH_ANGLE : MAX_PATH_ANGLE;
+    return clampFloat(vnavMinPathAngle, top, finiteOr(angle, vnavMinPathAngle));
+}
+
+bool isAtOrBelow(const VnavRecord& v) { return v.altitudeType == ALTITUDE_AT_OR_BELOW; }
+bool hasSpeedConstraint(const VnavRecord& v) { return v.speedValid && v.speed > 0; }
+
+// The speed a schedule asks for: its CAS, or the CAS of its Mach where that
+// is lower (or the CAS is 0).
+float scheduleSpeed(std::int32_t cas, float mach, float altitude) {
+    const float machCas = mach > 0.0f ? float(casFromMach(mach, altitude)) : 0.0f;
+    if (cas <= 0) return machCas;
+    return machCas > 0.0f && machCas < float(cas) ? machCas : float(cas);
+}
+
+}  // namespace
+
+int FmsPerf::profileLegCount(const FlightPlan& plan) {
+    if (plan.legs.empty()) return 0;
+    const int last = plan.descentStartFound ? plan.descentStartIndex : plan.destinationLegIndex;
+    return std::clamp(last + 1, 0, plan.legCount());
+}
+
+float FmsPerf::flownPart(const FlightPlan& plan, int legCount) {
+    const int i = plan.activeLegIndex;
+    if (i < 0 || i >= legCount || !fmsPosition.valid) return 0.0f;
+    const FlightPlanLeg& leg = plan.legs[i];
+    if (!leg.isRegularLeg() || leg.isHold()) return 0.0f;
+    const Waypoint start = plan.legStartFix(i);
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, fmsPosition.latitude,
+                 fmsPosition.longitude, crossTrack, alongTrack);
+    return float(clampBetween(0.0, std::max(leg.distance, 0.0), finiteOr(alongTrack, 0.0)));
+}
+
+float FmsPerf::walkWeight(bool useModified) const {
+    return fuelOnBoardLb(g_aircraft) + float(perfData(useModified).zeroFuelWeight);
+}
+
+float FmsPerf::restrictionDeceleration(bool useModified) {
+    const PerfData& data = perfData(useModified);
+    if (data.descentRestrictionSpeed <= 0) return 0.0f;
+    const float altitude = float(data.descentRestrictionAltitude);
+    std::int32_t cas = 0;
+    float mach = 0.0f;
+    fms->descentSpeedSchedule(altitude, useModified, cas, mach);
+    const float excess = scheduleSpeed(cas, mach, altitude) - float(data.descentRestrictionSpeed);
+    return excess > 0.0f ? excess * RESTRICTION_DECEL_PER_KT : 0.0f;
+}
+
+// ---- The climb ------------------------------------------------------------
+
+// One climb over the legs: the walk to a target altitude, or the pass that
+// fills the legs up to the top of climb.
+struct FmsPerf::ClimbRun {
+    bool pass = false;
+    float target = 0.0f;  // the walk's T; the cruise altitude in the pass
+    float limit = std::numeric_limits<float>::infinity();  // the pass: the T/C distance
+    float weight = 0.0f;
+    float reached = 0.0f;  // the altitude reached
+};
+
+float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
+    FlightPlan& plan = fms->plan(useModified);
+    const PerfData& data = perfData(useModified);
+    const int n = profileLegCount(plan);
+    const float e = float(plan.org.elevation);
+    const float cruise = float(data.cruiseAltitude);
+    const float total = float(plan.totalDistance);
+    const float target = run.target;
+    float& weight = run.weight;
+    float h = e;
+    run.reached = h;
+    // Past T/C the climb is over: it ends where it starts.
+    if (data.cruisePhase) {
+        run.reached = cruise;
+        return 0.0f;
+    }
+    const float flown = flownPart(plan, n);
+    float s = 0.0f;  // NM walked; every climb gets it as its distance before
+    for (int i = 0; i < n; ++i) {
+        if (run.pass && !(s < run.limit)) break;
+        FlightPlanLeg& leg = plan.legs[i];
+        VnavRecord& v = leg.vnav;
+        const float course = float(leg.course);
+        const float length = float(leg.distance);
+        const bool endsBeforeTopOfClimb = run.pass && s + length <= run.limit;
+        float rest = run.pass ? std::min(length, run.limit - s) : length;  // still to walk on this leg
+        float walked = 0.0f;  // NM of this leg's rest that the climb covered
+        // A segment flown: its fuel lightens the aircraft; the pass keeps its
+        // figures in the leg.
+        auto fly = [&](const TfdRecord& segment) {
+            if (run.pass) leg.tfd.add(segment);
+            weight -= segment.fuelUsed;
+        };
+
+        float speed = 0.0f, mach = 0.0f;
+        if (run.pass) {
+            std::int32_t cas = 0;
+            fms->climbSpeedSchedule(h, useModified, cas, mach);
+            speed = hasSpeedConstraint(v) ? float(v.speed) : float(cas);
+            const float height = std::max(h - e, radioAltitude(g_aircraft));
+            if (height < TAKEOFF_HEIGHT && rest + s < TAKEOFF_DISTANCE) {
+                const float v2 = takeoffData.selectedV2 != 0 ? float(takeoffData.selectedV2)
+                                                             : mcpSpeed(g_aircraft) + TAKEOFF_MARGIN;
+                speed = std::min(speed, v2);
+            }
+        }
+
+        if (i == plan.activeLegIndex && flown > 0.0f) {
+            const float g = std::min(flown, rest);
+            if (run.pass) {
+                leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
+                leg.tfd.distance += g;
+            }
+            rest -= g;
+            s += g;
+            h = std::min(cruise, float(baroAltitude(g_aircraft)));
+        }
+
+        if (v.altitudeValid) {
+            const float a = float(v.altitude);
+            if (!run.pass && i == 0 && target <= h) {
+                run.reached = h;
+                return 0.0f;
+            }
+            if (h < a) {
+                // Up to the constraint, then on past it or level at it.
+                const TfdRecord up = predictClimb(h, std::min(target, a), weight, course, s, e, useModified, i);
+                if (rest > up.distance) {
+                    fly(up);
+                    walked = up.distance;
+                    if (target > a) {
+                        const float after = rest - up.distance;
+                        TfdRecord on;
+                        if (v.altitudeType == ALTITUDE_AT_OR_ABOVE || v.altitudeType == ALTITUDE_WINDOW) {
+                            float r = a;
+                            on = predictClimbOverDistance(a, r, weight, course, after, s + up.distance, e,
+                                                          useModified, i);
+                            v.predictedAltitude = truncateToInt32(r);
+                        } else {
+                            on = predictCruise(a, weight, course, after, useModified, i);
+                            v.predictedAltitude = truncateToInt32(a);
+                        }
+                        fly(on);
+                        walked = rest;
+                    }
+                } else {
+                    float r = h;
+                    fly(predictClimbOverDistance(h, r, weight, course, rest, s, e, useModified, i));
+                    v.predictedAltitude = truncateToInt32(r);
+                    walked = rest;
+                }
+            } else {
+                // Down to the constraint at the plan's descent angle.
+                const float angle = plan.defaultPathAngle;
+                const TfdRecord down = predictDescent(h, a, angle, course, total - s, useModified, i, true);
+                if (rest < down.distance) {
+                    float r = h;
+                    fly(predictDescentOverDistance(h, r, angle, course, rest, total - s, useModified, i, true));
+                    v.predictedAltitude = truncateToInt32(r);
+                } else {
+                    fly(down);
+                    fly(predictCruise(a, weight, course, rest - down.distance, useModified, i));
+                    v.predictedAltitude = truncateToInt32(a);
+                }
+                walked = rest;
+            }
+            h = a;
+        } else {
+            // Climbing towards the cruise altitude, held below the next climb
+            // constraint: up to it and level there.
+            if (!run.pass) v.altitudeType = ALTITUDE_AT;
+            const float cap = std::min(cruise, float(plan.nextAltitudeConstraint(i)));
+            const TfdRecord up = predictClimb(h, cap, weight, course, s, e, useModified, i);
+            TfdRecord segment;
+            float end = cap;
+            if (up.distance >= rest) {
+                end = h;
+                segment = predictClimbOverDistance(h, end, weight, course, rest, s, e, useModified, i);
+                walked = rest;
+            } else {
+                segment = up;
+                walked = up.distance;
+            }
+            float a;
+            if (!run.pass && target < end) {
+                // The target lies on this leg.
+                segment = predictClimb(h, target, weight, course, s, e, useModified, i);
+                walked = segment.distance;
+                a = target;
+                fly(segment);
+            } else {
+                fly(segment);
+                if (walked < rest && end < cruise) {
+                    fly(predictCruise(end, weight, course, rest - walked, useModified, i));
+                    walked = rest;
+                }
+                a = run.pass ? std::floor(end + 0.5f) : truncateFeet(end);
+            }
+            if (!run.pass || endsBeforeTopOfClimb) v.altitude = truncateToInt32(a);
+            v.predictedAltitude = v.altitude;
+            h = std::min(a, cruise);
+        }
+
+        if (run.pass) {
+            if (data.climbRestrictionSpeed != 0 && float(data.climbRestrictionAltitude) > h)
+                speed = std::min(speed, float(data.climbRestrictionSpeed));
+            if (!hasSpeedConstraint(v) && endsBeforeTopOfClimb) {
+                if (v.speed < 1) v.speed = truncateToInt32(speed);
+                if (!(v.mach > 0.0f)) v.mach = mach;
+            }
+            v.predictedPhase = ALTITUDE_PHASE_CLIMB;
+            s += rest;
+            if (!(s < run.limit)) break;
+            continue;
+        }
+
+        // The walk: a leg it goes past counts whole.
+        const bool higherNext = i + 1 < n && plan.legs[i + 1].vnav.altitudeValid &&
+                                plan.legs[i + 1].vnav.altitude > v.altitude;
+        if (h >= target) {
+            run.reached = h;
+            if (!higherNext) return s + walked;
+        }
+        s += rest;
+    }
+    if (!run.pass && h < target) run.reached = h;
+    return s;
+}
+
+float FmsPerf::climbDistanceToAltitude(float target, bool useModified, float& reachedAltitude) {
+    if (!fms) return 0.0f;
+    ClimbRun run;
+    run.target = target;
+    run.weight = walkWeight(useModified);
+    const float d = walkClimb(run, useModified);
+    reachedAltitude = run.reached;
+    return d;
+}
+
+void FmsPerf::predictClimbLegs(float cruiseAltitude, float topOfClimb, float& weight, bool useModified) {
+    if (!fms) return;
+    ClimbRun run;
+    run.pass = true;
+    run.target = cruiseAltitude;
+    run.limit = topOfClimb;
+    run.weight = weight;
+    walkClimb(run, useModified);
+    weight = run.weight;
+}
+
+// ---- The descent ----------------------------------------------------------
+
+float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float& altitudeAtTopOfDescent) {
+    if (!fms) return 0.0f;
+    FlightPlan& plan = fms->plan(useModified);
+    const PerfData& data = perfData(useModified);
+    const int n = profileLegCount(plan);
+    const float destination = float(plan.dest.elevation);
+    const float defaultAngle = plan.defaultPathAngle;
+    float h = destination;
+    altitudeAtTopOfDescent = float(plan.org.elevation);
+    if (n == 0) {
+        altitudeAtTopOfDescent = h;
+        return float(plan.totalDistance);
+    }
+    float weight = walkWeight(useModified);
+    float deceleration = restrictionDeceleration(useModified);  // NM of level flight still to place
+    const float restriction = float(data.descentRestrictionAltitude);
+    float d = 0.0f;  // NM from T/D to the destination
+    float u = 0.0f;  // NM walked back from the destination
+
+    FlightPlanLeg& last = plan.legs[n - 1];
+    if (last.vnav.altitudeValid) {
+        h = float(last.vnav.altitude);
+    } else {
+        last.vnav.altitude = truncateToInt32(destination);
+        last.vnav.altitudeType = ALTITUDE_AT;
+    }
+    last.vnav.predictedAltitude = truncateToInt32(h);
+    if (!last.vnav.angleEntered) last.vnav.pathAngle = defaultAngle;
+    // The stretch from the last fix to a destination no leg ends at lies in
+    // the plan's total distance, from which T/D is measured: the descent
+    // holds it too.
+    if (!plan.destinationFound && !plan.descentStartFound) {
+        const float stretch =
+            float(gcDistance(last.wpt.latitude, last.wpt.longitude, plan.dest.latitude, plan.dest.longitude));
+        if (!last.vnav.altitudeValid) {
+            h = truncateFeet(std::min(target, altitudeChangeAtAngle(destination, stretch, last.vnav.pathAngle)));
+            last.vnav.altitude = last.vnav.predictedAltitude = truncateToInt32(h);
+            if (h >= target) {
+                // T/D lies beyond the last fix.
+                altitudeAtTopOfDescent = h;
+                return std::min(stretch, distanceForAltitudeChange(target, destination, last.vnav.pathAngle));
+            }
+        }
+        d += stretch;
+        u += stretch;
+    }
+
+    bool ended = false;
+    for (int i = n - 2; i >= 0 && !ended; --i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        VnavRecord& v = leg.vnav;
+        FlightPlanLeg& next = plan.legs[i + 1];
+        VnavRecord& sv = next.vnav;
+        float m = float(next.distance);
+        const float nextAltitude = float(sv.altitude);
+        if (v.altitudeValid && i >= plan.activeLegIndex && v.predictedPhase != ALTITUDE_PHASE_CLIMB) {
+            // A constraint of the descent: the path is laid from it.
+            const float x = float(v.altitude);
+            v.predictedAltitude = v.altitude;
+            if (nextAltitude < x) {
+                float angle = sv.pathAngle;
+                if (!sv.angleEntered) {
+                    angle = clampPathAngle(flightPathAngle(nextAltitude, x, m), nextAltitude);
+                    if (isAtOrBelow(v)) angle = std::min(angle, defaultAngle);
+                }
+                sv.pathAngle = angle;
+                if (isAtOrBelow(v)) {
+                    // On a shallower path the fix is crossed below its limit.
+                    const float crossing = std::min(x, altitudeChangeAtAngle(nextAltitude, m, angle));
+                    v.predictedAltitude = truncateToInt32(crossing);
+                    weight -= predictDescent(crossing, nextAltitude, angle, float(next.course),
+                                             float(plan.totalDistance) - (u + m), useModified, i + 1, false)
+                                  .fuelUsed;
+                }
+            } else {
+                // The path climbs after the constraint: flown for the weight only.
+                float reached = x;
+                weight -= predictClimbOverDistance(x, reached, weight, float(next.course), m,
+                                                   float(plan.totalDistance) - (u + m), float(plan.org.elevation),
+                                                   useModified, i + 1)
+                              .fuelUsed;
+            }
+            d += m;
+            h = isAtOrBelow(v) ? float(v.predictedAltitude) : x;
+        } else {
+            const float previous = float(plan.previousAltitudeConstraint(i));
+            if (!v.altitudeValid) v.altitudeType = ALTITUDE_AT;
+            if (!sv.angleEntered) {
+                const bool shortFinal = u < SHORT_FINAL_DISTANCE && m <= u && !plan.descentStartFound &&
+                                        plan.destinationFound;
+                sv.pathAngle = shortFinal ? flightPathAngle(nextAltitude + SHORT_FINAL_HEIGHT, nextAltitude,
+                                                            SHORT_FINAL_PATH)
+                                          : defaultAngle;
+            }
+            const float bottom = isAtOrBelow(sv) ? float(sv.predictedAltitude) : nextAltitude;
+            float a = altitudeChangeAtAngle(bottom, m, sv.pathAngle);  // the path at this leg's fix
+            if (restriction <= a && deceleration > 0.0f) {
+                // Level at the restriction to slow down: the descent starts further back.
+                const float t = std::min(deceleration, m);
+                deceleration -= t;
+                u += t;
+                d += t;
+                m -= t;
+                a = altitudeChangeAtAngle(bottom, m, sv.pathAngle);
+            }
+            if (target >= a) {
+                d += m;
+                h = std::min(a, previous);
+                if (i + 1 == plan.activeLegIndex && float(v.altitude) < h) h = float(v.altitude);
+            } else {
+                // T/D lies in this segment.
+                const float top = std::min(target, previous);
+                d += target - TARGET_MARGIN > previous
+                         ? m
+                         : std::min(m, distanceForAltitudeChange(top, bottom, sv.pathAngle));
+                h = top;
+            }
+            if (!v.altitudeValid) v.altitude = truncateToInt32(h);
+            v.predictedAltitude = v.altitude;
+        }
+        u += m;
+        if (h >= target) {
+            altitudeAtTopOfDescent = h;
+            ended = !(i > 0 && sv.altitudeValid && h < float(plan.legs[i - 1].vnav.altitude));
+        }
+    }
+
+    const float tangent = std::tan(defaultAngle * RADIANS_PER_DEGREE);
+    if (!ended) {
+        // Back past the first leg's fix towards the origin.
+        const FlightPlanLeg& first = plan.legs[0];
+        const float length = float(first.distance);
+        const float fromFirst = std::fabs(target - float(first.vnav.altitude)) / tangent / FEET_PER_NM;
+        d += std::min(length, finiteOr(fromFirst, length));
+        altitudeAtTopOfDescent = std::min(target, altitudeChangeAtAngle(float(first.vnav.altitude), length, defaultAngle));
+    }
+    if (plan.descentStartFound && plan.descentStartIndex < plan.destinationLegIndex) {
+        const int lastLeg = std::min(plan.destinationLegIndex, plan.legCount() - 1);
+        for (int i = plan.descentStartIndex + 1; i <= lastLeg; ++i) d += float(plan.legs[i].distance);
+        if (!plan.destinationFound) {
+            const Waypoint& fix = plan.legs.back().wpt;
+            d += float(gcDistance(fix.latitude, fix.longitude, plan.dest.latitude, plan.dest.longitude));
+        }
+    }
+    return d;
+}
+
+// ---- The passes after the climb ---------------------------------------------
+
+void FmsPerf::predictCruiseLegs(float cruiseAltitude, float topOfClimb, float topOfDescent, float& weight,
+                                bool useModified, float startAltitude) {
+    if (!fms) return;
+    FlightPlan& plan = fms->plan(useModified);
+    const PerfData& data = perfData(useModified);
+    const int n = profileLegCount(plan);
+    const float e = float(plan.org.elevation);
+    const float total = float(plan.totalDistance);
+    const float flown = flownPart(plan, n);
+    const bool stepping = data.stepInPrediction && data.stepAltitude >= 0;
+    bool stepped = false;
+    float c = cruiseAltitude;
+    float h = startAltitude;
+    float s0 = 0.0f;  // NM at the start of the leg
+    for (int i = 0; i < n; ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        VnavRecord& v = leg.vnav;
+        const float course = float(leg.course);
+        const float legStart = s0;
+        const float legEnd = s0 + float(leg.distance);
+        s0 = legEnd;
+        if (legEnd <= topOfClimb) continue;
+        if (legStart >= topOfDescent) break;
+        float from = std::max(legStart, topOfClimb);
+        const float to = std::min(legEnd, topOfDescent);
+        const bool endsInCruise = !(topOfDescent < legEnd) &&
+                                  !(i == plan.legCount() - 1 && std::fabs(topOfDescent - total) < DESTINATION_MARGIN);
+        auto fly = [&](const TfdRecord& segment) {
+            leg.tfd.add(segment);
+            weight -= segment.fuelUsed;
+        };
+
+        if (data.cruisePhase) {
+            h = c;
+        } else if (i == plan.activeLegIndex && flown > 0.0f) {
+            // Flown already, from T/C on; the fuel it took counts once, with
+            // the climb pass when the leg began in the climb.
+            const float g = std::clamp(legStart + flown - from, 0.0f, to - from);
+            leg.tfd.distance += g;
+            if (legStart >= topOfClimb)
+                leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
+            from += g;
+            h = std::min(c, float(baroAltitude(g_aircraft)));
+        }
+
+        std::int32_t cas = 0;
+        float mach = 0.0f;
+        fms->cruiseSpeedSchedule(h, useModified, i, cas, mach);
+        float speed = float(cas);
+        if (hasSpeedConstraint(v) && endsInCruise) {
+            speed = float(v.speed);
+            mach = 0.0f;
+        }
+
+        // Towards an altitude over the part, then level there.
+        auto descendTo = [&](float low, float angle, float part) {
+            const TfdRecord down = predictDescent(h, low, angle, course, total - from, useModified, i, true);
+            if (down.distance < part) {
+                fly(down);
+                fly(predictCruise(low, weight, course, part - down.distance, useModified, i));
+                h = low;
+            } else {
+                float r = h;
+                fly(predictDescentOverDistance(h, r, angle, course, part, total - from, useModified, i, true));
+                h = r;
+            }
+        };
+        auto climbTo = [&](float high, float part) {
+            const TfdRecord up = predictClimb(h, high, weight, course, from, e, useModified, i);
+            if (up.distance < part) {
+                fly(up);
+                fly(predictCruise(high, weight, course, part - up.distance, useModified, i));
+                h = high;
+            } else {
+                float r = h;
+                fly(predictClimbOverDistance(h, r, weight, course, part, from, e, useModified, i));
+                h = r;
+            }
+        };
+
+        bool counts = false;
+        for (;;) {
+            // The step climb cuts the part at its point; the rest of the
+            // cruise is flown at the step altitude.
+            const bool stepHere = stepping && !stepped && data.stepPoint >= from && data.stepPoint < to;
+            const float cut = stepHere ? float(data.stepPoint) : to;
+            const float part = cut - from;
+            const float a = float(v.altitude);
+            counts = v.altitudeValid && c > a && (v.altitudeType != ALTITUDE_WINDOW || c > float(v.secondAltitude));
+            if (!counts && !v.altitudeValid) v.altitudeType = ALTITUDE_AT;
+            if (part <= 0.0f) {
+            } else if (counts && h > a) {
+                float angle = v.pathAngle;
+                if (!v.angleEntered) v.pathAngle = angle = clampPathAngle(flightPathAngle(h, a, part), a);
+                descendTo(a, angle, part);
+            } else if (counts && h < a) {
+                climbTo(a, part);
+            } else if (!counts && h > c + LEVEL_TOLERANCE) {
+                descendTo(std::min(c, float(plan.previousAltitudeConstraint(i))),
+                          v.angleEntered ? v.pathAngle : plan.defaultPathAngle, part);
+            } else if (!counts && h < c - LEVEL_TOLERANCE) {
+                climbTo(std::min(c, float(plan.nextAltitudeConstraint(i))), part);
+            } else {
+                if (!counts) h = c;
+                fly(predictCruise(h, weight, course, part, useModified, i));
+            }
+            from = cut;
+            if (!stepHere) break;
+            stepped = true;
+            c = float(data.stepAltitude);
+        }
+
+        if (endsInCruise) {
+            if (!counts && !v.altitudeValid) v.altitude = truncateToInt32(h);
+            v.predictedAltitude = v.altitude;
+            if (!hasSpeedConstraint(v)) {
+                if (v.speed < 1) v.speed = truncateToInt32(speed);
+                if (!(v.mach > 0.0f)) v.mach = mach;
+            }
+        }
+        if (counts) h = float(v.altitude);
+    }
+}
+
+void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModified, float startAltitude) {
+    if (!fms) return;
+    FlightPlan& plan = fms->plan(useModified);
+    PerfData& data = fms->perfData(useModified);
+    data.vnavSpeedLimit = 0;
+    const int n = profileLegCount(plan);
+    const float total = float(plan.totalDistance);
+    const float cruise = float(data.cruiseAltitude);
+    const bool approach = plan.descentStartFound;
+    const float restriction = float(data.descentRestrictionAltitude);
+    const float restrictionSpeed = float(data.descentRestrictionSpeed);
+    const bool decelerates = restrictionDeceleration(useModified) > 0.0f;
+    float deceleration = restrictionDeceleration(useModified);
+    std::int32_t previousConstraint = 0;  // kt, the last speed constraint met
+    float h = startAltitude;
+    float s0 = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        VnavRecord& v = leg.vnav;
+        const float course = float(leg.course);
+        const float length = float(leg.distance);
+        const float legStart = s0;
+        const float legEnd = s0 + length;
+        s0 = legEnd;
+        if (legEnd <= topOfDescent) continue;
+        const float from = std::max(legStart, topOfDescent);
+        const float part = legEnd - from;
+        auto fly = [&](const TfdRecord& segment) {
+            leg.tfd.add(segment);
+            weight -= segment.fuelUsed;
+        };
+
+        std::int32_t cas = 0;
+        float mach = 0.0f;
+        fms->descentSpeedSchedule(h, useModified, cas, mach);
+        float speed = scheduleSpeed(cas, mach, h);
+        if (restrictionSpeed > 0.0f && restriction >= float(v.altitude)) speed = std::min(speed, restrictionSpeed);
+
+        // Along the path the descent walk laid: level at h where the leg is
+        // longer than its descent, slowing at the restriction on the way down.
+        const float bottom = isAtOrBelow(v) && v.altitudeValid ? float(v.predictedAltitude) : float(v.altitude);
+        const float angle = v.pathAngle > 0.0f ? v.pathAngle : plan.defaultPathAngle;
+        if (bottom < h - LEVEL_TOLERANCE) {
+            const bool slows = deceleration > 0.0f && bottom < restriction && restriction <= h;
+            const float middle = slows ? restriction : bottom;
+            const float toDestination = total - from;
+            const TfdRecord upper = predictDescent(h, middle, angle, course, toDestination, useModified, i, false);
+            TfdRecord lower;
+            if (slows)
+                lower = predictDescent(middle, bottom, angle, course, toDestination - upper.distance, useModified, i,
+                                       false);
+            const float descent = upper.distance + lower.distance;
+            if (descent <= part) {
+                float levelSlow = slows ? std::min(deceleration, part - descent) : 0.0f;
+                deceleration -= levelSlow;
+                const float levelFirst = part - descent - levelSlow;
+                if (levelFirst > 0.0f) fly(predictCruise(h, weight, course, levelFirst, useModified, i));
+                if (levelFirst > LEVEL_BEFORE_DESCENT && std::fabs(h - cruise) >= CRUISE_ALTITUDE_MARGIN) {
+                    std::string name = fms->parser.formatAltitude(truncateToInt32(h));
+                    name.erase(0, name.find_first_not_of(' '));
+                    plan.makePointAtDistance(from + levelFirst, "T/D-" + name);
+                }
+                fly(upper);
+                if (restrictionSpeed > 0.0f && decelerates && h > restriction + RESTRICTION_POINT_HEIGHT &&
+                    middle <= restriction)
+                    plan.makePointAtDistance(from + levelFirst + upper.distance, "");
+                if (levelSlow > 0.0f) fly(predictCruise(middle, weight, course, levelSlow, useModified, i));
+                fly(lower);
+            } else {
+                float reached = h;
+                fly(predictDescentOverDistance(h, reached, angle, course, part, toDestination, useModified, i, false));
+                if (restrictionSpeed > 0.0f && decelerates && h > restriction + RESTRICTION_POINT_HEIGHT &&
+                    reached <= restriction) {
+                    const float fraction = std::min(1.0f, (h - restriction) / (h - reached));
+                    plan.makePointAtDistance(from + fraction * part, "");
+                }
+            }
+        } else if (part > 0.0f) {
+            fly(predictCruise(h, weight, course, part, useModified, i));
+        }
+
+        if (hasSpeedConstraint(v)) {
+            const float met = previousConstraint > 0 && float(previousConstraint) < speed ? float(previousConstraint)
+                                                                                            : speed;
+            v.speedValue = std::clamp((met - float(v.speed)) * CONSTRAINT_DECEL_PER_KT, 0.0f, length);
+            if (approach && v.speedValue > 0.0) plan.makePointAtDistance(legEnd - v.speedValue, "DECEL");
+            previousConstraint = v.speed;
+            if (i <= plan.activeLegIndex) data.vnavSpeedLimit = v.speed;
+        } else if (approach) {
+            const float predicted = previousConstraint > 0 && float(previousConstraint) < speed
+                                        ? float(previousConstraint)
+                                        : speed;
+            if (v.speed < 1) v.speed = truncateToInt32(predicted);
+            if (!(v.mach > 0.0f)) v.mach = mach;
+            v.speedValue = 0.0;
+        }
+
+        v.predictedPhase = ALTITUDE_PHASE_DESCENT;
+        if (!(isAtOrBelow(v) && v.altitudeValid)) v.predictedAltitude = v.altitude;
+        h = float(v.predictedAltitude);
+        if (!approach) {
+            leg.speed = groundSpeed(speed, float(v.altitude), 0.0f, 0.0f, 0.0f, data);
+            if (!v.altitudeValid) v.altitude = -1;
+            if (!hasSpeedConstraint(v)) {
+                v.speed = 0;
+                v.mach = 0.0f;
+            }
+        }
+    }
+}

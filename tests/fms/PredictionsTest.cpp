@@ -1,0 +1,656 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "core/PathAngle.h"
+#include "fms/FmsPerf.h"
+#include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
+#include "guidance/AutopilotModes.h"
+#include "systems/Adc.h"
+#include "systems/Gps.h"
+#include "systems/Mechanisation.h"
+#include "systems/RadAlt.h"
+#include "tests/fms/RouteRig.h"
+#include "tests/support/FmsSetup.h"
+
+namespace {
+
+// Every speed's node at each altitude row set to value(altitude ft).
+void fillTable(int table, const std::function<float(int)>& value) {
+    for (int r = 1; r < PERF_TABLE_ROWS; ++r)
+        for (int c = 1; c < PERF_TABLE_COLUMNS; ++c) perfTables[table][r * PERF_TABLE_COLUMNS + c] = value(1000 * r);
+}
+
+// PERF INIT complete at that cruise altitude, the selected speeds and the
+// test's tables.
+void prepare(RouteRig& rig, int cruiseAltitude) {
+    completePerfInit(rig.aircraft, {50, cruiseAltitude, 5000});
+    for (PerfData* d : {&rig.fms.modPerf, &rig.fms.actPerf}) {
+        d->climbSpeedMode = 3;
+        d->cruiseSpeedMode = 2;
+        d->descentSpeedMode = 1;
+        d->climbTarget.cas[0] = 250;
+        d->cruiseTarget.cas[0] = 280;
+        d->descentTarget.cas[0] = 250;
+        for (SpeedSchedule* s : {&d->climbTarget, &d->cruiseTarget, &d->descentTarget}) s->mach[0] = 0;
+        d->climbRestrictionSpeed = 0;
+        d->descentRestrictionSpeed = 0;
+    }
+    clearPerfTables();
+    for (int t : {PERF_CLIMB_FUEL_23_5K, PERF_CLIMB_FUEL_22K, PERF_CLIMB_FUEL_20K, PERF_CLIMB_FUEL_18_5K})
+        fillTable(t, [](int) { return 100.0f; });
+    for (int t : {PERF_CLIMB_TIME_23_5K, PERF_CLIMB_TIME_22K, PERF_CLIMB_TIME_20K, PERF_CLIMB_TIME_18_5K})
+        fillTable(t, [](int) { return 60.0f; });
+    fillTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
+    fillTable(PERF_DESCENT_FUEL, [](int) { return 20.0f; });
+}
+
+// XALP to XBRV over fifteen fixes 10 NM apart arriving from the west, active,
+// with PERF INIT complete (cruise 10000 ft) and selected speeds: 250 kt climb
+// and descent, 280 kt cruise. The tables are the test's: a climb of 60 s and
+// 100 lb per 1000 ft, 50 lb a minute in cruise, 20 lb per 1000 ft of descent.
+// Nothing ticks after the set-up, so the predictions run when the test asks.
+class Predictions : public ::testing::Test {
+protected:
+    Predictions() : fms(rig.fms) {
+        rig.aircraft->adc()->grossWeight = 100000;
+        rig.aircraft->radAlt()->radioAltitude = 0;
+        rig.build().origin("XALP").destination("XBRV");
+        rig.appendFixesTo(15, 48.5, 11.0);
+        rig.build().activate().exec();
+        prepare(rig, 10000);
+        rig.clearMessages();
+    }
+    ~Predictions() override { clearPerfTables(); }
+
+    FlightPlan& act() { return rig.act(); }
+    const PredictionSummary& summary(bool modified = false) {
+        return (modified ? fms.modPerf : fms.actPerf).summaries[0];
+    }
+    // NM along the plan to the end of each leg.
+    static double endOf(const FlightPlan& plan, int i) {
+        double d = 0;
+        for (int k = 0; k <= i; ++k) d += plan.legs[k].distance;
+        return d;
+    }
+    // The pseudo waypoints of that name in the plan.
+    static int pointsNamed(const FlightPlan& plan, const std::string& name) {
+        int count = 0;
+        for (const FlightPlanLeg& leg : plan.legs)
+            for (const PilotPoint& p : leg.pseudoWaypoints) count += p.ident == name;
+        return count;
+    }
+    bool shown(const std::string& text) const {
+        for (const CduMessage& m : fms.messages)
+            if (m.text == text) return true;
+        return false;
+    }
+
+    RouteRig rig;
+    Fms& fms;
+};
+
+}  // namespace
+
+// The climb, cruise and descent laid over the legs: T/C before T/D inside
+// the plan, one "T/C" and one "T/D", the legs' figures summing to the
+// summary and the plan's time, fuel falling leg by leg, the cruise marks
+// exactly on the legs that end between T/C and T/D, and the legs' altitudes
+// never above the cruise altitude.
+TEST_F(Predictions, ProfileOverTheLegs) {
+    fms.updatePredictions();
+    const FlightPlan& plan = act();
+    const PredictionSummary& s = summary();
+    ASSERT_GT(s.topOfClimb.distance, 0.0f);
+    EXPECT_LT(s.topOfClimb.distance, s.topOfDescent.distance);
+    EXPECT_LT(s.topOfDescent.distance, plan.totalDistance);
+    EXPECT_FLOAT_EQ(s.topOfClimbAltitude, 10000.0f);
+    EXPECT_FLOAT_EQ(s.topOfDescentAltitude, 10000.0f);
+    EXPECT_EQ(pointsNamed(plan, "T/C"), 1);
+    EXPECT_EQ(pointsNamed(plan, "T/D"), 1);
+    EXPECT_FALSE(shown("UNABLE CRZ ALT"));
+
+    double time = 0, fuel = 0, distance = 0;
+    float lastRemaining = s.topOfClimb.fuelRemaining + s.topOfClimb.fuelUsed;
+    for (int i = 0; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        time += leg.tfd.time;
+        fuel += leg.tfd.fuelUsed;
+        distance += leg.tfd.distance;
+        EXPECT_GT(leg.tfd.time, 0.0f) << "leg " << i;
+        EXPECT_LT(leg.tfd.fuelRemaining, lastRemaining) << "leg " << i;
+        lastRemaining = leg.tfd.fuelRemaining;
+        const double end = endOf(plan, i);
+        EXPECT_EQ(bool(leg.cruiseFlag), end > s.topOfClimb.distance && end <= s.topOfDescent.distance) << "leg " << i;
+        EXPECT_LE(leg.vnav.predictedAltitude, 10000) << "leg " << i;
+        EXPECT_GE(leg.vnav.predictedAltitude, 0) << "leg " << i;
+    }
+    EXPECT_NEAR(plan.timeToGo, time, 1e-3);
+    EXPECT_NEAR(s.tripFuel, fuel, 0.5);
+    EXPECT_NEAR(plan.destinationFuel, fuelOnBoardLb(rig.aircraft) - fuel, 0.5);
+    EXPECT_NEAR(s.destinationFuel, plan.destinationFuel, 0.5);
+    EXPECT_NEAR(s.landingWeight, 100000.0f - s.tripFuel, 1.0f);
+    EXPECT_LE(s.topOfClimb.fuelUsed, s.topOfDescent.fuelUsed);
+    EXPECT_LT(s.topOfDescent.fuelUsed, s.tripFuel);
+    // Every leg is walked: those to T/C by the climb, the rest by the descent.
+    EXPECT_EQ(plan.legs.front().vnav.predictedPhase, 1);
+    EXPECT_EQ(plan.legs.back().vnav.predictedPhase, 2);
+}
+
+// The cruise at the cruise altitude: a leg wholly in cruise flies 280 kt at
+// 50 lb a minute, so its fuel is its time's (the table, not a model's).
+TEST_F(Predictions, CruiseLegFuelFromTheTable) {
+    fms.updatePredictions();
+    const FlightPlan& plan = act();
+    const PredictionSummary& s = summary();
+    int checked = 0;
+    for (int i = 1; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        if (!(endOf(plan, i - 1) > s.topOfClimb.distance + 0.1 && endOf(plan, i) < s.topOfDescent.distance - 0.1))
+            continue;
+        ++checked;
+        EXPECT_NEAR(leg.tfd.fuelUsed, leg.tfd.time / 60.0f * 50.0f, 1.0f) << "leg " << i;
+        EXPECT_EQ(leg.vnav.predictedAltitude, 10000) << "leg " << i;
+    }
+    EXPECT_GT(checked, 3);
+}
+
+// ETAs from the active leg on rise leg by leg by the predicted times; while
+// LNAV has no time to the active fix they stay unknown.
+TEST_F(Predictions, ArrivalTimes) {
+    fms.updatePredictions();
+    FlightPlan& plan = act();
+    plan.activeLegIndex = 1;
+    fms.lnavState.timeToGo = -1.0;
+    fms.accumulateLegTimes(plan);
+    for (int i = 1; i < plan.legCount(); ++i) EXPECT_EQ(plan.legs[i].arrivalTime, -1.0) << "leg " << i;
+
+    fms.lnavState.timeToGo = 120.0;
+    fms.accumulateLegTimes(plan);
+    const double first = plan.legs[1].arrivalTime;
+    ASSERT_GE(first, 0.0);
+    for (int i = 2; i < plan.legCount(); ++i) {
+        EXPECT_NEAR(plan.legs[i].arrivalTime, plan.legs[i - 1].arrivalTime + plan.legs[i].time, 1e-6) << "leg " << i;
+        EXPECT_GT(plan.legs[i].arrivalTime, plan.legs[i - 1].arrivalTime) << "leg " << i;
+    }
+}
+
+// Without PERF INIT the legs are timed at the GPS ground speed, and not at
+// all while it is 0 (on the ground): no division by nothing.
+TEST_F(Predictions, ArrivalTimesWithoutPredictionsOnTheGround) {
+    fms.modPerf.cruiseAltitude = -1;
+    FlightPlan& plan = act();
+    plan.activeLegIndex = 0;
+    fms.lnavState.timeToGo = 60.0;
+    ASSERT_EQ(gpsGroundSpeed(rig.aircraft), 0.0);
+    fms.accumulateLegTimes(plan);
+    EXPECT_GE(plan.legs[0].arrivalTime, 0.0);
+    for (int i = 1; i < plan.legCount(); ++i) EXPECT_EQ(plan.legs[i].arrivalTime, -1.0) << "leg " << i;
+}
+
+// The fuel at the destination against the messages: below 2000 lb
+// "INSUFFICIENT FUEL", at 2000 lb gone; below the reserves "USING RSV FUEL",
+// but not while "INSUFFICIENT FUEL" is up. The fuel counted is the
+// departure fuel in flight, the gross weight kept so the trip fuel stays.
+TEST_F(Predictions, FuelMessages) {
+    fms.updatePredictions();
+    const float trip = summary(true).tripFuel;
+    ASSERT_GT(trip, 0.0f);
+    fms.inFlight = 1;
+    const double gross = fuelOnBoardLb(rig.aircraft) + fms.modPerf.zeroFuelWeight;
+    // The walks weigh the tanks, so the trip moves a little with the split
+    // of the weight: a few runs settle it.
+    auto destinationFuel = [&](double lb) {
+        double fuel = trip + lb;
+        for (int run = 0; run < 4; ++run) {
+            for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+                d->referenceFuel = fuel;
+                d->zeroFuelWeight = gross - fuel;
+            }
+            fms.updatePredictions();
+            fuel += lb - summary(true).destinationFuel;
+        }
+        EXPECT_NEAR(summary(true).destinationFuel, lb, 1.0);
+    };
+    struct Case {
+        double fuel;
+        bool insufficient, reserve;
+    } cases[] = {{1990, true, false}, {2010, false, true}, {4990, false, true}, {5010, false, false},
+                 {1990, true, false}, {5010, false, false}};
+    for (const Case& c : cases) {
+        destinationFuel(c.fuel);
+        EXPECT_EQ(shown("INSUFFICIENT FUEL"), c.insufficient) << c.fuel;
+        EXPECT_EQ(bool(fms.modPerf.insufficientFuelShown), c.insufficient) << c.fuel;
+        EXPECT_EQ(shown("USING RSV FUEL"), c.reserve) << c.fuel;
+    }
+}
+
+// A record that is not complete: no prediction, the summary zero, and the
+// two fuel flags and the phases cleared, their messages left alone.
+TEST_F(Predictions, IncompleteDataClearsTheFlags) {
+    fms.modPerf.insufficientFuelShown = 1;
+    fms.modPerf.usingReserveFuelShown = 1;
+    fms.modPerf.cruisePhase = 1;
+    fms.modPerf.descentPhase = 1;
+    fms.postMessage("INSUFFICIENT FUEL", MESSAGE_ALERT);
+    fms.modPerf.zeroFuelWeight = -1;
+    fms.modPerf.summaries[0] = PredictionSummary();
+    fms.updatePredictions();
+    EXPECT_EQ(fms.modPerf.insufficientFuelShown, 0);
+    EXPECT_EQ(fms.modPerf.usingReserveFuelShown, 0);
+    EXPECT_EQ(fms.modPerf.cruisePhase, 0);
+    EXPECT_EQ(fms.modPerf.descentPhase, 0);
+    EXPECT_TRUE(shown("INSUFFICIENT FUEL"));
+    EXPECT_EQ(summary(true).tripFuel, 0.0f);
+    EXPECT_EQ(pointsNamed(act(), "T/C"), 0);
+}
+
+// A route too short for the cruise altitude: the altitude comes down until
+// the climb and the descent meet, and "UNABLE CRZ ALT" goes up once, though
+// the last 100 ft step leaves them 0.4 NM apart.
+TEST(PredictionsShortRoute, UnableCruiseAltitude) {
+    RouteRig rig;
+    Fms& fms = rig.fms;
+    rig.aircraft->adc()->grossWeight = 100000;
+    rig.build().origin("XALP").destination("XBRV");
+    // The destination moved 30 NM east of the origin, two fixes before it.
+    rig.mod().dest.latitude = 47.0;
+    rig.mod().dest.longitude = 8.7;
+    rig.appendFixesTo(2, 47.0, 8.7);
+    rig.build().activate().exec();
+    ASSERT_NEAR(rig.act().totalDistance, 30.0, 2.0);
+    prepare(rig, 35000);
+    rig.clearMessages();
+    fms.updatePredictions();
+    const PredictionSummary& s = fms.modPerf.summaries[0];
+    // The highest altitude, to the 100 ft, whose climb and descent fit.
+    EXPECT_GE(s.topOfDescent.distance, s.topOfClimb.distance);
+    EXPECT_LT(s.topOfDescent.distance - s.topOfClimb.distance, 1.0f);
+    EXPECT_LT(s.topOfClimbAltitude, 35000.0f);
+    EXPECT_GE(s.topOfClimbAltitude, 1000.0f);
+    EXPECT_EQ(std::fmod(s.topOfClimbAltitude, 100.0f), 0.0f);
+    float reached = 0, atTopOfDescent = 0;
+    const float higher = s.topOfClimbAltitude + 100.0f;
+    EXPECT_GT(fms.perf.climbDistanceToAltitude(higher, true, reached),
+              rig.mod().totalDistance - fms.perf.descentDistanceFromAltitude(higher, true, atTopOfDescent));
+    EXPECT_TRUE(fms.modPerf.unableCruiseAltitudeShown);
+    ASSERT_FALSE(fms.messages.empty());
+    EXPECT_EQ(fms.messages.back().text, "UNABLE CRZ ALT");
+    fms.updatePredictions();
+    int count = 0;
+    for (const CduMessage& m : fms.messages) count += m.text == "UNABLE CRZ ALT";
+    EXPECT_EQ(count, 1);
+    clearPerfTables();
+}
+
+// CRZ ALT entries: the same altitude again, or in descent one at or above
+// the aircraft + 40 ft, is refused and leaves the altitude in force; one
+// above the maximum altitude is taken with "MAX ALT 350".
+TEST_F(Predictions, CruiseAltitudeEntries) {
+    struct Case {
+        const char* text;
+        bool descent;
+        double baro;
+        bool taken;
+        std::int32_t altitude;
+    } cases[] = {
+        {"10000", false, 0, false, 10000},
+        {"FL120", false, 0, true, 12000},
+        {"ABC", false, 0, false, 10000},
+        {"8040", true, 8000, false, 10000},
+        {"8039", true, 8000, true, 8039},
+    };
+    for (const Case& c : cases) {
+        fms.modPerf.cruiseAltitude = fms.actPerf.cruiseAltitude = 10000;
+        fms.actPerf.descentPhase = c.descent;
+        rig.aircraft->adc()->baroAltitude = c.baro;
+        rig.clearMessages();
+        fms.setScratchpad(c.text);
+        EXPECT_EQ(fms.enterCruiseAltitude(true), c.taken) << c.text;
+        EXPECT_EQ(fms.modPerf.cruiseAltitude, c.altitude) << c.text;
+        EXPECT_EQ(rig.message() == "INVALID ENTRY", !c.taken) << c.text;
+        if (c.taken) EXPECT_EQ(fms.modPerf.previousCruiseAltitude, 10000) << c.text;
+    }
+
+    fms.actPerf.descentPhase = 0;
+    static_cast<PerfDataRecord&>(fms.modPerf).maxAltitude = 35000;
+    rig.clearMessages();
+    fms.setScratchpad("FL370");
+    ASSERT_TRUE(fms.enterCruiseAltitude(true));
+    EXPECT_TRUE(shown("MAX ALT 350"));
+}
+
+// STEP TO: a step the weight allows, with more than 100 NM of cruise and
+// of room before T/D, gets its point; the plan flown with the step is the
+// second summary and the ratio of the two trips says whether "S/C" goes in.
+// DELETE takes the step away; a bad entry is refused.
+TEST_F(Predictions, StepClimb) {
+    fms.setScratchpad("FL120");
+    ASSERT_TRUE(fms.enterStepAltitude());
+    EXPECT_EQ(fms.modPerf.stepAltitude, 12000);
+    const PredictionSummary& plain = fms.modPerf.summaries[0];
+    const PredictionSummary& stepped = fms.modPerf.summaries[1];
+    ASSERT_GT(plain.topOfDescent.distance - plain.topOfClimb.distance, 100.0f);
+    ASSERT_EQ(fms.modPerf.stepPointFound, 1);
+    EXPECT_GE(fms.modPerf.stepPoint, plain.topOfClimb.distance);
+    EXPECT_LT(fms.modPerf.stepPoint, plain.topOfDescent.distance - 100.0);
+    ASSERT_GT(stepped.tripFuel, 0.0f);
+    EXPECT_NE(stepped.tripFuel, plain.tripFuel);
+    const double flown = act().fuelBurned;
+    EXPECT_NEAR(fms.modPerf.stepFuelRatio, (flown + stepped.tripFuel) / (flown + plain.tripFuel), 1e-9);
+    EXPECT_EQ(pointsNamed(act(), "S/C"), fms.modPerf.stepFuelRatio <= 1.0 ? 1 : 0);
+
+    fms.setScratchpad("DELETE");
+    ASSERT_TRUE(fms.enterStepAltitude());
+    EXPECT_EQ(fms.modPerf.stepAltitude, -1);
+    EXPECT_EQ(fms.modPerf.stepPointFound, 0);
+    EXPECT_EQ(pointsNamed(act(), "S/C"), 0);
+    fms.setScratchpad("XYZ");
+    EXPECT_FALSE(fms.enterStepAltitude());
+    EXPECT_EQ(rig.message(), "INVALID ENTRY");
+}
+
+// A cruise of 100 NM or less gives no step point, whatever the step.
+TEST_F(Predictions, NoStepOnAShortCruise) {
+    fms.modPerf.cruiseAltitude = fms.actPerf.cruiseAltitude = 30000;
+    fms.modPerf.stepAltitude = 32000;
+    fms.updatePredictions();
+    const PredictionSummary& plain = fms.modPerf.summaries[0];
+    ASSERT_LE(plain.topOfDescent.distance - plain.topOfClimb.distance, 100.0f);
+    EXPECT_EQ(fms.modPerf.stepPointFound, 0);
+    EXPECT_EQ(pointsNamed(act(), "S/C"), 0);
+}
+
+namespace {
+
+// An altitude constraint of the descent on a leg of the active plan.
+void constrain(FlightPlanLeg& leg, std::int32_t altitude, std::int32_t kind = ALTITUDE_AT) {
+    leg.vnav.altitudeValid = 1;
+    leg.vnav.altitude = altitude;
+    leg.vnav.altitudeType = kind;
+    leg.vnav.altitudePhase = ALTITUDE_PHASE_DESCENT;
+}
+
+}  // namespace
+
+// The descent path between two constraints 10 NM apart takes their angle,
+// held between the preference's minimum and 7 degrees, or 6 where the lower
+// constraint is 1000 ft or less; the angle goes into the leg that flies it.
+TEST_F(Predictions, ConstraintPathAngles) {
+    const float ten = 10.0f;
+    struct Case {
+        std::int32_t upper, lower;
+        float expected;  // < 0: the angle itself
+    } cases[] = {
+        {3000 + 8544, 3000, 7.0f},  // 8 degrees
+        {800 + 8544, 800, 6.0f},
+        {3000 + 1061, 3000, vnavMinPathAngle},  // 1 degree
+        {6500, 3000, -1.0f},
+    };
+    ASSERT_GT(vnavMinPathAngle, 1.0f);
+    for (const Case& c : cases) {
+        for (FlightPlan* plan : {&rig.mod(), &act()}) {
+            constrain(plan->legs[12], c.upper);
+            constrain(plan->legs[13], c.lower);
+            plan->legs[13].vnav.pathAngle = 0;
+            plan->recomputeGeometry();
+        }
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruiseAltitude = 15000;
+        fms.updatePredictions();
+        const FlightPlan& plan = act();
+        ASSERT_EQ(FmsPerf::profileLegCount(plan), 14);
+        const float angle = c.expected < 0 ? flightPathAngle(float(c.upper), float(c.lower), ten) : c.expected;
+        EXPECT_NEAR(plan.legs[13].vnav.pathAngle, angle, 1e-3) << c.upper << " to " << c.lower;
+        EXPECT_EQ(plan.legs[12].vnav.predictedAltitude, c.upper);
+        EXPECT_EQ(plan.legs[13].vnav.predictedAltitude, c.lower);
+        EXPECT_EQ(plan.legs[13].vnav.predictedPhase, ALTITUDE_PHASE_DESCENT);
+        // T/D lies before the upper constraint, far enough back to descend
+        // from the cruise altitude to it on the plan's path angle.
+        const double atUpper = endOf(plan, 12);
+        const PredictionSummary& s = summary();
+        EXPECT_LT(s.topOfDescent.distance, atUpper - 0.5);
+        EXPECT_NEAR(atUpper - s.topOfDescent.distance,
+                    distanceForAltitudeChange(15000.0f, float(c.upper), plan.defaultPathAngle), 0.5)
+            << c.upper;
+    }
+}
+
+// An at-or-above constraint below the cruise altitude in the climb: the
+// climb goes on past it over the rest of the leg, the leg keeps the altitude
+// reached, and the walk goes on from the constraint altitude, so T/C comes
+// no earlier than without it.
+TEST_F(Predictions, ClimbPastAnAtOrAboveConstraint) {
+    fms.updatePredictions();
+    const float free = summary().topOfClimb.distance;
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        FlightPlanLeg& leg = plan->legs[0];
+        leg.vnav.altitudeValid = 1;
+        leg.vnav.altitude = 5000;
+        leg.vnav.altitudeType = ALTITUDE_AT_OR_ABOVE;
+        leg.vnav.altitudePhase = ALTITUDE_PHASE_CLIMB;
+        plan->recomputeGeometry();
+    }
+    fms.updatePredictions();
+    const FlightPlanLeg& first = act().legs[0];
+    EXPECT_EQ(first.vnav.altitude, 5000);
+    EXPECT_GT(first.vnav.predictedAltitude, 5000);
+    EXPECT_LE(first.vnav.predictedAltitude, 10000);
+    EXPECT_GE(summary().topOfClimb.distance, free - 0.5f);
+    EXPECT_EQ(first.vnav.predictedPhase, ALTITUDE_PHASE_CLIMB);
+}
+
+// Past T/C the climb walk starts and stays at the cruise altitude: no T/C
+// is placed and the first leg is flown level.
+TEST_F(Predictions, AfterTopOfClimb) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruisePhase = 1;
+    fms.updatePredictions();
+    EXPECT_EQ(summary().topOfClimb.distance, 0.0f);
+    EXPECT_EQ(pointsNamed(act(), "T/C"), 0);
+    EXPECT_EQ(pointsNamed(act(), "T/D"), 1);
+}
+
+// A descent restriction of 240 kt against a descent schedule of 290 kt
+// adds 5 NM of level flight where the path reaches the restriction
+// altitude: T/D moves 5 NM back.
+TEST_F(Predictions, RestrictionDecelerationMovesTopOfDescent) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseAltitude = 15000;
+        d->descentTarget.cas[0] = 290;
+    }
+    fms.updatePredictions();
+    const float without = summary().topOfDescent.distance;
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->descentRestrictionAltitude = 10000;
+        d->descentRestrictionSpeed = 240;
+    }
+    fms.updatePredictions();
+    EXPECT_NEAR(without - summary().topOfDescent.distance, 5.0f, 0.05f);
+    EXPECT_EQ(pointsNamed(act(), ""), 1);  // where the path crosses the restriction altitude
+}
+
+// TO/GA on the runway moves the FMS position to the origin runway only
+// below 5 kt; in flight it does nothing outside a go-around.
+TEST_F(Predictions, TakeoffGoAroundOnTheRunway) {
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        plan->org.kind = WAYPOINT_RUNWAY;
+        plan->orgRwy.latitude = 47.01;
+        plan->orgRwy.longitude = 8.02;
+    }
+    rig.aircraft->autopilot()->pitchMode = PITCH_TOGA;
+    rig.aircraft->mechanisation()->onGround = 1;
+    struct Case {
+        double groundSpeed;
+        bool moved;
+    } cases[] = {{3.0, true}, {6.0, false}, {std::nan(""), false}};
+    for (const Case& c : cases) {
+        fmsPosition.latitude = 47.0;
+        fmsPosition.longitude = 8.0;
+        rig.aircraft->gps()->groundSpeed = c.groundSpeed;
+        fms.alignPositionToRunway();
+        EXPECT_EQ(fmsPosition.latitude == 47.01 && fmsPosition.longitude == 8.02, c.moved) << c.groundSpeed;
+    }
+    rig.aircraft->mechanisation()->onGround = 0;
+    rig.aircraft->gps()->groundSpeed = 0;
+    fmsPosition.latitude = 47.0;
+    const std::string before = RouteRig::idents(act());
+    fms.alignPositionToRunway();
+    EXPECT_EQ(fmsPosition.latitude, 47.0);
+    EXPECT_EQ(RouteRig::idents(act()), before);
+}
+
+// A go-around on the approach: the missed approach becomes the departure
+// (part 2) from the destination, the approach up to the runway leg goes,
+// the cruise altitude is the MCP altitude, the destination + 1500 ft or a
+// missed-approach constraint, whichever is highest, and the phases start
+// again. Without a runway fix in the approach its last leg stands in.
+TEST_F(Predictions, GoAroundRebuild) {
+    struct Case {
+        bool runwayFix;
+        float mcp;
+        std::int32_t missedConstraint, cruise;
+    } cases[] = {
+        {true, 2000.0f, 0, 1600 + 1500},
+        {true, 5000.0f, 0, 5000},
+        {false, 2000.0f, 6000, 6000},
+    };
+    for (const Case& c : cases) {
+        // Legs 10-11 the approach, 12-14 the missed approach.
+        for (int i = 0; i < act().legCount(); ++i) {
+            FlightPlanLeg& leg = act().legs[i];
+            leg.trmLeg.procKind = i < 10 ? PROC_STAR : i < 12 ? PROC_FINAL_APPROACH : PROC_MISSED_APPROACH;
+            leg.wpt.kind = WAYPOINT_FIX;
+            leg.vnav.altitudeValid = 0;
+        }
+        if (c.runwayFix) act().legs[11].wpt.kind = WAYPOINT_RUNWAY;
+        if (c.missedConstraint) constrain(act().legs[13], c.missedConstraint, ALTITUDE_AT_OR_ABOVE);
+        act().activeLegIndex = 10;
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruisePhase = d->descentPhase = 1;
+        rig.aircraft->mechanisation()->onGround = 0;
+        rig.aircraft->autopilot()->pitchMode = PITCH_GO_AROUND;
+        rig.aircraft->autopilot()->mcpAltitude = c.mcp;
+        const int before = act().legCount();
+        fms.alignPositionToRunway();
+        EXPECT_EQ(act().legCount(), before - 12) << c.runwayFix;
+        EXPECT_EQ(act().activeLegIndex, 0);
+        EXPECT_EQ(act().flownDistance, 0.0);
+        EXPECT_EQ(act().org.ident, "XBRV");
+        EXPECT_EQ(fms.actPerf.cruiseAltitude, c.cruise) << c.runwayFix << " " << c.mcp;
+        EXPECT_EQ(fms.actPerf.cruisePhase, 0);
+        EXPECT_EQ(fms.actPerf.descentPhase, 0);
+        for (const FlightPlanLeg& leg : act().legs) EXPECT_EQ(leg.trmLeg.procKind, PROC_SID);
+        // The active route copied into the modified one.
+        EXPECT_EQ(RouteRig::idents(rig.mod()), RouteRig::idents(act()));
+        // Back to the full route for the next case.
+        rig.build().origin("XALP").destination("XBRV");
+        rig.appendFixesTo(15, 48.5, 11.0);
+        rig.build().activate().exec();
+        prepare(rig, 10000);
+    }
+}
+
+// The FMS runs its predictions when a plan changed and PERF INIT is
+// complete, or once a minute whatever; each frame's fuel goes to the
+// active leg.
+TEST_F(Predictions, WhenThePredictionsRun) {
+    fms.updatePredictions();
+    const std::int32_t first = fms.modPerf.lastPredictionTime;
+    act().changed = 1;
+    fms.modPerf.zeroFuelWeight = -1;  // incomplete
+    fms.updateFuelAndWeight();
+    EXPECT_EQ(fms.modPerf.lastPredictionTime, first);
+    EXPECT_EQ(act().changed, 0);
+    fms.modPerf.zeroFuelWeight = fms.actPerf.zeroFuelWeight;
+    act().changed = 1;
+    rig.bed.runFor(0.5);
+    fms.updateFuelAndWeight();
+    EXPECT_NE(fms.modPerf.lastPredictionTime, first);
+    const std::int32_t second = fms.modPerf.lastPredictionTime;
+    fms.modPerf.zeroFuelWeight = -1;
+    fms.updateFuelAndWeight();
+    EXPECT_EQ(fms.modPerf.lastPredictionTime, second);
+    fms.modPerf.lastPredictionTime = second - 60000;
+    fms.updateFuelAndWeight();
+    EXPECT_NE(fms.modPerf.lastPredictionTime, second - 60000);
+}
+
+// The simulator's wind at the cruise altitude goes into each cruise leg
+// from the active one on; other legs keep theirs.
+TEST_F(Predictions, CruiseLegWindsFromTheSimulator) {
+    fms.updatePredictions();
+    FlightPlan& plan = rig.mod();
+    for (FlightPlanLeg& leg : plan.legs) leg.windDirection = leg.windSpeed = -1;
+    plan.activeLegIndex = 3;
+    auto& air = rig.bed.sim().world().atmosphere.state;
+    air.windFrom = 270.6;
+    air.windKnots = 45.9;
+    fms.loadCruiseLegWinds();
+    int loaded = 0;
+    for (int i = 0; i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[i];
+        const bool expected = i >= 3 && leg.cruiseFlag;
+        loaded += expected;
+        EXPECT_EQ(leg.windDirection, expected ? 270 : -1) << "leg " << i;
+        EXPECT_EQ(leg.windSpeed, expected ? 45 : -1) << "leg " << i;
+    }
+    EXPECT_GT(loaded, 3);
+}
+
+// In a plan with a first descent leg, a 250 kt constraint met at a descent
+// speed of 280 kt takes 4.5 NM to slow down: its speed-constraint distance,
+// and "DECEL" that far before its fix. A level stretch between two descent
+// constraints begins its descent at "T/D-" and the altitude.
+TEST_F(Predictions, DecelerationAndLevelStretchPoints) {
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        constrain(plan->legs[8], 8000);
+        constrain(plan->legs[13], 3000);
+        plan->legs[13].vnav.speedValid = 1;
+        plan->legs[13].vnav.speed = 250;
+        plan->recomputeGeometry();
+    }
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseAltitude = 15000;
+        d->descentTarget.cas[0] = 280;
+    }
+    fms.updatePredictions();
+    const FlightPlan& plan = act();
+    ASSERT_TRUE(plan.descentStartFound);
+    const FlightPlanLeg& slowed = plan.legs[13];
+    EXPECT_NEAR(slowed.vnav.speedValue, 4.5, 1e-4);
+    ASSERT_EQ(pointsNamed(plan, "DECEL"), 1);
+    for (const PilotPoint& p : slowed.pseudoWaypoints)
+        if (p.ident == "DECEL")
+            EXPECT_NEAR(gcDistance(p.latitude, p.longitude, slowed.wpt.latitude, slowed.wpt.longitude), 4.5, 0.05);
+    EXPECT_EQ(pointsNamed(plan, "T/D-8000"), 1);
+    std::string names;
+    for (const FlightPlanLeg& leg : plan.legs)
+        for (const PilotPoint& p : leg.pseudoWaypoints) names += "[" + p.ident + "]";
+    EXPECT_EQ(names, "[T/C][T/D][T/D-8000][DECEL]");
+}
+
+// Damaged inputs end in finite figures and no step point: a cruise speed of
+// nothing (the step search would never move on), a cruise altitude far above
+// any table, a leg without a finite length.
+TEST_F(Predictions, DamagedInputs) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseTarget.cas[0] = 0;
+        d->cruiseTarget.mach[0] = 0;
+        d->stepAltitude = 12000;
+    }
+    fms.updatePredictions();
+    EXPECT_EQ(fms.modPerf.stepPointFound, 0);
+
+    prepare(rig, 100000);
+    fms.updatePredictions();
+    EXPECT_TRUE(std::isfinite(summary().topOfClimb.distance));
+    EXPECT_LE(summary().topOfClimbAltitude, 100000.0f);
+
+    prepare(rig, 10000);
+    for (FlightPlan* plan : {&rig.mod(), &act()}) plan->legs[5].distance = std::nan("");
+    fms.updatePredictions();
+    const PredictionSummary& s = summary();
+    for (float value : {s.topOfClimb.distance, s.topOfDescent.distance, s.tripFuel, s.destinationFuel})
+        EXPECT_TRUE(std::isfinite(value));
+}
