@@ -2,6 +2,7 @@
 
 #include "core/System.h"
 #include "displays/Cdu.h"
+#include "displays/Ehsi.h"
 #include "displays/IPanelElement.h"
 #include "displays/Pfd.h"
 #include "fms/Fms.h"
@@ -54,8 +55,8 @@ Wxr* Aircraft::wxr() const { return nullptr; }
 
 IPfd* Aircraft::getPfd1() { return static_cast<Pfd*>(displays[DISPLAY_PFD_1]); }
 IPfd* Aircraft::getPfd2() { return static_cast<Pfd*>(displays[DISPLAY_PFD_2]); }
-IEhsi* Aircraft::getEhsi1() { return nullptr; }
-IEhsi* Aircraft::getEhsi2() { return nullptr; }
+IEhsi* Aircraft::getEhsi1() { return static_cast<Ehsi*>(displays[DISPLAY_EHSI_1]); }
+IEhsi* Aircraft::getEhsi2() { return static_cast<Ehsi*>(displays[DISPLAY_EHSI_2]); }
 IIrsDisplay* Aircraft::getIrsDisplay() { return nullptr; }
 IJetEngine* Aircraft::getEngine1() { return engine1(); }
 IJetEngine* Aircraft::getEngine2() { return engine2(); }
@@ -131,6 +132,8 @@ IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
         case DISPLAY_PFD_1: return new Pfd(this, 1);
         case DISPLAY_PFD_2: return new Pfd(this, 2);
+        case DISPLAY_EHSI_1: return new Ehsi(this, 1);
+        case DISPLAY_EHSI_2: return new Ehsi(this, 2);
         case DISPLAY_CDU: return new Cdu(this);
         default:
             return nullptr;
