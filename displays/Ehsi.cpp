@@ -14,10 +14,6 @@ using namespace platform::gfx;
 
 namespace {
 
-// Side 1 hangs on DC bus 1, side 2 on DC bus 2.
-constexpr int DC_BUS_1 = 7;
-constexpr int DC_BUS_2 = 8;
-constexpr float LOAD_AMPERES = 3.0f;
 
 // The course deviation moves to the expanded scale once within 0.6 dot and
 // back beyond 0.9 dot.
@@ -80,8 +76,6 @@ Ehsi::Ehsi(Aircraft* aircraft, int sideNumber)
 
 Ehsi::~Ehsi() { writeBrightness(aircraft_, displayKey()); }
 
-int Ehsi::bus() const { return side == 2 ? DC_BUS_2 : DC_BUS_1; }
-
 void Ehsi::loadSettings(Aircraft* aircraft) {
     if (!aircraft) return;
     PanelElement::loadSettings(aircraft);
@@ -89,10 +83,10 @@ void Ehsi::loadSettings(Aircraft* aircraft) {
     readBrightness(aircraft, displayKey());
 }
 
-void Ehsi::updatePower(Aircraft* aircraft) { unpowered = !isBusPowered(aircraft, bus()); }
+void Ehsi::updatePower(Aircraft* aircraft) { updateSidePower(aircraft, side); }
 
 void Ehsi::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
-    if (!unpowered) loads.bus[bus()] += LOAD_AMPERES;
+    addSideLoad(loads, side);
 }
 
 void Ehsi::click() { playSound(aircraft_, CLICK_SOUND, true); }

@@ -219,7 +219,6 @@ private:
     void render(platform::gfx::DeviceContext* context, bool inhibit, bool read);
     void buildPaths();
     const char* displayKey() const { return side == 2 ? "ehsi2" : "ehsi1"; }
-    int bus() const;
     void stepIrsDifference(int unit, std::uint8_t& latch, double& distance, double& course) const;
 
     // The modes.
@@ -245,6 +244,13 @@ private:
     void drawGlideslope(platform::gfx::Graphics& g, float x, float y);
     void drawNavCourse(platform::gfx::Graphics& g, const Rose& rose, float roseRotation, bool full, bool valid);
     void drawArcAircraft(platform::gfx::Graphics& g, const Rose& rose);
+    // The full rose with its box (from the mode's start); the arc rose; the arc's box.
+    void drawFullRose(platform::gfx::Graphics& g, const Rose& rose, const char* label, float heading, bool valid);
+    void drawArcRose(platform::gfx::Graphics& g, const Rose& rose, float heading);
+    void drawArcHeadingBox(platform::gfx::Graphics& g, const Rose& rose, const char* label, float heading,
+                           bool valid);
+    void drawHeadingMarks(platform::gfx::Graphics& g, const Rose& rose, float track, bool valid, bool line);
+    void drawVorTexts(platform::gfx::Graphics& g, bool valid);
     void drawFullAircraft(platform::gfx::Graphics& g, const Rose& rose);
     void drawSourceText(platform::gfx::Graphics& g, const char* text);
     void drawToFrom(platform::gfx::Graphics& g);

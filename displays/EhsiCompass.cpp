@@ -11,11 +11,6 @@ using namespace platform::gfx;
 
 namespace {
 
-// Heading box text lines, relative to the rose centre.
-struct BoxLines {
-    float text, label, flag, frame;
-};
-
 constexpr float M_FRAME_MS = 10000;  // "M" is framed this long after the reference changed
 
 float normalised(float degrees) {
@@ -283,20 +278,47 @@ void Ehsi::drawVnavScale(Graphics& g) {
     if (d > 400) text(g, format("%.0f", double(d)), font20, whiteBrush, -18, 84);
 }
 
-void Ehsi::drawFullVor(Graphics& g) {
-    const Rose rose{230, 270, fullRadius};
-    const bool valid = headingValid();
-    const float h = valid ? neighbours.irs.referenceHeading : 0;
+void Ehsi::drawFullRose(Graphics& g, const Rose& rose, const char* label, float heading, bool valid) {
     startMode(g, screenShape, rose.cx, rose.cy, 0);
     if (valid) {
         g.DrawPath(&pen(2), &fullRoseMarks);
-        g.RotateTransform(-h);
+        g.RotateTransform(-heading);
         g.DrawPath(&pen(2), &fullRose);
         g.FillPath(&whiteBrush, &fullRoseNumbers);
     }
     const float r = fullRadius;
     at(g, rose.cx, rose.cy);
-    drawHeadingBox(g, fullHeadingBox, {-r - 58, -r - 56, -r - 56, -r - 54}, "HDG", h, valid);
+    drawHeadingBox(g, fullHeadingBox, {-r - 58, -r - 56, -r - 56, -r - 54}, label, heading, valid);
+}
+
+void Ehsi::drawArcRose(Graphics& g, const Rose& rose, float heading) {
+    at(g, rose.cx, rose.cy, -heading);
+    g.DrawPath(&pen(2), &arcRose);
+    g.FillPath(&whiteBrush, &arcRoseNumbers);
+}
+
+void Ehsi::drawArcHeadingBox(Graphics& g, const Rose& rose, const char* label, float heading, bool valid) {
+    const float r = arcRadius;
+    at(g, rose.cx, rose.cy);
+    drawHeadingBox(g, arcHeadingBox, {-r - 38, -r - 32, -r - 36, -r - 30}, label, heading, valid);
+}
+
+// The source, TO/FROM, DME and frequency of the VOR/ILS modes.
+void Ehsi::drawVorTexts(Graphics& g, bool valid) {
+    char source[16];
+    std::snprintf(source, sizeof source, neighbours.radio[side == 2 ? 1 : 0].nav.ils ? "ILS %d" : "VOR %d", side);
+    drawSourceText(g, source);
+    if (valid) drawToFrom(g);
+    drawDme(g);
+    drawNavFrequency(g);
+}
+
+void Ehsi::drawFullVor(Graphics& g) {
+    const Rose rose{230, 270, fullRadius};
+    const bool valid = headingValid();
+    const float h = valid ? neighbours.irs.referenceHeading : 0;
+    drawFullRose(g, rose, "HDG", h, valid);
+    const float r = fullRadius;
     if (valid) drawSelectedHeading(g, rose, h, false);
     drawVorCourse(g, rose, h, true);
     if (!neighbours.irs.positionInvalid) {
@@ -305,12 +327,7 @@ void Ehsi::drawFullVor(Graphics& g) {
         g.DrawPolygon(&pen(2), pointer, 3);
     }
     drawFullAircraft(g, rose);
-    char source[16];
-    std::snprintf(source, sizeof source, neighbours.radio[side == 2 ? 1 : 0].nav.ils ? "ILS %d" : "VOR %d", side);
-    drawSourceText(g, source);
-    if (valid) drawToFrom(g);
-    drawDme(g);
-    drawNavFrequency(g);
+    drawVorTexts(g, valid);
     drawAdfPointers(g, rose, adf1Full, adf2Full);
     drawWind(g);
 }
@@ -322,14 +339,9 @@ void Ehsi::drawExpandedVor(Graphics& g) {
     startMode(g, screenShape, rose.cx, rose.cy, -h);
     drawWeather(g, rose);
     if (weather || traffic) drawRangeArcs(g, rose);
-    if (valid) {
-        at(g, rose.cx, rose.cy, -h);
-        g.DrawPath(&pen(2), &arcRose);
-        g.FillPath(&whiteBrush, &arcRoseNumbers);
-    }
+    if (valid) drawArcRose(g, rose, h);
     const float r = arcRadius;
-    at(g, rose.cx, rose.cy);
-    drawHeadingBox(g, arcHeadingBox, {-r - 38, -r - 32, -r - 36, -r - 30}, "HDG", h, valid);
+    drawArcHeadingBox(g, rose, "HDG", h, valid);
     if (valid) drawSelectedHeading(g, rose, h, true);
     drawVorCourse(g, rose, h, false);
     if (!neighbours.irs.positionInvalid) {
@@ -338,12 +350,7 @@ void Ehsi::drawExpandedVor(Graphics& g) {
     }
     drawArcAircraft(g, rose);
     drawTraffic(g, rose);
-    char source[16];
-    std::snprintf(source, sizeof source, neighbours.radio[side == 2 ? 1 : 0].nav.ils ? "ILS %d" : "VOR %d", side);
-    drawSourceText(g, source);
-    if (valid) drawToFrom(g);
-    drawDme(g);
-    drawNavFrequency(g);
+    drawVorTexts(g, valid);
     if (valid) drawAdfPointers(g, rose, adf1Arc, adf2Arc);
     drawWind(g);
 }
@@ -361,16 +368,7 @@ void Ehsi::drawFullNav(Graphics& g) {
     const Rose rose{230, 270, fullRadius};
     const bool valid = navHeadingValid();
     const float t = valid ? neighbours.irs.magneticTrack : 0;
-    startMode(g, screenShape, rose.cx, rose.cy, 0);
-    if (valid) {
-        g.DrawPath(&pen(2), &fullRoseMarks);
-        g.RotateTransform(-t);
-        g.DrawPath(&pen(2), &fullRose);
-        g.FillPath(&whiteBrush, &fullRoseNumbers);
-    }
-    const float r = fullRadius;
-    at(g, rose.cx, rose.cy);
-    drawHeadingBox(g, fullHeadingBox, {-r - 58, -r - 56, -r - 56, -r - 54}, "TRK", t, valid);
+    drawFullRose(g, rose, "TRK", t, valid);
     drawNavCourse(g, rose, t, true, valid);
     if (valid) {
         drawHeadingPointer(g, rose, t);
@@ -387,14 +385,9 @@ void Ehsi::drawExpandedNav(Graphics& g) {
     startMode(g, screenShape, rose.cx, rose.cy, -t);
     drawWeather(g, rose);
     if (weather || traffic) drawRangeArcs(g, rose);
-    if (valid) {
-        at(g, rose.cx, rose.cy, -t);
-        g.DrawPath(&pen(2), &arcRose);
-        g.FillPath(&whiteBrush, &arcRoseNumbers);
-    }
+    if (valid) drawArcRose(g, rose, t);
     const float r = arcRadius;
-    at(g, rose.cx, rose.cy);
-    drawHeadingBox(g, arcHeadingBox, {-r - 38, -r - 32, -r - 36, -r - 30}, "TRK", t, valid);
+    drawArcHeadingBox(g, rose, "TRK", t, valid);
     if (valid) drawSelectedHeading(g, rose, t, true);
     drawNavCourse(g, rose, t, false, valid);
     if (valid) drawHeadingPointer(g, rose, t);

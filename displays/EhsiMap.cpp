@@ -200,6 +200,13 @@ void Ehsi::drawTcasTexts(Graphics& g) {
         textRight(g, u"TRAFFIC", font22, amberBrush, 436, 250);
 }
 
+// The selected-heading marker (and line) and the heading pointer of the maps.
+void Ehsi::drawHeadingMarks(Graphics& g, const Rose& rose, float track, bool valid, bool line) {
+    if (!valid) return;
+    drawSelectedHeading(g, rose, track, line);
+    drawHeadingPointer(g, rose, track);
+}
+
 void Ehsi::drawMap(Graphics& g) {
     const Rose rose{230, 430, arcRadius};
     const bool valid = headingValid();
@@ -219,17 +226,10 @@ void Ehsi::drawMap(Graphics& g) {
     g.DrawLine(&pen(2), 0, -rose.radius / 8, 0, -rose.radius);
     if (valid) {
         drawLayers(g, map);
-        at(g, rose.cx, rose.cy, -t);
-        g.DrawPath(&pen(2), &arcRose);
-        g.FillPath(&whiteBrush, &arcRoseNumbers);
+        drawArcRose(g, rose, t);
     }
-    const float r = arcRadius;
-    at(g, rose.cx, rose.cy);
-    drawHeadingBox(g, arcHeadingBox, {-r - 38, -r - 32, -r - 36, -r - 30}, "TRK", t, valid);
-    if (valid) {
-        drawSelectedHeading(g, rose, t, true);
-        drawHeadingPointer(g, rose, t);
-    }
+    drawArcHeadingBox(g, rose, "TRK", t, valid);
+    drawHeadingMarks(g, rose, t, valid, true);
     drawArcAircraft(g, rose);
     drawTrend(g, map);
     drawTraffic(g, rose);
@@ -265,10 +265,7 @@ void Ehsi::drawCentredMap(Graphics& g) {
     const float r = arcRadius;
     at(g, rose.cx, rose.cy);
     drawHeadingBox(g, centredHeadingBox, {130 - r - 38, 130 - r - 32, 130 - r - 36, 130 - r - 30}, "TRK", t, valid);
-    if (valid) {
-        drawSelectedHeading(g, rose, t, true);
-        drawHeadingPointer(g, rose, t);
-    }
+    drawHeadingMarks(g, rose, t, valid, true);
     drawArcAircraft(g, rose);
     drawTrend(g, map);
     drawTraffic(g, rose);
@@ -292,16 +289,7 @@ void Ehsi::drawPlan(Graphics& g) {
     g.DrawLine(&pen(9), 200, -120, 208, -112);
     g.DrawLine(&pen(9), 200, -120, 192, -112);
     text(g, u"N", font24, greenBrush, 190, -150);
-    if (valid) {
-        at(g, rose.cx, rose.cy, -t);
-        g.DrawPath(&pen(2), &arcRose);
-        g.FillPath(&whiteBrush, &arcRoseNumbers);
-    }
-    const float r = arcRadius;
-    at(g, rose.cx, rose.cy);
-    drawHeadingBox(g, arcHeadingBox, {-r - 38, -r - 32, -r - 36, -r - 30}, "TRK", t, valid);
-    if (valid) {
-        drawSelectedHeading(g, rose, t, false);
-        drawHeadingPointer(g, rose, t);
-    }
+    if (valid) drawArcRose(g, rose, t);
+    drawArcHeadingBox(g, rose, "TRK", t, valid);
+    drawHeadingMarks(g, rose, t, valid, false);
 }
