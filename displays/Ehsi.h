@@ -10,6 +10,7 @@
 
 class Aircraft;
 class FlightPlan;
+class Navaid;
 class Waypoint;
 
 // The EHSI's saved state ("737.EHSI", "data.1" or "data.2"): the option
@@ -290,6 +291,10 @@ private:
     void drawAirport(platform::gfx::Graphics& g, const MapFrame& map, const Waypoint& airport, std::int32_t ownField);
     void drawRunway(platform::gfx::Graphics& g, const MapFrame& map, const Waypoint& runway);
     void drawNavaids(platform::gfx::Graphics& g, const MapFrame& map);
+    void drawRadioLines(platform::gfx::Graphics& g, const MapFrame& map, const Navaid& navaid,
+                        platform::gfx::PointF at, int half);
+    void drawLineLabel(platform::gfx::Graphics& g, const MapFrame& map, platform::gfx::PointF origin, float angle,
+                       const std::u16string& label);
     void drawRoute(platform::gfx::Graphics& g, const MapFrame& map);
     void drawRoutePath(platform::gfx::Graphics& g, const MapFrame& map, const FlightPlan& plan,
                        const platform::gfx::Pen& pen);

@@ -11,6 +11,7 @@
 #include "fms/RouteState.h"
 #include "nav/GcNav.h"
 #include "nav/Navaid.h"
+#include "nav/RhumbNav.h"
 #include "nav/Runway.h"
 
 using namespace platform::gfx;
@@ -177,14 +178,7 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
         }
         const PointF p = project(map, n.latitude, n.longitude);
         const Pen& symbol = pen(tunedOn ? 9 : 3);
-        if (tunedOn && vorAdf && mode != PLAN) {
-            // The radio line from the aircraft towards the station.
-            const float length = std::hypot(p.X, p.Y);
-            if (length > 0) {
-                at(g, map.cx, map.cy);
-                g.DrawLine(&pen(tunedOn == 1 ? 17 : 18), 0, 0, p.X / length * 400, p.Y / length * 400);
-            }
-        }
+        if (tunedOn && vorAdf && mode != PLAN) drawRadioLines(g, map, n, p, tunedOn);
         if (!visible(p)) continue;
         switch (n.navaidClass) {
             case NAVAID_VOR: polygonAt(g, symbol, p, HEXAGON); break;
@@ -199,6 +193,48 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
             default: break;
         }
         text(g, ehsiText(n.ident.c_str()), font20, tunedOn ? greenBrush : cyanBrush, p.X + 14, p.Y);
+    }
+}
+
+void Ehsi::drawLineLabel(Graphics& g, const MapFrame& map, PointF origin, float angle, const std::u16string& label) {
+    // Along its line, never upside down: a frame facing left is turned over.
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    const bool over = a > 90 && a <= 270;
+    at(g, map.cx + origin.X, map.cy + origin.Y, over ? a - 180 : a);
+    text(g, label, font18, greenBrush, over ? -90.0f : 50.0f, -20);
+    at(g, map.cx, map.cy);
+}
+
+void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid, PointF p, int half) {
+    // The radio line from the aircraft towards the station, labelled along it.
+    const float length = std::hypot(p.X, p.Y);
+    if (length > 0) {
+        at(g, map.cx, map.cy);
+        g.DrawLine(&pen(half == 1 ? 17 : 18), 0, 0, p.X / length * 400, p.Y / length * 400);
+        const float direction = float(std::atan2(p.X, -p.Y) / DEGREES);
+        drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2");
+    }
+    const bool manual = neighbours.nearby && (half == 1 ? neighbours.nearby->nav1Manual : neighbours.nearby->nav2Manual);
+    if (!manual) return;
+    // The selected course through the station and its reciprocal, true by
+    // the station's variation (magnetic = true - variation).
+    const int course = neighbours.radio[half - 1].nav.selectedCourse;
+    const RhumbNav station(navaid.latitude, navaid.longitude);
+    for (int reciprocal = 0; reciprocal < 2; ++reciprocal) {
+        const int shown = (course + 180 * reciprocal) % 360;
+        const double trueCourse = shown + navaid.magneticVariation;
+        PointF points[21];
+        for (int k = 0; k <= 20; ++k) {
+            double lat = 0, lon = 0;
+            station.project(trueCourse, 50.0 * k, lat, lon);
+            points[k] = project(map, lat, lon);
+        }
+        at(g, map.cx, map.cy);
+        g.DrawLines(&pen(11), points, 21);
+        char label[8];
+        std::snprintf(label, sizeof label, "%03d", shown);
+        drawLineLabel(g, map, p, float(trueCourse) - map.rotation - 90, ehsiText(label));
     }
 }
 
@@ -310,6 +346,9 @@ void Ehsi::drawFixInfo(Graphics& g, const MapFrame& map) {
                 points[k] = project(map, lat, lon);
             }
             g.DrawLines(&pen(11), points, 21);
+            char label[16];
+            std::snprintf(label, sizeof label, "%03.0lfR", e.radial[line]);
+            drawLineLabel(g, map, c, float(course) - map.rotation - 90, ehsiText(label));
         }
     }
 }

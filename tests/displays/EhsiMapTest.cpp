@@ -23,7 +23,7 @@ struct MapRig : EhsiRig {
     RouteState route;
     NearbyNavdata nearby;
     FixInfoData fixInfo;
-    MapRig() {
+    explicit MapRig(int side = 1) : EhsiRig(side) {
         n.route = &route;
         n.nearby = &nearby;
         n.fixInfo = &fixInfo;
@@ -319,5 +319,71 @@ TEST(EhsiMap, Traffic) {
         ASSERT_TRUE(r.shows(f.second));
         EXPECT_EQ(r.texts(f.second)[0].color, f.colour);
         EXPECT_EQ(r.texts(u"TRAFFIC").at(0).color, Ehsi::RED);
+    }
+}
+
+// The weather picture: on side 1 only, within 80 degrees of straight ahead
+// while the radar holds still; while it sweeps, the current picture up to
+// the antenna (here straight ahead, sweeping right) and the sweep picture
+// beyond.
+TEST(EhsiMap, WeatherPictureAndSweepWedge) {
+    constexpr ARGB RED = 0xFFC00000, BLUE = 0xFF0000C0;
+    Bitmap current(460, 540), sweep(460, 540);
+    current.context()->fill(RED);
+    sweep.context()->fill(BLUE);
+    for (int side : {1, 2}) {
+        MapRig rig(side);
+        rig.ehsi.toggleWeather();
+        rig.n.radar.display = rig.n.radar.imagePresent = true;
+        rig.n.radar.pictures[0] = &current;
+        rig.n.radar.pictures[1] = rig.n.radar.pictures[2] = &sweep;
+        rig.draw();
+        EXPECT_EQ(rig.dc.pixel(180, 200), side == 1 ? RED : rig.ehsi.backgroundColor) << "ahead, side " << side;
+        EXPECT_NE(rig.dc.pixel(40, 440), RED) << "beyond 80 degrees";
+        EXPECT_NE(rig.dc.pixel(300, 500), RED) << "behind";
+    }
+    MapRig rig;
+    rig.ehsi.toggleWeather();
+    rig.n.radar = {true, true, true, 80, true, {&current, &sweep, &sweep}};
+    rig.draw();
+    EXPECT_EQ(rig.dc.pixel(130, 300), RED) << "swept: the current picture";
+    EXPECT_EQ(rig.dc.pixel(330, 300), BLUE) << "not yet swept: the sweep picture";
+}
+
+// A navaid tuned on half 1: its radio line with "V1", and while tuned by hand
+// the selected course through it both ways, labelled; the VOR/ADF button
+// shows them, PLAN never.
+TEST(EhsiMap, RadioAndCourseLinesOfATunedNavaid) {
+    struct Row {
+        int mode;
+        bool vorAdf, manual;
+        std::size_t radioLines, courseLines;
+    };
+    const Row rows[] = {{4, true, true, 1, 2}, {4, true, false, 1, 0}, {4, false, true, 0, 0}, {6, true, true, 0, 0}};
+    for (const Row& r : rows) {
+        MapRig rig;
+        rig.ehsi.mode = r.mode;
+        if (r.vorAdf) rig.ehsi.toggleVorAdf();
+        Navaid v;
+        v.ident = "VOR";
+        v.databaseId = 7;
+        v.frequency = 0x11370;
+        v.latitude = 50 + 5 * NM;
+        v.longitude = 10;
+        rig.nearby.navaids.push_back(v);
+        rig.nearby.nav1Manual = r.manual;
+        rig.n.radio[0].signalStrength = 5;
+        rig.n.radio[0].nav.navActive = 0x11370;
+        rig.n.radio[0].nav.selectedCourse = 90;
+        rig.n.radio[0].ident = "VOR";
+        rig.draw();
+        const std::string row = std::to_string(r.mode) + (r.vorAdf ? " VOR/ADF" : "") + (r.manual ? " manual" : "");
+        std::size_t radio = 0, course = 0;
+        for (const RecordedCall& c : rig.calls(Call::DrawLine, Ehsi::GREEN)) radio += c.dashes == std::vector<REAL>{8, 5, 3, 5};
+        for (const RecordedCall& c : rig.calls(Call::DrawLines, Ehsi::GREEN)) course += c.dashes == std::vector<REAL>{6, 4};
+        EXPECT_EQ(radio, r.radioLines) << row;
+        EXPECT_EQ(course, r.courseLines) << row;
+        EXPECT_EQ(rig.shows(u"V1"), r.radioLines > 0) << row;
+        EXPECT_EQ(rig.shows(u"090") && rig.shows(u"270"), r.courseLines > 0) << row;
     }
 }
