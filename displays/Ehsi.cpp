@@ -76,18 +76,9 @@ Ehsi::Ehsi(Aircraft* aircraft, int sideNumber)
 
 Ehsi::~Ehsi() { writeBrightness(aircraft_, displayKey()); }
 
-void Ehsi::loadSettings(Aircraft* aircraft) {
-    if (!aircraft) return;
-    PanelElement::loadSettings(aircraft);
-    readFrameRate(aircraft, displayKey());
-    readBrightness(aircraft, displayKey());
-}
-
+void Ehsi::loadSettings(Aircraft* aircraft) { loadDisplaySettings(aircraft, displayKey()); }
 void Ehsi::updatePower(Aircraft* aircraft) { updateSidePower(aircraft, side); }
-
-void Ehsi::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
-    addSideLoad(loads, side);
-}
+void Ehsi::addElectricalLoad(Aircraft*, ElectricalLoads& loads) { addSideLoad(loads, side); }
 
 void Ehsi::click() { playSound(aircraft_, CLICK_SOUND, true); }
 

@@ -126,3 +126,10 @@ void PanelElement::updateSidePower(Aircraft* aircraft, int side) { unpowered = !
 void PanelElement::addSideLoad(ElectricalLoads& loads, int side) const {
     if (!unpowered) loads.bus[sideBus(side)] += SIDE_LOAD_AMPERES;
 }
+
+void PanelElement::loadDisplaySettings(Aircraft* aircraft, const char* displayKey) {
+    if (!aircraft) return;
+    PanelElement::loadSettings(aircraft);
+    readFrameRate(aircraft, displayKey);
+    readBrightness(aircraft, displayKey);
+}

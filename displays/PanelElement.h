@@ -62,6 +62,8 @@ protected:
     // The display's own keys of the preferences: "FPS" (percent of draws
     // that draw, at most 100) and "BRIGHT", under the display's key.
     void readFrameRate(Aircraft* aircraft, const char* displayKey);
+    // The base's settings, then the display's "FPS" and "BRIGHT".
+    void loadDisplaySettings(Aircraft* aircraft, const char* displayKey);
     void readBrightness(Aircraft* aircraft, const char* displayKey);
     void writeBrightness(Aircraft* aircraft, const char* displayKey);
 

@@ -44,18 +44,9 @@ Pfd::Pfd(Aircraft* aircraft, int sideNumber)
 
 Pfd::~Pfd() { writeBrightness(aircraft_, displayKey()); }
 
-void Pfd::loadSettings(Aircraft* aircraft) {
-    if (!aircraft) return;
-    PanelElement::loadSettings(aircraft);
-    readFrameRate(aircraft, displayKey());
-    readBrightness(aircraft, displayKey());
-}
-
+void Pfd::loadSettings(Aircraft* aircraft) { loadDisplaySettings(aircraft, displayKey()); }
 void Pfd::updatePower(Aircraft* aircraft) { updateSidePower(aircraft, side); }
-
-void Pfd::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
-    addSideLoad(loads, side);
-}
+void Pfd::addElectricalLoad(Aircraft*, ElectricalLoads& loads) { addSideLoad(loads, side); }
 
 void Pfd::adjustDecisionHeight(std::int32_t delta) {
     // Summed wide, so that an extreme delta stops at the limit rather than wrapping.
