@@ -9,12 +9,17 @@
 
 #include "bench/CduBench.h"
 #include "bench/StartedSimulator.h"
+#include "displays/Ehsi.h"
 #include "displays/Eng.h"
 #include "displays/Finfo.h"
 #include "displays/IrsDisplay.h"
 #include "displays/Pfd.h"
+#include "fms/FixInfoData.h"
+#include "fms/NearbyNavdata.h"
+#include "fms/RouteState.h"
 #include "host/Scenario.h"
 #include "module/Aircraft.h"
+#include "nav/Navaid.h"
 
 namespace {
 
@@ -127,6 +132,164 @@ void BM_PfdDrawCold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PfdDrawCold)->Unit(benchmark::kMicrosecond);
+
+// Every draw draws, on the scene's readings.
+class AlwaysDueEhsi : public Ehsi {
+public:
+    AlwaysDueEhsi() : Ehsi(nullptr, 1) {}
+    bool isFrameDue() override { return true; }
+};
+
+// A busy map: a 150-leg route with its paths, 50 waypoints, 30 navaids and
+// 20 airports around, both FIX INFO entries with radials and distances, 60
+// traffic and the radar sweeping, every option on, at 40 NM.
+struct BusyMap {
+    RouteState route;
+    NearbyNavdata nearby;
+    FixInfoData fixInfo;
+    Bitmap pictures[3] = {Bitmap(460, 540), Bitmap(460, 540), Bitmap(460, 540)};
+
+    BusyMap() {
+        const double lat0 = 47, lon0 = 8;
+        route.routeActive = 1;
+        FlightPlan& plan = route.actFpl;
+        for (int i = 0; i < 150; ++i) {
+            FlightPlanLeg leg;
+            leg.wpt.kind = WAYPOINT_FIX;
+            leg.wpt.ident = "WP" + std::to_string(i);
+            leg.wpt.latitude = lat0 + 0.05 * i;
+            leg.wpt.longitude = lon0 + 0.03 * (i % 7);
+            leg.arrivalTime = 36000 + 60 * i;
+            leg.vnav.altitudeType = ALTITUDE_AT_OR_ABOVE;
+            leg.vnav.altitudeValid = 1;
+            leg.vnav.altitude = 5000 + 100 * i;
+            PathSegment s;
+            s.startLatitude = leg.wpt.latitude - 0.05;
+            s.startLongitude = leg.wpt.longitude;
+            s.endLatitude = leg.wpt.latitude;
+            s.endLongitude = leg.wpt.longitude;
+            leg.path.push_back(s);
+            plan.legs.push_back(leg);
+        }
+        plan.activeLegIndex = 2;
+        for (int i = 0; i < 50; ++i) {
+            Waypoint w;
+            w.kind = WAYPOINT_FIX;
+            w.ident = "FX" + std::to_string(i);
+            w.databaseId = i + 1;
+            w.latitude = lat0 + 0.02 * (i % 10) - 0.1;
+            w.longitude = lon0 + 0.04 * (i / 10) - 0.1;
+            nearby.waypoints.push_back(w);
+        }
+        for (int i = 0; i < 30; ++i) {
+            Navaid n;
+            n.ident = "NV" + std::to_string(i);
+            n.databaseId = 100 + i;
+            n.navaidClass = 1 + i % 9;
+            n.usage = i % 2 ? "H" : "L";
+            n.latitude = lat0 + 0.03 * (i % 6) - 0.1;
+            n.longitude = lon0 - 0.05 * (i / 6);
+            nearby.navaids.push_back(n);
+        }
+        for (int i = 0; i < 20; ++i) {
+            Airport a;
+            a.ident = "AP" + std::to_string(i);
+            a.databaseId = 200 + i;
+            a.latitude = lat0 + 0.04 * (i % 5);
+            a.longitude = lon0 + 0.06 * (i / 5) - 0.2;
+            nearby.airports.push_back(a);
+        }
+        for (FixEntry& e : fixInfo.entries) {
+            e.fix = nearby.waypoints[&e - fixInfo.entries];
+            e.radialEntered[0] = e.distanceEntered[1] = 1;
+            e.radial[0] = 45;
+            e.distance[1] = 10;
+        }
+    }
+
+    void into(EhsiNeighbours& n) {
+        n.now = 600000;
+        for (EhsiIrsReading* irs : {&n.irs, &n.irsUnit[0], &n.irsUnit[1]}) {
+            irs->unpowered = irs->attitudeInvalid = irs->positionInvalid = irs->groundSpeedInvalid = false;
+            irs->state = 7;
+            irs->magneticTrack = irs->trueTrack = irs->referenceHeading = irs->trueHeading = 20;
+            irs->magneticReference = true;
+            irs->windDirection = 270;
+            irs->windSpeed = 35;
+            irs->verticalSpeed = 1500;
+            irs->latitude = 47;
+            irs->longitude = 8;
+        }
+        n.trueAirspeed = 300;
+        n.gpsGroundSpeed = 320;
+        n.mcpAltitude = 15000;
+        n.baroAltitude = 8000;
+        n.fms.powered = true;
+        n.fms.latitude = 47;
+        n.fms.longitude = 8;
+        for (int i = 0; i < 16; ++i) {
+            n.fms.trend[i][0] = 47 + 0.01 * i;
+            n.fms.trend[i][1] = 8 + 0.002 * i * i;
+        }
+        n.fms.lnav.computed = n.fms.lnav.interceptWarn = 1;
+        n.fms.lnav.distanceToGo = 12.3;
+        n.fms.lnav.timeToGo = 200;
+        n.fms.lnav.ident = "WP3";
+        n.radio[0].nav.navSignal = true;
+        n.radio[0].dmeValid = true;
+        n.radio[0].dmeDistance = 23.4f;
+        n.radio[0].adfSignal = n.radio[1].adfSignal = 1;
+        n.route = &route;
+        n.nearby = &nearby;
+        n.fixInfo = &fixInfo;
+        n.tcas.count = 60;
+        for (int i = 0; i < 60; ++i)
+            n.tcas.traffic[i] = {false, float(i % 8) - 4, float(i / 8) - 2, 4, (i % 20) - 10, (i % 3 - 1) * 800.0f, i % 4};
+        n.tcas.taCount = n.tcas.raCount = 1;
+        n.radar = {true, true, true, 30, true, {&pictures[0], &pictures[1], &pictures[2]}};
+    }
+};
+
+void BM_EhsiDrawWarm(benchmark::State& state) {
+    BusyMap scene;
+    AlwaysDueEhsi ehsi;
+    scene.into(ehsi.neighbours);
+    for (IEhsi* e : {static_cast<IEhsi*>(&ehsi)}) {
+        e->toggleWeather();
+        e->toggleTraffic();
+        e->toggleVorAdf();
+        e->toggleNavaids();
+        e->toggleAirports();
+        e->toggleRouteData();
+        e->toggleWaypoints();
+    }
+    ehsi.setRange(40);
+    ehsi.mode = std::int32_t(state.range(0));
+    ehsi.step();
+    DeviceContext dc(460, 540);
+    ehsi.drawOnReadings(&dc, false);
+    for (auto _ : state) ehsi.drawOnReadings(&dc, false);
+}
+BENCHMARK(BM_EhsiDrawWarm)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_EhsiDrawCold(benchmark::State& state) {
+    BusyMap scene;
+    DeviceContext dc(460, 540);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<AlwaysDueEhsi> ehsi;
+        state.ResumeTiming();
+        ehsi.emplace();
+        scene.into(ehsi->neighbours);
+        ehsi->mode = std::int32_t(state.range(0));
+        ehsi->step();
+        ehsi->drawOnReadings(&dc, false);
+        state.PauseTiming();
+        ehsi.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EhsiDrawCold)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

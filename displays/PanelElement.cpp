@@ -5,6 +5,7 @@
 #include <string>
 
 #include "module/Aircraft.h"
+#include "module/SystemQueries.h"
 #include "platform/os/Random.h"
 
 using namespace platform::gfx;
@@ -108,4 +109,27 @@ void PanelElement::addRoundedRect(int x1, int y1, int x2, int y2, int percent, G
     path.AddArc(f(left), f(top), f(ew), f(eh), 180, 90);
     path.AddLine(f(left + ew), f(top), f(right - ew / 2), f(top));
     path.CloseFigure();
+}
+
+namespace {
+
+constexpr int DC_BUS_1 = 7;
+constexpr int DC_BUS_2 = 8;
+constexpr float SIDE_LOAD_AMPERES = 3.0f;
+
+int sideBus(int side) { return side == 2 ? DC_BUS_2 : DC_BUS_1; }
+
+}  // namespace
+
+void PanelElement::updateSidePower(Aircraft* aircraft, int side) { unpowered = !isBusPowered(aircraft, sideBus(side)); }
+
+void PanelElement::addSideLoad(ElectricalLoads& loads, int side) const {
+    if (!unpowered) loads.bus[sideBus(side)] += SIDE_LOAD_AMPERES;
+}
+
+void PanelElement::loadDisplaySettings(Aircraft* aircraft, const char* displayKey) {
+    if (!aircraft) return;
+    PanelElement::loadSettings(aircraft);
+    readFrameRate(aircraft, displayKey);
+    readBrightness(aircraft, displayKey);
 }

@@ -54,9 +54,16 @@ public:
     static constexpr std::uint32_t BLACK = 0xFF000000;
 
 protected:
+    // A pilot's display (side 1 the captain's) hangs on that side's DC bus
+    // (7 or 8) and draws 3 A from it while powered.
+    void updateSidePower(Aircraft* aircraft, int side);
+    void addSideLoad(ElectricalLoads& loads, int side) const;
+
     // The display's own keys of the preferences: "FPS" (percent of draws
     // that draw, at most 100) and "BRIGHT", under the display's key.
     void readFrameRate(Aircraft* aircraft, const char* displayKey);
+    // The base's settings, then the display's "FPS" and "BRIGHT".
+    void loadDisplaySettings(Aircraft* aircraft, const char* displayKey);
     void readBrightness(Aircraft* aircraft, const char* displayKey);
     void writeBrightness(Aircraft* aircraft, const char* displayKey);
 

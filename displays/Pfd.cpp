@@ -20,10 +20,6 @@ constexpr float VS_PER_DEGREE_TABLE[3 * 5] = {
     1, 520, 600,   667,   775,
 };
 
-// Side 1 hangs on DC bus 1, side 2 on DC bus 2.
-constexpr int DC_BUS_1 = 7;
-constexpr int DC_BUS_2 = 8;
-constexpr float LOAD_AMPERES = 3.0f;
 
 constexpr float DH_ARMING_HEIGHT = 2500.0f;  // ft of radio altitude
 constexpr float DH_CLEARING_MARGIN = 75.0f;  // ft above the decision height, climbing
@@ -48,20 +44,9 @@ Pfd::Pfd(Aircraft* aircraft, int sideNumber)
 
 Pfd::~Pfd() { writeBrightness(aircraft_, displayKey()); }
 
-int Pfd::bus() const { return side == 2 ? DC_BUS_2 : DC_BUS_1; }
-
-void Pfd::loadSettings(Aircraft* aircraft) {
-    if (!aircraft) return;
-    PanelElement::loadSettings(aircraft);
-    readFrameRate(aircraft, displayKey());
-    readBrightness(aircraft, displayKey());
-}
-
-void Pfd::updatePower(Aircraft* aircraft) { unpowered = !isBusPowered(aircraft, bus()); }
-
-void Pfd::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
-    if (!unpowered) loads.bus[bus()] += LOAD_AMPERES;
-}
+void Pfd::loadSettings(Aircraft* aircraft) { loadDisplaySettings(aircraft, displayKey()); }
+void Pfd::updatePower(Aircraft* aircraft) { updateSidePower(aircraft, side); }
+void Pfd::addElectricalLoad(Aircraft*, ElectricalLoads& loads) { addSideLoad(loads, side); }
 
 void Pfd::adjustDecisionHeight(std::int32_t delta) {
     // Summed wide, so that an extreme delta stops at the limit rather than wrapping.

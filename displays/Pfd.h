@@ -182,7 +182,6 @@ private:
     void stepRadioAltitudeDial();
     const char* displayKey() const { return side == 2 ? "eadi2" : "eadi1"; }
     int sideIndex() const { return side == 2 ? 1 : 0; }  // into the readings' per-side pairs
-    int bus() const;
 
     // Attitude parts, at C unless said.
     void drawSphere(platform::gfx::Graphics& g, float pitch, float roll);

@@ -10,6 +10,7 @@
 #include "fms/RoutePageLines.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
+#include "module/SystemQueriesEhsi.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/System.h"
 #include "displays/Cdu.h"
+#include "displays/Ehsi.h"
 #include "displays/Eng.h"
 #include "displays/Finfo.h"
 #include "displays/IPanelElement.h"
@@ -57,8 +58,8 @@ Wxr* Aircraft::wxr() const { return nullptr; }
 
 IPfd* Aircraft::getPfd1() { return static_cast<Pfd*>(displays[DISPLAY_PFD_1]); }
 IPfd* Aircraft::getPfd2() { return static_cast<Pfd*>(displays[DISPLAY_PFD_2]); }
-IEhsi* Aircraft::getEhsi1() { return nullptr; }
-IEhsi* Aircraft::getEhsi2() { return nullptr; }
+IEhsi* Aircraft::getEhsi1() { return static_cast<Ehsi*>(displays[DISPLAY_EHSI_1]); }
+IEhsi* Aircraft::getEhsi2() { return static_cast<Ehsi*>(displays[DISPLAY_EHSI_2]); }
 IIrsDisplay* Aircraft::getIrsDisplay() { return static_cast<IrsDisplay*>(displays[DISPLAY_IRS]); }
 IJetEngine* Aircraft::getEngine1() { return engine1(); }
 IJetEngine* Aircraft::getEngine2() { return engine2(); }
@@ -134,6 +135,8 @@ IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
         case DISPLAY_PFD_1: return new Pfd(this, 1);
         case DISPLAY_PFD_2: return new Pfd(this, 2);
+        case DISPLAY_EHSI_1: return new Ehsi(this, 1);
+        case DISPLAY_EHSI_2: return new Ehsi(this, 2);
         case DISPLAY_ENG: return new Eng;
         case DISPLAY_CDU: return new Cdu(this);
         case DISPLAY_IRS: return new IrsDisplay(this);

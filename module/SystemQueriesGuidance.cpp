@@ -3,6 +3,7 @@
 
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "displays/IEhsi.h"
 #include "module/Aircraft.h"
 #include "systems/Adc.h"
 #include "systems/EicasDau.h"
@@ -276,5 +277,19 @@ void lightsCommand(Aircraft* aircraft, LightsCommand command) {
     }
 }
 
-// Not built yet: the EHSI displays.
-void ehsi1Command(Aircraft*, EhsiCommand) {}
+void ehsi1Command(Aircraft* aircraft, EhsiCommand command) {
+    IEhsi* e = aircraft ? aircraft->getEhsi1() : nullptr;
+    if (!e) return;
+    switch (command) {
+        case EhsiCommand::ModeDown: e->modeDown(); break;
+        case EhsiCommand::ModeUp: e->modeUp(); break;
+        case EhsiCommand::RangeDown: e->rangeDown(); break;
+        case EhsiCommand::RangeUp: e->rangeUp(); break;
+        case EhsiCommand::ToggleTraffic: e->toggleTraffic(); break;
+        case EhsiCommand::ToggleVorAdf: e->toggleVorAdf(); break;
+        case EhsiCommand::ToggleNavaids: e->toggleNavaids(); break;
+        case EhsiCommand::ToggleAirports: e->toggleAirports(); break;
+        case EhsiCommand::ToggleRouteData: e->toggleRouteData(); break;
+        case EhsiCommand::ToggleWaypoints: e->toggleWaypoints(); break;
+    }
+}

@@ -74,7 +74,7 @@ bool fmsToggleKeyboardMode(Aircraft* aircraft);  // the new state
 FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft);  // null while absent
 
 // The key commands' reach into other panels; each call does nothing while
-// its system is absent (the EHSI is not built yet).
+// its system is absent.
 enum class MechanisationCommand { CutOutGearWarning, AutobrakeLeft, AutobrakeRight };
 void mechanisationCommand(Aircraft* aircraft, MechanisationCommand command);  // slot 10
 enum class LightsCommand {

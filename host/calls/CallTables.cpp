@@ -34,6 +34,8 @@ const InterfaceTable& pfd2Calls();
 const InterfaceTable& engCalls();
 const InterfaceTable& irsDisplayCalls();
 const InterfaceTable& finfoCalls();
+const InterfaceTable& ehsi1Calls();
+const InterfaceTable& ehsi2Calls();
 const InterfaceTable& fmsCalls();
 const InterfaceTable& autopilotCalls();
 const InterfaceTable& lightsCalls();
@@ -48,8 +50,8 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
-        &cduCalls(),        &pfd1Calls(),     &pfd2Calls(),       &engCalls(),        &irsDisplayCalls(),
-        &finfoCalls(),
+        &cduCalls(),        &pfd1Calls(),     &pfd2Calls(),       &ehsi1Calls(),      &ehsi2Calls(),
+        &engCalls(),        &irsDisplayCalls(), &finfoCalls(),
     };
     return all;
 }

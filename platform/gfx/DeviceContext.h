@@ -43,6 +43,7 @@ enum class Call {
     DrawArc,
     DrawPath,
     DrawImage,
+    DrawCurve,
 };
 
 // A shape in device pixels: points with GDI+ path point types.
@@ -53,7 +54,7 @@ struct RecordedShape {
 };
 
 // One recorded call. Geometry is in device pixels (after the transform):
-// a rectangle as its four corners from the top left, clockwise; a line,
+// a rectangle as its four corners; a curve as the points it passes through from the top left, clockwise; a line,
 // polyline or polygon as its points; a path, ellipse or arc as its points and
 // types; a text as the device point of its placed box's top-left corner, with
 // box that box at that point (for MeasureString, the box it gave back, in
@@ -65,6 +66,7 @@ struct RecordedCall {
     Status status = Ok;
     ARGB color = 0;         // brush, pen or clear colour
     REAL penWidth = 0;
+    std::vector<REAL> dashes;  // the pen's dash array, empty while solid
     int value = 0;          // a setting's value, a state, a clip's combine mode, a transform's order
     std::vector<PointF> points;
     std::vector<std::uint8_t> types;

@@ -132,9 +132,16 @@ void Graphics::appendPolygon(const PointF* points, int count, bool close) {
 
 void Graphics::stroke(const Pen* pen) {
     sourceColor(pen->value());
+    // Dashes in multiples of the width (one pixel for a hairline pen).
+    const std::vector<REAL>& pattern = pen->dashPattern();
+    std::vector<double> dashes;
+    const double unit = pen->GetWidth() > 0 ? pen->GetWidth() : 1.0;
+    for (REAL d : pattern) dashes.push_back(double(d) * unit);
+    cairo_set_dash(cr_, dashes.empty() ? nullptr : dashes.data(), int(dashes.size()), 0);
     if (pen->GetWidth() > 0) {
         cairo_set_line_width(cr_, pen->GetWidth());
         cairo_stroke(cr_);
+        cairo_set_dash(cr_, nullptr, 0, 0);
         return;
     }
     // Width 0 is one device pixel: the path is already in device space.
@@ -144,6 +151,7 @@ void Graphics::stroke(const Pen* pen) {
     cairo_set_line_width(cr_, 1.0);
     cairo_stroke(cr_);
     cairo_set_matrix(cr_, &m);
+    cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
 void Graphics::applyOperator() {

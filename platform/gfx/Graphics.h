@@ -53,6 +53,9 @@ namespace platform::gfx {
 // rendering hint to the fonts' antialiasing and hinting, the compositing mode
 // to Cairo's OVER or SOURCE; compositing quality and pixel offset are kept
 // and read back but change nothing here.
+// The Bezier points of DrawCurve's spline: the first point, then three per piece.
+std::vector<PointF> cardinalBeziers(const PointF* points, int count, REAL tension);
+
 class Graphics : public LastStatus {
 public:
     explicit Graphics(DeviceContext* context);
@@ -107,6 +110,11 @@ public:
         return DrawArc(pen, rect.X, rect.Y, rect.Width, rect.Height, startAngle, sweepAngle);
     }
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
+    // The cardinal spline through the points (at least two): between P_i and
+    // P_i+1 the Bezier piece with the controls P_i + t/3 (P_i+1 - P_i-1) and
+    // P_i+1 - t/3 (P_i+2 - P_i), an end point standing in for its missing
+    // neighbour; tension 0 gives straight lines.
+    Status DrawCurve(const Pen* pen, const PointF* points, int count, REAL tension = 0.5f);
 
     Status DrawString(const char16_t* text, int length, const Font* font, const PointF& origin, const Brush* brush);
     Status DrawString(const char16_t* text, int length, const Font* font, const PointF& origin,

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Finite.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/Matrix.h"
 #include "platform/gfx/StringFormat.h"
 #include "platform/gfx/Utf16.h"
 
@@ -173,6 +174,28 @@ Status GraphicsPath::StartFigure() {
 Status GraphicsPath::CloseFigure() {
     if (figureOpen_ && !types_.empty()) types_.back() |= PathPointTypeCloseSubpath;
     figureOpen_ = false;
+    return Ok;
+}
+
+Status GraphicsPath::AddPath(const GraphicsPath* other, bool connect) {
+    if (!other) return keep(InvalidParameter);
+    if (other == this || other->points_.empty()) return Ok;
+    const std::vector<PointF> points = other->points_;
+    const std::vector<std::uint8_t> types = other->types_;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        std::uint8_t type = types[i];
+        // Joined: the other path's first start becomes a line from the open figure.
+        if (i == 0 && connect && figureOpen_) type = std::uint8_t(PathPointTypeLine | (type & ~PathPointTypePathTypeMask));
+        points_.push_back(points[i]);
+        types_.push_back(type);
+    }
+    figureOpen_ = (types_.back() & PathPointTypeCloseSubpath) == 0;
+    return Ok;
+}
+
+Status GraphicsPath::Transform(const Matrix* matrix) {
+    if (!matrix) return keep(InvalidParameter);
+    for (PointF& p : points_) p = matrix->apply(p);
     return Ok;
 }
 

@@ -8,6 +8,7 @@
 namespace platform::gfx {
 
 class FontFamily;
+class Matrix;
 class StringFormat;
 
 // A path kept as GDI+ keeps one: points with their types (start, line, the
@@ -43,6 +44,11 @@ public:
     Status StartFigure();
     Status CloseFigure();
     Status Reset();
+    // The other path's figures appended; connect joins its first figure to
+    // the open figure by a line.
+    Status AddPath(const GraphicsPath* other, bool connect);
+    // Every point through the matrix (a null matrix: InvalidParameter).
+    Status Transform(const Matrix* matrix);
 
     int GetPointCount() const { return int(points_.size()); }
     FillMode GetFillMode() const { return fillMode_; }

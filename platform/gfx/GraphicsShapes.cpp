@@ -11,6 +11,7 @@ RecordedCall Graphics::stroking(Call call, Status status, const Pen* pen) const 
     if (pen) {
         r.color = pen->value();
         r.penWidth = pen->GetWidth();
+        r.dashes = pen->dashPattern();
     }
     return r;
 }
@@ -158,5 +159,44 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) { return strokeShape(Call::DrawPath, pen, path); }
+
+
+std::vector<PointF> cardinalBeziers(const PointF* points, int count, REAL tension) {
+    std::vector<PointF> out;
+    if (!points || count < 2) return out;
+    const REAL k = tension / 3;
+    out.push_back(points[0]);
+    for (int i = 0; i + 1 < count; ++i) {
+        // An end point stands in for its missing neighbour.
+        const PointF prev = points[i > 0 ? i - 1 : 0];
+        const PointF p = points[i];
+        const PointF q = points[i + 1];
+        const PointF next = points[i + 2 < count ? i + 2 : count - 1];
+        out.push_back({p.X + k * (q.X - prev.X), p.Y + k * (q.Y - prev.Y)});
+        out.push_back({q.X - k * (next.X - p.X), q.Y - k * (next.Y - p.Y)});
+        out.push_back(q);
+    }
+    return out;
+}
+
+Status Graphics::DrawCurve(const Pen* pen, const PointF* points, int count, REAL tension) {
+    Status s = cr_ && pen && points && count >= 2 && finite({tension}) ? Ok : InvalidParameter;
+    for (int i = 0; s == Ok && i < count; ++i)
+        if (!finite({points[i].X, points[i].Y})) s = InvalidParameter;
+    if (s == Ok) {
+        const std::vector<PointF> b = cardinalBeziers(points, count, tension);
+        cairo_new_path(cr_);
+        cairo_move_to(cr_, b[0].X, b[0].Y);
+        for (std::size_t i = 1; i + 2 < b.size(); i += 3)
+            cairo_curve_to(cr_, b[i].X, b[i].Y, b[i + 1].X, b[i + 1].Y, b[i + 2].X, b[i + 2].Y);
+        stroke(pen);
+    }
+    if (recording()) {
+        RecordedCall r = stroking(Call::DrawCurve, s, pen);
+        if (cr_ && points && count > 0) r.points = toDevice(points, count);
+        record(std::move(r));
+    }
+    return done(s);
+}
 
 }  // namespace platform::gfx

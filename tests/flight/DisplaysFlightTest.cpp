@@ -3,57 +3,16 @@
 // display shows what the flight was doing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-#include <string>
-
-#include "platform/gfx/DeviceContext.h"
-#include "tests/support/TestBed.h"
+#include "tests/support/ScenarioPictures.h"
 
 using platform::gfx::ARGB;
-using platform::gfx::DeviceContext;
 
 namespace {
 
-class DisplaysFlight : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        out_ = new TempFolder;
-        const std::string command = std::string(SIMHOST_EXE) + " --out " + out_->path() + " " + SCENARIO_DIR +
-                                    "/displays-flight.scn > " + out_->path() + "/run.txt 2>&1";
-        ran_ = std::system(command.c_str()) == 0;
-    }
-    static void TearDownTestSuite() {
-        delete out_;
-        out_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(ran_) << out_->read("run.txt"); }
-
-    static std::unique_ptr<DeviceContext> picture(const std::string& name) {
-        auto dc = DeviceContext::readPng(out_->path() + "/" + name);
-        EXPECT_TRUE(dc && dc->valid()) << name;
-        return dc;
-    }
-
-    static TempFolder* out_;
-    static bool ran_;
+class DisplaysFlight : public ScenarioPictureTest<DisplaysFlight> {
+public:
+    static constexpr const char* SCENARIO = "displays-flight.scn";
 };
-
-TempFolder* DisplaysFlight::out_ = nullptr;
-bool DisplaysFlight::ran_ = false;
-
-bool closeTo(ARGB a, ARGB b, int tolerance = 40) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
-    return true;
-}
-
-int countNear(const DeviceContext& dc, ARGB color, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += closeTo(dc.pixel(x, y), color);
-    return n;
-}
 
 constexpr ARGB SKY = 0xFF005096, SKY_LIGHT = 0xFF005DA5;
 constexpr ARGB GROUND = 0xFF543900, GROUND_LIGHT = 0xFF683C00;

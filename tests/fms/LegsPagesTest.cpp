@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "displays/IEhsi.h"
 #include "module/SystemQueries.h"
 #include "tests/fms/RoutePagesFixture.h"
 
@@ -183,7 +184,9 @@ TEST_F(LegsPages, HoldAtAndPlanModes) {
     EXPECT_EQ(screenText(12), "ППППП") << "no PPOS on the ground";
 
     fms.pressKey(KEY_LEGS);
-    rig.aircraft->ehsi1StandIn.mode = 6;  // PLAN
+    IEhsi* ehsi = rig.aircraft->getEhsi1();
+    ASSERT_NE(ehsi, nullptr);
+    while (ehsi->getMode() < 6) ehsi->modeUp();  // PLAN
     render();
     EXPECT_EQ(screenText(11), "---------------- MAP CTR");
     EXPECT_EQ(screenText(12), "                   STEP>");

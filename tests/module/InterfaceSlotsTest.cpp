@@ -60,6 +60,7 @@ const std::vector<Family>& families() {
         {"Autopilot", {{"autopilot", 80}}},
         {"Fms", {{"fms", 14}}},
         {"Pfd", {{"pfd1", 3, 4}, {"pfd2", 3, 4}}},
+        {"Ehsi", {{"ehsi1", 23, 4}, {"ehsi2", 23, 4}}},
         {"IrsDisplay", {{"irs", 10}}},
     };
     return all;

@@ -8,7 +8,9 @@
 #include "displays/IPanelElement.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
+#include "displays/IEhsi.h"
 #include "module/SystemQueries.h"
+#include "module/SystemQueriesEhsi.h"
 #include "tests/support/TestBed.h"
 
 namespace {
@@ -202,19 +204,23 @@ TEST(SystemBase, NothingThrownReachesTheSimulator) {
     EXPECT_NO_THROW(bed.sim().start());
 }
 
-// The first EHSI is not built: its mode and wind flag come from the stand-in
-// the tests set, as it starts (mode 4, wind not valid) and without an Aircraft.
-TEST(SystemQueries, FirstEhsiAnswersFromItsStandIn) {
+// The CDU pages read the first EHSI's mode and wind flag through its
+// interface: as it starts (mode 4, wind not valid), as it is turned, and as
+// absent without an Aircraft or with its slot empty.
+TEST(SystemQueries, FirstEhsiAnswersThroughItsInterface) {
     TestBed bed;
     bed.start();
     Aircraft* aircraft = bed.aircraft();
-    ASSERT_EQ(aircraft->getEhsi1(), nullptr);
+    IEhsi* ehsi = aircraft->getEhsi1();
+    ASSERT_NE(ehsi, nullptr);
     EXPECT_EQ(ehsi1Mode(aircraft), 4);
     EXPECT_FALSE(isEhsi1WindValid(aircraft));
-    aircraft->ehsi1StandIn.mode = 6;
-    aircraft->ehsi1StandIn.windValid = true;
+    ehsi->modeUp();
+    ehsi->modeUp();
     EXPECT_EQ(ehsi1Mode(aircraft), 6);
-    EXPECT_TRUE(isEhsi1WindValid(aircraft));
-    EXPECT_EQ(ehsi1Mode(nullptr), 4);
+    EXPECT_EQ(ehsi1Mode(nullptr), 0);
     EXPECT_FALSE(isEhsi1WindValid(nullptr));
+    delete aircraft->displays[DISPLAY_EHSI_1];
+    aircraft->displays[DISPLAY_EHSI_1] = nullptr;
+    EXPECT_EQ(ehsi1Mode(aircraft), 0);
 }

@@ -1,0 +1,366 @@
+// The EHSI map's layers: waypoints, airports, the plans' ends, navaids, the
+// route, FIX INFO and the range-to-altitude arc, drawn around the map centre.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cdu/FmsParser.h"
+#include "displays/Ehsi.h"
+#include "fms/FixInfoData.h"
+#include "fms/NearbyNavdata.h"
+#include "fms/RouteState.h"
+#include "nav/GcNav.h"
+#include "nav/Navaid.h"
+#include "nav/RhumbNav.h"
+#include "nav/Runway.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+constexpr double DEGREES = 3.14159265358979323846 / 180;
+constexpr float RUNWAY_SYMBOL_RANGE = 80;  // NM: from here a runway is a circle
+constexpr double CENTRE_LINE_NM = 14.2;
+
+bool sameFix(const Waypoint& a, const Waypoint& b) {
+    return a.kind != WAYPOINT_NONE && a.kind == b.kind && a.ident == b.ident && a.databaseId == b.databaseId;
+}
+
+void circle(Graphics& g, const Pen& pen, PointF p, float diameter) {
+    g.DrawEllipse(&pen, p.X - diameter / 2, p.Y - diameter / 2, diameter, diameter);
+}
+
+void polygonAt(Graphics& g, const Pen& pen, PointF p, std::initializer_list<PointF> shape) {
+    std::vector<PointF> points;
+    for (PointF q : shape) points.push_back({p.X + q.X, p.Y + q.Y});
+    g.DrawPolygon(&pen, points.data(), int(points.size()));
+}
+
+const std::initializer_list<PointF> HEXAGON = {{5, -8.66f}, {10, 0}, {5, 8.66f}, {-5, 8.66f}, {-10, 0}, {-5, -8.66f}};
+const std::initializer_list<PointF> DME_OUTLINE = {{5, -8.66f},   {12.5f, -12.99f}, {17.5f, -4.33f}, {10, 0},
+                                                   {5, 8.66f},    {5, 16.16f},      {-5, 16.16f},    {-5, 8.66f},
+                                                   {-10, 0},      {-17.5f, -4.33f}, {-12.5f, -12.99f}, {-5, -8.66f}};
+const std::initializer_list<PointF> STAR = {{0, -12}, {3, -3}, {12, 0}, {3, 3}, {0, 12}, {-3, 3}, {-12, 0}, {-3, -3}};
+
+bool isHold(int type) { return type == LEG_HA || type == 12 || type == LEG_HM; }
+
+}  // namespace
+
+bool Ehsi::isFixInfoFix(const Waypoint& w) const {
+    if (!neighbours.fixInfo) return false;
+    for (const FixEntry& e : neighbours.fixInfo->entries)
+        if (sameFix(e.fix, w)) return true;
+    return false;
+}
+
+void Ehsi::drawLayers(Graphics& g, const MapFrame& map) {
+    if (!neighbours.fms.powered) return;
+    const GraphicsState state = g.Save();
+    at(g, map.cx, map.cy);
+    if (mode == CTR_MAP) {
+        g.SetClip(RectF{-250, -250, 500, 500}, CombineModeIntersect);
+    } else {
+        const float below = mode == PLAN ? 160.0f : 0.0f;
+        GraphicsPath rose;
+        rose.AddEllipse(-arcRadius, below - arcRadius, 2 * arcRadius, 2 * arcRadius);
+        g.SetClip(&rose, CombineModeIntersect);
+    }
+    g.SetPixelOffsetMode(PixelOffsetModeNone);
+    g.SetCompositingMode(CompositingModeSourceCopy);
+    drawWaypoints(g, map);
+    drawAirports(g, map);
+    drawPlanEnds(g, map);
+    drawNavaids(g, map);
+    drawRoute(g, map);
+    drawFixInfo(g, map);
+    if (mode != PLAN) drawAltitudeArc(g);
+    g.Restore(state);
+    applyQuality(g);
+}
+
+void Ehsi::drawWaypoints(Graphics& g, const MapFrame& map) {
+    if (!neighbours.nearby) return;
+    const bool all = waypoints && range <= 40;
+    for (const Waypoint& w : neighbours.nearby->waypoints) {
+        if (w.databaseId == 0 || (!all && !isFixInfoFix(w))) continue;
+        const PointF p = project(map, w.latitude, w.longitude);
+        if (!visible(p)) continue;
+        polygonAt(g, pen(3), p, {{0, -10}, {-8.66f, 5}, {8.66f, 5}});
+        text(g, ehsiText(w.ident.c_str()), font20, cyanBrush, p.X + 14, p.Y);
+    }
+}
+
+void Ehsi::drawAirport(Graphics& g, const MapFrame& map, const Waypoint& airport, std::int32_t ownField) {
+    const PointF p = project(map, airport.latitude, airport.longitude);
+    if (!visible(p)) return;
+    if (ownField != 0) {
+        text(g, ehsiText(airport.ident.c_str()), font20, cyanBrush, p.X + 14, p.Y - 16);
+        return;
+    }
+    circle(g, pen(3), p, 20);
+    text(g, ehsiText(airport.ident.c_str()), font20, cyanBrush, p.X + 14, p.Y);
+}
+
+void Ehsi::drawAirports(Graphics& g, const MapFrame& map) {
+    if (!neighbours.nearby) return;
+    const RouteState* route = neighbours.route;
+    for (const Airport& a : neighbours.nearby->airports) {
+        if (a.databaseId == 0) continue;
+        if (route && (sameFix(a, route->modFpl.org) || sameFix(a, route->modFpl.dest) ||
+                      sameFix(a, route->actFpl.org) || sameFix(a, route->actFpl.dest)))
+            continue;
+        if (!airports && !isFixInfoFix(a)) continue;
+        drawAirport(g, map, a, a.primaryId);
+    }
+}
+
+void Ehsi::drawRunway(Graphics& g, const MapFrame& map, const Waypoint& end) {
+    const Runway& runway = static_cast<const Runway&>(end);
+    const PointF p = project(map, runway.latitude, runway.longitude);
+    // The direction on the screen: the runway's true heading, as the map is
+    // turned by the true track.
+    const float screen = float(runway.rwData.trueHeading) - map.rotation;
+    const float s = float(std::sin(screen * DEGREES)), c = float(std::cos(screen * DEGREES));
+    if (float(range) < RUNWAY_SYMBOL_RANGE) {
+        const float length = float(runway.rwData.length) * 0.305f / 1852.0f * mapScale;
+        const float back = float(CENTRE_LINE_NM) * mapScale;
+        for (float side7 : {-7.0f, 7.0f})
+            g.DrawLine(&pen(2), p.X + c * side7, p.Y + s * side7, p.X + c * side7 + s * length,
+                       p.Y + s * side7 - c * length);
+        g.DrawLine(&pen(13), p.X, p.Y, p.X - s * back, p.Y + c * back);
+        g.DrawLine(&pen(13), p.X + s * length, p.Y - c * length, p.X + s * back, p.Y - c * back);
+    } else {
+        circle(g, pen(2), p, 24);
+        g.DrawLine(&pen(2), p.X, p.Y, p.X + s * 24, p.Y - c * 24);
+    }
+    if (!visible(p)) return;
+    // "RW27L" is labelled "27L".
+    const std::string ident = runway.ident.size() > 2 ? runway.ident.substr(2) : std::string();
+    text(g, ehsiText(ident.c_str()), font20, whiteBrush, p.X + 14, p.Y + 16);
+}
+
+void Ehsi::drawPlanEnds(Graphics& g, const MapFrame& map) {
+    const RouteState* route = neighbours.route;
+    if (!route) return;
+    // An end without a runway chosen draws as its airport.
+    auto drawEnd = [&](const Waypoint& end, const Runway& runway) {
+        if (end.kind == WAYPOINT_NONE) return;
+        if (runway.kind == WAYPOINT_RUNWAY && !runway.ident.empty()) {
+            drawRunway(g, map, runway);
+            const PointF p = project(map, runway.latitude, runway.longitude);
+            if (visible(p)) text(g, ehsiText(end.ident.c_str()), font20, whiteBrush, p.X + 14, p.Y);
+        } else if (end.kind == WAYPOINT_AIRPORT) {
+            drawAirport(g, map, end, 0);
+        }
+    };
+    const FlightPlan& mod = route->modFpl;
+    const FlightPlan& act = route->actFpl;
+    drawEnd(mod.org, mod.orgRwy);
+    drawEnd(mod.dest, mod.destRwy);
+    if (!sameFix(act.org, mod.org)) drawEnd(act.org, act.orgRwy);
+    if (!sameFix(act.dest, mod.dest)) drawEnd(act.dest, act.destRwy);
+}
+
+void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
+    if (!neighbours.nearby) return;
+    const NearbyNavdata& nearby = *neighbours.nearby;
+    for (const Navaid& n : nearby.navaids) {
+        if (n.databaseId == 0) continue;
+        int tunedOn = 0;
+        for (int h = 0; h < 2 && !tunedOn; ++h) {
+            const EhsiRadioReading& half = neighbours.radio[h];
+            if (half.signalStrength > 0 && std::int32_t(half.nav.navActive) == n.frequency && half.ident == n.ident)
+                tunedOn = h + 1;
+        }
+        if (!tunedOn) {
+            if (!navaids && !isFixInfoFix(n)) continue;
+            if (range >= 41 && n.usage != "H" && n.usage != "B") continue;
+        }
+        const PointF p = project(map, n.latitude, n.longitude);
+        const Pen& symbol = pen(tunedOn ? 9 : 3);
+        if (tunedOn && vorAdf && mode != PLAN) drawRadioLines(g, map, n, p, tunedOn);
+        if (!visible(p)) continue;
+        switch (n.navaidClass) {
+            case NAVAID_VOR: polygonAt(g, symbol, p, HEXAGON); break;
+            case NAVAID_VORTAC:
+            case NAVAID_VORDME:
+                polygonAt(g, symbol, p, HEXAGON);
+                polygonAt(g, symbol, p, DME_OUTLINE);
+                break;
+            case NAVAID_TACAN:
+            case NAVAID_NDBDME:
+            case NAVAID_DME: polygonAt(g, symbol, p, DME_OUTLINE); break;
+            default: break;
+        }
+        text(g, ehsiText(n.ident.c_str()), font20, tunedOn ? greenBrush : cyanBrush, p.X + 14, p.Y);
+    }
+}
+
+void Ehsi::drawLineLabel(Graphics& g, const MapFrame& map, PointF origin, float angle, const std::u16string& label) {
+    // Along its line, never upside down: a frame facing left is turned over.
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    const bool over = a > 90 && a <= 270;
+    at(g, map.cx + origin.X, map.cy + origin.Y, over ? a - 180 : a);
+    text(g, label, font18, greenBrush, over ? -90.0f : 50.0f, -20);
+    at(g, map.cx, map.cy);
+}
+
+void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid, PointF p, int half) {
+    // The radio line from the aircraft towards the station, labelled along it.
+    const float length = std::hypot(p.X, p.Y);
+    if (length > 0) {
+        at(g, map.cx, map.cy);
+        g.DrawLine(&pen(half == 1 ? 17 : 18), 0, 0, p.X / length * 400, p.Y / length * 400);
+        const float direction = float(std::atan2(p.X, -p.Y) / DEGREES);
+        drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2");
+    }
+    const bool manual = neighbours.nearby && (half == 1 ? neighbours.nearby->nav1Manual : neighbours.nearby->nav2Manual);
+    if (!manual) return;
+    // The selected course through the station and its reciprocal, true by
+    // the station's variation (magnetic = true - variation).
+    const int course = neighbours.radio[half - 1].nav.selectedCourse;
+    const RhumbNav station(navaid.latitude, navaid.longitude);
+    for (int reciprocal = 0; reciprocal < 2; ++reciprocal) {
+        const int shown = (course + 180 * reciprocal) % 360;
+        const double trueCourse = shown + navaid.magneticVariation;
+        PointF points[21];
+        for (int k = 0; k <= 20; ++k) {
+            double lat = 0, lon = 0;
+            station.project(trueCourse, 50.0 * k, lat, lon);
+            points[k] = project(map, lat, lon);
+        }
+        at(g, map.cx, map.cy);
+        g.DrawLines(&pen(11), points, 21);
+        char label[8];
+        std::snprintf(label, sizeof label, "%03d", shown);
+        drawLineLabel(g, map, p, float(trueCourse) - map.rotation - 90, ehsiText(label));
+    }
+}
+
+void Ehsi::drawRoutePath(Graphics& g, const MapFrame& map, const FlightPlan& plan, const Pen& routePen) {
+    for (int i = std::max(0, plan.activeLegIndex); i < plan.legCount(); ++i) {
+        for (const PathSegment& s : plan.legs[std::size_t(i)].path) {
+            const PointF a = project(map, s.startLatitude, s.startLongitude);
+            const PointF b = project(map, s.endLatitude, s.endLongitude);
+            if (s.turnDirection == 0) {
+                g.DrawLine(&routePen, a, b);
+                continue;
+            }
+            PointF arc[7] = {a};
+            for (int k = 0; k < 5; ++k) arc[k + 1] = project(map, s.arcPoints[k][0], s.arcPoints[k][1]);
+            arc[6] = b;
+            g.DrawCurve(&routePen, arc, 7, 0.5f);
+        }
+    }
+}
+
+void Ehsi::drawRouteSymbols(Graphics& g, const MapFrame& map, const FlightPlan& plan, bool active) {
+    const int count = plan.legCount();
+    const int activeIndex = plan.activeLegIndex;
+    // From the leg before the active one; the active leg only when it exists.
+    const bool activeExists = activeIndex >= 0 && activeIndex < count;
+    const FmsParser parser;
+    for (int i = std::max(0, activeIndex - 1); i < count; ++i) {
+        const FlightPlanLeg& leg = plan.legs[std::size_t(i)];
+        if (i == activeIndex + 1 && isHold(leg.trmLeg.legType) && i != count - 1) continue;
+        if (i == activeIndex - 1 && activeExists && plan.legs[std::size_t(activeIndex)].src.kind != WAYPOINT_NONE)
+            continue;
+        bool star = false;
+        if (leg.hasNamedFix()) {
+            star = true;
+        } else {
+            const int type = leg.trmLeg.legType;
+            if (leg.discontinuity || type == LEG_DS || type == LEG_FM || type == LEG_VM || leg.wpt.ident == "(INTC)")
+                continue;
+        }
+        const PointF p = project(map, leg.wpt.latitude, leg.wpt.longitude);
+        if (!visible(p)) continue;
+        const bool isActive = active && i == activeIndex;
+        const Pen& symbol = pen(isActive ? 4 : 2);
+        if (star)
+            polygonAt(g, symbol, p, STAR);
+        else
+            circle(g, symbol, p, 12);
+        text(g, ehsiText(leg.wpt.ident.c_str()), font20, isActive ? magentaBrush : whiteBrush, p.X + 14, p.Y);
+        if (!active || !routeData) continue;
+        float y = p.Y + 18;
+        if (leg.vnav.altitudeType != ALTITUDE_NONE && leg.vnav.altitudeValid) {
+            const std::string constraint =
+                leg.vnav.altitudeType == ALTITUDE_WINDOW
+                    ? parser.formatAltitude(leg.vnav.altitude) + " " + parser.formatAltitude(leg.vnav.secondAltitude)
+                    : parser.formatAltitudeConstraint(leg.vnav.altitude, leg.vnav.altitudeType);
+            text(g, ehsiText(constraint.c_str()), font20, whiteBrush, p.X + 14, y);
+            y = p.Y + 36;
+        }
+        if (leg.arrivalTime >= 0) {
+            const std::string eta = parser.formatZulu(leg.arrivalTime) + "Z";
+            text(g, ehsiText(eta.c_str()), font20, whiteBrush, p.X + 14, y);
+        }
+    }
+}
+
+void Ehsi::drawRoute(Graphics& g, const MapFrame& map) {
+    const RouteState* route = neighbours.route;
+    if (!route) return;
+    const FlightPlan& act = route->actFpl;
+    if (route->routeActive) {
+        drawRoutePath(g, map, act, pen(4));
+        drawRouteSymbols(g, map, act, true);
+        for (int i = std::max(0, act.activeLegIndex); i < act.legCount(); ++i) {
+            const FlightPlanLeg& leg = act.legs[std::size_t(i)];
+            if (!leg.isRegularLeg()) continue;
+            for (const PilotPoint& pw : leg.pseudoWaypoints) {
+                const PointF p = project(map, pw.latitude, pw.longitude);
+                if (!visible(p, 400)) continue;
+                circle(g, pen(9), p, 12);
+                text(g, ehsiText(pw.ident.c_str()), font20, greenBrush, p.X + 14, p.Y);
+            }
+        }
+    }
+    if (!route->routeActive || route->modPending) {
+        const bool overActive = route->routeActive && act.legCount() > 0;
+        drawRoutePath(g, map, route->modFpl, pen(overActive ? 14 : 15));
+        drawRouteSymbols(g, map, route->modFpl, false);
+    }
+}
+
+void Ehsi::drawFixInfo(Graphics& g, const MapFrame& map) {
+    if (!neighbours.fixInfo) return;
+    for (const FixEntry& e : neighbours.fixInfo->entries) {
+        if (e.fix.kind == WAYPOINT_NONE) continue;
+        const PointF c = project(map, e.fix.latitude, e.fix.longitude);
+        circle(g, pen(9), c, 40);
+        for (int line = 0; line < 4; ++line) {
+            if (line == 3 && !(e.abeamRequested && e.crossingFound[3])) continue;
+            if (line < 3 && e.distanceEntered[line] && e.distance[line] > 0)
+                circle(g, pen(11), c, 2 * float(e.distance[line]) * mapScale);
+            if (!e.radialEntered[line]) continue;
+            const double length = e.distanceEntered[line] ? e.distance[line] : 1000.0;
+            const double course = e.radial[line] + e.fix.magneticVariation;
+            GcNav from(e.fix.latitude, e.fix.longitude);
+            PointF points[21];
+            for (int k = 0; k <= 20; ++k) {
+                double lat = 0, lon = 0;
+                from.project(course, length * k / 20, lat, lon);
+                points[k] = project(map, lat, lon);
+            }
+            g.DrawLines(&pen(11), points, 21);
+            char label[16];
+            std::snprintf(label, sizeof label, "%03.0lfR", e.radial[line]);
+            drawLineLabel(g, map, c, float(course) - map.rotation - 90, ehsiText(label));
+        }
+    }
+}
+
+void Ehsi::drawAltitudeArc(Graphics& g) {
+    const EhsiNeighbours& n = neighbours;
+    if (!headingValid()) return;
+    const float vs = n.irs.verticalSpeed;
+    const float difference = n.mcpAltitude - n.baroAltitude;
+    if (!((vs > 100 && difference > 0) || (vs < -100 && difference < 0))) return;
+    const float distance = n.gpsGroundSpeed * std::fabs(difference / vs) / 60;
+    const float y = distance * mapScale;
+    if (!(y < 600)) return;
+    g.DrawArc(&pen(10), -150, -y, 300, 200, -135, 90);
+}

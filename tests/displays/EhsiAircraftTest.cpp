@@ -1,0 +1,246 @@
+// The EHSIs in a running aircraft: their slots and interfaces, power,
+// settings, saved blocks, key commands and what they read of the systems.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "displays/Ehsi.h"
+#include "fms/Fms.h"
+#include "guidance/Autopilot.h"
+#include "module/Aircraft.h"
+#include "module/SystemQueriesEhsi.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/os/Ini.h"
+#include "systems/Irs.h"
+#include "tests/support/ScenarioRun.h"
+#include "tests/support/TestBed.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+Ehsi& ehsiOf(TestBed& bed, int side) {
+    return *static_cast<Ehsi*>(bed.aircraft()->display(side == 1 ? DISPLAY_EHSI_1 : DISPLAY_EHSI_2));
+}
+
+void drawDue(Ehsi& ehsi, DeviceContext& dc) {
+    const auto before = dc.graphicsMade();
+    for (int i = 0; i < 100 && dc.graphicsMade() == before; ++i) ehsi.draw(&dc, 0, 0, false);
+    ASSERT_NE(dc.graphicsMade(), before) << "the display never drew";
+}
+
+// The block's hex in a saved flight: two digits a byte.
+void setHexByte(std::string& flight, std::size_t keyAt, int byte, const char* value) {
+    flight.replace(keyAt + 7 + 2 * std::size_t(byte), 2, value);
+}
+
+}  // namespace
+
+// Displays 3 and 4 hand out their IEhsi; the gauges' calls reach them; the
+// CDU pages read the first one's mode and wind flag.
+TEST(EhsiAircraft, DisplaysThreeAndFourHandOutTheirInterfaces) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    IAircraft* root = bed.root();
+    ASSERT_EQ(root->getEhsi1(), static_cast<IEhsi*>(&ehsiOf(bed, 1)));
+    ASSERT_EQ(root->getEhsi2(), static_cast<IEhsi*>(&ehsiOf(bed, 2)));
+    EXPECT_EQ(ehsiOf(bed, 2).side, 2);
+    const ScenarioOutcome o = runScenario(bed,
+                                          "expect call ehsi1 getMode 4\n"
+                                          "call ehsi1 modeUp\n"
+                                          "call ehsi1 modeUp\n"
+                                          "expect call ehsi1 getMode 6\n"
+                                          "expect call ehsi2 getMode 4\n"
+                                          "call ehsi2 rangeUp\n"
+                                          "expect call ehsi2 getRange 20\n"
+                                          "expect call ehsi2 getMapRadius 380\n"
+                                          "call ehsi1 fillBackground\n"
+                                          "expect call ehsi1 getBrightness 276\n");
+    EXPECT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(ehsi1Mode(bed.aircraft()), 6);
+    EXPECT_FALSE(isEhsi1WindValid(bed.aircraft()));
+}
+
+// The ten key commands act on EHSI 1 alone.
+TEST(EhsiAircraft, KeyCommandsReachTheFirstEhsi) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    Autopilot& ap = *a->autopilot();
+    Ehsi& e = ehsiOf(bed, 1);
+    for (const char* name : {"ehminc", "ehrinc", "ehrinc", "ehtfc", "ehva", "ehnav", "ehapt", "ehrte", "ehwpt"})
+        ASSERT_TRUE(runKeyCommand(ap, a, name)) << name;
+    EXPECT_EQ(e.getMode(), 5);
+    EXPECT_EQ(e.getRange(), 40);
+    EXPECT_TRUE(e.isTrafficOn() && e.isVorAdfOn() && e.isNavaidsOn() && e.isAirportsOn() && e.isRouteDataOn() &&
+                e.isWaypointsOn());
+    ASSERT_TRUE(runKeyCommand(ap, a, "ehmdec"));
+    ASSERT_TRUE(runKeyCommand(ap, a, "ehrdec"));
+    EXPECT_EQ(e.getMode(), 4);
+    EXPECT_EQ(e.getRange(), 20);
+    Ehsi& other = ehsiOf(bed, 2);
+    EXPECT_EQ(other.getMode(), 4);
+    EXPECT_EQ(other.getRange(), 10);
+    EXPECT_FALSE(other.isTrafficOn());
+}
+
+// Side 1 on DC bus 1, side 2 on DC bus 2: dark on the battery alone, lit on
+// ground power.
+TEST(EhsiAircraft, PoweredByTheirDcBuses) {
+    {
+        TestBed bed;
+        bed.batteryOn().start().runFor(1);
+        EXPECT_TRUE(ehsiOf(bed, 1).isUnpowered());
+        EXPECT_TRUE(ehsiOf(bed, 2).isUnpowered());
+        DeviceContext dc(460, 540);
+        dc.fill(0xFF123456);
+        drawDue(ehsiOf(bed, 1), dc);
+        EXPECT_EQ(dc.pixel(230, 300), 0xFF000000u) << "black";
+    }
+    TestBed bed;
+    bed.groundPowerConnected().start().runFor(1);
+    EXPECT_FALSE(ehsiOf(bed, 1).isUnpowered());
+    EXPECT_FALSE(ehsiOf(bed, 2).isUnpowered());
+}
+
+// "FPS" and "BRIGHT" under "ehsi1" and "ehsi2"; the brightness written back.
+TEST(EhsiAircraft, SettingsUnderEachSidesKey) {
+    TestBed bed;
+    bed.preference("BRIGHT", "ehsi1", "300").preference("FPS", "ehsi2", "40").preference("BRIGHT", "ehsi2", "50");
+    bed.start().runFor(0.2);
+    EXPECT_EQ(ehsiOf(bed, 1).getBrightness(), 300);
+    EXPECT_EQ(ehsiOf(bed, 2).getBrightness(), 128);
+    EXPECT_EQ(ehsiOf(bed, 2).fps, 40);
+    ehsiOf(bed, 1).adjustBrightness(-10);
+    bed.detach();
+    char value[32] = {};
+    platform::os::getPrivateProfileString("BRIGHT", "ehsi1", "", value, sizeof value, "C:\\Kovrant\\B737\\734.ini");
+    EXPECT_STREQ(value, "290");
+}
+
+// Each side's block goes with the flight ("737.EHSI", "data.1" and
+// "data.2"); a damaged one comes back with the mode and range the selectors
+// can reach and its reals finite.
+TEST(EhsiAircraft, SavedBlocksTravelWithTheFlight) {
+    TempFolder files;
+    const std::string flight = files.path() + "/ehsi.flt";
+    {
+        TestBed bed;
+        bed.start().runFor(0.2);
+        Ehsi& left = ehsiOf(bed, 1);
+        left.modeDown();
+        left.rangeUp();
+        left.rangeUp();
+        left.toggleTraffic();
+        ehsiOf(bed, 2).toggleWeather();
+        std::string error;
+        ASSERT_TRUE(bed.sim().saveFlight(flight, error)) << error;
+    }
+    const std::string saved = files.read("ehsi.flt");
+    const std::size_t section = saved.find("[737.EHSI]");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t key1 = saved.find("data.1=", section);
+    ASSERT_NE(key1, std::string::npos);
+    // Bytes 52..59: mode 3, range 40; byte 5 TFC.
+    EXPECT_EQ(saved.substr(key1 + 7 + 104, 16), "0300000028000000") << saved.substr(key1, 130);
+    EXPECT_EQ(saved.substr(key1 + 7 + 10, 2), "01");
+    {
+        TestBed bed;
+        std::string error;
+        ASSERT_TRUE(bed.sim().loadFlight(flight, error)) << error;
+        bed.start().runFor(0.2);
+        EXPECT_EQ(ehsiOf(bed, 1).getMode(), 3);
+        EXPECT_EQ(ehsiOf(bed, 1).getRange(), 40);
+        EXPECT_TRUE(ehsiOf(bed, 1).isTrafficOn());
+        EXPECT_TRUE(ehsiOf(bed, 2).isWeatherOn());
+        EXPECT_FALSE(ehsiOf(bed, 2).isTrafficOn());
+    }
+    std::string damaged = saved;
+    setHexByte(damaged, key1, 52, "09");  // mode 9
+    for (int b = 56; b < 60; ++b) setHexByte(damaged, key1, b, "00");  // range 0
+    const std::size_t key2 = damaged.find("data.2=", section);
+    for (int b = 56; b < 60; ++b) setHexByte(damaged, key2, b, b == 59 ? "7f" : "ff");  // range 2^31 - 1
+    for (int b = 12; b < 16; ++b) setHexByte(damaged, key2, b, b == 15 ? "7f" : b == 14 ? "c0" : "00");  // NaN scale
+    files.write("damaged.flt", damaged);
+    TestBed bed;
+    std::string error;
+    ASSERT_TRUE(bed.sim().loadFlight(files.path() + "/damaged.flt", error)) << error;
+    bed.start().runFor(0.2);
+    EXPECT_EQ(ehsiOf(bed, 1).getMode(), 6);
+    EXPECT_EQ(ehsiOf(bed, 1).getRange(), 10);
+    EXPECT_EQ(ehsiOf(bed, 2).getRange(), 320);
+    EXPECT_TRUE(std::isfinite(ehsiOf(bed, 2).mapScale));
+    ehsiOf(bed, 2).rangeUp();
+    EXPECT_EQ(ehsiOf(bed, 2).getRange(), 320) << "no overflow";
+}
+
+// With the transfer switch at 2 (both on R) both sides read IRS 2.
+TEST(EhsiAircraft, TransferSwitchGivesBothSidesOneIrs) {
+    TestBed bed;
+    bed.inAir(250, 5000).start().runFor(2);
+    Aircraft* a = bed.aircraft();
+    a->irs1()->windSpeed = 3;
+    a->irs2()->windSpeed = 20;
+    Ehsi& left = ehsiOf(bed, 1);
+    left.readNeighbours(a);
+    EXPECT_EQ(left.neighbours.irs.windSpeed, 3);
+    const std::int32_t saved = Irs::transferSwitch;
+    Irs::transferSwitch = IRS_BOTH_ON_R;
+    left.readNeighbours(a);
+    ehsiOf(bed, 2).readNeighbours(a);
+    EXPECT_EQ(left.neighbours.irs.windSpeed, 20);
+    EXPECT_EQ(ehsiOf(bed, 2).neighbours.irs.windSpeed, 20);
+    Irs::transferSwitch = saved;
+}
+
+// In the air the picture is drawn on the aircraft's own readings: the arc
+// rose of MAP and the ground speed.
+TEST(EhsiAircraft, MapInTheAirOnTheAircraftsReadings) {
+    TestBed bed;
+    bed.inAir(250, 5000).start().runFor(2);
+    DeviceContext dc(460, 540);
+    dc.startRecording();
+    drawDue(ehsiOf(bed, 1), dc);
+    bool groundSpeed = false, heading = false;
+    for (const RecordedCall& c : dc.calls()) {
+        groundSpeed |= c.call == Call::DrawString && c.text.rfind(u"GS ", 0) == 0;
+        heading |= c.call == Call::DrawString && c.text == u"TRK";
+    }
+    EXPECT_TRUE(groundSpeed);
+    EXPECT_TRUE(heading) << "the IRS is aligned in the air";
+}
+
+// The PLAN centre: the fix of the modified plan's leg at the active index +
+// the plan-mode centre, the origin while that offset is negative or lies
+// past the last leg (after sequencing or a deletion); none without both ends.
+TEST(EhsiAircraft, PlanCentreFromTheModifiedPlan) {
+    TestBed bed;
+    bed.start().runFor(0.2);
+    Aircraft* a = bed.aircraft();
+    FlightPlan& plan = a->fms()->route.modFpl;
+    double lat = 0, lon = 0;
+    EXPECT_FALSE(fmsPlanCentre(a, lat, lon)) << "no origin, no destination";
+    plan.org.kind = WAYPOINT_AIRPORT;
+    plan.org.latitude = 47;
+    plan.org.longitude = 8;
+    plan.dest.kind = WAYPOINT_AIRPORT;
+    for (int i = 0; i < 3; ++i) {
+        FlightPlanLeg leg;
+        leg.wpt.kind = WAYPOINT_FIX;
+        leg.wpt.latitude = 47.1 + 0.1 * i;
+        leg.wpt.longitude = 8;
+        plan.legs.push_back(leg);
+    }
+    plan.activeLegIndex = 1;
+    struct Row {
+        int offset;
+        double latitude;
+    };
+    for (const Row& r : {Row{-1, 47}, Row{0, 47.2}, Row{1, 47.3}, Row{2, 47}, Row{1000000, 47}}) {
+        plan.nextActiveOffset = r.offset;
+        ASSERT_TRUE(fmsPlanCentre(a, lat, lon)) << r.offset;
+        EXPECT_DOUBLE_EQ(lat, r.latitude) << r.offset;
+    }
+    EXPECT_FALSE(fmsPlanCentre(nullptr, lat, lon));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/DeviceContext.h"
+#include "tests/support/TestBed.h"
+
+// A bundled scenario run once through simhost for a test suite, and the
+// pictures it wrote, read back.
+class ScenarioPictures {
+public:
+    explicit ScenarioPictures(const std::string& scenario) {
+        const std::string command = std::string(SIMHOST_EXE) + " --out " + out_.path() + " " + SCENARIO_DIR + "/" +
+                                    scenario + " > " + out_.path() + "/run.txt 2>&1";
+        ran_ = std::system(command.c_str()) == 0;
+    }
+    bool ran() const { return ran_; }
+    std::string log() const { return out_.read("run.txt"); }
+    std::unique_ptr<platform::gfx::DeviceContext> picture(const std::string& name) const {
+        auto dc = platform::gfx::DeviceContext::readPng(out_.path() + "/" + name);
+        EXPECT_TRUE(dc && dc->valid()) << name;
+        return dc;
+    }
+
+private:
+    TempFolder out_;
+    bool ran_ = false;
+};
+
+// A test suite over one scenario's pictures: the scenario (Suite::SCENARIO)
+// runs once for the suite, and each test first checks that it ran.
+template <class Suite>
+class ScenarioPictureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { run() = new ScenarioPictures(Suite::SCENARIO); }
+    static void TearDownTestSuite() {
+        delete run();
+        run() = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(run()->ran()) << run()->log(); }
+    static std::unique_ptr<platform::gfx::DeviceContext> picture(const std::string& name) {
+        return run()->picture(name);
+    }
+
+private:
+    static ScenarioPictures*& run() {
+        static ScenarioPictures* scenario = nullptr;
+        return scenario;
+    }
+};
+
+// A pixel near a colour: each channel within the tolerance (anti-aliased edges).
+inline bool closeTo(platform::gfx::ARGB a, platform::gfx::ARGB b, int tolerance = 40) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+inline int countNear(const platform::gfx::DeviceContext& dc, platform::gfx::ARGB color, int x0, int y0, int x1,
+                     int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += closeTo(dc.pixel(x, y), color);
+    return n;
+}
