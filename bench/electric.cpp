@@ -108,8 +108,8 @@ void BM_ProcessedTickFullAircraft(benchmark::State& state) {
 BENCHMARK(BM_ProcessedTickFullAircraft);
 
 // The ground-proximity warning's share of that tick: its inputs gathered and
-// every envelope evaluated, powered and not paused. Its budget is a twentieth
-// of the whole tick.
+// every envelope evaluated, powered and not paused, at 800 ft and 180 kt,
+// inside every mode's height band. Its budget is a twentieth of the whole tick.
 void BM_GpwsUpdate(benchmark::State& state) {
     withFullAircraft(state, [](benchmark::State& st, Aircraft& a) {
         Gpws* g = a.gpws();
@@ -117,6 +117,11 @@ void BM_GpwsUpdate(benchmark::State& state) {
             st.SkipWithError("no ground-proximity warning in slot 17");
             return;
         }
+        host::Simulator* sim = host::Simulator::current();
+        sim->world().placeInAir(800, 180, 90);
+        sim->worldBinding().refresh();
+        for (int k = 0; k < 36; ++k) sim->frame(1.0 / 18.0);
+        if (g->inputs.radioAltitude < 500) st.SkipWithError("not in the air");
         g->unpowered = false;
         a.frameTime = 55;
         for (auto _ : st) {
