@@ -8,6 +8,7 @@
 #include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "systems/Electric.h"
+#include "systems/Gpws.h"
 
 namespace {
 
@@ -105,5 +106,30 @@ void BM_ProcessedTickFullAircraft(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ProcessedTickFullAircraft);
+
+// The ground-proximity warning's share of that tick: its inputs gathered and
+// every envelope evaluated, powered and not paused, at 800 ft and 180 kt,
+// inside every mode's height band. Its budget is a twentieth of the whole tick.
+void BM_GpwsUpdate(benchmark::State& state) {
+    withFullAircraft(state, [](benchmark::State& st, Aircraft& a) {
+        Gpws* g = a.gpws();
+        if (!g) {
+            st.SkipWithError("no ground-proximity warning in slot 17");
+            return;
+        }
+        host::Simulator* sim = host::Simulator::current();
+        sim->world().placeInAir(800, 180, 90);
+        sim->worldBinding().refresh();
+        for (int k = 0; k < 36; ++k) sim->frame(1.0 / 18.0);
+        if (g->inputs.radioAltitude < 500) st.SkipWithError("not in the air");
+        g->unpowered = false;
+        a.frameTime = 55;
+        for (auto _ : st) {
+            a.elapsedSinceStart += 55;
+            g->update(&a);
+        }
+    });
+}
+BENCHMARK(BM_GpwsUpdate);
 
 }  // namespace

@@ -78,6 +78,7 @@ public:
     static constexpr const char* SECTION = "737.EADI";
     static constexpr std::int32_t MIN_DECISION_HEIGHT = -20;
     static constexpr std::int32_t MAX_DECISION_HEIGHT = 999;
+    static constexpr std::int32_t INITIAL_DECISION_HEIGHT = 200;
 
     static constexpr platform::gfx::ARGB LINE_WHITE = 0xFFF5F5F5;
     static constexpr platform::gfx::ARGB WHITE = 0xFFFFFFFF;
@@ -94,7 +95,7 @@ public:
     static constexpr platform::gfx::ARGB GROUND_LIGHT = 0xFF683C00;
 
     float pitchScale = 58.0f;  // pixels per 10 degrees of pitch
-    std::int32_t decisionHeight = 200;  // ft, negative: none set
+    std::int32_t decisionHeight = INITIAL_DECISION_HEIGHT;  // ft, negative: none set
     bool dhAlert = false;
     bool dhArmed = false;
     bool wasOnGround = false;

@@ -109,6 +109,7 @@ public:
     Irs* irs1() const;
     Irs* irs2() const;
     RadAlt* radAlt() const;
+    Gpws* gpws() const;
     FuelSystem* fuelSystem() const;
     EicasDau* eicasDau() const;
     Radio* radio() const;

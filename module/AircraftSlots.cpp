@@ -19,6 +19,7 @@
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
 #include "systems/Gps.h"
+#include "systems/Gpws.h"
 #include "systems/Hydraulic.h"
 #include "systems/Irs.h"
 #include "systems/JetEngine.h"
@@ -44,6 +45,7 @@ Gps* Aircraft::gps() const { return static_cast<Gps*>(systems[SLOT_GPS]); }
 Irs* Aircraft::irs1() const { return static_cast<Irs*>(systems[SLOT_IRS_1]); }
 Irs* Aircraft::irs2() const { return static_cast<Irs*>(systems[SLOT_IRS_2]); }
 RadAlt* Aircraft::radAlt() const { return static_cast<RadAlt*>(systems[SLOT_RAD_ALT]); }
+Gpws* Aircraft::gpws() const { return static_cast<Gpws*>(systems[SLOT_GPWS]); }
 FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(systems[SLOT_FUEL_SYSTEM]); }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
@@ -73,7 +75,7 @@ IAdc* Aircraft::getAdc() { return adc(); }
 IGps* Aircraft::getGps() { return gps(); }
 IIrs* Aircraft::getIrs1() { return irs1(); }
 IIrs* Aircraft::getIrs2() { return irs2(); }
-IGpws* Aircraft::getGpws() { return nullptr; }
+IGpws* Aircraft::getGpws() { return gpws(); }
 IBaro* Aircraft::getBaro() { return baro(); }
 IRadAlt* Aircraft::getRadAlt() { return radAlt(); }
 IFuelSystem* Aircraft::getFuelSystem() { return fuelSystem(); }
@@ -107,6 +109,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_IRS_1: return new Irs(this, 1);
         case SLOT_IRS_2: return new Irs(this, 2);
         case SLOT_RAD_ALT: return new RadAlt(this);
+        case SLOT_GPWS: return new Gpws(this);
         case SLOT_BARO: return new Baro(this);
         case SLOT_ADC: return new Adc(this);
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);

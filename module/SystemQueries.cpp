@@ -1,5 +1,7 @@
 #include "module/SystemQueries.h"
 
+#include "displays/IPfd.h"
+#include "displays/Pfd.h"
 #include "fms/Cdu.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
@@ -304,6 +306,10 @@ float irsVerticalSpeed(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? irs->verticalSpeed : 0;
 }
+float irsRollSmoothed(const Aircraft* aircraft, int side) {
+    Irs* irs = irsOfSide(aircraft, side);
+    return irs ? irs->getRollSmoothed() : 0;
+}
 float irs1TurnRate(const Aircraft* aircraft) {
     const Irs* irs = irsOfSide(aircraft, 1);
     return irs ? irs->turnRate : 0;
@@ -316,6 +322,10 @@ float radioAltitude(const Aircraft* aircraft) {
 int displayedRadioAltitude(const Aircraft* aircraft) {
     RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
     return r ? r->getDisplayedAltitude() : 0;
+}
+float radioAltitudeClosureRate(const Aircraft* aircraft) {
+    const RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
+    return r ? r->closureRate : 0;
 }
 bool isEitherRadioAltimeterPowered(const Aircraft* aircraft) {
     const RadAlt* r = aircraft ? aircraft->radAlt() : nullptr;
@@ -382,6 +392,10 @@ float fuelOnBoardLb(const Aircraft* aircraft) { return tank1Lb(aircraft) + tank2
 int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
+}
+int flightDirectorCommandSide(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a && a->showsFdCommand2() ? 2 : 1;
 }
 float autopilotMcpAltitude(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
@@ -507,6 +521,11 @@ bool stopSound(Aircraft* aircraft, int sound) {
     Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws && aws->stop(sound);
 }
+std::int32_t pfdDecisionHeight(Aircraft* aircraft, int side) {
+    IPfd* pfd = !aircraft ? nullptr : side == 2 ? aircraft->getPfd2() : aircraft->getPfd1();
+    return pfd ? pfd->getDecisionHeight() : Pfd::INITIAL_DECISION_HEIGHT;
+}
+
 bool enqueueSound(Aircraft* aircraft, int sound, bool force) {
     Aws* aws = aircraft ? aircraft->aws() : nullptr;
     return aws && aws->enqueue(sound, force);

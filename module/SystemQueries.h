@@ -99,11 +99,13 @@ int irsState(const Aircraft* aircraft, int side);
 void irsPosition(const Aircraft* aircraft, int side, double& latitude, double& longitude);
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
 float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
+float irsRollSmoothed(const Aircraft* aircraft, int side);  // degrees, IIrs::getRollSmoothed
 
 // Radio altimeter (slot 16), feet.
 float radioAltitude(const Aircraft* aircraft);
 int displayedRadioAltitude(const Aircraft* aircraft);
 bool isEitherRadioAltimeterPowered(const Aircraft* aircraft);  // the captain's or first officer's indicator
+float radioAltitudeClosureRate(const Aircraft* aircraft);        // ft/min of descent, halved
 
 // Radio receivers (slot 20; NAV receiver 1 or 2).
 bool isLocalizerValid(const Aircraft* aircraft, int receiver);
@@ -161,6 +163,9 @@ bool fmsKeyboardMode(const Aircraft* aircraft);
 
 // Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);
+// The side whose flight director is in command: 2 while the autopilot shows
+// director 2's commands, else 1 (also without an autopilot).
+int flightDirectorCommandSide(const Aircraft* aircraft);
 float autopilotMcpAltitude(const Aircraft* aircraft);  // ft
 int autopilotChannel(const Aircraft* aircraft, int channel);
 void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
@@ -197,6 +202,10 @@ bool isDcPowerAvailable(const Aircraft* aircraft);
 
 // APU (part of the electrical network): in its running state.
 bool isApuRunning(const Aircraft* aircraft);
+
+// Attitude displays (display slots 1 and 2): the decision height set on the
+// side's display, ft; an empty slot reads the value a display starts with.
+std::int32_t pfdDecisionHeight(Aircraft* aircraft, int side);
 
 // Aural warning unit (slot 26), the one gate for every sound.
 bool playSound(Aircraft* aircraft, int sound, bool force);

@@ -18,6 +18,7 @@ const InterfaceTable& gpsCalls();
 const InterfaceTable& irs1Calls();
 const InterfaceTable& irs2Calls();
 const InterfaceTable& radAltCalls();
+const InterfaceTable& gpwsCalls();
 const InterfaceTable& engine1Calls();
 const InterfaceTable& engine2Calls();
 const InterfaceTable& hydraulic1Calls();
@@ -46,7 +47,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
     static const std::vector<const InterfaceTable*> all = {
         &electricCalls(),   &batteryCalls(),  &gpuCalls(),        &generator1Calls(), &generator2Calls(),
         &apuCalls(),        &eicasDauCalls(), &awsCalls(),        &clockCalls(),      &mechanisationCalls(),
-        &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &radioCalls(),
+        &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &gpwsCalls(),      &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),

@@ -71,6 +71,7 @@ void World::step() {
     engines.step(kStep, air, data_, fed);
     for (int i = 0; i < Engines::kCount; ++i) fuel.burn(i, engines.engine[i].fuelFlow, kStep);
     controls.step(kStep, lastDetentAngle());
+    flight.state.groundElevation = terrain.elevationAt(flight.state.position);
     flight.step(kStep, inputs(), atmosphere);
 }
 
@@ -120,12 +121,21 @@ void World::placeInAir(double feet, double knots, double heading) {
 }
 
 void World::placeOnRunway(const GeoPoint& at, double heading, double elevation) {
+    terrain.setFlat(elevation);
     flight.state.position = at;
     flight.setOnGround(elevation, heading);
     controls.setGearDown(true);
     controls.state.brakeLeft = controls.state.brakeRight = controls.state.parkingBrake = 0;
     controls.state.elevator = controls.state.aileron = 0;
     pending_ = 0;
+}
+
+void World::setFlatGround(double elevation) {
+    FlightState& s = flight.state;
+    terrain.setFlat(elevation);
+    s.groundElevation = elevation;
+    if (s.onGround || s.altitude < s.groundElevation + flight.airframe.gearHeight)
+        s.altitude = s.groundElevation + flight.airframe.gearHeight;
 }
 
 void World::setEnginesRunning() {

@@ -10,6 +10,7 @@
 #include "host/world/NavaidSource.h"
 #include "host/world/RadioStack.h"
 #include "host/world/Reception.h"
+#include "host/world/Terrain.h"
 #include "platform/sim/SimTypes.h"
 
 namespace host {
@@ -39,6 +40,7 @@ public:
     RadioStack radios;
     Reception reception;
     InMemoryNavaids navaids;  // the stations a scenario defines; the database's come besides
+    Terrain terrain;          // the ground under the aircraft, set each step
 
     double weight = 120000;     // lb, constant in flight
     double variation = 0;       // magnetic variation at the aircraft, degrees east positive
@@ -54,8 +56,11 @@ public:
     // Level flight at an indicated airspeed, trimmed hands off, engines
     // burning at the thrust it takes; at the present position unless moved.
     void placeInAir(double feet, double knots, double heading);
-    // Standing still on a runway, gear down, brakes released.
+    // Standing still on a runway, gear down, brakes released; the ground
+    // flat at its elevation.
     void placeOnRunway(const GeoPoint& at, double heading, double elevation);
+    // The ground flat at an elevation (ft), the aircraft kept on or above it.
+    void setFlatGround(double elevation);
     void setEnginesRunning();  // at idle, valves open, running
     void setEnginesStopped();
 

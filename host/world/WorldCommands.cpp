@@ -124,9 +124,7 @@ void setAircraft(Simulator& sim, const Args& a) {
     } else if (name == "altitude") {
         s.altitude = within(v, s.groundElevation + w.flight.airframe.gearHeight, 60000, "the altitude");
     } else if (name == "elevation") {
-        s.groundElevation = elevation(v);
-        if (s.onGround || s.altitude < s.groundElevation + w.flight.airframe.gearHeight)
-            s.altitude = s.groundElevation + w.flight.airframe.gearHeight;
+        w.setFlatGround(elevation(v));
     } else if (name == "heading") {
         s.heading = s.track = heading(v);
     } else if (name == "pitch") {
@@ -190,6 +188,23 @@ void addWorldCommands(Scenario& scenario) {
     scenario.addCommand("runway", [](Simulator& s, const Args& a) {
         needArgs(a, 4, 4, "runway LAT LON HEADING ELEVATION");
         s.world().placeOnRunway({latitude(a[0]), longitude(a[1])}, heading(a[2]), elevation(a[3]));
+        s.worldBinding().refresh();
+    });
+    scenario.addCommand("terrain", [](Simulator& s, const Args& a) {
+        World& w = s.world();
+        if (a.size() == 1) {
+            w.setFlatGround(elevation(a[0]));
+        } else if (!a.empty() && a[0] == "ramp") {
+            needArgs(a, 6, 6, "terrain ramp LAT LON COURSE FEET_PER_NM TOP");
+            const double top = elevation(a[5]);
+            if (top < w.terrain.flatElevation())
+                throw std::invalid_argument("the ramp's top lies below the flat ground at " +
+                                            std::to_string(w.terrain.flatElevation()) + " ft");
+            w.terrain.setRamp({latitude(a[1]), longitude(a[2])}, heading(a[3]),
+                              within(a[4], 1, 20000, "the ramp's feet per nm"), top);
+        } else {
+            throw std::invalid_argument("usage: terrain FEET | terrain ramp LAT LON COURSE FEET_PER_NM TOP");
+        }
         s.worldBinding().refresh();
     });
     scenario.addCommand("throttle", [](Simulator& s, const Args& a) {

@@ -48,6 +48,7 @@ const std::vector<Family>& families() {
         {"Gps", {{"gps", 7}}},
         {"Irs", {{"irs1", 20}, {"irs2", 20}}},
         {"RadAlt", {{"radalt", 4}}},
+        {"Gpws", {{"gpws", 3}}},
         {"FuelSystem", {{"fuel", 41}}},
         {"Mechanisation", {{"mechanisation", 69}}},
         {"Pressure", {{"pressure", 14}}},

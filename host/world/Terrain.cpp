@@ -1,0 +1,30 @@
+#include "host/world/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+void Terrain::setFlat(double feet) {
+    flat_ = feet;
+    ramp_ = false;
+}
+
+void Terrain::setRamp(const GeoPoint& start, double course, double feetPerNm, double top) {
+    ramp_ = true;
+    start_ = start;
+    course_ = course;
+    feetPerNm_ = feetPerNm;
+    top_ = std::max(top, flat_);
+}
+
+double Terrain::elevationAt(const GeoPoint& at) const {
+    if (!ramp_) return flat_;
+    // The distance gone along the ramp's course; ramps are short, so the
+    // great circle's projection on the course is near enough.
+    const double along = distanceNm(start_, at) * std::cos((courseDeg(start_, at) - course_) * kDegToRad);
+    if (!(along > 0)) return flat_;
+    return std::min(flat_ + along * feetPerNm_, top_);
+}
+
+}  // namespace host

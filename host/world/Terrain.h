@@ -1,0 +1,30 @@
+#pragma once
+
+#include "host/world/Earth.h"
+
+namespace host {
+
+// The ground's elevation by position: flat, or flat with a ramp that rises
+// along a course from a point and levels off at a top.
+class Terrain {
+public:
+    // Flat everywhere at this elevation (ft); any ramp goes.
+    void setFlat(double feet);
+    // From start on, along the true course, the ground rises feetPerNm from
+    // the flat elevation until it reaches top (ft); behind the start and
+    // beside the course it stays at the flat elevation along the course.
+    void setRamp(const GeoPoint& start, double course, double feetPerNm, double top);
+
+    double elevationAt(const GeoPoint& at) const;
+    double flatElevation() const { return flat_; }
+
+private:
+    double flat_ = 0;
+    bool ramp_ = false;
+    GeoPoint start_;
+    double course_ = 0;
+    double feetPerNm_ = 0;
+    double top_ = 0;
+};
+
+}  // namespace host
