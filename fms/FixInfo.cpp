@@ -13,6 +13,7 @@
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr double CIRCLE_STEP_DEG = 18.0;
 // a little further out), for circles within a quarter of the earth.
 constexpr double CHORDS_INNER_SHARE = 0.98768834059513777;
 constexpr double CHORDS_INNER_VALID_NM = 5400.0;
+// An arc is flown and searched as six chords through its five arc points.
+constexpr int ARC_CHORDS = 6;
 // A radial is the line from the fix out to 999 NM.
 constexpr double RADIAL_LENGTH_NM = 999.0;
 // Rounding at the ends of a piece.
@@ -41,30 +44,56 @@ bool isPassedOver(const FlightPlanLeg& leg) {
     return leg.isHold() || leg.isDiscontinuity() || type == LEG_DS || type == LEG_FM || type == LEG_VM;
 }
 
+// A piece searched on a leg, with where it lies along the leg's path (NM):
+// the plan places points by the distance flown, turns included.
+struct RoutePiece {
+    FixSegment segment;
+    double pathStart = 0.0;
+    double pathLength = 0.0;
+
+    // The distance along the leg's path of a point on the piece.
+    double pathDistanceAt(double latitude, double longitude) const {
+        const double length = lengthOf(segment);
+        const double share = length > 0
+                                 ? std::min(gcDistance(segment.startLatitude, segment.startLongitude, latitude,
+                                                       longitude) / length,
+                                            1.0)
+                                 : 0.0;
+        return pathStart + share * pathLength;
+    }
+};
+
 // The pieces searched on a leg: its straight path segments, each arc as the
 // six chords LNAV flies it by; without a computed path, the great circle from
 // the leg's start to its fix.
-void legPieces(const FlightPlan& plan, int n, std::vector<FixSegment>& pieces) {
+void legPieces(const FlightPlan& plan, int n, std::vector<RoutePiece>& pieces) {
     pieces.clear();
     const FlightPlanLeg& leg = plan.legs[n];
     if (leg.path.empty()) {
         const Waypoint start = plan.legStartFix(n);
-        if (start.kind != WAYPOINT_NONE)
-            pieces.push_back({start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude});
+        if (start.kind == WAYPOINT_NONE) return;
+        const FixSegment segment{start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude};
+        pieces.push_back({segment, 0.0, lengthOf(segment)});
         return;
     }
+    double flown = 0.0;
     for (const PathSegment& s : leg.path) {
+        const double length = segmentLength(s);
         if (s.turnDirection == 0) {
-            pieces.push_back({s.startLatitude, s.startLongitude, s.endLatitude, s.endLongitude});
+            pieces.push_back({{s.startLatitude, s.startLongitude, s.endLatitude, s.endLongitude}, flown, length});
+            flown += length;
             continue;
         }
+        const double chord = length / ARC_CHORDS;
         double latitude = s.startLatitude, longitude = s.startLongitude;
         for (const auto& point : s.arcPoints) {
-            pieces.push_back({latitude, longitude, point[0], point[1]});
+            pieces.push_back({{latitude, longitude, point[0], point[1]}, flown, chord});
+            flown += chord;
             latitude = point[0];
             longitude = point[1];
         }
-        pieces.push_back({latitude, longitude, s.endLatitude, s.endLongitude});
+        pieces.push_back({{latitude, longitude, s.endLatitude, s.endLongitude}, flown, chord});
+        flown += chord;
     }
 }
 
@@ -81,13 +110,24 @@ void Fms::refreshFixInfo() {
     const PerfData& perf = actPerf;
     if (!(perf.zeroFuelWeight > 0 && perf.reserves > 0 && perf.costIndex >= 0 && perf.cruiseAltitude >= 0)) return;
     fixInfo.plan = route.actFpl;
+    struct Crossing {
+        double along;
+        std::string name;
+    };
+    std::vector<Crossing> crossings;
     for (int entry = 0; entry < 2; ++entry) {
+        double along = 0.0;
         for (int line = 0; line < LINE_COUNT; ++line) {
             fixInfo.entries[entry].crossingFound[line] = 0;
-            computeFixLine(entry, line);
+            if (computeFixLine(entry, line, along)) crossings.push_back({along, crossingName(entry, line)});
         }
-        computeFixAbeam(entry);
+        if (computeFixAbeam(entry, along)) crossings.push_back({along, crossingName(entry, ABEAM_LINE)});
     }
+    // The farthest first: a point placed splits its leg and may reshape the
+    // turns around it, but not the path before it, where the nearer ones go.
+    std::stable_sort(crossings.begin(), crossings.end(),
+                     [](const Crossing& a, const Crossing& b) { return a.along > b.along; });
+    for (const Crossing& c : crossings) fixInfo.plan.insertPointAtDistance(c.along, c.name);
 }
 
 template <class Find>
@@ -99,30 +139,31 @@ bool Fms::findFixCrossing(int entry, int line, Find find, double& latitude, doub
     for (int n = 0; n < active && n < plan.legCount(); ++n)
         if (!isPassedOver(plan.legs[n])) distance += plan.legs[n].distance;
 
-    std::vector<FixSegment> pieces;
+    std::vector<RoutePiece> pieces;
     for (int n = active; n < plan.legCount(); ++n) {
         const FlightPlanLeg& leg = plan.legs[n];
         if (isPassedOver(leg)) continue;
         const Waypoint start = plan.legStartFix(n);
         legPieces(plan, n, pieces);
-        for (const FixSegment& piece : pieces) {
-            if (!find(piece, latitude, longitude)) continue;
-            double crossTrack = 0.0, alongLeg = 0.0;
-            gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude, longitude,
-                         crossTrack, alongLeg);
+        for (const RoutePiece& piece : pieces) {
+            if (!find(piece.segment, latitude, longitude)) continue;
             if (n == active) {
                 // Without LNAV's place on the active leg nothing on it counts;
-                // with it, only what lies ahead of the aircraft.
+                // with it, only what lies ahead of the aircraft, measured as
+                // LNAV measures its place.
                 if (!lnavState.computed || !lnavState.interceptWarn) {
                     fixEntry.crossingFound[line] = 0;
                     break;
                 }
+                double crossTrack = 0.0, alongLeg = 0.0;
+                gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude,
+                             longitude, crossTrack, alongLeg);
                 if (alongLeg < lnavState.legAlongTrack) {
                     fixEntry.crossingFound[line] = 0;
                     continue;
                 }
             }
-            along = distance + alongLeg;
+            along = distance + piece.pathDistanceAt(latitude, longitude);
             return true;
         }
         distance += leg.distance;
@@ -130,11 +171,11 @@ bool Fms::findFixCrossing(int entry, int line, Find find, double& latitude, doub
     return false;
 }
 
-void Fms::computeFixLine(int entry, int line) {
+bool Fms::computeFixLine(int entry, int line, double& along) {
     FixEntry& e = fixInfo.entries[entry];
     // A fixed point (both entered) or nothing entered has no crossing to find.
     if (e.fix.ident.empty() || bool(e.radialEntered[line]) == bool(e.distanceEntered[line]) || e.crossingFound[line])
-        return;
+        return false;
     const GcNav fix(e.fix.latitude, e.fix.longitude);
     auto find = [&](const FixSegment& piece, double& latitude, double& longitude) {
         if (!fixRadialCrossing(entry, line, piece)) return false;
@@ -142,16 +183,15 @@ void Fms::computeFixLine(int entry, int line) {
         longitude = normalize180(longitude);
         return true;
     };
-    double latitude = 0.0, longitude = 0.0, along = 0.0;
-    if (findFixCrossing(entry, line, find, latitude, longitude, along))
-        fixInfo.plan.insertPointAtDistance(along, crossingName(entry, line));
+    double latitude = 0.0, longitude = 0.0;
+    return findFixCrossing(entry, line, find, latitude, longitude, along);
 }
 
-void Fms::computeFixAbeam(int entry) {
+bool Fms::computeFixAbeam(int entry, double& along) {
     FixEntry& e = fixInfo.entries[entry];
-    if (!e.abeamRequested) return;
+    if (!e.abeamRequested) return false;
     e.crossingFound[ABEAM_LINE] = e.radialEntered[ABEAM_LINE] = e.distanceEntered[ABEAM_LINE] = 0;
-    if (e.fix.ident.empty()) return;
+    if (e.fix.ident.empty()) return false;
     auto find = [&](const FixSegment& piece, double& latitude, double& longitude) {
         double fraction = 0.0;
         if (!alongTrackFraction(piece, e.fix.latitude, e.fix.longitude, fraction)) return false;
@@ -160,13 +200,13 @@ void Fms::computeFixAbeam(int entry) {
                             fraction, latitude, longitude);
         return true;
     };
-    double latitude = 0.0, longitude = 0.0, along = 0.0;
-    if (!findFixCrossing(entry, ABEAM_LINE, find, latitude, longitude, along)) return;
+    double latitude = 0.0, longitude = 0.0;
+    if (!findFixCrossing(entry, ABEAM_LINE, find, latitude, longitude, along)) return false;
     const GcNav fix(e.fix.latitude, e.fix.longitude);
     e.radial[ABEAM_LINE] = normalize360(fix.courseTo(latitude, longitude) - e.fix.magneticVariation);
     e.distance[ABEAM_LINE] = fix.distanceTo(latitude, longitude);
     e.radialEntered[ABEAM_LINE] = e.distanceEntered[ABEAM_LINE] = 1;
-    fixInfo.plan.insertPointAtDistance(along, crossingName(entry, ABEAM_LINE));
+    return true;
 }
 
 bool Fms::fixSegmentIntersection(const FixSegment& a, const FixSegment& b, double& latitude, double& longitude) {

@@ -401,8 +401,10 @@ public:
     // ---- FIX INFO (fms/FixInfo.cpp) ------------------------------------
     // Every crossing anew, into fixInfo.plan, a copy of the active plan.
     void refreshFixInfo();
-    void computeFixLine(int entry, int line);  // lines 0 to 2
-    void computeFixAbeam(int entry);
+    // A line's crossing (lines 0 to 2) or the abeam point of the entry's fix:
+    // false when there is none, else its distance along the plan (NM).
+    bool computeFixLine(int entry, int line, double& along);
+    bool computeFixAbeam(int entry, double& along);
     // Where two great-circle pieces cross, within both.
     static bool fixSegmentIntersection(const FixSegment& a, const FixSegment& b, double& latitude,
                                        double& longitude);
