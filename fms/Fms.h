@@ -535,6 +535,14 @@ private:
     void readStation(const platform::db::Recordset& rows, Waypoint& station, std::int32_t kind);
     // The magnetic variation at a position read from the database.
     double variationAt(double latitude, double longitude) const;
+    // The selected IRS and its position as the last position update saw them:
+    // a keypad entry moves it between updates, which its own previous
+    // position does not show.
+    struct SeenIrs {
+        const Irs* unit = nullptr;
+        double latitude = 0.0;
+        double longitude = 0.0;
+    } seenOwnIrs;
     // The first crossing that FIX INFO keeps on the active route ahead: find
     // gives the candidate on a piece; the result is its distance along the
     // plan. A dropped candidate clears the line's crossingFound.

@@ -184,8 +184,9 @@ void Fms::updatePosition() {
         // In the normal transfer position the offset follows the selected
         // unit alone, not the midpoint.
         if (ownInNav && otherInNav && irsTransferSwitch(aircraft) == IRS_NORMAL) {
-            previousIrsLat = irsOwn->previousLatitude;
-            previousIrsLon = irsOwn->previousLongitude;
+            const bool seen = seenOwnIrs.unit == irsOwn;
+            previousIrsLat = seen ? seenOwnIrs.latitude : irsOwn->latitude;
+            previousIrsLon = seen ? seenOwnIrs.longitude : irsOwn->longitude;
             irsLat = irsOwn->latitude;
             irsLon = irsOwn->longitude;
         }
@@ -221,6 +222,9 @@ void Fms::updatePosition() {
             p.vor1Used = p.dme1Used = p.vor2Used = p.dme2Used = 0;
         }
     }
+
+    if (irsOwn) seenOwnIrs = {irsOwn, irsOwn->latitude, irsOwn->longitude};
+    else seenOwnIrs = SeenIrs();
 
     if (!started) {
         p.lastLatitude = gpsLat;

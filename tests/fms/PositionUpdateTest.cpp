@@ -64,13 +64,15 @@ TEST(PositionUpdate, WithoutARadioFixThePositionKeepsItsOffsetFromTheIrs) {
         std::int32_t transfer;
         bool leftInNav;
         int moving;  // the unit that moves 1 NM north
+        bool entered;  // by a keypad entry between updates: its previous position moves too
         bool follows;
     } cases[] = {
-        {"both in NAV: not the other unit", IRS_NORMAL, true, 2, false},
-        {"both in NAV: the selected unit", IRS_NORMAL, true, 1, true},
-        {"the right unit alone in NAV", IRS_NORMAL, false, 2, true},
-        {"both on the left: the right unit is not used", IRS_BOTH_ON_L, true, 2, false},
-        {"both on the left: the left unit", IRS_BOTH_ON_L, true, 1, true},
+        {"both in NAV: not the other unit", IRS_NORMAL, true, 2, false, false},
+        {"both in NAV: the selected unit", IRS_NORMAL, true, 1, false, true},
+        {"both in NAV: the selected unit's entry", IRS_NORMAL, true, 1, true, true},
+        {"the right unit alone in NAV", IRS_NORMAL, false, 2, true, true},
+        {"both on the left: the right unit is not used", IRS_BOTH_ON_L, true, 2, false, false},
+        {"both on the left: the left unit", IRS_BOTH_ON_L, true, 1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -86,6 +88,10 @@ TEST(PositionUpdate, WithoutARadioFixThePositionKeepsItsOffsetFromTheIrs) {
 
         const Place north = from(LAT, LON, 0, 1.0);
         rig.moveIrs(c.moving, north.latitude, north.longitude);
+        if (c.entered) {
+            rig.irs(c.moving).previousLatitude = north.latitude;
+            rig.irs(c.moving).previousLongitude = north.longitude;
+        }
         rig.tick();
         const Place expected = c.follows ? from(north.latitude, north.longitude, 270, 2.0) : west;
         EXPECT_NEAR(PositionRig::distance(fmsPosition.latitude, fmsPosition.longitude, expected.latitude,
