@@ -221,6 +221,9 @@ void Fms::updatePosition() {
             p.anp = std::max(ANP_MARGIN * gcDistance(p.latitude, p.longitude, gpsLat, gpsLon), ANP_MIN_NM);
             p.vor1Used = p.dme1Used = p.vor2Used = p.dme2Used = 0;
         }
+    } else {
+        // No fix was tried: none is shown from an earlier tick.
+        p.radioValid = 0;
     }
 
     if (irsOwn) seenOwnIrs = {irsOwn, irsOwn->latitude, irsOwn->longitude};

@@ -158,6 +158,26 @@ TEST(PositionUpdate, RadioUpdatingPullsTowardsAFifthOfTheWayToTheIrs) {
     }
 }
 
+// The first position with a fix in the air starts from the true position
+// (the previous position counts as the GPS's) and moves towards the target;
+// losing the IRS loses the fix too.
+TEST(PositionUpdate, TheFirstPositionWithARadioFixStartsAtTheTruePosition) {
+    PositionRig rig;
+    rig.gpsAt(LAT, LON);
+    rig.receive(1, dmeOnly("DLP", 30));
+    rig.receive(2, dmeOnly("KOR", 50));
+    const Place irs = from(LAT, LON, 90, 10);
+    rig.irsInNav(1, irs.latitude, irs.longitude);
+    rig.tick(500);
+    EXPECT_TRUE(fmsPosition.radioValid);
+    EXPECT_NEAR(rig.fmsToGps(), 0.075, 1e-6);
+    rig.irs1.state = IrsState::Attitude;
+    rig.tick(500);
+    EXPECT_FALSE(fmsPosition.valid);
+    EXPECT_FALSE(fmsPosition.radioValid);
+    EXPECT_NEAR(rig.fmsToGps(), 0.075, 1e-6) << "left where it was";
+}
+
 // The fix test takes the first case that holds: LOC/DME on side 1, then on
 // side 2, DME/DME, VOR/DME on side 1, then on side 2; a receiver tuned by
 // hand or a station inhibited on NAV OPTIONS is never used.
