@@ -54,11 +54,10 @@ struct RoutePiece {
     // The distance along the leg's path of a point on the piece.
     double pathDistanceAt(double latitude, double longitude) const {
         const double length = lengthOf(segment);
-        const double share = length > 0
-                                 ? std::min(gcDistance(segment.startLatitude, segment.startLongitude, latitude,
-                                                       longitude) / length,
-                                            1.0)
-                                 : 0.0;
+        const double share =
+            length > 0
+                ? std::min(gcDistance(segment.startLatitude, segment.startLongitude, latitude, longitude) / length, 1.0)
+                : 0.0;
         return pathStart + share * pathLength;
     }
 };
@@ -156,8 +155,8 @@ bool Fms::findFixCrossing(int entry, int line, Find find, double& latitude, doub
                     break;
                 }
                 double crossTrack = 0.0, alongLeg = 0.0;
-                gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude,
-                             longitude, crossTrack, alongLeg);
+                gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude, longitude,
+                             crossTrack, alongLeg);
                 if (alongLeg < lnavState.legAlongTrack) {
                     fixEntry.crossingFound[line] = 0;
                     continue;
@@ -196,8 +195,8 @@ bool Fms::computeFixAbeam(int entry, double& along) {
         double fraction = 0.0;
         if (!alongTrackFraction(piece, e.fix.latitude, e.fix.longitude, fraction)) return false;
         e.crossingFound[ABEAM_LINE] = 1;
-        gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude,
-                            fraction, latitude, longitude);
+        gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude, fraction,
+                            latitude, longitude);
         return true;
     };
     double latitude = 0.0, longitude = 0.0;
@@ -225,7 +224,8 @@ bool Fms::fixSegmentIntersection(const FixSegment& a, const FixSegment& b, doubl
     const double courseA = gcCourse(a.startLatitude, a.startLongitude, a.endLatitude, a.endLongitude);
     const double courseB = gcCourse(b.startLatitude, b.startLongitude, b.endLatitude, b.endLongitude);
     double lat = 0.0, lon = 0.0;
-    if (!gcIntersection(a.startLatitude, a.startLongitude, courseA, b.startLatitude, b.startLongitude, courseB, lat, lon))
+    if (!gcIntersection(a.startLatitude, a.startLongitude, courseA, b.startLatitude, b.startLongitude, courseB, lat,
+                        lon))
         return false;
     auto within = [&](const FixSegment& s, double length) {
         double crossTrack = 0.0, along = 0.0;

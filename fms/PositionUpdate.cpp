@@ -204,8 +204,8 @@ void Fms::updatePosition() {
 
         if (!isOnGround(aircraft) && p.radioValid) {
             const GcNav gps(gpsLat, gpsLon);
-            const double pull =
-                std::min(gps.distanceTo(p.irsSetLatitude, p.irsSetLongitude) * RADIO_TARGET_FRACTION, RADIO_TARGET_MAX_NM);
+            const double pull = std::min(gps.distanceTo(p.irsSetLatitude, p.irsSetLongitude) * RADIO_TARGET_FRACTION,
+                                         RADIO_TARGET_MAX_NM);
             double targetLat = gpsLat, targetLon = gpsLon;
             moveTowards(targetLat, targetLon, p.irsSetLatitude, p.irsSetLongitude, pull);
             p.latitude = previousLat;
@@ -215,8 +215,8 @@ void Fms::updatePosition() {
         } else {
             const GcNav previousIrs(previousIrsLat, previousIrsLon);
             GcNav(irsLat, irsLon)
-                .project(previousIrs.courseTo(previousLat, previousLon), previousIrs.distanceTo(previousLat, previousLon),
-                         p.latitude, p.longitude);
+                .project(previousIrs.courseTo(previousLat, previousLon),
+                         previousIrs.distanceTo(previousLat, previousLon), p.latitude, p.longitude);
             p.longitude = normalize180(p.longitude);
             p.anp = std::max(ANP_MARGIN * gcDistance(p.latitude, p.longitude, gpsLat, gpsLon), ANP_MIN_NM);
             p.vor1Used = p.dme1Used = p.vor2Used = p.dme2Used = 0;
@@ -226,8 +226,10 @@ void Fms::updatePosition() {
         p.radioValid = 0;
     }
 
-    if (irsOwn) seenOwnIrs = {irsOwn, irsOwn->latitude, irsOwn->longitude};
-    else seenOwnIrs = SeenIrs();
+    if (irsOwn)
+        seenOwnIrs = {irsOwn, irsOwn->latitude, irsOwn->longitude};
+    else
+        seenOwnIrs = SeenIrs();
 
     if (!started) {
         p.lastLatitude = gpsLat;
@@ -379,8 +381,7 @@ void Fms::updateNearbyNavdata() {
     const std::int32_t sides = (h1->isNavAutoTuneEnabled() ? 1 : 0) + (h2->isNavAutoTuneEnabled() ? 1 : 0);
     if (sides == 0 || autopilotRollMode(g_aircraft) == ROLL_VOR_LOC) return;
     const std::int32_t now = g_aircraft->getTime();
-    if (elapsedMs(now, nearby.lastTuneTime) < AUTOTUNE_INTERVAL_MS && sides == nearby.lastTuneSides &&
-        !nearby.retune)
+    if (elapsedMs(now, nearby.lastTuneTime) < AUTOTUNE_INTERVAL_MS && sides == nearby.lastTuneSides && !nearby.retune)
         return;
 
     for (Navaid& navaid : nearby.navaids)

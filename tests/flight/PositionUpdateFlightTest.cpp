@@ -80,9 +80,7 @@ public:
                      along);
         return crossTrack;
     }
-    double fmsToTruth() {
-        return host::distanceNm({fmsPosition.latitude, fmsPosition.longitude}, truth());
-    }
+    double fmsToTruth() { return host::distanceNm({fmsPosition.latitude, fmsPosition.longitude}, truth()); }
     std::set<BcdFrequency> navWords() {
         return {BcdFrequency(world().radios.side[0].navActive), BcdFrequency(world().radios.side[1].navActive)};
     }
@@ -99,7 +97,8 @@ public:
     }
     void stations(bool on) {
         std::string text;
-        for (BcdFrequency word : {KOR, dlp, IALP}) text += "navaid " + std::string(on ? "on " : "off ") + mhz(word) + "\n";
+        for (BcdFrequency word : {KOR, dlp, IALP})
+            text += "navaid " + std::string(on ? "on " : "off ") + mhz(word) + "\n";
         const ScenarioOutcome outcome = runScenario(bed, text);
         ASSERT_TRUE(outcome.ok) << outcome.error;
     }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double LAT = 47.0, LON = 8.0;  // XALP
-constexpr double VARIATION = 2.0;         // of the reference fixes, east
+constexpr double VARIATION = 2.0;        // of the reference fixes, east
 
 struct Place {
     double latitude = 0, longitude = 0;
@@ -61,7 +61,9 @@ public:
         return normalize360(gcCourse(p.latitude, p.longitude, q.latitude, q.longitude));
     }
     // A point abeam the route: left of it (north) at a distance.
-    static Place leftOf(double along, double distance) { return project(onRoute(along), courseAt(along) - 90, distance); }
+    static Place leftOf(double along, double distance) {
+        return project(onRoute(along), courseAt(along) - 90, distance);
+    }
 
     FixEntry& reference(int entry, const Place& place) {
         FixEntry& e = fms.fixInfo.entries[entry];
@@ -79,9 +81,7 @@ public:
             if (leg.wpt.ident == name) return &leg;
         return nullptr;
     }
-    double alongOf(const FlightPlanLeg& leg) const {
-        return gcDistance(LAT, LON, leg.wpt.latitude, leg.wpt.longitude);
-    }
+    double alongOf(const FlightPlanLeg& leg) const { return gcDistance(LAT, LON, leg.wpt.latitude, leg.wpt.longitude); }
 };
 
 }  // namespace
@@ -131,8 +131,8 @@ TEST(FixInfo, ADistanceCircleGivesTheCrossingNearerTheStartOfThePiece) {
     const Place expected = FixInfoRig::onRoute(25 - std::sqrt(8.0));
     const Place candidate = project(fix, e.radial[0] + VARIATION, e.distance[0]);
     EXPECT_LT(distanceBetween(candidate, expected), 0.05);
-    EXPECT_NEAR(e.radial[0], normalize360(gcCourse(fix.latitude, fix.longitude, expected.latitude,
-                                                    expected.longitude) - VARIATION),
+    EXPECT_NEAR(e.radial[0],
+                normalize360(gcCourse(fix.latitude, fix.longitude, expected.latitude, expected.longitude) - VARIATION),
                 0.5);
     const FlightPlanLeg* crossing = rig.crossing("*00");
     ASSERT_NE(crossing, nullptr) << RouteRig::idents(rig.plan());
@@ -197,8 +197,7 @@ TEST(FixInfo, TheAbeamPointOfAFix) {
         EXPECT_TRUE(e.distanceEntered[3]);
         EXPECT_NEAR(e.distance[3], c.off, 1e-6);
         EXPECT_TRUE(std::isfinite(e.radial[3]));
-        if (c.off > 0)
-            EXPECT_NEAR(e.radial[3], normalize360(FixInfoRig::courseAt(42) + 90 - VARIATION), 0.05);
+        if (c.off > 0) EXPECT_NEAR(e.radial[3], normalize360(FixInfoRig::courseAt(42) + 90 - VARIATION), 0.05);
         const FlightPlanLeg* crossing = rig.crossing("*13");
         ASSERT_NE(crossing, nullptr) << RouteRig::idents(rig.plan());
         EXPECT_NEAR(rig.alongOf(*crossing), 42, 0.01);
@@ -243,8 +242,11 @@ TEST(FixInfo, CrossingsOnAndAfterATurn) {
     RouteRig rig;
     const Place corner = project({LAT, LON}, 90, 30);
     const Place north = project(corner, 0, 30);
-    rig.build().origin("XALP").destination("XBRV").point(corner.latitude, corner.longitude).point(north.latitude,
-                                                                                                   north.longitude);
+    rig.build()
+        .origin("XALP")
+        .destination("XBRV")
+        .point(corner.latitude, corner.longitude)
+        .point(north.latitude, north.longitude);
     rig.build().activate().exec();
     rig.fms.actPerf.zeroFuelWeight = 90000;
     rig.fms.actPerf.reserves = 5000;
@@ -297,18 +299,31 @@ TEST(FixInfo, SegmentIntersection) {
         bool crosses;
         Place at;
     } cases[] = {
-        {"across the middle", {o.latitude, o.longitude, east.latitude, east.longitude},
-         {midSouth.latitude, midSouth.longitude, midNorth.latitude, midNorth.longitude}, true,
+        {"across the middle",
+         {o.latitude, o.longitude, east.latitude, east.longitude},
+         {midSouth.latitude, midSouth.longitude, midNorth.latitude, midNorth.longitude},
+         true,
          project(o, 90, 5)},
-        {"meeting beyond the end", {o.latitude, o.longitude, project(o, 90, 4).latitude, project(o, 90, 4).longitude},
-         {midSouth.latitude, midSouth.longitude, midNorth.latitude, midNorth.longitude}, false, {}},
-        {"touching at an end", {o.latitude, o.longitude, east.latitude, east.longitude},
-         {o.latitude, o.longitude, north.latitude, north.longitude}, true, o},
-        {"parallel", {o.latitude, o.longitude, east.latitude, east.longitude},
-         {north.latitude, north.longitude, project(north, 90, 10).latitude, project(north, 90, 10).longitude}, false,
+        {"meeting beyond the end",
+         {o.latitude, o.longitude, project(o, 90, 4).latitude, project(o, 90, 4).longitude},
+         {midSouth.latitude, midSouth.longitude, midNorth.latitude, midNorth.longitude},
+         false,
          {}},
-        {"a piece of no length", {o.latitude, o.longitude, o.latitude, o.longitude},
-         {midSouth.latitude, midSouth.longitude, midNorth.latitude, midNorth.longitude}, false, {}},
+        {"touching at an end",
+         {o.latitude, o.longitude, east.latitude, east.longitude},
+         {o.latitude, o.longitude, north.latitude, north.longitude},
+         true,
+         o},
+        {"parallel",
+         {o.latitude, o.longitude, east.latitude, east.longitude},
+         {north.latitude, north.longitude, project(north, 90, 10).latitude, project(north, 90, 10).longitude},
+         false,
+         {}},
+        {"a piece of no length",
+         {o.latitude, o.longitude, o.latitude, o.longitude},
+         {midSouth.latitude, midSouth.longitude, midNorth.latitude, midNorth.longitude},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

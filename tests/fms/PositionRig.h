@@ -24,8 +24,12 @@ struct NavReception {
     float deviation = 0;
     const char* ident = "";
 };
-inline NavReception dmeOnly(const char* ident, float distance) { return {true, 50, true, distance, false, false, false, 0, ident}; }
-inline NavReception vorDme(const char* ident, float distance) { return {true, 50, true, distance, false, true, false, 0, ident}; }
+inline NavReception dmeOnly(const char* ident, float distance) {
+    return {true, 50, true, distance, false, false, false, 0, ident};
+}
+inline NavReception vorDme(const char* ident, float distance) {
+    return {true, 50, true, distance, false, true, false, 0, ident};
+}
 inline NavReception localizerDme(const char* ident, float distance, float deviation = 10) {
     return {true, 80, true, distance, true, true, false, deviation, ident};
 }

@@ -44,9 +44,9 @@ TEST(PositionUpdate, TheFirstIrsInNavGivesThePositionAndBothGiveTheirMidpoint) {
     rig.tick();
     EXPECT_TRUE(fmsPosition.valid);
     EXPECT_NEAR(PositionRig::distance(fmsPosition.irsSetLatitude, fmsPosition.irsSetLongitude, LAT, LON), 0.5, 1e-9);
-    EXPECT_NEAR(PositionRig::distance(fmsPosition.irsSetLatitude, fmsPosition.irsSetLongitude, north.latitude,
-                                      north.longitude),
-                0.5, 1e-9);
+    EXPECT_NEAR(
+        PositionRig::distance(fmsPosition.irsSetLatitude, fmsPosition.irsSetLongitude, north.latitude, north.longitude),
+        0.5, 1e-9);
     EXPECT_EQ(rig.messageCount("ENTER IRS POSITION"), 0);
     // In the normal transfer position the offset follows the selected unit
     // alone, so the position starts on it.
@@ -63,7 +63,7 @@ TEST(PositionUpdate, WithoutARadioFixThePositionKeepsItsOffsetFromTheIrs) {
         const char* rule;
         std::int32_t transfer;
         bool leftInNav;
-        int moving;  // the unit that moves 1 NM north
+        int moving;    // the unit that moves 1 NM north
         bool entered;  // by a keypad entry between updates: its previous position moves too
         bool follows;
     } cases[] = {
@@ -94,9 +94,9 @@ TEST(PositionUpdate, WithoutARadioFixThePositionKeepsItsOffsetFromTheIrs) {
         }
         rig.tick();
         const Place expected = c.follows ? from(north.latitude, north.longitude, 270, 2.0) : west;
-        EXPECT_NEAR(PositionRig::distance(fmsPosition.latitude, fmsPosition.longitude, expected.latitude,
-                                          expected.longitude),
-                    0.0, 1e-6);
+        EXPECT_NEAR(
+            PositionRig::distance(fmsPosition.latitude, fmsPosition.longitude, expected.latitude, expected.longitude),
+            0.0, 1e-6);
         EXPECT_FALSE(fmsPosition.radioValid);
         EXPECT_NEAR(fmsPosition.anp, 1.1 * rig.fmsToGps(), 1e-9);
     }
@@ -224,8 +224,8 @@ TEST(PositionUpdate, TheRadioFixOrderAndTheInhibits) {
         {"a VOR inhibited", vorDme("KOR", 30), none, "", "KOR", true, true, false, 0, 0},
         {"VOR updating off", vorDme("KOR", 30), none, "", "", true, false, false, 0, 0},
         {"VOR/DME on side 2", none, vorDme("KOR", 20), "", "", true, true, true, VOR2 | DME2, 0.2},
-        {"empty inhibit slots inhibit nothing", dmeOnly("", 30), dmeOnly("", 50), "", "", true, true, true,
-         DME1 | DME2, 0.25},
+        {"empty inhibit slots inhibit nothing", dmeOnly("", 30), dmeOnly("", 50), "", "", true, true, true, DME1 | DME2,
+         0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -375,8 +375,7 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         {"a recommended TACAN tunes nothing", LAT, 7, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
          DEFAULT_WORD},
         {"a recommended navaid the database lacks", LAT, 99, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0},
-        {"on the approach the destination ILS", LAT, 3, true, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, IALP, true,
-         true},
+        {"on the approach the destination ILS", LAT, 3, true, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, IALP, true, true},
         {"not in VOR/LOC", LAT, 0, false, true, DEFAULT_WORD, ROLL_VOR_LOC, DEFAULT_WORD, DEFAULT_WORD},
     };
     for (const Case& c : cases) {
