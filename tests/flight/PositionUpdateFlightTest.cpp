@@ -118,6 +118,7 @@ public:
 // with them on, DME/DME pulls it to a fifth of the IRS's error from the truth.
 TEST(PositionUpdateFlight, TheIrsErrorKeptWithoutStationsAndAFifthOfItWithThem) {
     RouteFlight f;
+    EXPECT_LT(std::fabs(f.trueCrossTrack()), 0.1) << "on the active leg";
     f.fly(150);  // an auto-tune choice every 2 minutes, the first one made at the start
     EXPECT_EQ(f.navWords(), (std::set<BcdFrequency>{KOR, f.dlp})) << "the NAV words auto-tuned";
     EXPECT_TRUE(fmsPosition.radioValid);
@@ -150,6 +151,7 @@ TEST(PositionUpdateFlight, LnavFliesTheIrsErrorWithoutStationsAndAFifthOfItWithT
     f.bed.frame(0.05);
     if (!f.fms->lnavState.computed) GTEST_SKIP() << "LNAV (Fms::updateLnav) computes nothing on this build";
     f.fly(150);
+    ASSERT_LT(std::fabs(f.trueCrossTrack()), 0.2) << "on the active leg";
     f.ap->pressLnav();
     f.bed.frame(0.05);
     ASSERT_EQ(f.ap->rollMode, ROLL_LNAV);
