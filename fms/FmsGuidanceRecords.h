@@ -18,6 +18,7 @@ struct VnavPathValues {
     std::int32_t targetCas = 0;      // kt
     double targetMach = 0;
     std::uint8_t targetIsCas = 0;
+    std::uint8_t targetIsMach = 0;
     std::uint8_t levelSegment = 0;
     std::uint8_t decelerating = 0;  // written by the guidance: a deceleration segment is flown
     double pathAngle = 0;           // degrees

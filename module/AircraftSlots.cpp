@@ -3,6 +3,7 @@
 #include "core/System.h"
 #include "displays/Cdu.h"
 #include "displays/IPanelElement.h"
+#include "displays/Pfd.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
@@ -51,8 +52,8 @@ Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
 Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
 Wxr* Aircraft::wxr() const { return nullptr; }
 
-IPfd* Aircraft::getPfd1() { return nullptr; }
-IPfd* Aircraft::getPfd2() { return nullptr; }
+IPfd* Aircraft::getPfd1() { return static_cast<Pfd*>(displays[DISPLAY_PFD_1]); }
+IPfd* Aircraft::getPfd2() { return static_cast<Pfd*>(displays[DISPLAY_PFD_2]); }
 IEhsi* Aircraft::getEhsi1() { return nullptr; }
 IEhsi* Aircraft::getEhsi2() { return nullptr; }
 IIrsDisplay* Aircraft::getIrsDisplay() { return nullptr; }
@@ -128,6 +129,8 @@ System* Aircraft::createSystem(int id) {
 
 IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
+        case DISPLAY_PFD_1: return new Pfd(this, 1);
+        case DISPLAY_PFD_2: return new Pfd(this, 2);
         case DISPLAY_CDU: return new Cdu(this);
         default:
             return nullptr;

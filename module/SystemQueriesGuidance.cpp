@@ -103,6 +103,9 @@ NavReceiverReading navReceiver(const Aircraft* aircraft, int receiver) {
     r.stationVariation = h->value500;
     r.selectedCourse = h->course;
     r.navActive = std::uint32_t(h->navActive);
+    r.ils = h->isIls();
+    r.autoTune = h->navAutoTune != 0;
+    r.failed = h->failed != 0;
     return r;
 }
 
@@ -168,6 +171,7 @@ VnavPathValues fmsVnavPath(const Aircraft* aircraft) {
     v.targetCas = p.targetCas;
     v.targetMach = p.targetMach;
     v.targetIsCas = p.targetIsCas;
+    v.targetIsMach = p.targetIsMach;
     v.verticalDeviation = p.verticalDeviation;
     const VnavPathExtras& e = fms->guidance.vnav;
     v.valid = e.valid;

@@ -43,6 +43,9 @@ struct NavReceiverReading {
     float stationVariation = 0;     // degrees
     std::int32_t selectedCourse = 0;
     std::uint32_t navActive = 0;  // the active frequency word
+    bool ils = false;       // it is a localizer frequency
+    bool autoTune = false;  // the FMS tunes it
+    bool failed = false;
 };
 NavReceiverReading navReceiver(const Aircraft* aircraft, int receiver);
 int navCourse(const Aircraft* aircraft, int side);

@@ -29,6 +29,8 @@ const InterfaceTable& radioCalls();
 const InterfaceTable& radio1Calls();
 const InterfaceTable& radio2Calls();
 const InterfaceTable& cduCalls();
+const InterfaceTable& pfd1Calls();
+const InterfaceTable& pfd2Calls();
 const InterfaceTable& fmsCalls();
 const InterfaceTable& autopilotCalls();
 const InterfaceTable& lightsCalls();
@@ -43,7 +45,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
-        &cduCalls(),
+        &cduCalls(),        &pfd1Calls(),     &pfd2Calls(),
     };
     return all;
 }

@@ -94,7 +94,7 @@ TEST(Panel, SnapshotErrorsNameTheLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {nullptr, "start\nrun 0.2\nsnapshot pfd1 x.png\n", "line 3: no display pfd1 (the slot is empty)"},
+        {nullptr, "start\nrun 0.2\nsnapshot ehsi1 x.png\n", "line 3: no display ehsi1 (the slot is empty)"},
         {nullptr, "snapshot cdu x.png\n", "line 1: no display cdu (the slot is empty)"},
         {nullptr, "start\nrun 0.2\nsnapshot radar x.png\n", "line 3: no display 'radar'"},
         {nullptr, "snapshot cdu\n", "line 1: usage: snapshot DISPLAY FILE"},

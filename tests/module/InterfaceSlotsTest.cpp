@@ -19,10 +19,13 @@
 
 namespace {
 
-// A table of the scenario "call" and how many operations its interface has.
+// A table of the scenario "call" and how many operations its interface has;
+// the slot its entries of a further interface begin at (the panel element's
+// brightness knob sits in slots 4 to 6 of its interface).
 struct TableSize {
     const char* system;
     int operations;
+    int furtherFrom = 0;
 };
 
 // One interface with the interfaces it hands out or that share its object.
@@ -52,6 +55,7 @@ const std::vector<Family>& families() {
         {"Radio", {{"radio", 22}, {"radio1", 48}, {"radio2", 48}}},
         {"Autopilot", {{"autopilot", 80}}},
         {"Fms", {{"fms", 14}}},
+        {"Pfd", {{"pfd1", 3, 4}, {"pfd2", 3, 4}}},
     };
     return all;
 }
@@ -71,11 +75,11 @@ struct Slot {
 };
 #define SLOT(Interface, name) Slot{#name, host::virtualSlot(&Interface::name)}
 
-// Row k of a table in the gauges' order must sit in slot k.
-void expectInOrder(const char* interfaceName, const std::vector<Slot>& rows) {
+// Row k of a table in the gauges' order must sit in slot first + k.
+void expectInOrder(const char* interfaceName, const std::vector<Slot>& rows, int first = 0) {
     for (size_t k = 0; k < rows.size(); ++k)
-        EXPECT_EQ(rows[k].slot, int(k)) << interfaceName << "::" << rows[k].name << " sits in slot " << rows[k].slot
-                                        << "; the gauges call it in slot " << k;
+        EXPECT_EQ(rows[k].slot, first + int(k)) << interfaceName << "::" << rows[k].name << " sits in slot "
+                                                << rows[k].slot << "; the gauges call it in slot " << first + int(k);
 }
 
 // Members whose place the slot helper is checked against.
@@ -125,7 +129,7 @@ TEST_P(InterfaceFamilySlots, EveryOperationSitsInItsPlace) {
         for (const host::Operation& o : table->operations) (o.via ? further : own).push_back({o.name, o.slot});
         EXPECT_EQ(int(own.size()), size.operations) << size.system << " lists all its interface's operations";
         expectInOrder(size.system, own);
-        expectInOrder(size.system, further);
+        expectInOrder(size.system, further, size.furtherFrom);
     }
 }
 

@@ -1,0 +1,100 @@
+// host/scenarios/displays-flight.scn run through simhost: every picture it
+// writes is there, and a few of its pixels (never anti-aliased text) say the
+// display shows what the flight was doing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/DeviceContext.h"
+#include "tests/support/TestBed.h"
+
+using platform::gfx::ARGB;
+using platform::gfx::DeviceContext;
+
+namespace {
+
+class DisplaysFlight : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        out_ = new TempFolder;
+        const std::string command = std::string(SIMHOST_EXE) + " --out " + out_->path() + " " + SCENARIO_DIR +
+                                    "/displays-flight.scn > " + out_->path() + "/run.txt 2>&1";
+        ran_ = std::system(command.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        delete out_;
+        out_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ran_) << out_->read("run.txt"); }
+
+    static std::unique_ptr<DeviceContext> picture(const std::string& name) {
+        auto dc = DeviceContext::readPng(out_->path() + "/" + name);
+        EXPECT_TRUE(dc && dc->valid()) << name;
+        return dc;
+    }
+
+    static TempFolder* out_;
+    static bool ran_;
+};
+
+TempFolder* DisplaysFlight::out_ = nullptr;
+bool DisplaysFlight::ran_ = false;
+
+bool closeTo(ARGB a, ARGB b, int tolerance = 40) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+int countNear(const DeviceContext& dc, ARGB color, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += closeTo(dc.pixel(x, y), color);
+    return n;
+}
+
+constexpr ARGB SKY = 0xFF005096, SKY_LIGHT = 0xFF005DA5;
+constexpr ARGB GROUND = 0xFF543900, GROUND_LIGHT = 0xFF683C00;
+constexpr ARGB YELLOW = 0xFFFFFF00, MAGENTA = 0xFFFF00FF, GREEN = 0xFF28FF7F, WHITE = 0xFFF5F5F5;
+
+bool isSky(ARGB c) { return c == SKY || c == SKY_LIGHT; }
+bool isGround(ARGB c) { return c == GROUND || c == GROUND_LIGHT; }
+
+}  // namespace
+
+// The attitude display: the flag while aligning, then sky and ground with the
+// director bars on the runway and in the climb, and on the ILS the rising
+// runway, the glide-slope pointer and the radio altitude dial.
+TEST_F(DisplaysFlight, PrimaryFlightDisplays) {
+    {
+        auto dc = picture("pfd-aligning.png");
+        ASSERT_TRUE(dc);
+        EXPECT_EQ(dc->pixel(209, 112), YELLOW) << "the flag's box, left edge";
+        EXPECT_EQ(dc->pixel(258, 112), YELLOW) << "right edge";
+        int sphere = 0;
+        for (int y = 60; y < 320; ++y)
+            for (int x = 120; x < 350; ++x) sphere += isSky(dc->pixel(x, y)) || isGround(dc->pixel(x, y));
+        EXPECT_EQ(sphere, 0) << "no sphere";
+    }
+    for (const char* name : {"pfd-runway.png", "pfd-climb.png"}) {
+        SCOPED_TRACE(name);
+        auto dc = picture(name);
+        ASSERT_TRUE(dc);
+        EXPECT_TRUE(isSky(dc->pixel(180, 140)));
+        EXPECT_TRUE(isGround(dc->pixel(180, 290)));
+        EXPECT_GT(countNear(*dc, MAGENTA, 160, 60, 310, 320), 150) << "the director bars";
+    }
+    for (const char* name : {"pfd-ils.png", "pfd2-ils.png"}) {
+        SCOPED_TRACE(name);
+        auto dc = picture(name);
+        ASSERT_TRUE(dc);
+        EXPECT_TRUE(isSky(dc->pixel(180, 150)));
+        EXPECT_TRUE(isGround(dc->pixel(180, 230)));
+        EXPECT_GT(countNear(*dc, GREEN, 190, 290, 280, 325), 40) << "the rising runway";
+        EXPECT_GT(countNear(*dc, MAGENTA, 385, 150, 409, 230), 20) << "the glide-slope pointer";
+        EXPECT_GT(countNear(*dc, WHITE, 338, 265, 370, 345), 25) << "the dial's marks on its left";
+        EXPECT_GT(countNear(*dc, MAGENTA, 405, 280, 425, 305), 5) << "the decision height on the dial";
+    }
+}
