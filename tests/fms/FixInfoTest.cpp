@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -287,6 +288,48 @@ TEST(FixInfo, CrossingsOnAndAfterATurn) {
                                     [](const FlightPlanLeg& leg) { return leg.wpt.ident == "*10"; });
     ASSERT_NE(point, plan.legs.end()) << RouteRig::idents(plan);
     EXPECT_LT(distanceBetween({point->wpt.latitude, point->wpt.longitude}, project(corner, 0, 15)), 0.05);
+}
+
+// The legs the route walk looks past (a hold, a manual leg) add nothing to
+// the distance along the plan, as the plan places its points: a crossing
+// after them goes where the route crosses the line, not a hold's length on.
+TEST(FixInfo, HoldsAndManualLegsAddNothingToTheDistanceAlong) {
+    struct Case {
+        const char* rule;
+        std::int32_t legType;
+    } cases[] = {{"a hold at the fix", LEG_HM}, {"a manual leg from the fix", LEG_FM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        FixInfoRig rig;
+        FlightPlan& act = rig.act();
+        FlightPlanLeg passed = act.legs[2];  // F2, 30 NM along
+        passed.trmLeg.legType = c.legType;
+        passed.holding.inboundCourse = FixInfoRig::courseAt(30);
+        act.legs.insert(act.legs.begin() + 3, passed);
+        act.recomputeGeometry();
+        // What the walk must not count, whatever the predictions made of it.
+        act.legs[3].distance = 25;
+        FixEntry& e = rig.reference(0, FixInfoRig::leftOf(45, 10));
+        e.radial[1] = normalize360(FixInfoRig::courseAt(45) + 90 - VARIATION);
+        e.radialEntered[1] = 1;
+        rig.fms.refreshFixInfo();
+        ASSERT_TRUE(e.crossingFound[1]);
+        const FlightPlanLeg* crossing = rig.crossing("*01");
+        ASSERT_NE(crossing, nullptr) << RouteRig::idents(rig.plan());
+        EXPECT_NEAR(rig.alongOf(*crossing), 45, 0.01);
+    }
+}
+
+// A distance circle of no radius is a point: it crosses nothing.
+TEST(FixInfo, ACircleOfNoRadiusCrossesNothing) {
+    FixInfoRig rig;
+    FixEntry& e = rig.reference(0, FixInfoRig::onRoute(25));
+    e.distance[0] = 0;
+    e.distanceEntered[0] = 1;
+    rig.fms.refreshFixInfo();
+    EXPECT_FALSE(e.crossingFound[0]);
+    EXPECT_EQ(rig.crossing("*00"), nullptr);
+    EXPECT_EQ(rig.plan().legCount(), rig.act().legCount());
 }
 
 TEST(FixInfo, SegmentIntersection) {
