@@ -145,30 +145,36 @@ TEST(PositionUpdateFlight, TheIrsErrorKeptWithoutStationsAndAFifthOfItWithThem) 
 }
 
 // Closed loop under LNAV: with the stations off LNAV flies the FMS position,
-// 3 NM off the truth, onto the route; with them on, a fifth of that.
+// 3 NM off the truth, onto the route; with them on, a fifth of that. LNAV
+// closes a cross-track error of 3 NM in about four minutes: each phase is
+// judged over its last 30 s.
 TEST(PositionUpdateFlight, LnavFliesTheIrsErrorWithoutStationsAndAFifthOfItWithThem) {
     RouteFlight f;
     f.bed.frame(0.05);
     if (!f.fms->lnavState.computed) GTEST_SKIP() << "LNAV (Fms::updateLnav) computes nothing on this build";
-    f.fly(150);
+    f.fly(30);
     ASSERT_LT(std::fabs(f.trueCrossTrack()), 0.2) << "on the active leg";
     f.ap->pressLnav();
     f.bed.frame(0.05);
     ASSERT_EQ(f.ap->rollMode, ROLL_LNAV);
-    EXPECT_EQ(f.navWords(), (std::set<BcdFrequency>{KOR, f.dlp})) << "the NAV words auto-tuned";
 
+    // |xtk| of the truth sampled every 5 s over the last 30 s of a phase.
+    auto settledAt = [&](double expected, const char* phase) {
+        f.fly(270);
+        for (int i = 0; i < 6; ++i) {
+            f.fly(5);
+            EXPECT_NEAR(std::fabs(f.trueCrossTrack()), expected, 0.3) << phase << ", " << 5 * i << " s into the last 30";
+        }
+        std::printf("LNAV, %s: true cross-track %.3f NM, FMS %.3f NM from the truth\n", phase, f.trueCrossTrack(),
+                    f.fmsToTruth());
+    };
     f.stations(false);
     f.shiftIrs();
-    f.fly(150);
-    EXPECT_NEAR(std::fabs(f.trueCrossTrack()), IRS_SHIFT_NM, 0.3) << "the truth off by the IRS's error";
-    std::printf("LNAV, stations off: true cross-track %.3f NM\n", f.trueCrossTrack());
+    settledAt(IRS_SHIFT_NM, "stations off");
 
     f.stations(true);
-    f.fly(150);
-    EXPECT_EQ(f.navWords(), (std::set<BcdFrequency>{KOR, f.dlp}));
+    settledAt(IRS_SHIFT_NM / 5, "stations on");
+    EXPECT_EQ(f.navWords(), (std::set<BcdFrequency>{KOR, f.dlp})) << "the NAV words auto-tuned";
     EXPECT_NEAR(f.fmsToTruth(), IRS_SHIFT_NM / 5, 0.1) << "a fifth of the IRS's error";
-    EXPECT_NEAR(std::fabs(f.trueCrossTrack()), IRS_SHIFT_NM / 5, 0.3);
     EXPECT_EQ(f.ap->rollMode, ROLL_LNAV);
-    std::printf("LNAV, stations on: true cross-track %.3f NM, FMS %.3f NM from the truth\n", f.trueCrossTrack(),
-                f.fmsToTruth());
 }
