@@ -163,7 +163,8 @@ TEST(PositionUpdateFlight, LnavFliesTheIrsErrorWithoutStationsAndAFifthOfItWithT
         f.fly(270);
         for (int i = 0; i < 6; ++i) {
             f.fly(5);
-            EXPECT_NEAR(std::fabs(f.trueCrossTrack()), expected, 0.3) << phase << ", " << 5 * i << " s into the last 30";
+            EXPECT_NEAR(std::fabs(f.trueCrossTrack()), expected, 0.3)
+                << phase << ", " << 5 * i << " s into the last 30";
         }
         std::printf("LNAV, %s: true cross-track %.3f NM, FMS %.3f NM from the truth\n", phase, f.trueCrossTrack(),
                     f.fmsToTruth());
