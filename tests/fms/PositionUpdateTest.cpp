@@ -442,3 +442,26 @@ TEST(PositionUpdate, AFrequencyChangedByHandIsTunedAgainAfterTwoMinutes) {
     EXPECT_EQ(rig.half(1).navActive, IALP) << "one side fewer is a new choice";
     EXPECT_EQ(rig.fms.nearbyNavdata.lastTuneSides, 1);
 }
+
+// An NDB with a DME is tuned on the VHF frequency paired with its DME
+// channel: its own frequency is an ADF one, which a NAV receiver cannot take.
+TEST(PositionUpdate, AnNdbWithDmeIsTunedOnItsChannel) {
+    PositionRig rig;
+    rig.gpsAt(LAT, LON);
+    rig.irsInNav(1, LAT, LON);
+    rig.half(2).navAutoTune = 0;
+    rig.tick();
+    Navaid ndbDme;
+    ndbDme.ident = "NDD";
+    ndbDme.navaidClass = NAVAID_NDBDME;
+    ndbDme.frequency = 0x03500000;  // 350 kHz
+    ndbDme.channel = "084Y";
+    ndbDme.latitude = LAT;
+    ndbDme.longitude = LON;
+    NearbyNavdata& nearby = rig.fms.nearbyNavdata;
+    nearby.navaids.insert(nearby.navaids.begin(), ndbDme);
+    nearby.retune = true;
+    rig.tick();
+    EXPECT_EQ(rig.half(1).navActive, rig.fms.parser.frequencyFromTacanChannel("084Y"));
+    EXPECT_EQ(nearby.nav1Ident, "NDD");
+}
