@@ -14,6 +14,7 @@
 #include "host/NavDbBuild.h"
 #include "host/Simulator.h"
 #include "module/Aircraft.h"
+#include "module/ModuleGlobals.h"
 
 // One started simulator whose FMS has opened a navigation database built
 // from the schema, the bundled SQL files named (host/data/navdb/) and the
@@ -35,6 +36,9 @@ struct DatabaseRig {
         }
         sql.insert(sql.end(), extraSql.begin(), extraSql.end());
         if (!host::buildNavDatabase(sql, root + "/Kovrant/Nd/nd.mdb", error)) throw std::runtime_error(error);
+        // As at the module's load: an earlier simulator of this process
+        // without a database leaves the connection marked failed.
+        navConnectFailed = false;
         sim = std::make_unique<host::Simulator>(root);
         sim->attach(host::linkedModule());
         sim->start();

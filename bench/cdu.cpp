@@ -1,74 +1,31 @@
 // The CDU display's drawing: one full draw of its 336 cells, a page with
 // inverse cells and entry boxes on the CDU screen, with the glyph boxes already
 // measured (warm) and, beside it, the first draw of a new display (cold: every
-// character measured).
+// character measured). Then the FMS's pages: each rendered into the screen on
+// a full FMS (a 150-leg plan with holds, 30 SIDs, 20 runways, 12 candidates to
+// choose from; the route pages also on 15 legs), the display drawing what they
+// rendered, and a company route of 150 legs loaded from its file.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <optional>
 #include <string>
 
+#include "bench/BenchPlans.h"
+#include "bench/CduBench.h"
+#include "bench/DatabaseRig.h"
+#include "bench/StartedSimulator.h"
 #include "displays/Cdu.h"
 #include "fms/Cdu.h"
+#include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "module/Aircraft.h"
+#include "systems/Electric.h"
 
 namespace {
 
-using namespace platform::gfx;
+using namespace cdubench;
 
-// Every draw draws: the frame throttle is not what is measured.
-class AlwaysDueCdu : public Cdu {
-public:
-    AlwaysDueCdu() : Cdu(nullptr) { update(nullptr); }
-    bool isFrameDue() override { return true; }
-};
-
-using Page = std::array<CduCell, Cdu::ROWS * Cdu::COLUMNS>;
-
-void writeRow(Page& page, int row, const std::u16string& text, bool large, bool inverse = false) {
-    for (int column = 0; column < Cdu::COLUMNS; ++column)
-        page[std::size_t(row * Cdu::COLUMNS + column)] =
-            CduCell{column < int(text.size()) ? text[std::size_t(column)] : u' ', inverse, large};
-}
-
-// A PERF INIT-like page: labels small, data large, boxes for the entries
-// required, a selected line in inverse.
-Page perfInitPage() {
-    Page page;
-    writeRow(page, 0, u"      PERF INIT      1/2", true);
-    writeRow(page, 1, u" GW/CRZ CG      TRIP/CRZ", false);
-    writeRow(page, 2, u"\u041F\u041F\u041F.\u041F/ 5.0%   ----/FL---", true);
-    writeRow(page, 3, u" PLAN/FUEL      CRZ WIND", false);
-    writeRow(page, 4, u"--.-/ 12.3     ---\u00B0/---", true);
-    writeRow(page, 5, u" ZFW             ISA DEV", false);
-    writeRow(page, 6, u"\u041F\u041F\u041F.\u041F             ---\u00B0F", true, true);
-    writeRow(page, 7, u" RESERVES        T/C OAT", false);
-    writeRow(page, 8, u"\u041F\u041F.\u041F            ---\u00B0C", true);
-    writeRow(page, 9, u" COST INDEX      TRANS ALT", false);
-    writeRow(page, 10, u"\u041F\u041F\u041F               18000", true);
-    writeRow(page, 11, u"------------------------", false);
-    writeRow(page, 12, u"<INDEX        N1 LIMIT>", true);
-    writeRow(page, 13, u"ABC123", true);
-    return page;
-}
-
-// The page on the CDU screen, as the FMS writes it.
-void writeScreen(const Page& page) {
-    for (int i = 0; i < CDU_CELLS; ++i) {
-        const CduCell& c = page[std::size_t(i)];
-        cduScreen[i].character = c.character;
-        cduScreen[i].inverse = c.inverse;
-        cduScreen[i].size = c.large ? CDU_LARGE : CDU_SMALL;
-    }
-}
-
-void BM_CduDrawWarm(benchmark::State& state) {
-    writeScreen(perfInitPage());
-    AlwaysDueCdu cdu;
-    DeviceContext dc(450, 340);
-    cdu.draw(&dc, 0, 0, false);
-    for (auto _ : state) cdu.draw(&dc, 0, 0, false);
-    if (cdu.largeGlyphs.empty()) state.SkipWithError("nothing was measured");
-}
+void BM_CduDrawWarm(benchmark::State& state) { cdubench::warmDraws(state); }
 BENCHMARK(BM_CduDrawWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_CduDrawCold(benchmark::State& state) {
@@ -87,5 +44,205 @@ void BM_CduDrawCold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CduDrawCold)->Unit(benchmark::kMicrosecond);
+
+// ---- The FMS's pages -----------------------------------------------------------
+
+// The pages by page and sub-page (RTE's first page of rows); the benchmarks'
+// first argument is the row.
+struct PageCase {
+    const char* name;
+    std::int32_t page;
+    std::int32_t subPage;
+};
+constexpr PageCase PAGES[] = {
+    {"IDENT", PAGE_IDENT, 1},
+    {"INIT/REF INDEX", PAGE_INIT_REF_INDEX, 1},
+    {"REF NAV DATA", PAGE_REF_NAV_DATA, 1},
+    {"SELECT DESIRED WPT", PAGE_SELECT_DESIRED_WPT, 2},
+    {"NAV STATUS", PAGE_NAV_OPTIONS, 1},
+    {"NAV OPTIONS", PAGE_NAV_OPTIONS, 2},
+    {"POS INIT", PAGE_POS, 1},
+    {"POS REF", PAGE_POS, 2},
+    {"POS SHIFT", PAGE_POS, 3},
+    {"APPROACH REF", PAGE_APPROACH_REF, 1},
+    {"RTE", PAGE_RTE, 2},
+    {"RTE LEGS", PAGE_RTE_LEGS, 1},
+    {"RTE DATA", PAGE_RTE_DATA, 1},
+    {"RTE HOLD", PAGE_RTE_HOLD, 1},
+    {"DEP/ARR INDEX", PAGE_DEP_ARR_INDEX, 1},
+    {"DEPARTURES", PAGE_DEPARTURES, 1},
+    {"ARRIVALS", PAGE_ARRIVALS, 1},
+};
+constexpr int FIRST_ROUTE_PAGE = 10;  // the rows from RTE on draw the legs
+
+// Everything the pages can show filled in: bench::planOf's legs (15 a block,
+// a hold in each) as the active route with ETAs and cruise winds and a
+// destination runway and ILS, complete performance data, the DEP/ARR lists
+// full (30 SIDs and STARs, 20 runways, 12 approaches), 12 candidates to
+// choose from, an airport with its runway on REF NAV DATA, a valid position
+// with a shift pending.
+void fillPages(Fms& fms, int blocks) {
+    FlightPlan plan = bench::planOf(blocks);
+    plan.recomputeGeometry();
+    for (int i = 0; i < plan.legCount(); ++i) {
+        plan.legs[i].arrivalTime = 36000.0 + 60.0 * i;
+        plan.legs[i].cruiseFlag = 1;
+    }
+    Runway runway;
+    runway.kind = WAYPOINT_RUNWAY;
+    runway.ident = "RW27L";
+    runway.databaseId = 14;
+    runway.rwData.length = 11000;
+    plan.destRwy = runway;
+    plan.destIls.ident = "IALP";
+    plan.destIls.databaseId = 1;
+    plan.destIls.frequency = 0x01103000;
+    fms.route.modFpl = fms.route.actFpl = plan;
+    fms.route.routeActive = 1;
+    fms.route.modPending = 0;
+    PerfData& p = fms.modPerf;
+    p.zeroFuelWeight = 100000;
+    p.reserves = 5000;
+    p.costIndex = 30;
+    p.cruiseAltitude = 30000;
+    p.depIcao = p.arrIcao = "ORG";
+    p.departuresOfOrigin = p.arrivalsOfRoute = 1;
+    p.sids.clear();
+    p.stars.clear();
+    p.depRunways.clear();
+    p.arrRunways.clear();
+    p.iaps.clear();
+    p.iapsFull.clear();
+    p.iapRunways.clear();
+    for (int i = 0; i < 30; ++i) {
+        p.sids.push_back("SID" + std::to_string(i) + "A");
+        p.stars.push_back("STR" + std::to_string(i) + "B");
+    }
+    for (int i = 0; i < 20; ++i) {
+        Runway r = runway;
+        r.ident = "RW" + std::to_string(10 + i) + "L";
+        p.depRunways.push_back(r);
+        p.arrRunways.push_back(r);
+    }
+    for (int i = 0; i < 12; ++i) {
+        p.iaps.push_back("I" + std::to_string(10 + i) + "L");
+        p.iapsFull.push_back("ILS " + std::to_string(10 + i) + "L");
+        p.iapRunways.push_back(p.arrRunways[i]);
+    }
+    p.departuresPageCount = 6;
+    p.arrivalsPageCount = 7;
+    fms.holdList.collect(fms.route.modFpl);
+
+    std::vector<Waypoint> candidates;
+    for (int i = 0; i < 12; ++i) {
+        Waypoint w = bench::fixAt("CAND", 47.0 + 0.01 * i, 8.0);
+        w.kind = i % 2 ? WAYPOINT_NAVAID : WAYPOINT_FIX;
+        w.strType = i % 2 ? "VORDME" : "WPT";
+        w.frequency = i % 2 ? 0x01168000 : 0;
+        candidates.push_back(w);
+    }
+    fms.selectWaypointList.open("CAND", candidates);
+    refNavData.waypoint = bench::fixAt("XALP", 47.0, 8.0);
+    refNavData.waypoint.kind = WAYPOINT_AIRPORT;
+    refNavData.runway = runway;
+    fmsPosition.valid = 1;
+    fmsPosition.radioValid = 1;
+    fmsPosition.latitude = 47.0;
+    fmsPosition.longitude = 8.0;
+    fmsPosition.radioLatitude = 47.0;
+    fmsPosition.radioLongitude = 8.01;
+    fmsPosition.shiftPending = 1;
+    fmsPosition.shiftSource = 2;
+    posInitRefWpt = refNavData.waypoint;
+    approachRef.grossWeight = 120000;
+    approachRef.grossWeightEntered = 1;
+    approachRef.flapSetting = 30;
+    approachRef.vref = 140;
+    fms.setScratchpad("KABCD/250");
+}
+
+// Runs body(fms) with a powered FMS filled for the pages, on one of them.
+template <class Body>
+void onPage(const PageCase& page, int blocks, Body body) {
+    withStartedSimulator([&](host::Simulator& sim) {
+        Aircraft& aircraft = *static_cast<Aircraft*>(sim.aircraft());
+        Fms& fms = *aircraft.fms();
+        aircraft.electric()->fmcPowered = true;
+        fms.update(&aircraft);
+        fillPages(fms, blocks);
+        fms.showPage(page.page, page.subPage);
+        // DEPARTURES and ARRIVALS open through their index page.
+        if (page.page == PAGE_DEPARTURES || page.page == PAGE_ARRIVALS) fms.page = page.page;
+        fms.renderPage();
+        body(fms);
+    });
+}
+
+// Args: the page's row in PAGES, the blocks of 15 legs (against
+// BM_CduDrawWarm: every page at 10; the route pages at 10 against 1).
+void BM_FmsRenderPage(benchmark::State& state) {
+    const PageCase& page = PAGES[state.range(0)];
+    state.SetLabel(page.name);
+    onPage(page, static_cast<int>(state.range(1)), [&](Fms& fms) {
+        for (auto _ : state) {
+            fms.renderPage();
+            benchmark::DoNotOptimize(cduScreen[CDU_CELLS - 1].character);
+        }
+        bool titled = false;
+        for (int column = 0; column < CDU_COLUMNS; ++column) titled = titled || cduScreen[column].character != u' ';
+        if (fms.page != page.page || !titled) state.SkipWithError("the page drew no title");
+        state.counters["legs"] = fms.route.modFpl.legCount();
+    });
+}
+void renderPageArgs(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < int(std::size(PAGES)); ++i) {
+        if (i >= FIRST_ROUTE_PAGE) b->Args({i, 1});
+        b->Args({i, 10});
+    }
+}
+BENCHMARK(BM_FmsRenderPage)->Unit(benchmark::kMicrosecond)->ArgNames({"page", "blocks"})->Apply(renderPageArgs);
+
+// The CDU display's warm draw of what a page rendered on 150 legs, beside
+// BM_CduDrawWarm's fixture page.
+void BM_CduDrawWarmPage(benchmark::State& state) {
+    const PageCase& page = PAGES[state.range(0)];
+    state.SetLabel(page.name);
+    onPage(page, 10, [&](Fms&) {
+        AlwaysDueCdu cdu;
+        DeviceContext dc(450, 340);
+        cdu.draw(&dc, 0, 0, false);
+        for (auto _ : state) cdu.draw(&dc, 0, 0, false);
+    });
+}
+BENCHMARK(BM_CduDrawWarmPage)->DenseRange(0, int(std::size(PAGES)) - 1)->Unit(benchmark::kMicrosecond);
+
+// CO ROUTE: a company route of 150 legs over the fixture's fixes, read,
+// looked up fix by fix in the database and recomputed (against a 55 ms tick).
+void BM_CompanyRouteLoad(benchmark::State& state) {
+    DatabaseRig rig({"schema.sql", "fixture.sql"}, {}, 47.0, 8.0);
+    Fms& fms = *rig.fms;
+    static const char* const fixes[] = {"ADLOX", "BEREK", "CUMOL", "DOBAX", "ELVAS", "KOR", "FIROM", "GAMUR"};
+    std::vector<Waypoint> found;
+    fms.searchAirports("XALP", found);
+    if (found.empty()) return state.SkipWithError("no XALP in the database");
+    FlightPlan plan;
+    plan.org = found.front();
+    plan.dest = found.front();
+    for (int i = 0; i < 150; ++i) {
+        std::vector<Waypoint> fix;
+        fms.searchWpts(fixes[i % 8], fix);
+        if (fix.empty()) return state.SkipWithError("a fixture fix is missing");
+        FlightPlanLeg leg;
+        leg.wpt = fix.front();
+        plan.legs.push_back(leg);
+    }
+    const std::string path = fms.companyRoutePath("BENCH150");
+    if (!plan.saveRouteFile(path)) return state.SkipWithError("the route file was not written");
+    for (auto _ : state) {
+        if (!fms.loadCompanyRoute(path)) return state.SkipWithError("the route did not load");
+    }
+    state.counters["legs"] = fms.route.modFpl.legCount();
+}
+BENCHMARK(BM_CompanyRouteLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,12 +70,30 @@ protected:
                    Content&& content) noexcept {
         try {
             if (!isFrameDue()) return;
-            platform::gfx::Graphics graphics(context);
+        } catch (...) {
+            return;
+        }
+        drawOrBlack(context, inhibit, [&](platform::gfx::Graphics& graphics) {
             graphics.Clear(platform::gfx::Color(BLACK));
-            if (!updated || isUnpowered() || inhibit) return;
             content(graphics);
             if (getBrightness() < 255 && compositingMode == platform::gfx::CompositingModeSourceOver)
                 dimOverlay(&graphics, width, height);
+        });
+    }
+
+    // What every frame shares, for the displays that depart from it: a
+    // Graphics for this call only; the content while the display is updated,
+    // powered and not inhibited, else black; nothing the content throws
+    // reaches the gauge. The frame throttle, or a display's own clock, is the
+    // caller's.
+    template <class Content>
+    void drawOrBlack(platform::gfx::DeviceContext* context, bool inhibit, Content&& content) noexcept {
+        try {
+            platform::gfx::Graphics graphics(context);
+            if (!updated || isUnpowered() || inhibit)
+                graphics.Clear(platform::gfx::Color(BLACK));
+            else
+                content(graphics);
         } catch (...) {
         }
     }

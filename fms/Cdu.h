@@ -71,6 +71,10 @@ enum CduKey : std::int32_t {
     CDU_KEY_COUNT = 29,
 };
 
+// The line-select key of a line (1 to 6) on either side.
+constexpr std::int32_t leftKey(int line) { return KEY_1L + line - 1; }
+constexpr std::int32_t rightKey(int line) { return KEY_1R + line - 1; }
+
 // The values of Fms::page.
 enum CduPage : std::int32_t {
     PAGE_NONE = 0,
@@ -114,6 +118,18 @@ struct CduMessage {
     std::int32_t timePosted = 0;  // module clock, ms
     std::int32_t kind = MESSAGE_ADVISORY;
 };
+
+// A page number kept within 1 to max(1, count), as a page is drawn with it.
+inline std::int32_t pageWithin(std::int32_t page, std::int32_t count) {
+    const std::int32_t last = count > 1 ? count : 1;
+    return page < 1 ? 1 : page > last ? last : page;
+}
+// PREV PAGE (step -1) and NEXT PAGE (+1) through 1 to max(1, count), round.
+inline std::int32_t pageStepped(std::int32_t page, std::int32_t count, std::int32_t step) {
+    const std::int32_t last = count > 1 ? count : 1;
+    const std::int32_t next = pageWithin(page, count) + step;
+    return next < 1 ? last : next > last ? 1 : next;
+}
 
 // The scratchpad text the DEL key puts there.
 inline constexpr const char* SCRATCHPAD_DELETE = "DELETE";

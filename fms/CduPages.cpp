@@ -5,29 +5,29 @@
 // The pages fill their entries as they are built.
 const CduPageEntry CDU_PAGE_TABLE[26] = {
     {nullptr, nullptr},  // no page
-    {nullptr, nullptr},  // 1 IDENT
-    {nullptr, nullptr},  // 2 INIT/REF INDEX
-    {nullptr, nullptr},  // 3 REF NAV DATA
-    {nullptr, nullptr},  // 4 SELECT DESIRED WPT
-    {nullptr, nullptr},  // 5 NAV STATUS and NAV OPTIONS
-    {nullptr, nullptr},  // 6 POS INIT, POS REF and POS SHIFT
+    {&Fms::renderIdentPage, &Fms::handleIdentPageKey},  // 1 IDENT
+    {&Fms::renderInitRefIndexPage, &Fms::handleInitRefIndexPageKey},  // 2 INIT/REF INDEX
+    {&Fms::renderRefNavDataPage, &Fms::handleRefNavDataPageKey},  // 3 REF NAV DATA
+    {&Fms::renderSelectDesiredWptPage, &Fms::handleSelectDesiredWptPageKey},  // 4 SELECT DESIRED WPT
+    {&Fms::renderNavOptionsPage, &Fms::handleNavOptionsPageKey},  // 5 NAV STATUS and NAV OPTIONS
+    {&Fms::renderPosInitPage, &Fms::handlePosInitPageKey},  // 6 POS INIT, POS REF and POS SHIFT
     {nullptr, nullptr},  // 7 PERF INIT
     {nullptr, nullptr},  // 8 N1 LIMIT
-    {nullptr, nullptr},  // 9 RTE
-    {nullptr, nullptr},  // 10 RTE LEGS
-    {nullptr, nullptr},  // 11 RTE DATA
+    {&Fms::renderRoutePage, &Fms::handleRoutePageKey},  // 9 RTE
+    {&Fms::renderLegsPage, &Fms::handleLegsPageKey},  // 10 RTE LEGS
+    {&Fms::renderRouteDataPage, &Fms::handleRouteDataPageKey},  // 11 RTE DATA
     {nullptr, nullptr},  // 12 TAKEOFF REF
-    {nullptr, nullptr},  // 13 RTE HOLD
-    {nullptr, nullptr},  // 14 APPROACH REF
+    {&Fms::renderHoldPage, &Fms::handleHoldPageKey},  // 13 RTE HOLD
+    {&Fms::renderApproachRefPage, &Fms::handleApproachRefPageKey},  // 14 APPROACH REF
     {nullptr, nullptr},  // 15 DES FORECASTS
-    {nullptr, nullptr},  // 16 DEP/ARR INDEX
+    {&Fms::renderDepArrIndexPage, &Fms::handleDepArrIndexPageKey},  // 16 DEP/ARR INDEX
     {nullptr, nullptr},  // 17 PROGRESS
     {nullptr, nullptr},  // 18 CLB
     {nullptr, nullptr},  // 19 CRZ
     {nullptr, nullptr},  // 20 DES
     {nullptr, nullptr},  // 21 CRZ CLB
     {nullptr, nullptr},  // 22 CRZ DES
-    {nullptr, nullptr},  // 23 DEPARTURES
-    {nullptr, nullptr},  // 24 ARRIVALS
+    {&Fms::renderDeparturesPage, &Fms::handleDeparturesPageKey},  // 23 DEPARTURES
+    {&Fms::renderArrivalsPage, &Fms::handleArrivalsPageKey},  // 24 ARRIVALS
     {nullptr, nullptr},  // 25 FIX INFO
 };

@@ -180,6 +180,26 @@ public:
     void showPage(std::int32_t page, std::int32_t subPage);
     void renderPage();
 
+    // ---- Reference pages, each a renderer and a key handler (CduPages.cpp)
+    // IDENT, INIT/REF INDEX, NAV STATUS and NAV OPTIONS (fms/IdentPages.cpp).
+    void renderIdentPage();
+    bool handleIdentPageKey(std::int32_t key);
+    void renderInitRefIndexPage();
+    bool handleInitRefIndexPageKey(std::int32_t key);
+    void renderNavOptionsPage();
+    bool handleNavOptionsPageKey(std::int32_t key);
+    // POS INIT, POS REF and POS SHIFT (fms/PositionPages.cpp).
+    void renderPosInitPage();
+    bool handlePosInitPageKey(std::int32_t key);
+    // REF NAV DATA and SELECT DESIRED WPT (fms/RefNavDataPages.cpp).
+    void renderRefNavDataPage();
+    bool handleRefNavDataPageKey(std::int32_t key);
+    void renderSelectDesiredWptPage();
+    bool handleSelectDesiredWptPageKey(std::int32_t key);
+    // APPROACH REF (fms/ApproachRefPage.cpp).
+    void renderApproachRefPage();
+    bool handleApproachRefPageKey(std::int32_t key);
+
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);
     void loadPerfData(FlightFileContext* context, const char* prefix, PerfData& data);
@@ -235,6 +255,34 @@ public:
     // SELECT DESIRED WPT on the candidates; the requesting page is the page
     // shown, its sub-page that of RTE LEGS or RTE.
     void openChoiceList(const std::string& text, const std::vector<Waypoint>& candidates);
+
+    // ---- Route pages: renderers and key handlers ------------------------
+    // RTE and company routes (fms/RoutePage.cpp).
+    void renderRoutePage();
+    bool handleRoutePageKey(std::int32_t key);
+    // RTE LEGS and RTE DATA (fms/LegsPages.cpp).
+    void renderLegsPage();
+    bool handleLegsPageKey(std::int32_t key);
+    void renderRouteDataPage();
+    bool handleRouteDataPageKey(std::int32_t key);
+    // RTE HOLD (fms/HoldPage.cpp).
+    void renderHoldPage();
+    bool handleHoldPageKey(std::int32_t key);
+    // DEP/ARR INDEX, DEPARTURES and ARRIVALS (fms/DepArrPages.cpp).
+    void renderDepArrIndexPage();
+    bool handleDepArrIndexPageKey(std::int32_t key);
+    void renderDeparturesPage();
+    bool handleDeparturesPageKey(std::int32_t key);
+    void renderArrivalsPage();
+    bool handleArrivalsPageKey(std::int32_t key);
+    // "MOD" highlighted at row 0 while a modification is pending, else "ACT"
+    // while the active plan has a leg to fly.
+    void putRouteStatus();
+    // EXEC (run while exec holds) and PREV PAGE / NEXT PAGE (page turned
+    // within count), as the route pages take them; false for other keys.
+    bool handleExecOrPaging(std::int32_t key, std::int32_t& pageNumber, std::int32_t count, bool exec);
+    // Company routes: "...Kovrant\CustomDB\" + name + ".U10.fpl".
+    std::string companyRoutePath(const std::string& name) const;
 
     // ---- Leg constraints (fms/LegConstraints.cpp) ------------------------
     // Both draw on the data row below the label row given.
@@ -511,6 +559,9 @@ private:
     std::string pilotPointName(const std::string& place);
     bool magneticReference() const;
     double trueBearing(const Waypoint& place, double bearing) const;
+    // RTE HOLD's list names a hold of the modified plan, collected again when
+    // stale; false, with RTE LEGS in HOLD AT mode shown, when there is none.
+    bool holdListCurrent();
     // Snapshot, clearRoute, the load into modFpl, and back on failure.
     template <class Load>
     bool startRouteFromLoad(Load load);

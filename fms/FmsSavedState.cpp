@@ -280,6 +280,8 @@ void Fms::loadPerfData(FlightFileContext* context, const char* prefix, PerfData&
     data.climbSpeedMode = std::clamp(data.climbSpeedMode, 0, 3);
     data.cruiseSpeedMode = std::clamp(data.cruiseSpeedMode, 0, 2);
     data.descentSpeedMode = std::clamp(data.descentSpeedMode, 0, 1);
+    keepAtLeastOne(data.departuresPage);
+    keepAtLeastOne(data.arrivalsPage);
     LoadKeys keys{context};
     perfDataKeys(keys, prefix, data);
 }

@@ -112,9 +112,9 @@ struct PerfDataRecord {
     std::uint8_t sidSelected = 0;
     std::uint8_t sidTransitionSelected = 0;
     std::uint8_t padding558[2] = {};
-    std::int32_t departuresPage = 0;
+    std::int32_t departuresPage = 1;  // pages count from 1
     std::int32_t departuresPageCount = 0;
-    std::int32_t arrivalsPage = 0;
+    std::int32_t arrivalsPage = 1;
     std::int32_t arrivalsPageCount = 0;
     double runwayExtension = 0.0;  // NM, 0 = none
     std::uint8_t arrivalsOfRoute = 0;

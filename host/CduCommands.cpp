@@ -1,5 +1,6 @@
 #include "host/CduCommands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -52,6 +53,17 @@ std::u32string decodeUtf8(const std::string& text) {
 std::string trimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// A row's cells against a pattern in which '?' stands for any one cell (no
+// page draws '?'); cells beyond the pattern must be blank.
+bool matchesRow(const std::u32string& seen, const std::u32string& pattern) {
+    for (size_t i = 0; i < std::max(seen.size(), pattern.size()); ++i) {
+        const char32_t s = i < seen.size() ? seen[i] : U' ';
+        const char32_t p = i < pattern.size() ? pattern[i] : U' ';
+        if (p != U'?' && p != s) return false;
+    }
+    return true;
 }
 
 // Text written between two '|' keeps its blanks.
@@ -111,10 +123,30 @@ void printCdu(Simulator& sim, std::ostream& out) {
 }
 
 void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
-    if (args.size() < 2) throw std::invalid_argument("usage: expect cdu ROW TEXT");
+    if (args.size() >= 2 && args[1] == "look") {
+        expectCduLook(scenario, sim, args);
+        return;
+    }
+    if (args.size() < 2) throw std::invalid_argument("usage: expect cdu ROW TEXT | expect cdu look ROW LETTERS");
     const int row = int(parseWhole(args[1], 0, CDU_ROWS - 1));
     const std::string expected = trimRight(unquoted(scenario.restOfLine(2)));
-    scenario.expectText("cdu row " + args[1], trimRight(cduRowText(sim, row)), expected);
+    const std::string seen = trimRight(cduRowText(sim, row));
+    // A match through '?' reports the pattern as seen, so that only a failure
+    // shows the cells it stood for.
+    const bool match = matchesRow(decodeUtf8(seen), decodeUtf8(expected));
+    scenario.expectText("cdu row " + args[1], match ? expected : seen, expected);
+}
+
+void expectCduLook(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
+    if (args.size() != 4) throw std::invalid_argument("usage: expect cdu look ROW LETTERS");
+    const int row = int(parseWhole(args[2], 0, CDU_ROWS - 1));
+    const std::string& expected = args[3];
+    if (expected.size() != size_t(CDU_COLUMNS) || expected.find_first_not_of("LsIi?") != std::string::npos)
+        throw std::invalid_argument("expect cdu look: LETTERS are 24 of L, s, I, i and ? (any)");
+    const std::string seen = cduRowLook(sim, row);
+    bool match = true;
+    for (size_t i = 0; i < expected.size(); ++i) match = match && (expected[i] == '?' || expected[i] == seen[i]);
+    scenario.expectText("cdu look of row " + args[2], match ? expected : seen, expected);
 }
 
 void addCduCommands(Scenario& scenario) {

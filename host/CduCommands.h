@@ -10,8 +10,8 @@ class Scenario;
 class Simulator;
 
 // The CDU as a scenario drives it, through the FMS's interface as the CDU
-// gauge does: "cdu type TEXT", "cdu key NAME", "print cdu" and
-// "expect cdu ROW TEXT".
+// gauge does: "cdu type TEXT", "cdu key NAME", "print cdu",
+// "expect cdu ROW TEXT" and "expect cdu look ROW LETTERS".
 
 // The key codes by name: 1L to 6L, 1R to 6R, INIT_REF, RTE, CLB, CRZ, DES,
 // DIR_INTC, LEGS, DEP_ARR, HOLD, PROG, EXEC, N1_LIMIT, FIX, PREV_PAGE,
@@ -25,9 +25,13 @@ std::string cduRowLook(Simulator& sim, int row);
 
 // The 14 rows, each as |TEXT| LOOK.
 void printCdu(Simulator& sim, std::ostream& out);
-// A row (0 to 13) against a text, trailing blanks of both ignored. The text
-// is the rest of the line; between two '|' it keeps its leading blanks.
+// A row (0 to 13) against a text, trailing blanks of both ignored, '?'
+// matching any one cell. The text is the rest of the line; between two '|'
+// it keeps its leading blanks. "expect cdu look ROW LETTERS" goes on to
+// expectCduLook.
 void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args);
+// A row's 24 look letters (as cduRowLook) against LETTERS, '?' any.
+void expectCduLook(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args);
 
 // Registers "cdu".
 void addCduCommands(Scenario& scenario);

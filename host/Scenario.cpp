@@ -275,7 +275,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             std::string usage = "usage:";
             for (const auto& [name, k] : expectKinds_)
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
-            usage += " | expect log TEXT | expect cdu ROW TEXT";
+            usage += " | expect log TEXT | expect cdu ROW TEXT | expect cdu look ROW LETTERS";
             throw std::invalid_argument(usage);
         }
         Args rest(a.begin() + 1, a.end());

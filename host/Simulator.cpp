@@ -68,8 +68,8 @@ void Simulator::attach(const ModuleHandle& module) {
             case FLIGHT_FILE_MODULE: e->table = &flightFileTable_; break;
             case AIRCRAFT_DATA_MODULE: e->table = &aircraftDataServices_; break;
             case JOYSTICK_GATE_MODULE: e->table = &joystickGate_; break;
-            case 0x14: e->table = &query14_; break;
-            case 0x1C: e->table = &query1C_; break;
+            case POSITION_MODULE: e->table = &positions_; break;
+            case WEATHER_MODULE: e->table = &weather_; break;
             default: e->table = unusedTables_[unused++ % 6]; break;
         }
     }

@@ -115,6 +115,12 @@ public:
     }
     const NavaidSource* navaids() const { return navaids_.get(); }
 
+    // What the weather service (table 0x1C) answers: a record whose layer
+    // holds the world's temperature at the point asked, a record without a
+    // layer, or no record.
+    enum class WeatherAnswer { Layer, NoLayer, None };
+    void setWeatherAnswer(WeatherAnswer answer) { weatherAnswer_ = answer; }
+
     // The simulator's tables hold plain function pointers; these reach the
     // current simulator (SimulatorTables.cpp).
     struct Tables;
@@ -157,8 +163,11 @@ private:
     FlightFileServices flightFileTable_{};
     AircraftDataServices aircraftDataServices_{};
     JoystickGate joystickGate_{};
-    SimQueryService query14_{};
-    SimQueryService query1C_{};
+    SimPositionServices positions_{};
+    SimWeatherServices weather_{};
+    WeatherAnswer weatherAnswer_ = WeatherAnswer::Layer;
+    SimWeatherLayer weatherLayer_{};
+    SimWeatherRecord weatherRecord_{};
     std::uint8_t unusedTables_[6][64]{};
     std::shared_ptr<const NavaidSource> navaids_;
 };

@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "host/Simulator.h"
@@ -69,7 +70,24 @@ struct Simulator::Tables {
     static SimAircraftData* userAircraft() { return &sim().world_.data(); }
     static SimValueSetter* valueSetter() { return sim().binding_.valueSetter(); }
     static int joystickInputEnabled() { return 1; }
-    static void* query() { return nullptr; }
+    // The position form is ours: the point's three values as floats.
+    static void toPosition(const SimPointQuery* point, SimPosition* position) {
+        if (!point || !position) return;
+        const float values[4] = {float(point->latitude), float(point->longitude), float(point->altitude), 0.0f};
+        static_assert(sizeof values == sizeof position->bytes);
+        std::memcpy(position->bytes, values, sizeof values);
+    }
+    // The world's air is the same everywhere at one altitude.
+    static const SimWeatherRecord* weatherAt(const SimPosition* position, std::int32_t size) {
+        Simulator& s = sim();
+        if (!position || size != std::int32_t(sizeof(SimPosition)) || s.weatherAnswer_ == WeatherAnswer::None)
+            return nullptr;
+        float values[4];
+        std::memcpy(values, position->bytes, sizeof values);
+        s.weatherLayer_.temperature = float(s.world_.atmosphere.at(values[2] * 3.28084).temperature);
+        s.weatherRecord_.layer = s.weatherAnswer_ == WeatherAnswer::Layer ? &s.weatherLayer_ : nullptr;
+        return &s.weatherRecord_;
+    }
 };
 
 void Simulator::fillTables() {
@@ -95,8 +113,8 @@ void Simulator::fillTables() {
     aircraftDataServices_.userAircraft = &Tables::userAircraft;
     aircraftDataServices_.valueSetter = &Tables::valueSetter;
     joystickGate_.inputEnabled = &Tables::joystickInputEnabled;
-    query14_.query = &Tables::query;
-    query1C_.query = &Tables::query;
+    positions_.toPosition = &Tables::toPosition;
+    weather_.weatherAt = &Tables::weatherAt;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "core/PrivateHeap.h"
 #include "module/AircraftVar.h"
+#include "module/EhsiStandIn.h"
 #include "module/Fs9Reader.h"
 #include "module/FsTokensReader.h"
 #include "module/IAircraft.h"
@@ -200,6 +201,7 @@ public:
     std::uint8_t fsuipcBuffer[FSUIPC_BUFFER_SIZE];
     FlightFileContext flightFileContext;
     std::uintptr_t gdiplusToken;
+    EhsiStandIn ehsi1StandIn;  // answers for the first EHSI until it is built
 
 private:
     void buildPath(char* out, const char* tail);

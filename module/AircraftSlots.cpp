@@ -2,7 +2,10 @@
 
 #include "core/System.h"
 #include "displays/Cdu.h"
+#include "displays/Eng.h"
+#include "displays/Finfo.h"
 #include "displays/IPanelElement.h"
+#include "displays/IrsDisplay.h"
 #include "displays/Pfd.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
@@ -56,7 +59,7 @@ IPfd* Aircraft::getPfd1() { return static_cast<Pfd*>(displays[DISPLAY_PFD_1]); }
 IPfd* Aircraft::getPfd2() { return static_cast<Pfd*>(displays[DISPLAY_PFD_2]); }
 IEhsi* Aircraft::getEhsi1() { return nullptr; }
 IEhsi* Aircraft::getEhsi2() { return nullptr; }
-IIrsDisplay* Aircraft::getIrsDisplay() { return nullptr; }
+IIrsDisplay* Aircraft::getIrsDisplay() { return static_cast<IrsDisplay*>(displays[DISPLAY_IRS]); }
 IJetEngine* Aircraft::getEngine1() { return engine1(); }
 IJetEngine* Aircraft::getEngine2() { return engine2(); }
 IJetEngine* Aircraft::getEngine3() { return nullptr; }
@@ -131,7 +134,10 @@ IPanelElement* Aircraft::createDisplay(int id) {
     switch (id) {
         case DISPLAY_PFD_1: return new Pfd(this, 1);
         case DISPLAY_PFD_2: return new Pfd(this, 2);
+        case DISPLAY_ENG: return new Eng;
         case DISPLAY_CDU: return new Cdu(this);
+        case DISPLAY_IRS: return new IrsDisplay(this);
+        case DISPLAY_FINFO: return new Finfo(this);
         default:
             return nullptr;
     }

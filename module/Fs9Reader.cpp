@@ -33,3 +33,16 @@ SimAircraftData* Fs9Reader::userAircraft() const {
     const AircraftDataServices* services = aircraftData();
     return services && services->userAircraft ? services->userAircraft() : nullptr;
 }
+
+bool Fs9Reader::temperatureAt(double latitude, double longitude, double altitude, float& celsius) const {
+    const SimPositionServices* p = positions();
+    const SimWeatherServices* w = weather();
+    if (!p || !p->toPosition || !w || !w->weatherAt) return false;
+    const SimPointQuery point{latitude, longitude, altitude};
+    SimPosition position{};
+    p->toPosition(&point, &position);
+    const SimWeatherRecord* record = w->weatherAt(&position, std::int32_t(sizeof position));
+    if (!record || !record->layer) return false;
+    celsius = record->layer->temperature;
+    return true;
+}

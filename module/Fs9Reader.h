@@ -18,6 +18,12 @@ public:
     SimStateBlock* simState() const { return static_cast<SimStateBlock*>(table02); }
     AircraftDataServices* aircraftData() const { return static_cast<AircraftDataServices*>(table19); }
     JoystickGate* joystickGate() const { return static_cast<JoystickGate*>(table10); }
+    SimPositionServices* positions() const { return static_cast<SimPositionServices*>(table14); }
+    SimWeatherServices* weather() const { return static_cast<SimWeatherServices*>(table1C); }
+    // The simulator's air temperature (°C) at a point (degrees, altitude in
+    // metres); false when it has no weather record there, or the record no
+    // layer, or the services are missing.
+    bool temperatureAt(double latitude, double longitude, double altitude, float& celsius) const;
     // The simulator's data of the user's aircraft, asked anew on each call;
     // null when the simulator offers none.
     SimAircraftData* userAircraft() const;

@@ -291,6 +291,15 @@ int irsState(const Aircraft* aircraft, int side) {
     const Irs* irs = irsOfSide(aircraft, side);
     return irs ? int(irs->state) : 0;
 }
+void irsPosition(const Aircraft* aircraft, int side, double& latitude, double& longitude) {
+    const Irs* irs = irsOfSide(aircraft, side);
+    latitude = irs ? irs->latitude : 0.0;
+    longitude = irs ? irs->longitude : 0.0;
+}
+int ehsi1Mode(const Aircraft* aircraft) { return aircraft ? aircraft->ehsi1StandIn.mode : EhsiStandIn().mode; }
+bool isEhsi1WindValid(const Aircraft* aircraft) {
+    return aircraft ? aircraft->ehsi1StandIn.windValid : EhsiStandIn().windValid;
+}
 bool isIrsNavInvalid(const Aircraft* aircraft, int side) {
     Irs* irs = irsOfSide(aircraft, side);
     return !irs || irs->isNavInvalid();

@@ -95,8 +95,16 @@ float irsReferenceHeading(const Aircraft* aircraft, int side);
 float irsPitch(const Aircraft* aircraft, int side);
 float irsRoll(const Aircraft* aircraft, int side);
 int irsState(const Aircraft* aircraft, int side);
+// Its position, degrees (absent: 0, 0).
+void irsPosition(const Aircraft* aircraft, int side, double& latitude, double& longitude);
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent
 float irs1TurnRate(const Aircraft* aircraft);              // degrees per second
+
+// The first EHSI (display slot 3): its mode (0 to 6, 6 PLAN) and whether it
+// shows the wind valid. Until the EHSI is built both come from the Aircraft's
+// ehsi1StandIn (mode 4, wind not valid); without an Aircraft, the same.
+int ehsi1Mode(const Aircraft* aircraft);
+bool isEhsi1WindValid(const Aircraft* aircraft);
 
 // Radio altimeter (slot 16), feet.
 float radioAltitude(const Aircraft* aircraft);

@@ -31,6 +31,9 @@ const InterfaceTable& radio2Calls();
 const InterfaceTable& cduCalls();
 const InterfaceTable& pfd1Calls();
 const InterfaceTable& pfd2Calls();
+const InterfaceTable& engCalls();
+const InterfaceTable& irsDisplayCalls();
+const InterfaceTable& finfoCalls();
 const InterfaceTable& fmsCalls();
 const InterfaceTable& autopilotCalls();
 const InterfaceTable& lightsCalls();
@@ -45,7 +48,8 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
         &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),
-        &cduCalls(),        &pfd1Calls(),     &pfd2Calls(),
+        &cduCalls(),        &pfd1Calls(),     &pfd2Calls(),       &engCalls(),        &irsDisplayCalls(),
+        &finfoCalls(),
     };
     return all;
 }

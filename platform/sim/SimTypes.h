@@ -14,6 +14,8 @@ enum : std::uint32_t {
     FLIGHT_FILE_MODULE = 0x2C,
     AIRCRAFT_DATA_MODULE = 0x19,
     JOYSTICK_GATE_MODULE = 0x10,
+    POSITION_MODULE = 0x14,
+    WEATHER_MODULE = 0x1C,
     MODULE_ID = 0xAF01,
     MODULE_VERSION = 0x900,
 };
@@ -252,7 +254,42 @@ struct JoystickGate {
     int (*inputEnabled)();
 };
 
-// Tables 0x14 and 0x1C: one service each.
-struct SimQueryService {
-    void* (*query)();
+// The simulator's weather at a point, in two steps: table 0x14 turns a
+// point into its own 16-byte position form, and table 0x1C answers the
+// weather record at that position.
+struct SimPointQuery {
+    double latitude;   // degrees, north positive
+    double longitude;  // degrees, east positive
+    double altitude;   // metres
 };
+struct SimPosition {
+    std::uint8_t bytes[16];  // the simulator's own form, opaque to the module
+};
+static_assert(sizeof(SimPosition) == 16, "the simulator's position form");
+
+// The weather record's layer block: its temperature (°C) is the float at byte 8.
+struct SimWeatherLayer {
+    std::uint8_t reserved[8];
+    float temperature;
+};
+static_assert(offsetof(SimWeatherLayer, temperature) == 8, "weather layer temperature");
+
+// The weather record; its pointer member at byte 0x38 leads to the layer,
+// null when the simulator has none there.
+struct SimWeatherRecord {
+    std::uint8_t reserved[0x38];
+    const SimWeatherLayer* layer;
+};
+static_assert(offsetof(SimWeatherRecord, layer) == 0x38, "weather record layer");
+
+// Table 0x14: positions.
+struct SimPositionServices {
+    void (*toPosition)(const SimPointQuery* point, SimPosition* position);
+};
+
+// Table 0x1C: the weather at a position (the position's size, 16, goes
+// with it); null when the simulator has no record there.
+struct SimWeatherServices {
+    const SimWeatherRecord* (*weatherAt)(const SimPosition* position, std::int32_t size);
+};
+

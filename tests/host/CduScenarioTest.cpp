@@ -100,6 +100,9 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(rig.fms.scratchpad, "KAB 1");
     rig.tick();
+    // The scratchpad alone, whatever page the FMS opened at power-up.
+    rig.fms.clearScreen();
+    rig.fms.drawScratchpadLine();
 
     o = runScenario(rig.bed,
                     "expect cdu 13 KAB 1\n"
@@ -126,6 +129,46 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
     EXPECT_EQ(o.failures, 0) << o.out;
 
     for (const char* bad : {"cdu key 7L\n", "cdu press 1L\n", "cdu\n", "expect cdu 14 X\n", "expect cdu\n"})
+        EXPECT_FALSE(runScenario(rig.bed, bad).ok) << bad;
+}
+
+// '?' stands for any one cell, a blank past the text included, and for
+// nothing more: the row's length and other cells still count.
+TEST(CduScenario, ExpectationsWithWildcardsAndTheLook) {
+    FmsRig rig;
+    rig.powerOn();
+    rig.tick();
+    rig.fms.clearScreen();  // whatever page the FMS opened at power-up
+    rig.fms.putText(1, 0, "1234.5Z 03/01", CDU_SMALL, 0);
+    rig.fms.putText(1, 14, std::u16string(2, CDU_BOX), CDU_LARGE, 1);
+    const struct {
+        const char* line;
+        bool passes;
+    } rows[] = {
+        {"expect cdu 1 ????.?Z 03/01 \u041F\u041F", true},  // a box is one cell in UTF-8
+        {"expect cdu 1 ????.?Z 03/01 ??", true},
+        {"expect cdu 1 ????.?Z 03/01 ???", true},   // a blank beyond the text
+        {"expect cdu 1 ????.?Z 03/01", false},      // the boxes are not blank
+        {"expect cdu 1 ???.?Z 03/01 ??", false},    // one cell short moves the rest
+        {"expect cdu 1 ????.?Z 03/02 ??", false},
+        {"expect cdu 1 |????.?Z 03/01 ??|", true},
+        {"expect cdu look 1 sssssssssssssLIIL???????", true},
+        {"expect cdu look 1 ????????????????????????", true},
+        {"expect cdu look 1 sssssssssssssLIILLLLLLLL", true},
+        {"expect cdu look 1 ssssssssssssssIILLLLLLLL", false},
+        {"expect cdu look 1 sssssssssssssLLILLLLLLLL", false},
+    };
+    for (const auto& r : rows) {
+        ScenarioOutcome o = runScenario(rig.bed, std::string(r.line) + "\n");
+        ASSERT_TRUE(o.ok) << r.line << ": " << o.error;
+        EXPECT_EQ(o.failures, r.passes ? 0 : 1) << r.line << "\n" << o.out;
+    }
+    ScenarioOutcome o = runScenario(rig.bed, "expect cdu look 1 sssssssssssssLIILLLLLLLs\n");
+    EXPECT_NE(o.out.find("FAILED: cdu look of row 1 is 'sssssssssssssLIILLLLLLLL'"), std::string::npos) << o.out;
+
+    for (const char* bad : {"expect cdu look 1 LLL\n", "expect cdu look 14 LLLLLLLLLLLLLLLLLLLLLLLL\n",
+                            "expect cdu look 1 LLLLLLLLLLLLLLLLLLLLLLLX\n", "expect cdu look 1\n",
+                            "expect cdu look 1 LLLLLLLLLLLL LLLLLLLLLLLL\n"})
         EXPECT_FALSE(runScenario(rig.bed, bad).ok) << bad;
 }
 

@@ -76,6 +76,7 @@ TEST(Panel, ADisplayOnItsOwnClockThatDoesNotDrawKeepsItsPicture) {
     TestBed bed;
     ASSERT_TRUE(runScenario(bed, "start\nrun 0.2\n").ok);
     auto* display = new ClockedDisplay;
+    delete bed.aircraft()->displays[DISPLAY_FINFO];  // the module's own stands aside
     bed.aircraft()->displays[DISPLAY_FINFO] = display;
     ScenarioOutcome o = runScenario(bed, "snapshot finfo first.png\nsnapshot finfo second.png\n");
     ASSERT_TRUE(o.ok) << o.error;

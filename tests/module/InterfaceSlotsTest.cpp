@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@
 // its place in the list.
 
 namespace {
+
+// The displays' tables that reach operations of IPanelElement, checked below.
+const char* const PANEL_ELEMENT_TABLES[] = {"cdu", "eng", "finfo"};
 
 // A table of the scenario "call" and how many operations its interface has;
 // the slot its entries of a further interface begin at (the panel element's
@@ -56,6 +60,7 @@ const std::vector<Family>& families() {
         {"Autopilot", {{"autopilot", 80}}},
         {"Fms", {{"fms", 14}}},
         {"Pfd", {{"pfd1", 3, 4}, {"pfd2", 3, 4}}},
+        {"IrsDisplay", {{"irs", 10}}},
     };
     return all;
 }
@@ -137,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Module, InterfaceFamilySlots, ::testing::ValuesIn(famil
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 TEST(InterfaceSlots, EveryCallTableBelongsToAFamily) {
-    std::set<std::string> claimed = {"cdu"};  // the display's, below
+    std::set<std::string> claimed(std::begin(PANEL_ELEMENT_TABLES), std::end(PANEL_ELEMENT_TABLES));
     for (const Family& f : families())
         for (const TableSize& t : f.tables) claimed.insert(t.system);
     for (const host::InterfaceTable* t : host::interfaceTables())
@@ -211,14 +216,17 @@ TEST(InterfaceSlots, DisplaysOfferTheirOperationsInPlace) {
         SLOT(IPanelElement, dimOverlay),
     };
     expectInOrder("IPanelElement", panelElement);
-    // The CDU's brightness knob reaches three of them.
-    const host::InterfaceTable* cdu = findTable("cdu");
-    ASSERT_NE(cdu, nullptr);
-    for (const host::Operation& o : cdu->operations) {
-        int expected = -1;
-        for (size_t k = 0; k < panelElement.size(); ++k)
-            if (std::string(o.name) == panelElement[k].name) expected = int(k);
-        EXPECT_EQ(o.slot, expected) << "cdu " << o.name;
+    // The CDU's brightness knob reaches three of them, the engine and flight
+    // information displays' power one.
+    for (const char* name : PANEL_ELEMENT_TABLES) {
+        const host::InterfaceTable* table = findTable(name);
+        ASSERT_NE(table, nullptr) << name;
+        for (const host::Operation& o : table->operations) {
+            int expected = -1;
+            for (size_t k = 0; k < panelElement.size(); ++k)
+                if (std::string(o.name) == panelElement[k].name) expected = int(k);
+            EXPECT_EQ(o.slot, expected) << name << " " << o.name;
+        }
     }
 }
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/System.h"
+#include "displays/IPanelElement.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
+#include "module/SystemQueries.h"
 #include "tests/support/TestBed.h"
 
 namespace {
@@ -68,12 +70,17 @@ public:
     void loadState(FlightFileContext*) override { throw std::runtime_error("load"); }
 };
 
-// Takes out the systems the module built, so that the recording ones below
-// are the only ones stepped.
+// Takes out the systems and displays the module built, so that the recording
+// ones below are the only ones stepped. The displays go too: they read their
+// neighbours through typed accessors, which a recording system does not fit.
 void emptySlots(Aircraft* a) {
     for (System*& s : a->systems) {
         delete s;
         s = nullptr;
+    }
+    for (IPanelElement*& d : a->displays) {
+        delete d;
+        d = nullptr;
     }
 }
 
@@ -193,4 +200,21 @@ TEST(SystemBase, NothingThrownReachesTheSimulator) {
     EXPECT_NO_THROW(bed.runFor(0.2));
     EXPECT_NO_THROW(bed.sim().loadFlight(flight, error));
     EXPECT_NO_THROW(bed.sim().start());
+}
+
+// The first EHSI is not built: its mode and wind flag come from the stand-in
+// the tests set, as it starts (mode 4, wind not valid) and without an Aircraft.
+TEST(SystemQueries, FirstEhsiAnswersFromItsStandIn) {
+    TestBed bed;
+    bed.start();
+    Aircraft* aircraft = bed.aircraft();
+    ASSERT_EQ(aircraft->getEhsi1(), nullptr);
+    EXPECT_EQ(ehsi1Mode(aircraft), 4);
+    EXPECT_FALSE(isEhsi1WindValid(aircraft));
+    aircraft->ehsi1StandIn.mode = 6;
+    aircraft->ehsi1StandIn.windValid = true;
+    EXPECT_EQ(ehsi1Mode(aircraft), 6);
+    EXPECT_TRUE(isEhsi1WindValid(aircraft));
+    EXPECT_EQ(ehsi1Mode(nullptr), 4);
+    EXPECT_FALSE(isEhsi1WindValid(nullptr));
 }

@@ -60,8 +60,9 @@ TEST(ElectricNetwork, BusPowerBySources) {
         {"TR 1 failed on the glide slope: DC bus 1 and DC standby lost", 1, 1, true, true, 0, true, 7, true,
          "1111111010111"},
     };
+    ElectricRig rig;
     for (const Row& row : rows) {
-        ElectricRig rig;
+        rig.freshNetwork();
         Electric& e = *rig.electric;
         rig.fuelForApu();
         rig.world().onGround = row.onGround;

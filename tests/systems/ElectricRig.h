@@ -8,6 +8,7 @@
 
 #include "core/Elapsed.h"
 #include "core/System.h"
+#include "displays/IPanelElement.h"
 #include "module/Aircraft.h"
 #include "module/CSound.h"
 #include "module/SoundManager.h"
@@ -32,6 +33,12 @@ public:
         if (prepare) prepare(bed);
         bed.start().runFor(0.1);
         aircraft = bed.aircraft();
+        freshNetwork(startupMode);
+    }
+
+    // A network as constructed in place of the one there, on the ground at
+    // 15 °C: the rows of a table start from it without a bed of their own.
+    void freshNetwork(int startupMode = -1) {
         delete aircraft->systems[SLOT_ELECTRIC];
         electric = new Electric(aircraft);
         aircraft->systems[SLOT_ELECTRIC] = electric;
@@ -42,12 +49,16 @@ public:
 
     PowerNeighbours& world() { return electric->neighbours; }
 
-    // Takes every other system out, so that only the test's loads draw.
+    // Takes every other system and the displays out, so that only the test's loads draw.
     void keepOnlyTheNetwork() {
         for (System*& s : aircraft->systems) {
             if (s == electric) continue;
             delete s;
             s = nullptr;
+        }
+        for (IPanelElement*& d : aircraft->displays) {
+            delete d;
+            d = nullptr;
         }
     }
 

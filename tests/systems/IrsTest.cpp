@@ -222,32 +222,33 @@ TEST(Irs, AttitudeModeInFlightAndOnTheGround) {
 }
 
 TEST(Irs, DriftAccumulatesOnlyAbove40KnotsAndNotWhenDisabled) {
-    for (bool enabled : {true, false}) {
-        IrsRig rig;
-        Irs& irs = *rig.irs1;
-        irs.driftRate = 0.7;
-        irs.enableDrift = enabled;
-        rig.aligned(irs);
-        rig.groundSpeed(40);
-        rig.runUneven(600);
-        EXPECT_EQ(irs.offsetDistance, 0) << "no drift at 40 kt";
+    // Unit 1 drifts, unit 2 has enableDrift 0: one rig flies both. The drift
+    // grows with time from the first step, so a few minutes show it.
+    IrsRig rig;
+    Irs& drifting = *rig.irs1;
+    Irs& exact = *rig.irs2;
+    for (Irs* irs : {&drifting, &exact}) irs->driftRate = 0.7;
+    drifting.enableDrift = true;
+    exact.enableDrift = false;
+    rig.aligned(drifting);
+    rig.aligned(exact);
+    rig.groundSpeed(40);
+    rig.runUneven(60);
+    EXPECT_EQ(drifting.offsetDistance, 0) << "no drift at 40 kt";
+    EXPECT_EQ(exact.offsetDistance, 0);
 
-        rig.onGround(false);
-        rig.groundSpeed(250);
-        const std::int32_t from = rig.now();
-        rig.runUneven(1200, 3);
-        // The true position moves; the unit's follows at its offset.
-        rig.position(46, 11);
-        rig.tick();
-        const double hours = elapsedMs(rig.now(), from) / 3600000.0;
-        if (enabled) {
-            EXPECT_NEAR(irs.offsetDistance, 0.7 * hours, 1e-6);
-            EXPECT_NEAR(distanceFromTruth(rig, irs), 0.7 * hours, 1e-6);
-        } else {
-            EXPECT_EQ(irs.offsetDistance, 0);
-            EXPECT_NEAR(distanceFromTruth(rig, irs), 0, 1e-9) << "with enableDrift 0 the position is the true one";
-        }
-    }
+    rig.onGround(false);
+    rig.groundSpeed(250);
+    const std::int32_t from = rig.now();
+    rig.runUneven(240, 3);
+    // The true position moves; the unit's follows at its offset.
+    rig.position(46, 11);
+    rig.tick();
+    const double hours = elapsedMs(rig.now(), from) / 3600000.0;
+    EXPECT_NEAR(drifting.offsetDistance, 0.7 * hours, 1e-6);
+    EXPECT_NEAR(distanceFromTruth(rig, drifting), 0.7 * hours, 1e-6);
+    EXPECT_EQ(exact.offsetDistance, 0);
+    EXPECT_NEAR(distanceFromTruth(rig, exact), 0, 1e-9) << "with enableDrift 0 the position is the true one";
 }
 
 TEST(Irs, MagneticReferenceBandsKeepTheirStateBetweenThem) {

@@ -211,11 +211,14 @@ TEST(Gear, LandingGearWarningTruthTable) {
         {25, 0.9f, 0.9f, true, false, true},    // above 15: whatever the levers and the cut-out
         {25, 0.9f, 0.9f, false, true, false},
     };
+    // One rig: each row sets every input, the cut-out included, so a
+    // warning that outlived its conditions shows in the row after.
+    MechanisationRig rig;
     for (const auto& r : rows) {
-        MechanisationRig rig;
         rig.gear(r.gearDown ? 16383 : 0);
         rig.token(907, r.flaps);
         rig.thrust(r.t1, r.t2);
+        rig.mech->gearWarningCutOut = false;
         if (r.cutOut) rig.mech->cutOutGearWarning();
         rig.tick();
         EXPECT_EQ(rig.mech->gearWarning, r.warning)
@@ -247,8 +250,10 @@ TEST(Mechanisation, TakeoffConfigurationWarningTruthTable) {
         {true, 2001, 0.6f, 0.6f, 0, 0, 0, true},
         {false, 5000, 0.6f, 0.6f, 0, 0, 0, false},     // in the air
     };
+    // One rig: each row sets every input, so a warning or a horn that
+    // outlived its conditions shows in the row after.
+    MechanisationRig rig({TAKEOFF_HORN});
     for (const auto& r : rows) {
-        MechanisationRig rig({TAKEOFF_HORN});
         rig.onGround(r.ground);
         rig.thrust(r.t1, r.t2);
         rig.token(907, r.flaps);
