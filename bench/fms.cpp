@@ -7,16 +7,23 @@
 #include "bench/StartedSimulator.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
+#include "guidance/AutopilotModes.h"
 #include "host/FlightDocument.h"
 #include "module/Aircraft.h"
 #include "nav/GcNav.h"
+#include "systems/Adc.h"
 #include "systems/Electric.h"
+#include "systems/Gps.h"
+#include "systems/Irs.h"
+#include "systems/Mechanisation.h"
+#include "systems/Radio.h"
 
 namespace {
 
 // A plan of legs along a line of fixes 10 NM apart.
-void fillPlan(FlightPlan& plan, int legs, double longitude) {
-    double lat = 40.0, lon = longitude;
+void fillPlan(FlightPlan& plan, int legs, double longitude, double latitude = 40.0) {
+    double lat = latitude, lon = longitude;
     Waypoint origin;
     origin.kind = WAYPOINT_AIRPORT;
     origin.ident = "XORG";
@@ -94,6 +101,57 @@ void BM_FmsLnavUpdate(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FmsLnavUpdate)->Arg(5)->Arg(150);
+
+// One powered update flying a route of 5 or 150 legs: both IRS in NAV on the
+// active leg, DME/DME from both receivers left to the FMS, the nearby lists
+// loaded (near the stations of the simulator's database), LNAV engaged. The
+// cost must not grow with the route: no per-tick walk, copy or recomputation.
+void BM_FmsPoweredUpdateOnRoute(benchmark::State& state) {
+    withStartedSimulator([&](host::Simulator& sim) {
+        Aircraft& a = aircraftOf(sim);
+        Fms& fms = *a.fms();
+        a.electric()->fmcPowered = true;
+        FlightPlan& plan = fms.route.actFpl;
+        fillPlan(plan, int(state.range(0)), 8.0, 47.0);
+        plan.activeLegIndex = 1;
+        fms.route.modFpl = plan;
+        const Waypoint from = plan.legStartFix(1);
+        double latitude = 0, longitude = 0;
+        GcNav(from.latitude, from.longitude).project(45.0, 5.0, latitude, longitude);
+        for (Irs* irs : {a.irs1(), a.irs2()}) {
+            irs->state = IrsState::Nav;
+            irs->previousLatitude = irs->latitude = latitude;
+            irs->previousLongitude = irs->longitude = longitude;
+            irs->groundSpeed = 250;
+            irs->trueTrack = irs->magneticTrack = 45;
+        }
+        a.gps()->latitude = latitude;
+        a.gps()->longitude = longitude;
+        a.mechanisation()->onGround = 0;
+        a.adc()->baroAltitude = 8000;
+        a.autopilot()->rollMode = ROLL_LNAV;
+        fmsPosition.valid = 0;  // taken anew from the IRS, not from where the start left it
+        for (Radio::Half* half : {&a.radio()->half1, &a.radio()->half2}) {
+            half->navAutoTune = 1;
+            half->signalStrength = 50;
+            half->dmeValid = 1;
+            half->dmeDistance = 30;
+        }
+        fms.update(&a);
+        for (auto _ : state) {
+            fms.update(&a);
+            benchmark::ClobberMemory();
+        }
+        if (!fmsPosition.radioValid || !fms.nearbyNavdata.loaded || fms.nearbyNavdata.navaids.empty())
+            state.SkipWithError(("no radio fix or no nearby navaids: fix " +
+                                 std::to_string(int(fmsPosition.radioValid)) + ", navaids " +
+                                 std::to_string(fms.nearbyNavdata.navaids.size()) + " at " +
+                                 std::to_string(fmsPosition.latitude) + " " + std::to_string(fmsPosition.longitude))
+                                    .c_str());
+        state.counters["legs"] = double(plan.legCount());
+    });
+}
+BENCHMARK(BM_FmsPoweredUpdateOnRoute)->Arg(5)->Arg(150);
 
 // Saving and restoring the FMS's section with a 150-leg modified and a
 // 150-leg active plan.

@@ -110,6 +110,23 @@ void BM_NearestFixesRealisticBand(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestFixesRealisticBand)->Unit(benchmark::kMicrosecond);
 
+// The FMS's nearby lists queried anew, as when its position has moved half a
+// degree (inside one tick): fixes within 80 NM, airports and navaids within
+// 360 NM of the busy point of the realistic band.
+void BM_NearbyRequeryRealisticBand(benchmark::State& state) {
+    Fms& fms = *rig().fms;
+    fmsPosition.latitude = kBusyLatitude;
+    fmsPosition.longitude = kBusyLongitude;
+    for (auto _ : state) {
+        fms.nearbyNavdata.loaded = false;
+        fms.updateNearbyNavdata();
+    }
+    state.counters["fixes"] = double(fms.nearbyNavdata.waypoints.size());
+    state.counters["airports"] = double(fms.nearbyNavdata.airports.size());
+    state.counters["navaids"] = double(fms.nearbyNavdata.navaids.size());
+}
+BENCHMARK(BM_NearbyRequeryRealisticBand)->Unit(benchmark::kMillisecond);
+
 // The same query on plain SQLite, for the layer's share: the text the FMS runs
 // (caught on its connection), prepared, bound to the same box and read
 // column by column each time, as the layer does.

@@ -6,6 +6,14 @@
 #include "nav/FlightPlan.h"
 #include "nav/Waypoint.h"
 
+// A great-circle piece of the route or of a FIX INFO line, degrees.
+struct FixSegment {
+    double startLatitude = 0.0;
+    double startLongitude = 0.0;
+    double endLatitude = 0.0;
+    double endLongitude = 0.0;
+};
+
 // One FIX INFO page's lines as saved ("fixEntry.data.%d", 168 bytes): three
 // radial or distance lines and the abeam line (3).
 struct FixEntryRecord {

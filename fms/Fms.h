@@ -449,6 +449,34 @@ public:
     bool createNumberedPilotPoint(FlightPlan& plan, const std::string& place, double distance);
     bool createPresentPositionWaypoint();
 
+    // ---- Position and radio updating (fms/PositionUpdate.cpp) ------------
+    // Whether the NAV receivers give a position fix; the fix found sets the
+    // used flags and anp of fmsPosition.
+    bool radioFixTest();
+    // A station the radio updating must not use: that kind's updating is off
+    // on NAV OPTIONS, or the identifier is one of its two inhibited ones.
+    bool isVorInhibited(const std::string& ident) const;
+    bool isDmeInhibited(const std::string& ident) const;
+    // NAV receiver side (1 or 2) tuned to the navaid, whose frequency comes
+    // from its TACAN channel when it has none; false without a frequency.
+    bool tuneNavaid(Navaid& navaid, int side);
+
+    // ---- FIX INFO (fms/FixInfo.cpp) ------------------------------------
+    // Every crossing anew, into fixInfo.plan, a copy of the active plan.
+    void refreshFixInfo();
+    // A line's crossing (lines 0 to 2) or the abeam point of the entry's fix:
+    // false when there is none, else its distance along the plan (NM).
+    bool computeFixLine(int entry, int line, double& along);
+    bool computeFixAbeam(int entry, double& along);
+    // Where two great-circle pieces cross, within both.
+    static bool fixSegmentIntersection(const FixSegment& a, const FixSegment& b, double& latitude,
+                                       double& longitude);
+    // The line's radial or distance circle crossing the piece of route: sets
+    // the line's crossingFound and its computed radial or distance.
+    bool fixRadialCrossing(int entry, int line, const FixSegment& segment);
+    // Whether the point projects onto the piece, and how far along (0 to 1).
+    static bool alongTrackFraction(const FixSegment& segment, double latitude, double longitude, double& fraction);
+
     // ---- Members ---------------------------------------------------------
     LnavState lnavState;
     VnavPath actVnav;
@@ -592,6 +620,19 @@ private:
     void readStation(const platform::db::Recordset& rows, Waypoint& station, std::int32_t kind);
     // The magnetic variation at a position read from the database.
     double variationAt(double latitude, double longitude) const;
+    // The selected IRS and its position as the last position update saw them:
+    // a keypad entry moves it between updates, which its own previous
+    // position does not show.
+    struct SeenIrs {
+        const Irs* unit = nullptr;
+        double latitude = 0.0;
+        double longitude = 0.0;
+    } seenOwnIrs;
+    // The first crossing that FIX INFO keeps on the active route ahead: find
+    // gives the candidate on a piece; the result is its distance along the
+    // plan. A dropped candidate clears the line's crossingFound.
+    template <class Find>
+    bool findFixCrossing(int entry, int line, Find find, double& latitude, double& longitude, double& along);
     // One box search's query over the longitude ranges of the box.
     template <class Row>
     void runBoxQuery(const char* text, const char* label, double latitude, double longitude, double distance,

@@ -212,8 +212,7 @@ void Fms::updatePredictionMessages() {
 
 void Fms::predictFixInfoPlan() {
     const PredictionSummary kept = actPerf.summaries[0];
-    // FIX INFO: enable once refreshFixInfo has landed (the FIX INFO issue):
-    // refreshFixInfo();
+    refreshFixInfo();
     std::swap(route.actFpl, fixInfo.plan);
     perf.updatePredictions(false);
     std::swap(route.actFpl, fixInfo.plan);

@@ -102,6 +102,9 @@ public:
     void findDescentStartLeg();
     void clearLegMarks();
     int endOfSidIndex() const;
+    // Part of the approach: an approach procedure's leg, the destination or
+    // its runway, a missed-approach leg, or a fix of the destination airport.
+    bool isApproachPartLeg(const FlightPlanLeg& leg) const;
 
     // Editing. Each operation that changes the legs cleans up duplicate fixes
     // and discontinuities and recomputes, unless said otherwise; both do
@@ -190,7 +193,6 @@ public:
 private:
     int firstActive() const { return activeLegIndex > 0 ? activeLegIndex : 0; }
     int approachSearchStart() const;
-    bool isApproachPartLeg(const FlightPlanLeg& leg) const;
     void eraseLegs(int first, int last);  // legs first..last - 1
     void cleanUpAndRecompute();
     // Geometry helpers.

@@ -42,7 +42,9 @@ TEST_F(DisplaysFlight, PrimaryFlightDisplays) {
         auto dc = picture(name);
         ASSERT_TRUE(dc);
         EXPECT_TRUE(isSky(dc->pixel(180, 140)));
-        EXPECT_TRUE(isGround(dc->pixel(180, 290)));
+        // Left of the centre line: on the runway the FMS has tuned the
+        // runway's ILS, whose localizer draws its runway stem there.
+        EXPECT_TRUE(isGround(dc->pixel(150, 280)));
         EXPECT_GT(countNear(*dc, MAGENTA, 160, 60, 310, 320), 150) << "the director bars";
     }
     for (const char* name : {"pfd-ils.png", "pfd2-ils.png"}) {
