@@ -303,17 +303,22 @@ TEST(Arrivals, IndexesOutsideTheListsAreIgnored) {
 // The route builder's STAR and approach steps choose by name what the page's
 // lines choose by index, the approach keeping the STAR chosen before it.
 TEST(Arrivals, TheRouteBuilderChoosesByNameWhatTheLinesChoose) {
-    ProcedureBed byLine;
-    routeToXalp(byLine, {3});
-    byLine.f().selectStar(ProcedureBed::line(byLine.perf().stars, "KOR1E"));
-    byLine.f().selectApproach(ProcedureBed::line(byLine.perf().iaps, "I27L"));
-    byLine.f().selectApproach(1 + ProcedureBed::line(byLine.perf().iapTransitions, "RINKA"));
-
+    // One bed at a time: the module is one per process.
+    std::string idents, parts;
+    {
+        ProcedureBed byLine;
+        routeToXalp(byLine, {3});
+        byLine.f().selectStar(ProcedureBed::line(byLine.perf().stars, "KOR1E"));
+        byLine.f().selectApproach(ProcedureBed::line(byLine.perf().iaps, "I27L"));
+        byLine.f().selectApproach(1 + ProcedureBed::line(byLine.perf().iapTransitions, "RINKA"));
+        idents = byLine.idents();
+        parts = byLine.parts();
+    }
     ProcedureBed byName;
     byName.route(2, 1, {8, 3});
     RouteBuilder(byName.f()).star("KOR1E").approach("I27L", "RINKA");
-    EXPECT_EQ(byName.idents(), byLine.idents());
-    EXPECT_EQ(byName.parts(), byLine.parts());
+    EXPECT_EQ(byName.idents(), idents);
+    EXPECT_EQ(byName.parts(), parts);
     EXPECT_EQ(byName.perf().star, "KOR1E");
     EXPECT_EQ(byName.perf().iapTransition, "RINKA");
 }

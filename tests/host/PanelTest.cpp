@@ -95,7 +95,8 @@ TEST(Panel, SnapshotErrorsNameTheLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {nullptr, "start\nrun 0.2\nsnapshot eng x.png\n", "line 3: no display eng (the slot is empty)"},
+        // Every display slot is filled at the first tick: before it, each is empty.
+        {nullptr, "snapshot eng x.png\n", "line 1: no display eng (the slot is empty)"},
         {nullptr, "snapshot cdu x.png\n", "line 1: no display cdu (the slot is empty)"},
         {nullptr, "start\nrun 0.2\nsnapshot radar x.png\n", "line 3: no display 'radar'"},
         {nullptr, "snapshot cdu\n", "line 1: usage: snapshot DISPLAY FILE"},

@@ -209,7 +209,7 @@ TEST(SystemBase, NothingThrownReachesTheSimulator) {
 // absent without an Aircraft or with its slot empty.
 TEST(SystemQueries, FirstEhsiAnswersThroughItsInterface) {
     TestBed bed;
-    bed.start();
+    bed.start().runFor(0.2);
     Aircraft* aircraft = bed.aircraft();
     IEhsi* ehsi = aircraft->getEhsi1();
     ASSERT_NE(ehsi, nullptr);
