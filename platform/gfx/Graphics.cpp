@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/gfx/Finite.h"
 
@@ -12,6 +15,73 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
+// Clips the current path as the whole pixels whose centres it covers, the
+// pixels a hard-edged clip keeps. As pixel-aligned boxes the clip is a
+// region, which Cairo applies by bounds: a shaped clip would be rasterised
+// into a mask again for every drawing made through it.
+void clipToPixels(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+    cairo_identity_matrix(cr);
+    double cx1, cy1, cx2, cy2, fx1, fy1, fx2, fy2;
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_fill_extents(cr, &fx1, &fy1, &fx2, &fy2);
+    const double x1 = std::max(std::floor(fx1), std::floor(cx1)), y1 = std::max(std::floor(fy1), std::floor(cy1));
+    const double x2 = std::min(std::ceil(fx2), std::ceil(cx2)), y2 = std::min(std::ceil(fy2), std::ceil(cy2));
+    cairo_surface_t* mask = nullptr;
+    if (x2 > x1 && y2 > y1) mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(x2 - x1), int(y2 - y1));
+    if (mask && cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_set_device_offset(mask, -x1, -y1);
+        cairo_t* fill = cairo_create(mask);
+        cairo_set_antialias(fill, CAIRO_ANTIALIAS_NONE);
+        cairo_set_fill_rule(fill, rule);
+        cairo_path_t* path = cairo_copy_path(cr);
+        cairo_append_path(fill, path);
+        cairo_path_destroy(path);
+        cairo_fill(fill);
+        cairo_destroy(fill);
+        cairo_surface_flush(mask);
+    }
+    cairo_new_path(cr);
+    if (mask && cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+        // Runs of covered pixels row by row; a run repeated on the next rows
+        // grows into one taller box.
+        const unsigned char* data = cairo_image_surface_get_data(mask);
+        const int stride = cairo_image_surface_get_stride(mask);
+        const int width = cairo_image_surface_get_width(mask), height = cairo_image_surface_get_height(mask);
+        struct Run {
+            int from, to, top;
+        };
+        std::vector<Run> open, row;
+        auto flush = [&](const Run& r, int bottom) {
+            cairo_rectangle(cr, x1 + r.from, y1 + r.top, r.to - r.from, bottom - r.top);
+        };
+        for (int y = 0; y <= height; ++y) {
+            if (y > 0 && y < height && std::memcmp(data + y * stride, data + (y - 1) * stride, std::size_t(width)) == 0)
+                continue;
+            row.clear();
+            for (int x = 0; y < height && x < width;) {
+                while (x < width && !data[y * stride + x]) ++x;
+                const int from = x;
+                while (x < width && data[y * stride + x]) ++x;
+                if (x > from) row.push_back({from, x, y});
+            }
+            const bool same = row.size() == open.size() &&
+                              std::equal(row.begin(), row.end(), open.begin(),
+                                         [](const Run& a, const Run& b) { return a.from == b.from && a.to == b.to; });
+            if (same) continue;
+            for (const Run& r : open) flush(r, y);
+            open.swap(row);
+        }
+    }
+    if (mask) cairo_surface_destroy(mask);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, rule);
+    cairo_set_matrix(cr, &m);
+}
+
 }  // namespace
 
 Graphics::Graphics(DeviceContext* context) : context_(context) {
@@ -20,12 +90,14 @@ Graphics::Graphics(DeviceContext* context) : context_(context) {
         return;
     }
     cr_ = cairo_create(context->surface());
+    shapes_ = cairo_create(context->surface());
     context->graphicsCreated();
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
 }
 
 Graphics::~Graphics() {
     if (!cr_) return;
+    cairo_destroy(shapes_);
     cairo_destroy(cr_);
     cairo_surface_flush(context_->surface());
 }
@@ -48,9 +120,7 @@ RecordedCall Graphics::drawing(Call call, Status status) const {
     r.angle = REAL(std::atan2(m.yx, m.xx) * 180 / PI);
     r.clip = clip_;
     double x1, y1, x2, y2;
-    cairo_identity_matrix(cr_);
-    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-    cairo_set_matrix(cr_, &m);
+    cairo_clip_extents(shapes_, &x1, &y1, &x2, &y2);
     r.clipBounds = {REAL(x1), REAL(y1), REAL(x2 - x1), REAL(y2 - y1)};
     return r;
 }
@@ -290,7 +360,17 @@ Status Graphics::ResetTransform() {
 void Graphics::clipTo(const GraphicsPath& path) {
     cairo_new_path(cr_);
     appendPath(path);
-    cairo_clip(cr_);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_set_matrix(shapes_, &m);
+    cairo_new_path(shapes_);
+    cairo_path_t* shape = cairo_copy_path(cr_);
+    cairo_append_path(shapes_, shape);
+    cairo_path_destroy(shape);
+    cairo_set_fill_rule(shapes_, cairo_get_fill_rule(cr_));
+    cairo_clip(shapes_);
+    cairo_identity_matrix(shapes_);
+    clipToPixels(cr_);
     clip_.push_back(deviceShape(path));
 }
 
@@ -301,14 +381,18 @@ Status Graphics::setClip(const GraphicsPath* const* shapes, std::size_t count, b
     if (s == Ok) {
         if (mode == CombineModeReplace) {
             cairo_reset_clip(cr_);
+            cairo_reset_clip(shapes_);
             clip_.clear();
         }
         // Clips have hard edges, as GDI+'s do, whatever the smoothing.
         const cairo_antialias_t antialias = cairo_get_antialias(cr_);
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        cairo_set_antialias(shapes_, CAIRO_ANTIALIAS_NONE);
         if (empty) {
             cairo_new_path(cr_);
             cairo_clip(cr_);
+            cairo_new_path(shapes_);
+            cairo_clip(shapes_);
             clip_.push_back({});
         }
         for (std::size_t i = 0; !empty && i < count; ++i) clipTo(*shapes[i]);
@@ -355,6 +439,7 @@ Status Graphics::ResetClip() {
     Status s = cr_ ? Ok : InvalidParameter;
     if (s == Ok) {
         cairo_reset_clip(cr_);
+        cairo_reset_clip(shapes_);
         clip_.clear();
     }
     if (recording()) record(drawing(Call::ResetClip, s));
@@ -367,6 +452,7 @@ GraphicsState Graphics::Save() {
         return 0;
     }
     cairo_save(cr_);
+    cairo_save(shapes_);
     const GraphicsState state = nextState_++;
     saved_.push_back({state, quality_, clip_});
     if (recording()) record(setting(Call::Save, int(state), Ok));
@@ -386,6 +472,7 @@ Status Graphics::Restore(GraphicsState state) {
                 clip_ = std::move(saved_.back().clip);
                 saved_.pop_back();
                 cairo_restore(cr_);
+                cairo_restore(shapes_);
             }
         }
     }

@@ -202,6 +202,9 @@ private:
 
     DeviceContext* context_;
     cairo_t* cr_ = nullptr;
+    // Holds the clip as the shapes given, never drawn through: the recorded
+    // clip bounds are theirs, not those of the pixel boxes cr_ clips by.
+    cairo_t* shapes_ = nullptr;
     Quality quality_;
     std::vector<RecordedShape> clip_;  // device shapes; none while infinite
     std::vector<Saved> saved_;

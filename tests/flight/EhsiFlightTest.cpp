@@ -59,3 +59,15 @@ TEST_F(EhsiFlight, FullAndCentredRoses) {
     auto vor = picture("ehsi-full-vor.png");
     EXPECT_GT(countNear(*vor, MAGENTA, 380, 230, 410, 320), 20) << "the glide-slope pointer";
 }
+
+// The route typed on the CDU: magenta on MAP round the course reversal at
+// RINKA, and in PLAN, stepped to CUMOL, along KOR, CUMOL and BEREK.
+TEST_F(EhsiFlight, RouteOnTheMaps) {
+    auto map = picture("ehsi-map.png");
+    ASSERT_TRUE(map);
+    EXPECT_GT(countNear(*map, MAGENTA, 330, 380, 430, 445), 40) << "the course reversal";
+    auto plan = picture("ehsi-plan.png");
+    ASSERT_TRUE(plan);
+    EXPECT_GT(countNear(*plan, MAGENTA, 120, 220, 400, 330), 100) << "the legs around the centre";
+    EXPECT_GT(countNear(*plan, WHITE, 218, 258, 242, 282), 20) << "CUMOL's star at the centre";
+}
