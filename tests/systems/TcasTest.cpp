@@ -270,7 +270,7 @@ TEST(TcasClassification, AnRaThreatKeepsItsPlaceOnWiderLimits) {
         {figures(s.raTau + 5, 5, 0), 3},
         {figures(s.raTau + 5.01, 5, 0), 2},
         {figures(-1, s.raDmod + 0.2, 0), 3},
-        {figures(-1, s.raDmod + 0.201, 0), 2},
+        {figures(-1, s.raDmod + 0.201, 0), 1},  // past TA DMOD (0.75) as well
         {figures(-1, 0.01, s.alim - 100), 3},
         {figures(-1, 0.01, s.alim - 99), 2},
     };
