@@ -290,6 +290,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addPanelCommands(*this);
     addCduCommands(*this);
     addWorldCommands(*this);
+    addTrafficCommands(*this);
     addMcpCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");

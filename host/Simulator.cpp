@@ -33,10 +33,16 @@ Simulator::Simulator(const std::string& root)
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
     setGpsPresent(true);
+    setTrafficPresent(true);
 }
 
 void Simulator::setGpsPresent(bool present) {
     variables_.setSimInterface("FS9GPS", present ? static_cast<SimGpsModule*>(&gps_) : nullptr);
+}
+
+void Simulator::setTrafficPresent(bool present) {
+    variables_.setSimInterface(platform::sim::TRAFFIC_SERVICE_NAME,
+                               present ? static_cast<platform::sim::ITrafficProvider*>(&world_.traffic) : nullptr);
 }
 
 Simulator::~Simulator() {

@@ -98,6 +98,8 @@ public:
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
     void setGpsPresent(bool present);
+    // The traffic service "ITrafficInfo" (offered from the start).
+    void setTrafficPresent(bool present);
     World& world() { return world_; }
     // The world's tie to the stores: publish() after changing the world
     // between frames; its quantities and trace.

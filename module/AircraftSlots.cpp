@@ -29,6 +29,7 @@
 #include "systems/Pressure.h"
 #include "systems/RadAlt.h"
 #include "systems/Radio.h"
+#include "systems/Tcas.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -53,7 +54,7 @@ Fms* Aircraft::fms() const { return static_cast<Fms*>(systems[SLOT_FMS]); }
 Autopilot* Aircraft::autopilot() const { return static_cast<Autopilot*>(systems[SLOT_AUTOPILOT]); }
 Pneumatic* Aircraft::pneumatic() const { return static_cast<Pneumatic*>(systems[SLOT_PNEUMATIC]); }
 Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLOT_PRESSURE]); }
-Tcas* Aircraft::tcas() const { return nullptr; }
+Tcas* Aircraft::tcas() const { return static_cast<Tcas*>(systems[SLOT_TCAS]); }
 Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
 Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
 Wxr* Aircraft::wxr() const { return nullptr; }
@@ -86,7 +87,7 @@ IRadio* Aircraft::getRadio() { return radio(); }
 IPneumatic* Aircraft::getPneumatic() { return pneumatic(); }
 IElectric* Aircraft::getElectric() { return electric(); }
 IEicasDau* Aircraft::getEicasDau() { return eicasDau(); }
-ITcas* Aircraft::getTcas() { return nullptr; }
+ITcas* Aircraft::getTcas() { return tcas(); }
 IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return fms(); }
 ILights* Aircraft::getLights() { return lights(); }
@@ -126,6 +127,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_AUTOPILOT: return new Autopilot(this);
         case SLOT_PNEUMATIC: return new Pneumatic(this);
         case SLOT_PRESSURE: return new Pressure(this);
+        case SLOT_TCAS: return new Tcas(this);
         case SLOT_AWS: return new Aws(this);
         case SLOT_LIGHTS: return new Lights(this);
         case SLOT_CLOCK: return new Clock(this);

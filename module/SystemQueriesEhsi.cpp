@@ -1,6 +1,8 @@
 // The EHSIs' reads of their neighbours, under the absent rule.
 #include "module/SystemQueriesEhsi.h"
 
+#include <algorithm>
+
 #include "displays/IEhsi.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
@@ -9,6 +11,7 @@
 #include "systems/Gps.h"
 #include "systems/Irs.h"
 #include "systems/Radio.h"
+#include "systems/Tcas.h"
 
 int ehsi1Mode(Aircraft* aircraft) {
     IEhsi* e = aircraft ? aircraft->getEhsi1() : nullptr;
@@ -134,6 +137,30 @@ float autopilotMcpHeading(const Aircraft* aircraft) {
     return a ? a->getMcpHeading() : 0;
 }
 
-EhsiTrafficReading ehsiTraffic(const Aircraft*) { return {}; }
+EhsiTrafficReading ehsiTraffic(const Aircraft* aircraft) {
+    EhsiTrafficReading r;
+    const Tcas* t = aircraft ? aircraft->tcas() : nullptr;
+    if (!t) return r;
+    r.failed = t->unpowered;
+    r.test = t->testActive;
+    r.off = t->off;
+    r.taOnly = t->taOnly;
+    r.taCount = int(t->taSet.size());
+    r.raCount = int(t->raSet.size());
+    r.heading = float(t->inputs.heading);
+    r.count = int(std::min<std::uint32_t>(t->count, Tcas::MAX_TRAFFIC));
+    for (int k = 0; k < r.count; ++k) {
+        const TcasTraffic& from = t->table[k];
+        EhsiTrafficEntry& to = r.traffic[k];
+        to.skip = from.ignored || from.id == 0;
+        to.east = float(from.east);
+        to.north = float(from.north);
+        to.distance = float(from.distance);
+        to.relativeAltitude = from.relativeHundreds;
+        to.verticalSpeed = float(from.verticalSpeed);
+        to.threat = from.threatClass;
+    }
+    return r;
+}
 
 EhsiRadarReading ehsiRadar(const Aircraft*) { return {}; }

@@ -97,8 +97,8 @@ bool fmsPlanCentre(const Aircraft* aircraft, double& latitude, double& longitude
 float gpsTrackB(const Aircraft* aircraft);
 float autopilotMcpHeading(const Aircraft* aircraft);
 
-// Traffic of the collision avoidance system as the EHSI draws it. No such
-// system is built into the module yet: no traffic, no flags.
+// Traffic of the collision avoidance system as the EHSI draws it; none and
+// no flags while the system is absent.
 struct EhsiTrafficEntry {
     bool skip = false;
     float east = 0, north = 0;  // NM relative to the aircraft

@@ -6,6 +6,7 @@
 #include "systems/Adc.h"
 #include "systems/Irs.h"
 #include "systems/RadAlt.h"
+#include "systems/Tcas.h"
 
 IrsReading displayIrs(const Aircraft* aircraft, int side) {
     IrsReading r;
@@ -91,4 +92,12 @@ FlightModeReading flightModes(const Aircraft* aircraft) {
     return r;
 }
 
-TcasAdvisoryReading tcasAdvisory(const Aircraft*) { return {}; }
+TcasAdvisoryReading tcasAdvisory(const Aircraft* aircraft) {
+    TcasAdvisoryReading r;
+    const Tcas* t = aircraft ? aircraft->tcas() : nullptr;
+    if (!t) return r;
+    r.advisory = !t->raSet.empty();
+    r.kind = t->advisory;
+    r.test = t->testActive;
+    return r;
+}

@@ -81,7 +81,7 @@ struct FlightModeReading {
 FlightModeReading flightModes(const Aircraft* aircraft);
 
 // A resolution advisory of the collision avoidance system and its test
-// (slot 25). No such system is built into the module yet: none, no test.
+// (slot 25); none and no test while the system is absent.
 struct TcasAdvisoryReading {
     bool advisory = false;
     int kind = 0;  // 0..14

@@ -73,6 +73,7 @@ void World::step() {
     controls.step(kStep, lastDetentAngle());
     flight.state.groundElevation = terrain.elevationAt(flight.state.position);
     flight.step(kStep, inputs(), atmosphere);
+    traffic.step(kStep);
 }
 
 void World::receive() {

@@ -11,6 +11,7 @@
 #include "host/world/RadioStack.h"
 #include "host/world/Reception.h"
 #include "host/world/Terrain.h"
+#include "host/world/Traffic.h"
 #include "platform/sim/SimTypes.h"
 
 namespace host {
@@ -41,6 +42,7 @@ public:
     Reception reception;
     InMemoryNavaids navaids;  // the stations a scenario defines; the database's come besides
     Terrain terrain;          // the ground under the aircraft, set each step
+    Traffic traffic{flight.state, terrain};  // the other aircraft, stepped with it
 
     double weight = 120000;     // lb, constant in flight
     double variation = 0;       // magnetic variation at the aircraft, degrees east positive

@@ -9,4 +9,8 @@ class Scenario;
 // (README).
 void addWorldCommands(Scenario& scenario);
 
+// The scenario's "traffic ..." commands: scripted aircraft, the network flag
+// and whether the traffic service is offered (README).
+void addTrafficCommands(Scenario& scenario);
+
 }  // namespace host

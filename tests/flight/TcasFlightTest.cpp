@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "host/world/World.h"
+#include "module/Aircraft.h"
+#include "module/CSound.h"
+#include "module/SoundManager.h"
+#include "module/SystemQueriesEhsi.h"
+#include "module/SystemQueriesPfd.h"
+#include "platform/sound/MixerBuffer.h"
+#include "systems/Radio.h"
+#include "systems/Tcas.h"
+#include "tests/support/TestBed.h"
+#include "tests/support/WaveFixture.h"
+
+namespace {
+
+enum : int { CLIMB = 1, TRAFFIC_TRAFFIC = 12, CLEAR_OF_CONFLICT = 13 };
+enum : int { MODE_TA_ONLY = 4, MODE_TA_RA = 5 };
+
+unsigned starts(const Aircraft* a, int sound) {
+    CSound* s = a->soundManager ? a->soundManager->sound(sound) : nullptr;
+    auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
+    return b ? b->starts() : 0;
+}
+
+// Level at 8000 ft heading north at 250 kt, an aircraft head-on at the same
+// altitude `nm` ahead, the transponder at `mode`.
+struct HeadOn {
+    TestBed bed;
+    explicit HeadOn(int mode, double nm = 6) {
+        for (int id : {CLIMB, TRAFFIC_TRAFFIC, CLEAR_OF_CONFLICT}) wave::writeSound(id, wave::tone(8000, 0.3));
+        bed.inAir(250, 8000, 0).start().runFor(3);
+        bed.aircraft()->radio()->transponderMode = mode;
+        host::World& w = bed.sim().world();
+        host::Traffic::Aircraft& t = w.traffic.put(2);
+        t.position = host::travel(w.flight.state.position, w.flight.state.track, nm);
+        t.altitude = w.flight.state.altitude;
+        t.heading = host::wrap360(w.flight.state.track + 180);
+        t.knots = w.flight.state.groundSpeed;
+    }
+};
+
+}  // namespace
+
+TEST(TcasFlight, HeadOnGivesTrafficThenClimbThenClearOfConflict) {
+    HeadOn h(MODE_TA_RA);
+    Aircraft* a = h.bed.aircraft();
+    ASSERT_NE(a->tcas(), nullptr);
+    bool cue = false, drawnAsRa = false;
+    for (double t = 0; t < 60; t += 0.1) {
+        h.bed.frame(0.1);
+        const TcasAdvisoryReading pfd = tcasAdvisory(a);
+        cue = cue || (pfd.advisory && pfd.kind == RA_CLIMB);
+        const EhsiTrafficReading ehsi = ehsiTraffic(a);
+        for (int k = 0; k < ehsi.count; ++k) drawnAsRa = drawnAsRa || (!ehsi.traffic[k].skip && ehsi.traffic[k].threat == 3);
+    }
+    EXPECT_EQ(starts(a, TRAFFIC_TRAFFIC), 1u);
+    EXPECT_EQ(starts(a, CLIMB), 1u);
+    EXPECT_EQ(starts(a, CLEAR_OF_CONFLICT), 1u);
+    EXPECT_TRUE(cue) << "the attitude display's climb cue";
+    EXPECT_TRUE(drawnAsRa) << "the EHSI's RA symbol";
+    EXPECT_TRUE(a->tcas()->raSet.empty());
+}
+
+TEST(TcasFlight, TaOnlyGivesOnlyTheTrafficAdvisory) {
+    HeadOn h(MODE_TA_ONLY);
+    Aircraft* a = h.bed.aircraft();
+    h.bed.runFor(60);
+    EXPECT_EQ(starts(a, TRAFFIC_TRAFFIC), 1u);
+    EXPECT_EQ(starts(a, CLIMB), 0u);
+    EXPECT_EQ(starts(a, CLEAR_OF_CONFLICT), 0u);
+}
+
+TEST(TcasFlight, WithoutTheServiceNothingIsCollectedUntilItComes) {
+    TestBed bed;
+    bed.sim().setTrafficPresent(false);
+    bed.inAir(250, 8000, 0).start().runFor(3);
+    Aircraft* a = bed.aircraft();
+    a->radio()->transponderMode = MODE_TA_RA;
+    bed.runFor(3);
+    EXPECT_EQ(a->tcas()->count, 0u);
+    bed.sim().setTrafficPresent(true);
+    bed.runFor(3);
+    EXPECT_EQ(a->tcas()->count, 1u) << "the own aircraft, ignored";
+    EXPECT_TRUE(a->tcas()->table[0].ignored);
+}
