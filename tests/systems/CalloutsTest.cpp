@@ -13,6 +13,7 @@
 #include "systems/CalloutChecklists.h"
 #include "systems/Callouts.h"
 #include "systems/IGps.h"
+#include "systems/IRadAlt.h"
 #include "systems/ILights.h"
 #include "systems/IPneumatic.h"
 #include "tests/support/TestBed.h"
@@ -279,36 +280,40 @@ TEST(CalloutsChecklists, BeforeStartOnTheApu) {
 // After a landing, taxiing between 20 and 30 kt: the announcement, once;
 // re-armed 1000 ft above the ground.
 TEST(CalloutsArrival, OncePerLandingWhileTaxiingSlowly) {
-    CalloutsBed b("2");
-    b.bed.onRunway();
-    b.start();
-    Aircraft* a = b.bed.aircraft();
-    auto taxi = [&](double knots, double seconds) {
-        for (double t = 0; t < seconds; t += 0.1) {
-            b.bed.sim().world().flight.state.groundSpeed = knots;
-            b.bed.frame(0.1);
-        }
-    };
-    taxi(25, 3);
-    ASSERT_NEAR(a->getGps()->getGroundSpeed(), 25, 1);
-    EXPECT_EQ(b.count(ARRIVAL), 0) << "no landing yet";
+    {
+        CalloutsBed b("2");
+        b.bed.onRunway();
+        b.start();
+        Aircraft* a = b.bed.aircraft();
+        auto taxi = [&](double knots, double seconds) {
+            for (double t = 0; t < seconds; t += 0.1) {
+                b.bed.sim().world().flight.state.groundSpeed = knots;
+                b.bed.frame(0.1);
+            }
+        };
+        taxi(25, 3);
+        ASSERT_NEAR(a->getGps()->getGroundSpeed(), 25, 1);
+        EXPECT_EQ(b.count(ARRIVAL), 0) << "no landing yet";
 
-    a->adc()->touchdownTime = a->getTime();
-    taxi(35, 3);
-    EXPECT_EQ(b.count(ARRIVAL), 0) << "too fast";
-    taxi(25, 3);
-    EXPECT_EQ(b.count(ARRIVAL), 1);
-    taxi(15, 2);
-    taxi(25, 5);
-    EXPECT_EQ(b.count(ARRIVAL), 1) << "once per landing";
-    EXPECT_EQ(b.callouts().arrivalMade, 1);
-
+        // A flight: airborne at one time, on the ground at a later one.
+        a->adc()->liftOffTime = 1000;
+        a->adc()->touchdownTime = a->getTime();
+        taxi(35, 3);
+        EXPECT_EQ(b.count(ARRIVAL), 0) << "too fast";
+        taxi(25, 3);
+        EXPECT_EQ(b.count(ARRIVAL), 1);
+        taxi(15, 2);
+        taxi(25, 5);
+        EXPECT_EQ(b.count(ARRIVAL), 1) << "once per landing";
+        EXPECT_EQ(b.callouts().arrivalMade, 1);
+    }
     CalloutsBed air("2");
     air.bed.inAir(200, 3000);
     air.start();
     air.callouts().arrivalMade = 1;
     air.bed.runFor(1);
-    EXPECT_EQ(air.callouts().arrivalMade, 0) << "re-armed above 1000 ft";
+    EXPECT_EQ(air.callouts().arrivalMade, 0)
+        << "re-armed above 1000 ft; radio altitude " << air.bed.aircraft()->getRadAlt()->getAltitude();
 }
 
 // A flight saved at the gate with the announcement made starts its
