@@ -14,6 +14,7 @@
 #include "host/PanelCommands.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/McpCommands.h"
+#include "host/SoundCommands.h"
 #include "host/world/WorldCommands.h"
 #include "module/IAircraft.h"
 #include "platform/os/Ini.h"
@@ -292,6 +293,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addWorldCommands(*this);
     addTrafficCommands(*this);
     addMcpCommands(*this);
+    addSoundCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);

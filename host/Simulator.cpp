@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/SimSwitches.h"
+#include "host/SoundLog.h"
 #include "platform/gfdev/GfDev.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
@@ -28,6 +29,10 @@ Simulator::Simulator(const std::string& root)
     platform::gfdev::setKit(&mcpKit_);
     state_.soundOn = 1;
     platform::sound::Mixer::instance().reset();
+    SoundLog::instance().clear();
+    platform::sound::Mixer::instance().onStart = [this](const std::string& file) {
+        SoundLog::instance().add(simTime_, file);
+    };
     nextFrameAt_ = 1.0 / frameRate;
     fillTables();
     platform::os::unpinRandomSeed();
@@ -53,6 +58,7 @@ Simulator::~Simulator() {
         for (ImportEntry* e = module_.imports; e->moduleId != 0; ++e) e->table = nullptr;
     if (current_ == this) {
         current_ = nullptr;
+        platform::sound::Mixer::instance().onStart = nullptr;
         platform::os::setHost(nullptr);
         platform::os::setJoystickSource(nullptr);
         platform::fsuipc::setServer(nullptr);

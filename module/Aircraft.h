@@ -110,6 +110,7 @@ public:
     Irs* irs2() const;
     RadAlt* radAlt() const;
     Gpws* gpws() const;
+    Callouts* callouts() const;
     FuelSystem* fuelSystem() const;
     EicasDau* eicasDau() const;
     Radio* radio() const;

@@ -16,6 +16,7 @@
 #include "systems/Baro.h"
 #include "systems/Clock.h"
 #include "systems/EicasDau.h"
+#include "systems/Callouts.h"
 #include "systems/Electric.h"
 #include "systems/FuelSystem.h"
 #include "systems/Gps.h"
@@ -47,6 +48,7 @@ Irs* Aircraft::irs1() const { return static_cast<Irs*>(systems[SLOT_IRS_1]); }
 Irs* Aircraft::irs2() const { return static_cast<Irs*>(systems[SLOT_IRS_2]); }
 RadAlt* Aircraft::radAlt() const { return static_cast<RadAlt*>(systems[SLOT_RAD_ALT]); }
 Gpws* Aircraft::gpws() const { return static_cast<Gpws*>(systems[SLOT_GPWS]); }
+Callouts* Aircraft::callouts() const { return static_cast<Callouts*>(systems[SLOT_CALLOUTS]); }
 FuelSystem* Aircraft::fuelSystem() const { return static_cast<FuelSystem*>(systems[SLOT_FUEL_SYSTEM]); }
 EicasDau* Aircraft::eicasDau() const { return static_cast<EicasDau*>(systems[SLOT_EICAS_DAU]); }
 Radio* Aircraft::radio() const { return static_cast<Radio*>(systems[SLOT_RADIO]); }
@@ -93,7 +95,7 @@ IFms* Aircraft::getFms() { return fms(); }
 ILights* Aircraft::getLights() { return lights(); }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
 IWxr* Aircraft::getWxr() { return nullptr; }
-ICallouts* Aircraft::getCallouts() { return nullptr; }
+ICallouts* Aircraft::getCallouts() { return callouts(); }
 
 void Aircraft::createEnginesAndHydraulics() {
     systems[SLOT_ENGINE_1] = new JetEngine(this, 1);
@@ -111,6 +113,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_IRS_2: return new Irs(this, 2);
         case SLOT_RAD_ALT: return new RadAlt(this);
         case SLOT_GPWS: return new Gpws(this);
+        case SLOT_CALLOUTS: return new Callouts(this);
         case SLOT_BARO: return new Baro(this);
         case SLOT_ADC: return new Adc(this);
         case SLOT_FUEL_SYSTEM: return new FuelSystem(this);

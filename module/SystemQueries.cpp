@@ -352,6 +352,10 @@ bool fmsPerfDataComplete(const Aircraft* aircraft) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
     return fms && fms->modPerf.isDataComplete();
 }
+bool fmsActivePerfDataComplete(const Aircraft* aircraft) {
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    return fms && fms->actPerf.isDataComplete();
+}
 CduCell cduScreenCell(int index) {
     if (index < 0 || index >= CDU_CELLS) return {};
     const DisplayPos& cell = cduScreen[index];

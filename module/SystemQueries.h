@@ -148,6 +148,7 @@ void fmsPushScratchpadNumber(Aircraft* aircraft, int number);
 void fmsPresentPosition(const Aircraft* aircraft, double& latitude, double& longitude);
 bool fmsInFlight(const Aircraft* aircraft);
 bool fmsPerfDataComplete(const Aircraft* aircraft);
+bool fmsActivePerfDataComplete(const Aircraft* aircraft);  // the ACTIVE record, which EXEC fills
 void postFmsMessage(Aircraft* aircraft, const char* text, int kind);
 // The CDU screen the FMS writes (rows of 24 cells, row-major) as the CDU
 // display reads it, one cell at a time, and whether the FMS is in CDU keyboard

@@ -7,6 +7,7 @@
 
 #include "host/Arguments.h"
 #include "host/Scenario.h"
+#include "host/SoundLog.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
 
@@ -251,6 +252,7 @@ void addWorldCommands(Scenario& scenario) {
     scenario.addCommand("mark", [](Simulator& s, const Args& a) {
         needArgs(a, 0, 0, "mark");
         s.worldBinding().quantities.mark(s.world());
+        SoundLog::instance().mark();
     });
     scenario.addSetKind("aircraft", "set aircraft NAME VALUE", [](Simulator& s, const Args& a) {
         setAircraft(s, a);

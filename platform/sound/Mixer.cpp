@@ -21,6 +21,8 @@ void Mixer::reset() {
     recording_ = false;
     recorded_.clear();
     recorded_.shrink_to_fit();
+    openedFile_.clear();
+    onStart = nullptr;
 }
 
 void Mixer::add(MixerBuffer* buffer) { buffers_.push_back(buffer); }

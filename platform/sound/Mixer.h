@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
     bool noVirtualization = false;
     int restoreFailures = 0;
 
+    // The file each new buffer's sound comes from: the last wave file the
+    // multimedia reader opened (the module reads a file, then makes its buffer).
+    void noteOpenedFile(const std::string& windowsPath) { openedFile_ = windowsPath; }
+    const std::string& openedFile() const { return openedFile_; }
+    // Called each time a buffer starts playing, with its file ("" for none).
+    std::function<void(const std::string& file)> onStart;
+
     void add(MixerBuffer* buffer);
     void remove(MixerBuffer* buffer);
 
@@ -53,6 +61,7 @@ private:
     std::uint32_t rate_ = 22050;
     double recordingStart_ = 0;
     std::vector<float> recorded_;
+    std::string openedFile_;
 };
 
 }  // namespace platform::sound

@@ -59,9 +59,11 @@ Result MixerBuffer::unlock(void*, std::uint32_t, void*, std::uint32_t) {
 
 Result MixerBuffer::play(std::uint32_t, std::uint32_t, std::uint32_t flags) {
     if (lost_) return DSERR_BUFFERLOST;
-    if (!playing_) ++starts_;
+    const bool starting = !playing_;
+    if (starting) ++starts_;
     playing_ = true;
     looping_ = (flags & DSBPLAY_LOOPING) != 0;
+    if (starting && mixer_.onStart) mixer_.onStart(memory_->file);
     return DS_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sound/DirectSound.h"
@@ -14,6 +15,7 @@ class Mixer;
 struct SoundMemory {
     WaveFormatEx format{};
     std::vector<std::uint8_t> bytes;
+    std::string file;  // the wave file it was made from (Windows path), or ""
 };
 
 // One buffer of the stand-in device. It plays in the host's simulated time:
@@ -48,6 +50,7 @@ public:
     std::uint32_t flags() const { return flags_; }
     // How often play has started it.
     std::uint32_t starts() const { return starts_; }
+    const std::string& file() const { return memory_->file; }
     const std::shared_ptr<SoundMemory>& memory() const { return memory_; }
     // Makes it lost, as when another program takes the sound device.
     void lose();

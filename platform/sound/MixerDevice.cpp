@@ -52,6 +52,7 @@ Result MixerDevice::createSoundBuffer(const BufferDesc* desc, DirectSoundBuffer*
         memory->format = *desc->format;
         memory->format.extraSize = 0;
         memory->bytes.assign(desc->bufferBytes, 0);
+        memory->file = mixer_.openedFile();
         *buffer = new MixerBuffer(mixer_, std::move(memory), desc->flags);
     } catch (const std::bad_alloc&) {
         return DSERR_OUTOFMEMORY;

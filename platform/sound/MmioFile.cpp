@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/os/Paths.h"
+#include "platform/sound/Mixer.h"
 
 namespace platform::sound {
 
@@ -29,11 +30,13 @@ std::unique_ptr<MmioFile> MmioFile::open(const std::string& windowsPath) {
     if (std::ferror(f)) ok = false;
     std::fclose(f);
     if (!ok) return nullptr;
+    Mixer::instance().noteOpenedFile(windowsPath);
     return std::unique_ptr<MmioFile>(new MmioFile(std::move(bytes)));
 }
 
 std::unique_ptr<MmioFile> MmioFile::openMemory(std::vector<std::uint8_t> bytes) {
     if (bytes.size() > kLargestFile) return nullptr;
+    Mixer::instance().noteOpenedFile("");
     return std::unique_ptr<MmioFile>(new MmioFile(std::move(bytes)));
 }
 

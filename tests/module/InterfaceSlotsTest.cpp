@@ -49,6 +49,7 @@ const std::vector<Family>& families() {
         {"Irs", {{"irs1", 20}, {"irs2", 20}}},
         {"RadAlt", {{"radalt", 4}}},
         {"Gpws", {{"gpws", 3}}},
+        {"Callouts", {{"callouts", 2}}},
         {"FuelSystem", {{"fuel", 41}}},
         {"Mechanisation", {{"mechanisation", 69}}},
         {"Pressure", {{"pressure", 14}}},

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace host {
+
+class Scenario;
+
+// "sound tone FILE", "expect sound FILE played|silent" and
+// "expect sounds FILE...".
+void addSoundCommands(Scenario& scenario);
+
+}  // namespace host
