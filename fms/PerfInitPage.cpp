@@ -71,26 +71,24 @@ void Fms::renderPerfInitPage() {
                         : parser.formatWind(perf.cruiseWindDirection, perf.cruiseWindSpeed),
                  CDU_LARGE, 0);
 
-    putText(5, 1, "ZFW", CDU_SMALL, 0);
-    putTextRight(5, 24, "ISA DEV", CDU_SMALL, 0);
-    if (perf.zeroFuelWeight >= 0.0)
-        putTextRight(6, 5, parser.formatWeight(perf.zeroFuelWeight, kg), CDU_LARGE, 0);
-    else
-        putText(6, 0, boxes("###.#"), CDU_LARGE, 0);
-    putTextRight(6, 24, perf.isaDeviationEntered ? fahrenheitCelsius(perf.isaDeviation, true) : NO_TEMPERATURE,
-                 CDU_LARGE, 0);
-
-    putText(7, 1, "RESERVES", CDU_SMALL, 0);
-    putTextRight(7, 24, "T/C OAT", CDU_SMALL, 0);
-    if (perf.reserves >= 0.0)
-        putTextRight(8, 4, parser.formatWeight(perf.reserves, kg), CDU_LARGE, 0);
-    else
-        putText(8, 0, boxes("##.#"), CDU_LARGE, 0);
+    // A weight line: its value ending at a column, or boxes from column 0;
+    // a temperature on the right.
+    const auto weightLine = [&](int row, const char* label, const char* rightLabel, double pounds, int endColumn,
+                                const char* boxPattern, const std::string& temperature) {
+        putText(row - 1, 1, label, CDU_SMALL, 0);
+        putTextRight(row - 1, 24, rightLabel, CDU_SMALL, 0);
+        if (pounds >= 0.0)
+            putTextRight(row, endColumn, parser.formatWeight(pounds, kg), CDU_LARGE, 0);
+        else
+            putText(row, 0, boxes(boxPattern), CDU_LARGE, 0);
+        putTextRight(row, 24, temperature, CDU_LARGE, 0);
+    };
+    weightLine(6, "ZFW", "ISA DEV", perf.zeroFuelWeight, 5, "###.#",
+               perf.isaDeviationEntered ? fahrenheitCelsius(perf.isaDeviation, true) : NO_TEMPERATURE);
     const bool withOat = perf.isaDeviationEntered && perf.cruiseAltitude >= 0;
-    putTextRight(8, 24,
-                 withOat ? fahrenheitCelsius(isaTemperature(perf.cruiseAltitude) + perf.isaDeviation, false)
-                         : NO_TEMPERATURE,
-                 CDU_LARGE, 0);
+    weightLine(8, "RESERVES", "T/C OAT", perf.reserves, 4, "##.#",
+               withOat ? fahrenheitCelsius(isaTemperature(perf.cruiseAltitude) + perf.isaDeviation, false)
+                       : NO_TEMPERATURE);
 
     putText(9, 1, "COST INDEX", CDU_SMALL, 0);
     putTextRight(9, 24, "TRANS ALT", CDU_SMALL, 0);
