@@ -65,6 +65,10 @@ constexpr PageCase PAGES[] = {
     {"POS REF", PAGE_POS, 2},
     {"POS SHIFT", PAGE_POS, 3},
     {"APPROACH REF", PAGE_APPROACH_REF, 1},
+    {"PERF INIT", PAGE_PERF_INIT, 1},
+    {"N1 LIMIT", PAGE_N1_LIMIT, 1},
+    {"TAKEOFF REF", PAGE_TAKEOFF_REF, 1},
+    {"TAKEOFF REF 2", PAGE_TAKEOFF_REF, 2},
     {"RTE", PAGE_RTE, 2},
     {"RTE LEGS", PAGE_RTE_LEGS, 1},
     {"RTE DATA", PAGE_RTE_DATA, 1},
@@ -73,7 +77,7 @@ constexpr PageCase PAGES[] = {
     {"DEPARTURES", PAGE_DEPARTURES, 1},
     {"ARRIVALS", PAGE_ARRIVALS, 1},
 };
-constexpr int FIRST_ROUTE_PAGE = 10;  // the rows from RTE on draw the legs
+constexpr int FIRST_ROUTE_PAGE = 14;  // the rows from RTE on draw the legs
 
 // Everything the pages can show filled in: bench::planOf's legs (15 a block,
 // a hold in each) as the active route with ETAs and cruise winds and a

@@ -11,12 +11,12 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {&Fms::renderSelectDesiredWptPage, &Fms::handleSelectDesiredWptPageKey},  // 4 SELECT DESIRED WPT
     {&Fms::renderNavOptionsPage, &Fms::handleNavOptionsPageKey},  // 5 NAV STATUS and NAV OPTIONS
     {&Fms::renderPosInitPage, &Fms::handlePosInitPageKey},  // 6 POS INIT, POS REF and POS SHIFT
-    {nullptr, nullptr},  // 7 PERF INIT
-    {nullptr, nullptr},  // 8 N1 LIMIT
+    {&Fms::renderPerfInitPage, &Fms::handlePerfInitPageKey},  // 7 PERF INIT
+    {&Fms::renderN1LimitPage, &Fms::handleN1LimitPageKey},  // 8 N1 LIMIT
     {&Fms::renderRoutePage, &Fms::handleRoutePageKey},  // 9 RTE
     {&Fms::renderLegsPage, &Fms::handleLegsPageKey},  // 10 RTE LEGS
     {&Fms::renderRouteDataPage, &Fms::handleRouteDataPageKey},  // 11 RTE DATA
-    {nullptr, nullptr},  // 12 TAKEOFF REF
+    {&Fms::renderTakeoffRefPage, &Fms::handleTakeoffRefPageKey},  // 12 TAKEOFF REF
     {&Fms::renderHoldPage, &Fms::handleHoldPageKey},  // 13 RTE HOLD
     {&Fms::renderApproachRefPage, &Fms::handleApproachRefPageKey},  // 14 APPROACH REF
     {nullptr, nullptr},  // 15 DES FORECASTS

@@ -199,6 +199,22 @@ public:
     // APPROACH REF (fms/ApproachRefPage.cpp).
     void renderApproachRefPage();
     bool handleApproachRefPageKey(std::int32_t key);
+    // PERF INIT (fms/PerfInitPage.cpp).
+    void renderPerfInitPage();
+    bool handlePerfInitPageKey(std::int32_t key);
+    // N1 LIMIT (fms/N1LimitPage.cpp).
+    void renderN1LimitPage();
+    bool handleN1LimitPageKey(std::int32_t key);
+    // TAKEOFF REF (fms/TakeoffRefPage.cpp).
+    void renderTakeoffRefPage();
+    bool handleTakeoffRefPageKey(std::int32_t key);
+    // What N1 LIMIT's takeoff layout and TAKEOFF REF share (fms/N1LimitPage.cpp):
+    // the SEL/OAT line at a row, the takeoff N1 at a row in the left or
+    // right column with the rating label above it, and the SEL/OAT entry,
+    // true when it was taken.
+    void drawSelOat(int row);
+    void drawTakeoffN1(int row, bool right);
+    bool enterSelOat();
 
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);

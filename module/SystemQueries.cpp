@@ -169,6 +169,8 @@ float staticAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft,
 
 float outsideAirTemperature(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::oat, 0.0f); }
 
+float centreOfGravity(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::centreOfGravity, 0.0f); }
+
 float smoothedAirspeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::iasSmoothed, 0.0f); }
 
 float driftAngle(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::driftAngle, 0.0f); }

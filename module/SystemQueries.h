@@ -55,6 +55,7 @@ double altitudeAfterPressureChange(const Aircraft* aircraft, double feet, double
 // Air data (slots 11 and 12). Speeds in knots, altitudes in feet.
 float staticAirTemperature(const Aircraft* aircraft);  // °C
 float outsideAirTemperature(const Aircraft* aircraft);  // °C, the air data's outside temperature
+float centreOfGravity(const Aircraft* aircraft);        // % MAC
 float indicatedAirspeed(const Aircraft* aircraft);     // kt, IAdc::getIas
 float smoothedAirspeed(const Aircraft* aircraft);      // kt, IAdc::getIasSmoothed
 float driftAngle(const Aircraft* aircraft);            // degrees, track right of the heading positive

@@ -194,6 +194,9 @@ public:
     AdcNeighbours neighbours;
     bool initialised = false;  // not saved
     double zuluTime = 0;       // s, "(P:ZULU TIME, seconds)"
+    // % MAC; the loading is not read from the simulator yet, so a mid-range
+    // stand-in of ours that a test or the host may set.
+    float centreOfGravity = 20.0f;  // not saved
     Aircraft* aircraft;
     Baro* baro = nullptr;
 

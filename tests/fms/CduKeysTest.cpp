@@ -207,11 +207,13 @@ TEST_F(CduKeys, ExecLightByPage) {
     takeoffData.page = 1;
     takeoffData.execPending = 1;
     EXPECT_TRUE(fms.isExecLit());
-    // EXEC lit for the takeoff change is the page's: the dispatcher runs no
-    // route modification and leaves the pending change alone.
+    // EXEC lit for the takeoff change is the page's: TAKEOFF REF runs the
+    // position update, not a route modification.
     fms.pressKey(KEY_EXEC);
-    EXPECT_TRUE(fms.isExecLit());
+    EXPECT_FALSE(fms.isExecLit());
+    EXPECT_FALSE(takeoffData.execPending);
     EXPECT_FALSE(fms.hasMessage());
+    takeoffData.execPending = 1;
     takeoffData.page = 2;
     EXPECT_FALSE(fms.isExecLit());
 
