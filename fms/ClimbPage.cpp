@@ -57,9 +57,11 @@ void Fms::renderClimbPage() {
 
     const bool belowRestriction = altitude < float(d.climbRestrictionAltitude);
     const PerfSpeedLimit limit = perfSpeedLimit(view, belowRestriction, d.climbRestrictionSpeed);
-    const bool limited =
-        belowRestriction &&
-        limit.speed < std::min(double(target.cas[0]), casFromMach(target.mach[0], altitude));
+    // A target given as a CAS or a Mach alone is limited by that part (a
+    // part of 0 would read as a limit of 0 kt).
+    double targetCas = target.cas[0] > 0 ? double(target.cas[0]) : HUGE_VAL;
+    if (target.mach[0] > 0.0) targetCas = std::min(targetCas, casFromMach(target.mach[0], altitude));
+    const bool limited = belowRestriction && std::isfinite(targetCas) && limit.speed < targetCas;
 
     putText(1, 1, "CRZ ALT", CDU_SMALL, 0);
     if (view.complete)

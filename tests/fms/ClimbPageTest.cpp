@@ -385,3 +385,19 @@ TEST_F(ClimbPage, DeletedRestrictionShowsDashes) {
     EXPECT_EQ(screenText(6), "---/-----");
     EXPECT_EQ(screenLook(4, 0, 2), "III") << "nothing limits the CAS-governed target now";
 }
+
+// A selected CAS without a Mach (or a Mach without a CAS) is still limited
+// below the restriction altitude.
+TEST_F(ClimbPage, SelectedPartAloneIsLimited) {
+    activeRoute();
+    fms.actPerf.climbSpeedMode = 3;
+    fms.actPerf.climbTarget.cas[0] = 300;
+    fms.actPerf.climbTarget.mach[0] = 0.0;
+    render();
+    EXPECT_EQ(screenText(6), "250/10000");
+    EXPECT_EQ(screenLook(6, 0, 2), "III");
+    fms.actPerf.climbTarget.cas[0] = 0;
+    fms.actPerf.climbTarget.mach[0] = 0.74;
+    render();
+    EXPECT_EQ(screenLook(6, 0, 2), "III");
+}
