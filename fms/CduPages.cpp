@@ -22,7 +22,7 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {nullptr, nullptr},  // 15 DES FORECASTS
     {&Fms::renderDepArrIndexPage, &Fms::handleDepArrIndexPageKey},  // 16 DEP/ARR INDEX
     {nullptr, nullptr},  // 17 PROGRESS
-    {nullptr, nullptr},  // 18 CLB
+    {&Fms::renderClimbPage, &Fms::handleClimbPageKey},  // 18 CLB
     {nullptr, nullptr},  // 19 CRZ
     {nullptr, nullptr},  // 20 DES
     {nullptr, nullptr},  // 21 CRZ CLB

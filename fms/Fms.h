@@ -21,6 +21,7 @@
 #include "fms/LnavState.h"
 #include "fms/NearbyNavdata.h"
 #include "fms/PerfData.h"
+#include "fms/PerfPageView.h"
 #include "fms/RouteState.h"
 #include "fms/SelectWaypointList.h"
 #include "fms/VnavPath.h"
@@ -215,6 +216,37 @@ public:
     void drawSelOat(int row);
     void drawTakeoffN1(int row, bool right);
     bool enterSelOat();
+
+    // ---- Performance pages -----------------------------------------------
+    // Their shared rules (fms/PerfPageRules.cpp). The record and path shown,
+    // completeness with the page's phase term, and the current leg.
+    PerfPageView perfPageView(PerfPageView::PhaseTerm term);
+    // "MOD" (inverse) while a modification is pending, else "ACT" when the
+    // ACTIVE record is shown and act allows it.
+    void putPerfPagePrefix(const PerfPageView& view, bool act);
+    // Lights EXEC and shows "MOD" until EXEC or ERASE.
+    void markRouteModified();
+    // The leg of modFpl at index, or null outside its legs.
+    const FlightPlanLeg* modLegAt(std::int32_t index) const;
+    // Along-track distance (NM) of the present position on the current
+    // leg; 0 while incomplete or not finite.
+    double alongTrackOnCurrentLeg(const PerfPageView& view) const;
+    // The next leg is a hold reached within 180 s.
+    bool holdAhead(const PerfPageView& view) const;
+    // L: the gear and maximum speeds, then with complete data the hold, the
+    // leg's constraint, the restriction (when restrictionApplies) and flaps.
+    PerfSpeedLimit perfSpeedLimit(const PerfPageView& view, bool restrictionApplies, std::int32_t restrictionSpeed);
+    // The speed-limit line on a row: L (inverse when limited) with its
+    // reason; "---/-----" when none (restrictionShown gates that case).
+    void putSpeedLimitLine(int row, const PerfPageView& view, const PerfSpeedLimit& limit, bool limited,
+                           bool restrictionShown, std::int32_t restrictionAltitude);
+    // Row's time and distance: "hhmm.tZ/ dddNM". A time of day that is not
+    // finite or valid is left out with its "Z".
+    void putTimeDistance(int row, double timeOfDay, bool timeValid, double distance);
+    float presentAltitude() const;
+    // CLB (fms/ClimbPage.cpp).
+    void renderClimbPage();
+    bool handleClimbPageKey(std::int32_t key);
 
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);

@@ -1,0 +1,130 @@
+// The rules the performance pages share: which record and path they show,
+// when their data are complete, the leg being flown, the limit speed and the
+// time/distance group.
+#include <algorithm>
+#include <cmath>
+
+#include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "fms/RoutePageLines.h"
+#include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
+#include "nav/GcNav.h"
+#include "systems/Adc.h"
+#include "systems/Mechanisation.h"
+
+namespace {
+
+// A hold this close (s to go) limits the speed to its constraint.
+constexpr double HOLD_SPEED_LOOKAHEAD = 180.0;
+
+}  // namespace
+
+PerfPageView Fms::perfPageView(PerfPageView::PhaseTerm term) {
+    PerfPageView view;
+    const FlightPlan& active = route.actFpl;
+    view.showsActive = route.routeActive && !route.modPending && !active.legs.empty() &&
+                       active.activeLegIndex >= 0 && active.activeLegIndex < active.legCount();
+    view.data = &perfData(!view.showsActive);
+    view.path = view.showsActive ? &actVnav : &modVnav;
+
+    const PerfData& d = *view.data;
+    const bool phaseClear = term == PerfPageView::PhaseTerm::None     ? true
+                            : term == PerfPageView::PhaseTerm::Cruise ? !d.cruisePhase
+                                                                      : !d.descentPhase;
+    const FlightPlan& legs = route.modFpl;
+    view.complete = d.isDataComplete() && phaseClear && !legs.legs.empty() && view.path->computed;
+    if (view.complete) {
+        view.legIndex = std::clamp(legs.activeLegIndex, 0, legs.legCount() - 1);
+        view.leg = legs.legs[view.legIndex];
+    }
+    return view;
+}
+
+void Fms::putPerfPagePrefix(const PerfPageView& view, bool act) {
+    if (route.modPending)
+        putText(0, 2, "MOD", CDU_LARGE, 1);
+    else if (view.showsActive && act)
+        putText(0, 2, "ACT", CDU_LARGE, 0);
+}
+
+void Fms::markRouteModified() {
+    route.modFpl.changed = 1;
+    route.modPending = 1;
+}
+
+const FlightPlanLeg* Fms::modLegAt(std::int32_t index) const {
+    const FlightPlan& legs = route.modFpl;
+    return index >= 0 && index < legs.legCount() ? &legs.legs[index] : nullptr;
+}
+
+double Fms::alongTrackOnCurrentLeg(const PerfPageView& view) const {
+    if (!view.complete) return 0.0;
+    const Waypoint start = route.modFpl.legStartFix(view.legIndex);
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(start.latitude, start.longitude, view.leg.wpt.latitude, view.leg.wpt.longitude,
+                 fmsPosition.latitude, fmsPosition.longitude, crossTrack, alongTrack);
+    return std::isfinite(alongTrack) ? alongTrack : 0.0;
+}
+
+bool Fms::holdAhead(const PerfPageView& view) const {
+    if (!view.complete) return false;
+    const FlightPlanLeg* next = modLegAt(view.legIndex + 1);
+    const double toGo = lnavState.timeToGo;
+    // timeToGo is -1 while LNAV has not computed it.
+    return next && next->isHold() && lnavState.computed && toGo >= 0.0 && toGo <= HOLD_SPEED_LOOKAHEAD;
+}
+
+float Fms::presentAltitude() const { return adc ? adc->getBaroAltitude() : 0.0f; }
+
+PerfSpeedLimit Fms::perfSpeedLimit(const PerfPageView& view, bool restrictionApplies, std::int32_t restrictionSpeed) {
+    PerfSpeedLimit limit;
+    limit.speed = adc ? std::min(adc->gearPlacard, adc->getMaxSpeed()) : 0.0f;
+    if (!view.complete) return limit;
+    auto lower = [&](float speed) { limit.speed = std::min(limit.speed, speed); };
+    const bool hold = holdAhead(view);
+    // A hold without a speed of its own does not limit the speed to 0.
+    const std::int32_t holdSpeed = hold ? modLegAt(view.legIndex + 1)->vnav.speed : 0;
+    if (holdSpeed > 0) lower(float(holdSpeed));
+    if (view.leg.vnav.speedValid) lower(float(view.leg.vnav.speed));
+    if (restrictionApplies && restrictionSpeed > 0) lower(float(restrictionSpeed));
+    const bool flaps = mechanisation && mechanisation->getFlapAngle() != 0.0f;
+    if (flaps && adc) lower(adc->flapPlacard);
+
+    // The line names the first of flaps, hold and constraint that applies;
+    // the restriction is the page's own test.
+    if (flaps)
+        limit.reason = PerfSpeedLimit::Reason::Flaps;
+    else if (hold)
+        limit.reason = PerfSpeedLimit::Reason::Hold;
+    else if (view.leg.vnav.speedValid)
+        limit.reason = PerfSpeedLimit::Reason::Constraint;
+    if (!std::isfinite(limit.speed)) limit.speed = 0.0f;
+    return limit;
+}
+
+void Fms::putSpeedLimitLine(int row, const PerfPageView& view, const PerfSpeedLimit& limit, bool limited,
+                            bool restrictionShown, std::int32_t restrictionAltitude) {
+    std::string suffix;
+    switch (limit.reason) {
+        case PerfSpeedLimit::Reason::Flaps: suffix = "/FLAPS"; break;
+        case PerfSpeedLimit::Reason::Hold: suffix = "/HOLD"; break;
+        case PerfSpeedLimit::Reason::Constraint: suffix = "/" + view.leg.wpt.ident; break;
+        default:
+            if (restrictionShown) suffix = "/" + parser.formatFeet(restrictionAltitude);
+            break;
+    }
+    if (suffix.empty()) return putText(row, 0, "---/-----", CDU_LARGE, 0);
+    const std::string speed = parser.formatThreeDigits(static_cast<std::int32_t>(limit.speed));
+    putText(row, 0, speed, CDU_LARGE, limited ? 1 : 0);
+    putText(row, static_cast<int>(speed.size()), suffix, CDU_LARGE, 0);
+}
+
+void Fms::putTimeDistance(int row, double timeOfDay, bool timeValid, double distance) {
+    putTextRight(row, 24, "NM", CDU_SMALL, 0);
+    if (std::isfinite(distance)) putTextRight(row, 22, parser.formatInteger(distance), CDU_LARGE, 0);
+    putTextRight(row, 19, "/ ", CDU_LARGE, 0);
+    if (!timeValid || !std::isfinite(timeOfDay)) return;
+    putTextRight(row, 17, "Z", CDU_SMALL, 0);
+    putTextRight(row, 16, parser.formatZuluTenths(timeOfDay), CDU_LARGE, 0);
+}
