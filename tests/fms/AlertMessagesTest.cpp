@@ -5,6 +5,8 @@
 #include "fms/FmsStatics.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
+#include "systems/JetEngine.h"
+#include "systems/Pneumatic.h"
 #include "systems/Mechanisation.h"
 #include "systems/Radio.h"
 #include "tests/fms/RouteRig.h"
@@ -24,15 +26,13 @@ protected:
         adc.baroAltitude = 20000;
         rig.clearMessages();
     }
-    void engineAntiIce(bool on) {
-        setEngineAntiIce(rig.aircraft, 1, on);
-        setEngineAntiIce(rig.aircraft, 2, false);
+    // Anti-ice on by the second engine's switch, or by the wing's.
+    void antiIce(bool on, bool wing = false) {
+        rig.aircraft->engine1()->antiIce = 0;
+        rig.aircraft->engine2()->antiIce = on && !wing;
+        rig.aircraft->pneumatic()->wingAntiIceSwitch = on && wing;
     }
-    bool shown(const std::string& text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    bool shown(const std::string& text) const { return rig.shown(text); }
     // The active leg on the final approach to a runway with an ILS of that
     // course, the captain's NAV tuned to it.
     void onFinalApproach(double ilsCourse, int selectedCourse) {
@@ -58,19 +58,20 @@ protected:
 TEST_F(AlertMessages, ThermalAntiIceHysteresis) {
     struct Row {
         float sat;
-        bool engineAntiIce;
+        bool antiIce;
         bool shown;
+        bool wing = false;
     };
     const Row rows[] = {
         {9, true, false},  {10, true, true},  {8.5f, true, true}, {7.9f, true, false},
-        {10, true, true},  {9, false, true},  {10, false, false}, {12, true, true},
+        {10, true, true},  {9, false, true},  {10, false, false}, {12, true, true, true},
         {12, false, false},
     };
     for (const Row& row : rows) {
         adc.sat = row.sat;
-        engineAntiIce(row.engineAntiIce);
+        antiIce(row.antiIce, row.wing);
         fms.updateAlertMessages();
-        EXPECT_EQ(shown(TAI), row.shown) << row.sat << " °C, anti-ice " << row.engineAntiIce;
+        EXPECT_EQ(shown(TAI), row.shown) << row.sat << " °C, anti-ice " << row.antiIce;
         EXPECT_EQ(bool(fms.taiAlertShown), row.shown) << row.sat;
     }
 }
@@ -78,13 +79,13 @@ TEST_F(AlertMessages, ThermalAntiIceHysteresis) {
 // The degree sign is one byte of the 8-bit text, one cell on the screen.
 TEST_F(AlertMessages, TheDegreeSignIsOneByte) {
     adc.sat = 15;
-    engineAntiIce(true);
+    antiIce(true);
     fms.updateAlertMessages();
     ASSERT_FALSE(fms.messages.empty());
     const std::string& text = fms.messages.back().text;
-    EXPECT_EQ(text.size(), 16u);
-    EXPECT_EQ(static_cast<unsigned char>(text[14]), 0xB0);
-    EXPECT_EQ(text[15], 'C');
+    EXPECT_EQ(text.size(), 17u);
+    EXPECT_EQ(static_cast<unsigned char>(text[15]), 0xB0);
+    EXPECT_EQ(text[16], 'C');
 }
 
 // Raised at 37180 ft, removed at 37050 ft: 37100 ft keeps what was.

@@ -77,11 +77,7 @@ protected:
                      fmsPosition.longitude, cross, along);
         return before + along;
     }
-    bool shown(const std::string& text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    bool shown(const std::string& text) const { return rig.shown(text); }
 
     RouteRig rig;
     Fms& fms;
@@ -267,6 +263,7 @@ TEST_F(Vnav, PathDeviationClampAndCruiseCap) {
     cruising(p);
     p.pathDescentInEffect = p.pathDescentSelected = 1;
     p.descentRestrictionSpeed = 0;
+    p.summaries[0].topOfDescent.distance = float(flownAlongPlan() + 1.0);  // just ahead
     const int a = act().activeLegIndex;
     act().legs[a].vnav.altitude = 20000;  // carried back from the constraint
     constrain(a + 1, ALTITUDE_AT, 1000, 0);
@@ -303,6 +300,7 @@ TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
                             fmsPosition.latitude, fmsPosition.longitude);
     };
     placeShortOfFix(5.0);
+    adc.baroAltitude = 10000;
     const double distance = run().constraintDistance;
     ASSERT_NEAR(distance, 5.0, 0.1);
     auto altitudeFor = [&](double degrees) {
@@ -366,6 +364,7 @@ TEST_F(Vnav, AHoldInTheRestrictionZoneReadsTheNextLeg) {
     plan.legs[a].vnav.pathAngle = 0;
     plan.legs[a + 1].vnav.pathAngle = 3;
     const int legs = plan.legCount();
+    p.summaries[0].topOfDescent.distance = 0;
     adc.baroAltitude = 14000;
     fms.computeVnavDescentPath(false, 0);
     const VnavPath& r = fms.actVnav;
