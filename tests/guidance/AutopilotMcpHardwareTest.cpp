@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "guidance/Autopilot.h"
 #include "host/McpKit.h"
 #include "module/SystemQueries.h"
@@ -159,6 +160,9 @@ TEST(AutopilotMcpHardware, DisplaysOfTheSmallUnit) {
     }
     // A route and PERF INIT, so that the FMS computes a path to fly.
     Fms& fms = *b.aircraft->fms();
+    fmsPosition.latitude = 47.0;
+    fmsPosition.longitude = 8.0;
+    fmsPosition.valid = 1;
     RouteBuilder(fms).origin("XALP").destination("XBRV").fixes({"ADLOX", "BEREK"}).activate().exec();
     completePerfInit(b.aircraft, {50, int(ap.altitude), 5000});
     b.tick();
