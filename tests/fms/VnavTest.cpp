@@ -211,6 +211,7 @@ TEST_F(Vnav, TheModifiedComputationIsSilent) {
     EXPECT_EQ(pauses, 0);
     EXPECT_FALSE(fms.todPauseDone);
     EXPECT_EQ(ap.pitchMode, PITCH_VNAV);
+    EXPECT_EQ(thrustLimits.mode, THRUST_MODE_CLB);
 
     run(false);
     EXPECT_TRUE(shown("DRAG REQUIRED"));
@@ -375,4 +376,46 @@ TEST_F(Vnav, AHoldInTheRestrictionZoneReadsTheNextLeg) {
     EXPECT_EQ(plan.legCount(), legs);
     EXPECT_EQ(plan.legs[a].trmLeg.legType, LEG_HM);
     EXPECT_EQ(plan.activeLegIndex, a);
+}
+
+// In VNAV, a climb constraint the predictions miss by more than 200 ft
+// raises "UNABLE NEXT ALTITUDE" until they meet it within 100 ft.
+TEST_F(Vnav, UnableNextAltitude) {
+    ap.pitchMode = PITCH_VNAV;
+    fms.actPerf.cruisePhase = 0;
+    adc.baroAltitude = 15000;
+    const int a = act().activeLegIndex;
+    struct Row {
+        std::int32_t predicted;
+        bool shown;
+    };
+    for (const Row& row : {Row{19800, false}, Row{19799, true}, Row{20099, true}, Row{20100, false}}) {
+        constrain(a, ALTITUDE_AT, 20000, row.predicted);
+        run();
+        EXPECT_EQ(shown("UNABLE NEXT ALTITUDE"), row.shown) << row.predicted;
+    }
+    constrain(a, ALTITUDE_AT, 20000, 15000);
+    run(true);
+    EXPECT_FALSE(shown("UNABLE NEXT ALTITUDE")) << "the modified computation";
+}
+
+// Path descent selected on a plan without a descent leg: "PATH DES NOT
+// AVAILABLE" within 5 NM of T/D; at T/D the path descent is dropped.
+TEST_F(Vnav, PathDescentNotAvailableWithoutADescentLeg) {
+    PerfData& p = fms.actPerf;
+    cruising(p);
+    p.pathDescentSelected = p.pathDescentInEffect = 1;
+    act().descentStartFound = 0;
+    adc.baroAltitude = 35000;
+    const double here = flownAlongPlan();
+    p.summaries[0].topOfDescent.distance = float(here + 5.5);
+    run();
+    EXPECT_FALSE(shown("PATH DES NOT AVAILABLE")) << "5.5 NM before T/D";
+    p.summaries[0].topOfDescent.distance = float(here + 4.5);
+    run();
+    EXPECT_TRUE(shown("PATH DES NOT AVAILABLE"));
+    p.summaries[0].topOfDescent.distance = float(here - 0.5);
+    run();
+    EXPECT_TRUE(p.descentPhase);
+    EXPECT_FALSE(p.pathDescentInEffect);
 }
