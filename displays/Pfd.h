@@ -5,7 +5,7 @@
 #include "core/Interpolator2D.h"
 #include "displays/IPfd.h"
 #include "displays/PanelElement.h"
-#include "fms/FmsGuidanceRecords.h"
+#include "module/FmsGuidanceValues.h"
 #include "module/SystemQueries.h"
 #include "module/SystemQueriesPfd.h"
 

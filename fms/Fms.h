@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@
 #include "core/System.h"
 #include "fms/Cdu.h"
 #include "fms/FixInfoData.h"
-#include "fms/FmsGuidanceRecords.h"
 #include "fms/FmsPerf.h"
 #include "fms/HoldList.h"
 #include "fms/IFms.h"
@@ -291,6 +291,11 @@ public:
     void loadCruiseLegWinds();
     void updateAlertMessages();   // fms/AlertMessages.cpp
     void updateVnav(bool modified);  // fms/Vnav.cpp
+    // The speed VNAV flies, into the plan's VNAV record (fms/VnavDescentPath.cpp).
+    void computeVnavTargetSpeed(bool modified);
+    // The path descent's geometry of one computation; returns its target
+    // altitude, given the one so far (fms/VnavDescentPath.cpp).
+    std::int32_t computeVnavDescentPath(bool modified, std::int32_t target);
     void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
     void computeTakeoffSpeeds();     // fms/TakeoffSpeeds.cpp
     // Zeroes the selected and computed takeoff speeds once any was selected.
@@ -572,7 +577,6 @@ public:
     PerfData modPerf;  // MODIFIED, which the pages edit ("perfInit")
     PerfData actPerf;  // ACTIVE, which EXEC fills ("actPerfInit")
     RouteState route;
-    FmsGuidanceRecords guidance;  // what the autopilot flies by that the FMS does not compute yet
     HoldList holdList;
     FixInfoData fixInfo;
 
@@ -597,6 +601,28 @@ public:
     void appendTerminalLegs(NavQuery& query, std::int32_t role, std::vector<TerminalLegRecord>& legs);
 
 private:
+    // ---- VNAV's own steps (fms/Vnav.cpp) ----------------------------------
+    struct VnavTick;
+    double vnavAlongTrack(const FlightPlan& plan) const;
+    double alongTrackOnLeg(const FlightPlan& plan, int index) const;
+    double alongTrackOfPoint(const FlightPlan& plan, int index, double latitude, double longitude) const;
+    bool vnavWithinCapture(double altitude) const;
+    // The target (reached) or the MCP altitude captured.
+    void vnavCaptured(VnavTick& t, bool reached);
+    void vnavSetPhaseFromMcp(VnavTick& t, bool reached, double captureAltitude);
+    void vnavPhaseOrMcpRule(VnavTick& t, std::int32_t target, std::int32_t abovePhase,
+                            std::initializer_list<std::int32_t> abovePhases);
+    bool vnavThrustChangeAllowed(const VnavTick& t) const;
+    double vnavDistanceToTod(const VnavTick& t) const;
+    void vnavPauseAtTod();
+    void vnavClimbStep(VnavTick& t);
+    void vnavCruiseStep(VnavTick& t);
+    void vnavSpeedDescent(VnavTick& t);
+    void vnavPathDescentPhase(VnavTick& t, std::int32_t target);
+    void vnavEndMessages(VnavTick& t);
+    // The altitude of a "T/D-" point's name (fms/VnavDescentPath.cpp).
+    std::int32_t tdPointAltitude(const std::string& name) const;
+
     // ---- Route editing's own steps ---------------------------------------
     // The edit rule: a change lights EXEC once a route is active; an airway
     // waiting for its TO fix is given up.

@@ -94,7 +94,7 @@ struct PerfDataRecord {
     std::uint8_t dragRequiredShown = 0;
     std::uint8_t desPathUnachievableShown = 0;
     std::uint8_t unableNextAltitudeShown = 0;
-    std::uint8_t unused508 = 0;
+    std::uint8_t decelSpeedFlag = 0;  // written by the autopilot: FMC SPD selected on the descent
     std::uint8_t padding509[3] = {};
     std::int32_t maxAltitude = 0;  // ft
     std::int32_t optimumOrMaxAltitude = 0;  // ft, the lower of the two
@@ -156,7 +156,7 @@ static_assert(offsetof(PerfDataRecord, forecastWinds) == 320);
 static_assert(offsetof(PerfDataRecord, forecastAltitudes) == 344);
 static_assert(offsetof(PerfDataRecord, summaries) == 356);
 static_assert(offsetof(PerfDataRecord, cruisePhase) == 500);
-static_assert(offsetof(PerfDataRecord, unused508) == 508);
+static_assert(offsetof(PerfDataRecord, decelSpeedFlag) == 508);
 static_assert(offsetof(PerfDataRecord, maxAltitude) == 512);
 static_assert(offsetof(PerfDataRecord, tripAltitude) == 520);
 static_assert(offsetof(PerfDataRecord, cruiseAltitudeChangeFuelRatio) == 528);

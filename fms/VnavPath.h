@@ -28,7 +28,7 @@ struct VnavPathRecord {
     std::uint8_t targetIsMach = 0;
     std::uint8_t padding74[6] = {};
     std::uint8_t todFound = 0;
-    std::uint8_t reserved81 = 0;
+    std::uint8_t decelerating = 0;  // written by the autopilot: a deceleration segment is flown
     std::uint8_t padding82[6] = {};
     double constraintDistance = 0.0;     // NM
     double requiredPathAngle = 0.0;      // degrees
@@ -58,7 +58,7 @@ static_assert(offsetof(VnavPathRecord, reserved64) == 64);
 static_assert(offsetof(VnavPathRecord, targetIsCas) == 72);
 static_assert(offsetof(VnavPathRecord, targetIsMach) == 73);
 static_assert(offsetof(VnavPathRecord, todFound) == 80);
-static_assert(offsetof(VnavPathRecord, reserved81) == 81);
+static_assert(offsetof(VnavPathRecord, decelerating) == 81);
 static_assert(offsetof(VnavPathRecord, constraintDistance) == 88);
 static_assert(offsetof(VnavPathRecord, requiredPathAngle) == 96);
 static_assert(offsetof(VnavPathRecord, pathAngle) == 104);

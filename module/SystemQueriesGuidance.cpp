@@ -27,11 +27,6 @@ Radio::Half* radioHalf(const Aircraft* aircraft, int side) {
     return side == 1 ? &radio->half1 : &radio->half2;
 }
 
-const FmsGuidanceRecords* records(const Aircraft* aircraft) {
-    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
-    return fms ? &fms->guidance : nullptr;
-}
-
 bool hasFms(const Aircraft* aircraft) { return aircraft && aircraft->fms(); }
 
 constexpr std::int32_t BACK_COURSE = 4;
@@ -141,11 +136,6 @@ void resetMasterCaution(Aircraft* aircraft) {
 
 // ---- Flight management ----------------------------------------------------
 
-FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft) {
-    Fms* fms = aircraft ? aircraft->fms() : nullptr;
-    return fms ? &fms->guidance : nullptr;
-}
-
 LnavState fmsLnav(const Aircraft* aircraft) {
     const Fms* fms = aircraft ? aircraft->fms() : nullptr;
     return fms ? fms->lnavState : LnavState();
@@ -174,12 +164,11 @@ VnavPathValues fmsVnavPath(const Aircraft* aircraft) {
     v.targetIsCas = p.targetIsCas;
     v.targetIsMach = p.targetIsMach;
     v.verticalDeviation = p.verticalDeviation;
-    const VnavPathExtras& e = fms->guidance.vnav;
-    v.valid = e.valid;
-    v.levelSegment = e.levelSegment;
-    v.decelerating = e.decelerating;
-    v.pathAngle = e.pathAngle;
-    v.pathVerticalSpeed = e.pathVerticalSpeed;
+    v.valid = p.computed;
+    v.levelSegment = p.todFound;
+    v.decelerating = p.decelerating;
+    v.pathAngle = p.pathAngle;
+    v.pathVerticalSpeed = p.requiredVerticalSpeed;
     return v;
 }
 
@@ -192,16 +181,23 @@ void setFmsVnavPhase(Aircraft* aircraft, int phase) {
 }
 
 void setFmsVnavDecelerating(Aircraft* aircraft, bool decelerating) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->vnav.decelerating = decelerating;
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->actVnav.decelerating = decelerating;
 }
 
 PerfGuidanceValues fmsPerfValues(const Aircraft* aircraft) {
-    const FmsGuidanceRecords* r = records(aircraft);
-    return r ? r->perf : PerfGuidanceValues();
+    PerfGuidanceValues v;
+    const Fms* fms = aircraft ? aircraft->fms() : nullptr;
+    if (!fms) return v;
+    const PerfData& p = fms->actPerf;
+    v.restrictionAltitude = p.descentRestrictionAltitude;
+    v.restrictionSpeed = p.descentRestrictionSpeed;
+    v.desPageFlag = p.descendNow;
+    v.decelSpeedFlag = p.decelSpeedFlag;
+    return v;
 }
 
 void setFmsDecelSpeedFlag(Aircraft* aircraft, bool flag) {
-    if (FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft)) r->perf.decelSpeedFlag = flag;
+    if (Fms* fms = aircraft ? aircraft->fms() : nullptr) fms->actPerf.decelSpeedFlag = flag;
 }
 
 SpeedRestriction fmsSpeedRestriction(const Aircraft* aircraft) {

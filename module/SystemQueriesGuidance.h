@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "fms/FmsGuidanceRecords.h"
+#include "module/FmsGuidanceValues.h"
 #include "fms/LnavState.h"
 
 class Aircraft;
@@ -60,9 +60,7 @@ void resetMasterCaution(Aircraft* aircraft);  // EICAS/DAU (slot 17)
 
 // Flight management (slot 21): its records as the guidance reads them, in
 // their reset state while the slot is empty, and the guidance's writes into
-// them. The VNAV path's valid, level-segment and deceleration flags, its path
-// angle and vertical speed, and the performance values come from
-// FmsGuidanceRecords, which the FMS does not compute yet.
+// them: the active VNAV path and performance record.
 LnavState fmsLnav(const Aircraft* aircraft);
 void clearFmsLnavSkipFlag(Aircraft* aircraft);
 VnavPathValues fmsVnavPath(const Aircraft* aircraft);
@@ -71,7 +69,6 @@ PerfGuidanceValues fmsPerfValues(const Aircraft* aircraft);
 void setFmsDecelSpeedFlag(Aircraft* aircraft, bool flag);
 ApproachRefValues fmsApproachRef(const Aircraft* aircraft);
 bool fmsToggleKeyboardMode(Aircraft* aircraft);  // the new state
-FmsGuidanceRecords* fmsGuidanceRecords(Aircraft* aircraft);  // null while absent
 
 // The key commands' reach into other panels; each call does nothing while
 // its system is absent.

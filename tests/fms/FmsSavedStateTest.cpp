@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "host/FlightDocument.h"
+#include "module/SystemQueries.h"
+#include "module/SystemQueriesGuidance.h"
 #include "tests/nav/PlanFixtures.h"
 #include "tests/fms/FmsRig.h"
 
@@ -426,4 +428,48 @@ TEST(FmsSavedState, AnUnpoweredRestoreRebuildsWhenPowerReturns) {
     EXPECT_FALSE(fms.route.actFpl.legs[1].path.empty()) << "rebuilt at the first powered update";
     EXPECT_GT(fms.route.actFpl.totalDistance, 60.0);
     EXPECT_FALSE(fms.restoreRecomputePending);
+}
+
+// The autopilot's writes (the levelled phase, the deceleration flags) land in
+// the active VNAV path and performance record, which the guidance reads back
+// and a saved flight carries.
+TEST(FmsSavedState, TheAutopilotsWritesTravelWithTheActiveRecords) {
+    FmsRig rig;
+    Fms& fms = rig.fms;
+    setFmsVnavPhase(rig.aircraft, 4);
+    setFmsVnavDecelerating(rig.aircraft, true);
+    setFmsDecelSpeedFlag(rig.aircraft, true);
+    fms.actVnav.computed = 1;
+    fms.actVnav.todFound = 1;
+    fms.actVnav.pathAngle = 2.5;
+    fms.actVnav.requiredVerticalSpeed = -1800;
+    fms.actPerf.descentRestrictionAltitude = 11000;
+    fms.actPerf.descentRestrictionSpeed = 230;
+    fms.actPerf.descendNow = 1;
+    EXPECT_EQ(fms.actVnav.phase, 4);
+    EXPECT_TRUE(fms.actVnav.decelerating);
+    EXPECT_TRUE(fms.actPerf.decelSpeedFlag);
+    EXPECT_FALSE(fms.modVnav.decelerating);
+    EXPECT_FALSE(fms.modPerf.decelSpeedFlag);
+
+    const VnavPathValues v = fmsVnavPath(rig.aircraft);
+    EXPECT_TRUE(v.valid);
+    EXPECT_TRUE(v.levelSegment);
+    EXPECT_TRUE(v.decelerating);
+    EXPECT_DOUBLE_EQ(v.pathAngle, 2.5);
+    EXPECT_DOUBLE_EQ(v.pathVerticalSpeed, -1800);
+    const PerfGuidanceValues p = fmsPerfValues(rig.aircraft);
+    EXPECT_EQ(p.restrictionAltitude, 11000);
+    EXPECT_EQ(p.restrictionSpeed, 230);
+    EXPECT_TRUE(p.desPageFlag);
+    EXPECT_TRUE(p.decelSpeedFlag);
+
+    Saved saved(fms);
+    Fms& restored = rig.freshFms();
+    restored.loadState(&saved.context);
+    EXPECT_EQ(restored.actVnav.phase, 4);
+    EXPECT_TRUE(restored.actVnav.decelerating);
+    EXPECT_TRUE(restored.actPerf.decelSpeedFlag);
+    restored.actVnav.reset();
+    EXPECT_FALSE(restored.actVnav.decelerating) << "a reset clears it";
 }

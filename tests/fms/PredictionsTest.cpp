@@ -83,11 +83,7 @@ protected:
             for (const PilotPoint& p : leg.pseudoWaypoints) count += p.ident == name;
         return count;
     }
-    bool shown(const std::string& text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    bool shown(const std::string& text) const { return rig.shown(text); }
 
     RouteRig rig;
     Fms& fms;

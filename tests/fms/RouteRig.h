@@ -64,6 +64,12 @@ public:
         mod().recomputeGeometry();
     }
     std::string message() const { return fms.messages.empty() ? std::string() : fms.messages.back().text; }
+    // The text is on the message stack, on top or covered.
+    bool shown(const std::string& text) const {
+        for (const CduMessage& m : fms.messages)
+            if (m.text == text) return true;
+        return false;
+    }
     void clearMessages() { fms.messages.clear(); }
 
 private:

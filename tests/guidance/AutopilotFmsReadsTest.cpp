@@ -96,7 +96,7 @@ TEST(AutopilotFmsReads, WithoutAnFmsTheResetValuesHold) {
     EXPECT_FLOAT_EQ(fmsN1Limit(b.aircraft), 95.0f);
     EXPECT_EQ(fmsApproachRef(b.aircraft).vref, 0);
     EXPECT_EQ(fmsActivePlan(b.aircraft), nullptr);
-    EXPECT_EQ(fmsGuidanceRecords(b.aircraft), nullptr);
+    EXPECT_EQ(fmsPerfValues(b.aircraft).restrictionSpeed, 0);
     // Writes into an empty slot go nowhere.
     setFmsThrustMode(b.aircraft, THRUST_MODE_TO);
     setFmsVnavPhase(b.aircraft, 4);

@@ -21,12 +21,6 @@ namespace {
 LnavState& lnav(Aircraft* aircraft) { return aircraft->fms()->lnavState; }
 const std::deque<CduMessage>& messages(Aircraft* aircraft) { return aircraft->fms()->messages; }
 
-FmsGuidanceRecords& records(Aircraft* aircraft) {
-    FmsGuidanceRecords* r = fmsGuidanceRecords(aircraft);
-    EXPECT_NE(r, nullptr);
-    return *r;
-}
-
 VnavPath& vnavPath(Aircraft* aircraft) { return aircraft->fms()->actVnav; }
 FlightPlan& activePlan(Aircraft* aircraft) { return aircraft->fms()->route.actFpl; }
 
@@ -46,7 +40,7 @@ void makeActivePlan(Aircraft* aircraft, bool manualTermination = false) {
 // Guidance available (a flight director on), a tick's frame time, and the
 // FMS's records at hand.
 struct GuidanceBed : AutopilotBed {
-    explicit GuidanceBed(const Preferences& preferences = {}) : AutopilotBed(preferences), r(records(aircraft)) {
+    explicit GuidanceBed(const Preferences& preferences = {}) : AutopilotBed(preferences) {
         flightDirectorOn();
         ap->frameSeconds = 0.05;
     }
@@ -58,14 +52,13 @@ struct GuidanceBed : AutopilotBed {
     }
     // VNAV engaged on a valid path in the phase, its target CAS 250 kt.
     void engageVnav(int phase, int targetAltitude) {
-        r.vnav.valid = 1;
+        path.computed = 1;
         path.phase = path.previousPhase = phase;
         path.targetAltitude = targetAltitude;
         path.targetIsCas = 1;
         path.targetCas = 250;
         ap->setPitchMode(PITCH_VNAV);
     }
-    FmsGuidanceRecords& r;
     VnavPath& path = vnavPath(aircraft);
 };
 
@@ -430,7 +423,7 @@ TEST(AutopilotVertical, AltitudeAcquireEndsOnlyWithinFortyFeetAndSlow) {
 
     // In VNAV the FMS's phase changes, not the pitch mode.
     vnavPath(b.aircraft).phase = 3;
-    records(b.aircraft).vnav.valid = 1;
+    vnavPath(b.aircraft).computed = 1;
     ap.setPitchMode(PITCH_VNAV);
     ap.flyAltitudeAcquire(5000);
     EXPECT_EQ(ap.pitchMode, PITCH_VNAV);
@@ -508,10 +501,9 @@ TEST(AutopilotVnav, DisconnectInTheLevelPhase) {
     for (const Row& row : {Row{30, PITCH_ALT_HOLD_CAPTURED}, Row{80, PITCH_ALT_HOLD}}) {
         GuidanceBed b;
         Autopilot& ap = *b.ap;
-        FmsGuidanceRecords& r = b.r;
         b.engageVnav(4, 10000);
         ap.mcpAltitude = 10000 + row.mcpFromTarget;
-        r.vnav.valid = 0;  // the path is gone
+        b.path.computed = 0;  // the path is gone
         ap.flyVnav();
         EXPECT_EQ(ap.pitchMode, row.expected) << row.mcpFromTarget;
         ASSERT_FALSE(messages(b.aircraft).empty());
@@ -539,14 +531,13 @@ TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
 TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
     GuidanceBed b;
     Autopilot& ap = *b.ap;
-    FmsGuidanceRecords& r = b.r;
     makeActivePlan(b.aircraft);
     b.engageVnav(6, 3000);
     ap.altitude = 9000;
     ap.mcpAltitude = 2000;
     ap.flyVnav();
     EXPECT_DOUBLE_EQ(ap.vsRateController.setPoint, -1000);
-    EXPECT_EQ(r.vnav.decelerating, 0);
+    EXPECT_EQ(b.path.decelerating, 0);
 }
 
 // On the path at a ground speed: the nominal rate of the next constraint's
@@ -580,7 +571,7 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         ap.mcpAltitude = 2000;
         const double nominal =
             row.groundSpeed / 1.944 * 3.28084 * 60 * std::tan(-row.angle * 0.017453292519943295);
-        b.r.vnav.pathVerticalSpeed = nominal + row.pathFromNominal;
+        b.path.requiredVerticalSpeed = nominal + row.pathFromNominal;
         ap.flyVnav();
         ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
         const double expected = std::isnan(row.expectedFromNominal) ? -1000 : nominal + row.expectedFromNominal;

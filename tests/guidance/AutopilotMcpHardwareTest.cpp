@@ -4,11 +4,14 @@
 #include <thread>
 
 #include "fms/Fms.h"
+#include "fms/FmsStatics.h"
 #include "guidance/Autopilot.h"
 #include "host/McpKit.h"
 #include "module/SystemQueries.h"
 #include "systems/Radio.h"
 #include "tests/guidance/AutopilotBed.h"
+#include "tests/support/FmsSetup.h"
+#include "tests/support/RouteBuilder.h"
 
 namespace {
 
@@ -155,10 +158,15 @@ TEST(AutopilotMcpHardware, DisplaysOfTheSmallUnit) {
         b.tick();
         EXPECT_EQ(b.kit().display("vs"), r.text) << r.vs;
     }
-    fmsGuidanceRecords(b.aircraft)->vnav.valid = 1;
-    VnavPath& path = b.aircraft->fms()->actVnav;
-    path.phase = path.previousPhase = 4;
-    path.targetAltitude = int(ap.altitude);
+    // A route and PERF INIT, so that the FMS computes a path to fly.
+    Fms& fms = *b.aircraft->fms();
+    fmsPosition.latitude = 47.0;
+    fmsPosition.longitude = 8.0;
+    fmsPosition.valid = 1;
+    RouteBuilder(fms).origin("XALP").destination("XBRV").fixes({"ADLOX", "BEREK"}).activate().exec();
+    completePerfInit(b.aircraft, {50, int(ap.altitude), 5000});
+    b.tick();
+    ASSERT_TRUE(fms.actVnav.computed);
     ap.setPitchMode(PITCH_VNAV);  // the speed window closed
     b.tick();
     EXPECT_EQ(b.kit().display("speed"), "   ");

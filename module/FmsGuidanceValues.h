@@ -2,24 +2,22 @@
 
 #include <cstdint>
 
-// What the guidance flies by, as module/SystemQueries hands it over: the
-// active VNAV path, the active performance values and the approach values.
-// Most of it comes from the FMS's own records (VnavPath, TakeoffData,
-// ThrustLimits, ApproachRef, the route); FmsGuidanceRecords keeps, in their
-// reset state, only the values the FMS does not compute yet.
+// The FMS's records as the guidance and the PFD read them: the active VNAV
+// path, the active performance values and the approach values, copied from
+// the FMS's own records (VnavPath, PerfData, ApproachRef).
 
 // The active VNAV path as the guidance reads it.
 struct VnavPathValues {
     std::int32_t targetAltitude = 0;  // ft
     std::uint8_t available = 0;       // the VNAV button may engage
-    std::uint8_t valid = 0;
+    std::uint8_t valid = 0;  // the path was computed this tick
     std::int32_t phase = 0;          // 1 climb .. 6 path descent; 0 none
     std::int32_t previousPhase = 0;  // the phase of the previous FMS update
     std::int32_t targetCas = 0;      // kt
     double targetMach = 0;
     std::uint8_t targetIsCas = 0;
     std::uint8_t targetIsMach = 0;
-    std::uint8_t levelSegment = 0;
+    std::uint8_t levelSegment = 0;  // a top of descent was taken over: level at its altitude
     std::uint8_t decelerating = 0;  // written by the guidance: a deceleration segment is flown
     double pathAngle = 0;           // degrees
     double pathVerticalSpeed = 0;   // fpm
@@ -37,19 +35,4 @@ struct PerfGuidanceValues {
 struct ApproachRefValues {
     std::int32_t landingFlaps = 0;  // degrees, 0 none
     std::int32_t vref = 0;          // kt, 0 none
-};
-
-// The VNAV path's values that the FMS's path record does not hold yet.
-struct VnavPathExtras {
-    std::uint8_t valid = 0;
-    std::uint8_t levelSegment = 0;
-    std::uint8_t decelerating = 0;
-    double pathAngle = 0;          // degrees
-    double pathVerticalSpeed = 0;  // fpm
-};
-
-// The stand-ins: what the guidance reads or writes that no FMS record holds yet.
-struct FmsGuidanceRecords {
-    VnavPathExtras vnav;
-    PerfGuidanceValues perf;
 };

@@ -1,0 +1,294 @@
+// The path descent's geometry and the speed VNAV flies.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/MathUtil.h"
+#include "core/PathAngle.h"
+#include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "fms/VnavMath.h"
+#include "guidance/Autopilot.h"
+#include "module/ModuleGlobals.h"
+#include "nav/GcNav.h"
+#include "module/SystemQueries.h"
+#include "systems/Adc.h"
+
+namespace {
+
+constexpr double RESTRICTION_ZONE = 2000.0;  // ft above the descent restriction altitude
+constexpr double HOLD_ENTRY_TIME = 180.0;    // s before a hold whose speed is flown
+constexpr std::int32_t DEVIATION_LIMIT = 9999;
+const char* const TD_PREFIX = "T/D-";
+
+bool isTdPoint(const PilotPoint& point) { return point.ident.rfind(TD_PREFIX, 0) == 0; }
+
+// An at-or-below constraint the predictions meet with more than 200 ft to spare.
+bool metWithSpare(const VnavRecord& v) {
+    return v.altitudeType == ALTITUDE_AT_OR_BELOW && v.predictedAltitude > 0 &&
+           double(v.altitude) > double(v.predictedAltitude) + 200.0;
+}
+
+double lengthOfLegs(const FlightPlan& plan, int first, int last) {  // legs first..last - 1
+    double sum = 0;
+    for (int i = std::max(first, 0); i < last && i < plan.legCount(); ++i) sum += plan.legs[i].distance;
+    return sum;
+}
+
+std::int32_t truncateFeet(double feet) {
+    if (!std::isfinite(feet)) return 0;
+    return std::int32_t(std::clamp(feet, -2.0e9, 2.0e9));
+}
+
+}  // namespace
+
+std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
+    VnavPath& r = modified ? modVnav : actVnav;
+    const PerfData& p = perfData(modified);
+    const FlightPlan& plan = this->plan(modified);
+    const int i = plan.activeLegIndex;
+    if (i < 0 || i >= plan.legCount()) return target;
+    const FlightPlanLeg& a = plan.legs[i];
+    const double h = baroAltitude(g_aircraft);
+    const double along = vnavAlongTrack(plan);
+    const double tod = p.summaries[0].topOfDescent.distance;
+    const std::int32_t f = plan.descentStartFound && plan.descentStartIndex < plan.legCount()
+                               ? plan.legs[plan.descentStartIndex].vnav.altitude
+                               : target;
+
+    // 1-3: the next descent constraints.
+    r.todFound = 0;
+    double distance = 0;
+    int leg = 0;
+    r.descentConstraintFound = plan.findLegAtDistance(tod, plan.totalDistance, distance, leg, 0);
+    r.descentConstraintDistance = distance;
+    r.descentConstraintLeg = leg;
+    if (!r.descentConstraintFound) return p.descentPhase ? f : target;
+    descentConstraintExcessFrom(r.descentConstraintExcess, plan.legs[leg].vnav);
+    int c = 0;
+    bool haveC = plan.findLegAtDistance(tod, plan.totalDistance, distance, c, 2);
+    if (haveC) {
+        const VnavRecord& cv = plan.legs[c].vnav;
+        // A ceiling well above the aircraft is no target: search past it.
+        if ((cv.altitudeType == ALTITUDE_AT_OR_BELOW || cv.altitudeType == ALTITUDE_WINDOW) &&
+            h + 100.0 < cv.altitude) {
+            const double from = lengthOfLegs(plan, 0, c + 1);
+            r.descentConstraintFound = plan.findLegAtDistance(from, plan.totalDistance, distance, leg, 0);
+            r.descentConstraintDistance = distance;
+            r.descentConstraintLeg = leg;
+            haveC = plan.findLegAtDistance(from, plan.totalDistance, distance, c, 2);
+        }
+    }
+    if (!haveC) return p.descentPhase ? f : target;
+    const FlightPlanLeg& cl = plan.legs[c];
+    if (p.descentPhase) target = cl.vnav.altitude;
+
+    // 4: the top of descent ahead.
+    if (p.descentPhase) {
+        const double posC = alongTrackOnLeg(plan, c);
+        for (const PilotPoint& point : cl.pseudoWaypoints) {
+            if (!isTdPoint(point)) continue;
+            const double mC = alongTrackOfPoint(plan, c, point.latitude, point.longitude);
+            if (mC > posC || i < c) {
+                target = std::max(target, tdPointAltitude(point.ident));
+                r.todFound = vnavWithinCapture(target) || target >= h;
+                r.todName = point.ident;
+                r.distanceToTod = i < c ? std::max(0.0, lnavState.distanceToGo) + lengthOfLegs(plan, i + 1, c) + mC
+                                        : mC - posC;
+            }
+            break;
+        }
+        if (!r.todFound && i < c) {
+            for (const PilotPoint& point : a.pseudoWaypoints) {
+                if (!isTdPoint(point)) continue;
+                const double mA = alongTrackOfPoint(plan, i, point.latitude, point.longitude);
+                if (mA > lnavState.legAlongTrack) {
+                    target = std::max(target, tdPointAltitude(point.ident));
+                    r.todFound = 1;
+                    r.todName = point.ident;
+                    r.distanceToTod = std::max(0.0, mA - lnavState.legAlongTrack);
+                }
+                break;
+            }
+        }
+        if (!r.todFound && i > 0) {
+            const std::int32_t aa = a.vnav.altitude, before = plan.legs[i - 1].vnav.altitude;
+            if (std::abs(std::int64_t{aa} - before) < 30) {
+                const int k = plan.nextRelevantConstraintLeg();
+                target = std::min(aa, before);
+                r.todFound = 1;
+                std::string text = parser.formatAltitude(target);
+                text.erase(0, text.find_first_not_of(' '));
+                r.todName = TD_PREFIX + text;
+                double d = std::max(0.0, lnavState.distanceToGo);
+                for (int j = i + 1; j < k; ++j)
+                    if (std::abs(std::int64_t{plan.legs[j].vnav.altitude} - aa) < 20) d += plan.legs[j].distance;
+                r.distanceToTod = d;
+            }
+        }
+    }
+
+    // 5-6: the path to the next relevant constraint.
+    const int k2 = std::clamp(plan.nextRelevantConstraintLeg(), i, plan.legCount() - 1);
+    const FlightPlanLeg& kl = plan.legs[k2];
+    double z = kl.vnav.altitude;
+    double s = 0;
+    r.constraintDistance = 0;
+    for (int j = i; j <= k2; ++j) {
+        const FlightPlanLeg& lj = plan.legs[j];
+        r.constraintDistance += lj.distance;
+        if (j == 0 || plan.legs[j - 1].vnav.altitude > z || lj.vnav.altitude > z) s += lj.distance;
+        if (lj.vnav.altitudeValid && !(lj.vnav.predictedPhase != ALTITUDE_PHASE_CLIMB && metWithSpare(lj.vnav)))
+            z = lj.vnav.altitude;
+    }
+    r.constraintDistance -= along;
+    s = std::max(0.0, s - along);
+    r.requiredPathAngle = flightPathAngle(float(h), float(z), float(r.constraintDistance));
+    r.pathAngle = flightPathAngle(float(h), float(z), float(s));
+    double g = r.todFound ? r.pathAngle : double(kl.vnav.pathAngle);
+    double x = s;
+
+    // 7: the speed-restriction zone.
+    const double rs = p.descentRestrictionSpeed, ra = p.descentRestrictionAltitude;
+    const double aa = a.vnav.altitude;
+    const FlightPlanLeg& lp = a.isHold() && i + 1 < plan.legCount() ? plan.legs[i + 1] : a;
+    const double rest = std::max(0.0, lp.distance - along);
+    const double zp = lp.vnav.altitudeType == ALTITUDE_AT_OR_BELOW ? lp.vnav.predictedAltitude : lp.vnav.altitude;
+    const bool aboveZone = aa >= ra + RESTRICTION_ZONE && rs != 0;
+    if (aboveZone) {
+        g = lp.vnav.pathAngle;
+        x = rest;
+        if (zp < h) r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
+    } else if (rs != 0 && h > ra + RESTRICTION_ZONE) {
+        const Waypoint start = plan.legStartFix(i);
+        for (const PilotPoint& point : a.pseudoWaypoints) {
+            if (!point.ident.empty()) continue;
+            if (alongTrackOfPoint(plan, i, point.latitude, point.longitude) >= along) {
+                g = a.vnav.pathAngle;
+                x = gcDistance(start.latitude, start.longitude, point.latitude, point.longitude) - along;
+                r.pathAngle = flightPathAngle(float(h), float(ra + RESTRICTION_ZONE), float(x));
+            }
+            break;
+        }
+    }
+
+    // 8: the vertical speed of the path.
+    r.requiredVerticalSpeed = -std::tan(r.pathAngle / VNAV_DEGREES_PER_RADIAN) *
+                              vnavHorizontalSpeed(gpsGroundSpeed(g_aircraft));
+
+    // 9: the deviation from the path.
+    double v = 0;
+    if (aboveZone) {
+        r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
+        v = h - altitudeChangeAtAngle(float(zp), float(rest), lp.vnav.pathAngle);
+    } else if (rs != 0 && aa >= ra) {
+        const double fraction = (aa - ra) / RESTRICTION_ZONE;
+        const double d1 = h - altitudeChangeAtAngle(float(lp.vnav.altitude), float(rest), lp.vnav.pathAngle);
+        const double d2 = std::tan((r.pathAngle - lp.vnav.pathAngle) / VNAV_DEGREES_PER_RADIAN) * rest *
+                          VNAV_FEET_PER_NM;
+        v = d2 + fraction * (d1 - d2);
+    } else {
+        v = std::tan((r.pathAngle - g) / VNAV_DEGREES_PER_RADIAN) * x * VNAV_FEET_PER_NM;
+    }
+    std::int32_t deviation = truncateFeet(v);
+    // Before the top of descent the path lies no higher than the cruise altitude.
+    if (h - deviation > p.cruiseAltitude) deviation = std::max(deviation, truncateFeet(h - p.cruiseAltitude));
+    deviation = std::clamp(deviation, -DEVIATION_LIMIT, DEVIATION_LIMIT);
+    if (r.todFound && p.descentPhase) deviation = truncateFeet(h - target);
+    r.verticalDeviation = deviation;
+    return target;
+}
+
+std::int32_t Fms::tdPointAltitude(const std::string& name) const {
+    const std::string text = name.substr(std::string(TD_PREFIX).size());
+    std::int32_t feet = 0;
+    if (parser.parseFlightLevel(text, feet)) return feet;
+    return std::int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+void Fms::computeVnavTargetSpeed(bool modified) {
+    VnavPath& r = modified ? modVnav : actVnav;
+    const PerfData& p = perfData(modified);
+    const FlightPlan& plan = this->plan(modified);
+    if (!r.computed || plan.legs.empty()) return;
+    const int i = std::clamp(plan.activeLegIndex, 0, plan.legCount() - 1);
+    const FlightPlanLeg& leg = plan.legs[i];
+    const double h = baroAltitude(g_aircraft);
+    const float weight = grossWeight(g_aircraft);
+    float lo = lowSpeedBuffet(g_aircraft, weight, h), hi = highSpeedBuffet(g_aircraft, weight, h);
+    const double mLo = Adc::machFromCasAt(lo, p.cruiseAltitude), mHi = Adc::machFromCasAt(hi, p.cruiseAltitude);
+
+    r.targetIsCas = 1;
+    r.targetIsMach = 0;
+    enum { CLIMB, CRUISE, DESCENT } phase = !p.cruisePhase ? CLIMB : !p.descentPhase ? CRUISE : DESCENT;
+    double v = 0;
+    if (leg.isHold()) {
+        v = leg.vnav.speed;
+    } else if (i + 1 < plan.legCount() && plan.legs[i + 1].isHold() && lnavState.computed &&
+               lnavState.timeToGo <= HOLD_ENTRY_TIME) {
+        v = plan.legs[i + 1].vnav.speed;
+    } else {
+        const SpeedSchedule& limited =
+            phase == CLIMB ? p.climbLimitedTarget : phase == CRUISE ? p.cruiseLimitedTarget : p.descentLimitedTarget;
+        const SpeedSchedule& scheduled = phase == CLIMB ? p.climbTarget : phase == CRUISE ? p.cruiseTarget : p.descentTarget;
+        const double c = limited.cas[0], m = limited.mach[0];
+        if (m == 0) {
+            v = c;
+        } else if (c == 0 || limited.machControls) {
+            v = casFromMach(m, h);
+            r.targetMach = m;
+            r.targetIsCas = 0;
+            r.targetIsMach = 1;
+        } else {
+            v = c;
+        }
+        const double restrictionAltitude = phase == CLIMB ? p.climbRestrictionAltitude : p.descentRestrictionAltitude;
+        const double restrictionSpeed = phase == CLIMB ? p.climbRestrictionSpeed : p.descentRestrictionSpeed;
+        const bool inZone = phase == CLIMB    ? h < restrictionAltitude
+                            : phase == CRUISE ? h <= restrictionAltitude
+                                              : h <= restrictionAltitude + RESTRICTION_ZONE;
+        // A restriction of 0 is none; a schedule without a Mach is its CAS alone.
+        double scheduledSpeed = scheduled.cas[0];
+        if (scheduled.mach[0] > 0) {
+            const double machCas = casFromMach(scheduled.mach[0], h);
+            scheduledSpeed = scheduledSpeed > 0 ? std::min(scheduledSpeed, machCas) : machCas;
+        }
+        if (inZone && restrictionSpeed > 0 && restrictionSpeed < scheduledSpeed) {
+            v = restrictionSpeed;
+            r.targetIsCas = 1;
+            r.targetIsMach = 0;
+        }
+    }
+
+    const bool speedConstraint = leg.vnav.speedValid && leg.vnav.speed > 0;
+    if (speedConstraint &&
+        (phase == CLIMB || (phase == CRUISE && leg.cruiseFlag) ||
+         (phase == DESCENT && leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue))) {
+        v = leg.vnav.speed;
+        r.targetIsCas = 1;
+        r.targetIsMach = 0;
+    }
+
+    double limit = maxOperatingSpeed(g_aircraft);
+    if (adc && adc->gearPlacard > 0) limit = std::min(limit, double(adc->gearPlacard));
+    if (p.vnavSpeedLimit != 0 && !speedConstraint) limit = std::min(limit, double(p.vnavSpeedLimit));
+    const float flaps = flapAngle(g_aircraft);
+    if (flaps != 0) {
+        if (adc && adc->flapPlacard > 0) limit = std::min(limit, double(adc->flapPlacard));
+        const bool vrefApplies = approachRef.vref != 0 &&
+                                 ((flaps >= 15 && approachRef.flapSetting == 0) ||
+                                  (approachRef.flapSetting >= 15 && approachRef.flapSetting <= flaps));
+        if (phase == DESCENT && vrefApplies)
+            limit = std::min(limit, double(approachRef.vref + approachRef.windCorrection));
+        r.targetIsCas = 1;
+        r.targetIsMach = 0;
+    }
+    if (r.targetIsCas) {
+        const float minimum = adc ? adc->minManoeuvreSpeed : 0.0f;
+        float cas = clampFloat(minimum, float(limit), float(v));
+        if (hi > 0) cas = clampFloat(lo, hi, cas);
+        r.targetCas = std::int32_t(cas);
+    } else if (hi > 0) {
+        r.targetMach = clampFloat(float(mLo), float(mHi), float(r.targetMach));
+    }
+}

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/PathAngle.h"
+#include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
+#include "guidance/AutopilotModes.h"
+#include "host/KeyEvents.h"
+#include "nav/GcNav.h"
+#include "systems/Adc.h"
+#include "systems/Gps.h"
+#include "systems/Mechanisation.h"
+#include "tests/fms/RouteRig.h"
+#include "tests/support/FmsSetup.h"
+
+namespace {
+
+constexpr std::uint32_t PAUSE_EVENT = 65794;
+
+// XALP to XBRV over fifteen fixes 10 NM apart, active, PERF INIT complete
+// with a 35000 ft cruise, airborne. Nothing ticks after the set-up: the test
+// sets the readings and runs one VNAV computation at a time. T/C and T/D lie
+// beyond the route unless the test places them.
+class Vnav : public ::testing::Test {
+protected:
+    Vnav() : fms(rig.fms), adc(*rig.aircraft->adc()), ap(*rig.aircraft->autopilot()) {
+        rig.build().origin("XALP").destination("XBRV");
+        rig.appendFixesTo(15, 48.5, 11.0);
+        rig.build().activate().exec();
+        completePerfInit(rig.aircraft, {50, 35000, 5000});
+        rig.aircraft->mechanisation()->onGround = 0;
+        rig.aircraft->mechanisation()->flapAngle = 0;
+        adc.maxSpeed = 400;
+        adc.minManoeuvreSpeed = 100;
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+            d->summaries[0].topOfClimb.distance = 5000;
+            d->summaries[0].topOfDescent.distance = 6000;
+            d->cruiseLimitedTarget.mach[0] = 0;  // the cruise target is a CAS
+        }
+        rig.bed.sim().keyEvents().addListener([this](std::uint32_t event, std::uint32_t) {
+            pauses += event == PAUSE_EVENT;
+        });
+        rig.clearMessages();
+    }
+
+    FlightPlan& act() { return rig.act(); }
+    VnavPath& run(bool modified = false) {
+        fms.updateVnav(modified);
+        return modified ? fms.modVnav : fms.actVnav;
+    }
+    void cruising(PerfData& p) {
+        p.cruisePhase = p.topOfClimbPassed = 1;
+        p.descentPhase = 0;
+    }
+    void descending(PerfData& p, bool path) {
+        p.cruisePhase = p.topOfClimbPassed = p.descentPhase = 1;
+        p.pathDescentInEffect = p.pathDescentSelected = path;
+    }
+    void constrain(int leg, std::int32_t kind, std::int32_t altitude, std::int32_t predicted) {
+        VnavRecord& v = act().legs[leg].vnav;
+        v.altitudeValid = 1;
+        v.altitudeType = kind;
+        v.altitude = altitude;
+        v.predictedAltitude = predicted;
+    }
+    // NM along the plan from its start to the FMS position.
+    double flownAlongPlan() {
+        const FlightPlan& plan = act();
+        double before = 0;
+        for (int i = 0; i < plan.activeLegIndex; ++i) before += plan.legs[i].distance;
+        const Waypoint start = plan.legStartFix(plan.activeLegIndex);
+        const Waypoint& fix = plan.legs[plan.activeLegIndex].wpt;
+        double cross = 0, along = 0;
+        gcCrossTrack(start.latitude, start.longitude, fix.latitude, fix.longitude, fmsPosition.latitude,
+                     fmsPosition.longitude, cross, along);
+        return before + along;
+    }
+    bool shown(const std::string& text) const { return rig.shown(text); }
+
+    RouteRig rig;
+    Fms& fms;
+    Adc& adc;
+    Autopilot& ap;
+    int pauses = 0;
+};
+
+}  // namespace
+
+// Cruise 35000 ft, no constraint: the climb phase from a fresh record.
+TEST_F(Vnav, ClimbPhaseAgainstTheCruiseAltitude) {
+    struct Row {
+        float altitude;
+        int phase;
+    };
+    for (const Row& row : {Row{34500, 1}, Row{34501, 3}, Row{35000, 3}, Row{35001, 5}}) {
+        fms.actVnav.reset();
+        fms.actPerf.cruisePhase = 0;
+        adc.baroAltitude = row.altitude;
+        const VnavPath& r = run();
+        EXPECT_TRUE(r.computed);
+        EXPECT_EQ(r.targetAltitude, 35000) << row.altitude;
+        EXPECT_EQ(r.phase, row.phase) << row.altitude;
+    }
+}
+
+// Without complete performance data or a route the record is reset.
+TEST_F(Vnav, AFailedPreconditionResetsTheRecord) {
+    adc.baroAltitude = 20000;
+    ASSERT_TRUE(run().computed);
+    fms.actPerf.costIndex = -1;
+    const VnavPath& r = run();
+    EXPECT_FALSE(r.computed);
+    EXPECT_EQ(r.targetAltitude, 0);
+    EXPECT_EQ(r.phase, 0);
+    fms.actPerf.costIndex = 50;
+    fms.routeReady = 0;
+    EXPECT_FALSE(run().computed);
+}
+
+// How far the predictions miss a constraint, rounded to 10 ft: a climb
+// constraint predicted 17 ft low gives -10, 25 ft high 0; a descent
+// constraint predicted 15 ft high gives 20. The climb constraint is the target.
+TEST_F(Vnav, ConstraintExcessRoundedToTenFeet) {
+    adc.baroAltitude = 12000;
+    constrain(4, ALTITUDE_AT, 20000, 19983);
+    VnavPath& r = run();
+    EXPECT_TRUE(r.climbConstraintFound);
+    EXPECT_EQ(r.climbConstraintLeg, 4);
+    EXPECT_EQ(r.climbConstraintExcess, -10);
+    EXPECT_EQ(r.targetAltitude, 20000);
+    constrain(4, ALTITUDE_AT, 20000, 20025);
+    EXPECT_EQ(run().climbConstraintExcess, 0);
+
+    act().legs[4].vnav.altitudeValid = 0;
+    descending(fms.actPerf, false);
+    fms.actPerf.summaries[0].topOfDescent.distance = 0;
+    adc.baroAltitude = 30000;
+    constrain(9, ALTITUDE_AT, 10000, 10015);
+    const VnavPath& d = run();
+    EXPECT_TRUE(d.descentConstraintFound);
+    EXPECT_EQ(d.descentConstraintLeg, 9);
+    EXPECT_EQ(d.descentConstraintExcess, 20);
+    EXPECT_EQ(d.targetAltitude, 10000);
+    EXPECT_EQ(d.phase, 2) << "above the target in a speed descent";
+}
+
+// 9 kt above the target does not raise "DRAG REQUIRED" but keeps it; 10 kt
+// raises it (phase 5); below 8 kt above it goes.
+TEST_F(Vnav, DragRequiredBetweenItsThresholds) {
+    cruising(fms.actPerf);
+    ap.pitchMode = PITCH_VNAV;
+    adc.baroAltitude = 35500;
+    adc.ias = 0;
+    const int target = run().targetCas;
+    ASSERT_EQ(fms.actVnav.phase, 5);
+    ASSERT_TRUE(fms.actVnav.targetIsCas);
+    struct Row {
+        float above;
+        bool shown;
+    };
+    for (const Row& row : {Row{9, false}, Row{10, true}, Row{9, true}, Row{8, true}, Row{7.9f, false}}) {
+        adc.ias = float(target) + row.above;
+        run();
+        EXPECT_EQ(shown("DRAG REQUIRED"), row.shown) << row.above << " kt above";
+        EXPECT_EQ(bool(fms.actPerf.dragRequiredShown), row.shown) << row.above;
+    }
+    // Near the maximum speed it is raised whatever the target.
+    adc.ias = float(target);
+    adc.maxSpeed = float(target) + 5;
+    run();
+    EXPECT_TRUE(shown("DRAG REQUIRED"));
+}
+
+// "pauseAtTod" with the default 20 NM: one pause event, once.
+TEST_F(Vnav, PausesOnceTwentyMilesBeforeTheTopOfDescent) {
+    cruising(fms.actPerf);
+    adc.baroAltitude = 35000;
+    fms.pauseAtTod = 1;
+    const double here = flownAlongPlan();
+    fms.actPerf.summaries[0].topOfDescent.distance = float(here + 20.5);
+    run();
+    EXPECT_EQ(pauses, 0) << "20.5 NM before";
+    fms.actPerf.summaries[0].topOfDescent.distance = float(here + 19.9);
+    run();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(fms.todPauseDone);
+    run();
+    fms.actPerf.descentPhase = 1;
+    run();
+    EXPECT_EQ(pauses, 1) << "the pause happens once";
+}
+
+// The modified computation computes but never acts: no message, no pitch
+// mode, no thrust mode, no pause, where the active one does all of these.
+TEST_F(Vnav, TheModifiedComputationIsSilent) {
+    for (PerfData* p : {&fms.modPerf, &fms.actPerf}) cruising(*p);
+    ap.pitchMode = PITCH_VNAV;
+    adc.baroAltitude = 35500;
+    adc.ias = 390;
+    fms.pauseAtTod = 1;
+    const double here = flownAlongPlan();
+    for (PerfData* p : {&fms.modPerf, &fms.actPerf}) p->summaries[0].topOfDescent.distance = float(here + 3);
+    ap.setMcpAltitude(35000);
+    thrustLimits.mode = THRUST_MODE_CLB;
+    const VnavPath& m = run(true);
+    EXPECT_TRUE(m.computed);
+    EXPECT_EQ(m.phase, 5);
+    EXPECT_TRUE(fms.messages.empty()) << fms.messages.back().text;
+    EXPECT_EQ(pauses, 0);
+    EXPECT_FALSE(fms.todPauseDone);
+    EXPECT_EQ(ap.pitchMode, PITCH_VNAV);
+    EXPECT_EQ(thrustLimits.mode, THRUST_MODE_CLB);
+
+    run(false);
+    EXPECT_TRUE(shown("DRAG REQUIRED"));
+    EXPECT_TRUE(shown("RESET MCP ALT")) << "within 5 NM of T/D with the MCP at the cruise altitude";
+    EXPECT_EQ(pauses, 1);
+}
+
+// Speed targets: 280 kt in the climb under the 250 kt restriction below
+// 10000 ft; VREF 130 + 5 at flaps 30 caps the descent target; with the flaps
+// out the target is a CAS.
+TEST_F(Vnav, TargetSpeedRestrictionAndApproachCap) {
+    PerfData& p = fms.actPerf;
+    p.cruisePhase = 0;
+    p.climbLimitedTarget.cas[0] = p.climbTarget.cas[0] = 280;
+    p.climbLimitedTarget.mach[0] = 0;
+    p.climbTarget.mach[0] = 0.74;
+    p.climbRestrictionAltitude = 10000;
+    p.climbRestrictionSpeed = 250;
+    adc.grossWeight = 100000;
+    adc.baroAltitude = 8000;
+    VnavPath& r = run();
+    EXPECT_TRUE(r.targetIsCas);
+    EXPECT_EQ(r.targetCas, 250);
+    adc.baroAltitude = 11000;
+    EXPECT_EQ(run().targetCas, 280) << "above the restriction";
+
+    descending(p, false);
+    p.descentLimitedTarget.cas[0] = p.descentTarget.cas[0] = 250;
+    p.descentLimitedTarget.mach[0] = 0.78;
+    p.descentLimitedTarget.machControls = 1;
+    p.descentRestrictionSpeed = 0;
+    approachRef.vref = 130;
+    approachRef.windCorrection = 5;
+    approachRef.flapSetting = 30;
+    adc.baroAltitude = 3000;
+    rig.aircraft->mechanisation()->flapAngle = 30;
+    run();
+    EXPECT_TRUE(r.targetIsCas) << "flaps out";
+    EXPECT_EQ(r.targetCas, 135);
+    rig.aircraft->mechanisation()->flapAngle = 15;
+    run();
+    EXPECT_GT(r.targetCas, 135) << "flaps short of the VREF's setting";
+    approachRef.reset();
+}
+
+// Path descent: the deviation from the path is clamped to 9999 ft, and
+// before T/D the path lies no higher than the cruise altitude.
+TEST_F(Vnav, PathDeviationClampAndCruiseCap) {
+    PerfData& p = fms.actPerf;
+    cruising(p);
+    p.pathDescentInEffect = p.pathDescentSelected = 1;
+    p.descentRestrictionSpeed = 0;
+    p.summaries[0].topOfDescent.distance = float(flownAlongPlan() + 1.0);  // just ahead
+    const int a = act().activeLegIndex;
+    act().legs[a].vnav.altitude = 20000;  // carried back from the constraint
+    constrain(a + 1, ALTITUDE_AT, 1000, 0);
+    act().legs[a + 1].vnav.pathAngle = 0;
+    adc.baroAltitude = 30000;
+    const VnavPath& r = run();
+    EXPECT_GT(r.pathAngle, 0.0);
+    EXPECT_EQ(r.verticalDeviation, 9999) << "29000 ft above a level reference";
+
+    act().legs[a + 1].vnav.pathAngle = 89;
+    run();
+    EXPECT_EQ(r.verticalDeviation, 30000 - 35000) << "the path at the cruise altitude, not far above it";
+}
+
+// Path descent: "DES PATH UNACHIEVABLE" above 7.1 degrees to the next
+// constraint, kept down to 6.9, never within 1.0 NM of it.
+TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
+    PerfData& p = fms.actPerf;
+    descending(p, true);
+    p.descentRestrictionSpeed = 0;
+    p.summaries[0].topOfDescent.distance = 0;
+    ap.pitchMode = PITCH_VNAV;
+    FlightPlan& plan = act();
+    const int a = plan.activeLegIndex;
+    plan.descentStartFound = 1;
+    plan.descentStartIndex = a;
+    constrain(a, ALTITUDE_AT, 10000, 0);
+    // The aircraft on the leg's course, 5 NM short of its fix.
+    const Waypoint start = plan.legStartFix(a);
+    const Waypoint& fix = plan.legs[a].wpt;
+    const double length = gcDistance(start.latitude, start.longitude, fix.latitude, fix.longitude);
+    auto placeShortOfFix = [&](double nm) {
+        gcIntermediatePoint(start.latitude, start.longitude, fix.latitude, fix.longitude, 1.0 - nm / length,
+                            fmsPosition.latitude, fmsPosition.longitude);
+    };
+    placeShortOfFix(5.0);
+    adc.baroAltitude = 10000;
+    const double distance = run().constraintDistance;
+    ASSERT_NEAR(distance, 5.0, 0.1);
+    auto altitudeFor = [&](double degrees) {
+        return float(10000.0 + std::tan(degrees / 57.29577951308232) * distance * 6079.3965);
+    };
+    struct Row {
+        double angle;
+        bool shown;
+    };
+    for (const Row& row : {Row{7.0, false}, Row{7.2, true}, Row{6.95, true}, Row{6.85, false}}) {
+        adc.baroAltitude = altitudeFor(row.angle);
+        run();
+        EXPECT_NEAR(fms.actVnav.requiredPathAngle, row.angle, 0.01);
+        EXPECT_EQ(shown("DES PATH UNACHIEVABLE"), row.shown) << row.angle << " degrees";
+    }
+    placeShortOfFix(0.999);
+    adc.baroAltitude = 12000;  // far steeper than 7.1 degrees
+    run();
+    EXPECT_LE(fms.actVnav.constraintDistance, 1.0);
+    EXPECT_FALSE(shown("DES PATH UNACHIEVABLE")) << "1.0 NM from the constraint";
+}
+
+// An at-or-below constraint more than 100 ft above the aircraft is passed
+// over: the next constraint becomes the descent target.
+TEST_F(Vnav, ACeilingAboveTheAircraftIsPassedOver) {
+    PerfData& p = fms.actPerf;
+    descending(p, true);
+    p.descentRestrictionSpeed = 0;
+    p.summaries[0].topOfDescent.distance = 0;
+    FlightPlan& plan = act();
+    plan.descentStartFound = 1;
+    plan.descentStartIndex = plan.activeLegIndex;
+    constrain(6, ALTITUDE_AT_OR_BELOW, 15000, 0);
+    constrain(9, ALTITUDE_AT, 8000, 0);
+    struct Row {
+        float altitude;
+        int target;
+    };
+    for (const Row& row : {Row{14800, 8000}, Row{15000, 15000}}) {
+        fms.actVnav.reset();
+        adc.baroAltitude = row.altitude;
+        const int target = fms.computeVnavDescentPath(false, 0);
+        EXPECT_EQ(target, row.target) << row.altitude;
+        EXPECT_EQ(fms.actVnav.descentConstraintLeg, row.target == 8000 ? 9 : 6) << row.altitude;
+    }
+}
+
+// A hold as the active leg in the speed-restriction zone takes the angle
+// and altitude from the leg after it, and the plan is left as it was.
+TEST_F(Vnav, AHoldInTheRestrictionZoneReadsTheNextLeg) {
+    PerfData& p = fms.actPerf;
+    descending(p, true);
+    p.descentRestrictionAltitude = 10000;
+    p.descentRestrictionSpeed = 240;
+    FlightPlan& plan = act();
+    const int a = plan.activeLegIndex;
+    plan.legs[a].trmLeg.legType = LEG_HM;
+    plan.legs[a].pathMode = PATH_INTERCEPT;  // nothing flown along it
+    constrain(a, ALTITUDE_AT, 13000, 0);
+    constrain(a + 1, ALTITUDE_AT, 12000, 0);
+    plan.legs[a].vnav.pathAngle = 0;
+    plan.legs[a + 1].vnav.pathAngle = 3;
+    const int legs = plan.legCount();
+    p.summaries[0].topOfDescent.distance = 0;
+    adc.baroAltitude = 14000;
+    fms.computeVnavDescentPath(false, 0);
+    const VnavPath& r = fms.actVnav;
+    ASSERT_FALSE(r.todFound);
+    const float rest = float(plan.legs[a + 1].distance);
+    EXPECT_NEAR(r.pathAngle, flightPathAngle(14000, 12000, rest), 1e-4);
+    EXPECT_NEAR(r.verticalDeviation, 14000 - altitudeChangeAtAngle(12000, rest, 3), 1.0);
+    EXPECT_EQ(plan.legCount(), legs);
+    EXPECT_EQ(plan.legs[a].trmLeg.legType, LEG_HM);
+    EXPECT_EQ(plan.activeLegIndex, a);
+}
+
+// In VNAV, a climb constraint the predictions miss by more than 200 ft
+// raises "UNABLE NEXT ALTITUDE" until they meet it within 100 ft.
+TEST_F(Vnav, UnableNextAltitude) {
+    ap.pitchMode = PITCH_VNAV;
+    fms.actPerf.cruisePhase = 0;
+    adc.baroAltitude = 15000;
+    const int a = act().activeLegIndex;
+    struct Row {
+        std::int32_t predicted;
+        bool shown;
+    };
+    for (const Row& row : {Row{19800, false}, Row{19799, true}, Row{20099, true}, Row{20100, false}}) {
+        constrain(a, ALTITUDE_AT, 20000, row.predicted);
+        run();
+        EXPECT_EQ(shown("UNABLE NEXT ALTITUDE"), row.shown) << row.predicted;
+    }
+    constrain(a, ALTITUDE_AT, 20000, 15000);
+    run(true);
+    EXPECT_FALSE(shown("UNABLE NEXT ALTITUDE")) << "the modified computation";
+}
+
+// Path descent selected on a plan without a descent leg: "PATH DES NOT
+// AVAILABLE" within 5 NM of T/D; at T/D the path descent is dropped.
+TEST_F(Vnav, PathDescentNotAvailableWithoutADescentLeg) {
+    PerfData& p = fms.actPerf;
+    cruising(p);
+    p.pathDescentSelected = p.pathDescentInEffect = 1;
+    act().descentStartFound = 0;
+    adc.baroAltitude = 35000;
+    const double here = flownAlongPlan();
+    p.summaries[0].topOfDescent.distance = float(here + 5.5);
+    run();
+    EXPECT_FALSE(shown("PATH DES NOT AVAILABLE")) << "5.5 NM before T/D";
+    p.summaries[0].topOfDescent.distance = float(here + 4.5);
+    run();
+    EXPECT_TRUE(shown("PATH DES NOT AVAILABLE"));
+    p.summaries[0].topOfDescent.distance = float(here - 0.5);
+    run();
+    EXPECT_TRUE(p.descentPhase);
+    EXPECT_FALSE(p.pathDescentInEffect);
+}
