@@ -172,8 +172,8 @@ bool Finfo::remainingTime(double& seconds) const {
     if (!plan || plan->legs.empty()) return false;
     const FlightPlanLeg& last = plan->legs.back();
     if (plan->legCount() > plan->activeLegIndex + 1) {
-        // The part of the last leg already flown, by its time per mile; a last
-        // leg without a usable length has no such part.
+        // Less the time of the last leg's distance already flown, by its time
+        // per mile; a last leg without a usable length takes nothing off.
         const LnavState lnav = fmsLnav(aircraft);
         const bool divisible = std::isfinite(last.distance) && last.distance > 0;
         seconds = plan->timeToGo - (divisible ? lnav.alongTrack * last.time / last.distance : 0.0);

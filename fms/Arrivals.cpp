@@ -184,8 +184,8 @@ void Fms::buildArrivalLegs() {
     // modFpl is recomputed once, when the arrival has joined it.
     const std::uint8_t suspended = plan.recomputationSuspended;
     plan.recomputationSuspended = 1;
-    // The parts about to be rebuilt go; the new ones take the place of the
-    // first of them.
+    // The STAR, approach and runway legs about to be rebuilt go; the new ones
+    // take the place of the first of them.
     int index = plan.legCount();
     if (p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected))
         index = std::min(index, plan.removeApproachLegs());
@@ -208,7 +208,7 @@ void Fms::buildArrivalLegs() {
     }
     if (!p.iapTransitionSelected) p.iapTransition.clear();
 
-    ProcedureLegBuilder builder(*this, arrival, ProcedureLegBuilder::Part::Arrival);
+    ProcedureLegBuilder builder(*this, arrival, ProcedureLegBuilder::Kind::Arrival);
     if (!p.arrRunways.empty()) builder.arrivalRunway = p.arrRunways.front();
     builder.approachName = p.iap;
     builder.finalApproachVia = p.iap + " " + builder.arrivalRunway.identAfterPrefix();

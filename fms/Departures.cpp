@@ -107,7 +107,7 @@ void Fms::buildSidLegs() {
     getSidLegs(plan.org.aptIdent, plan.orgRwy, p.sid, p.sidTransition, rows);
     const std::string via = p.sidTransitionSelected ? p.sid + "." + p.sidTransition : p.sid;
 
-    ProcedureLegBuilder builder(*this, plan, ProcedureLegBuilder::Part::Departure);
+    ProcedureLegBuilder builder(*this, plan, ProcedureLegBuilder::Kind::Departure);
     for (std::size_t i = 0; i < rows.size();) i = builder.buildRow(rows, i, via);
     // The SID ends in a discontinuity unless it joined the route.
     if (builder.lastInsertion) {

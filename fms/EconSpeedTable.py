@@ -13,10 +13,10 @@ below. The numbers are plausible for the aircraft class, not measured:
 - A row's CAS is the lower of V and the CAS of M at its altitude, rounded to
   whole knots; its Mach is that of its CAS at its altitude (standard
   atmosphere), to three decimals. Both rise with cost index and weight.
-- The rows the performance Part gives are set exactly (TELLING).
+- The rows given as reference values are set exactly (TELLING).
 - Rows: by cost index 0 to 200 step 10, from the group's lowest altitude to
   37000 ft step 2000, weights 70000 lb up in steps of 10000. Each group has
-  the Part's row count: the heaviest weights go first at the highest
+  its given row count: the heaviest weights go first at the highest
   altitudes (buffet) and, for the middle cost indexes, at the lowest ones
   (where the speed nears the limit), never below two weights an altitude nor,
   from 25000 ft up, below the weights of 37000 ft, which keeps weights up to

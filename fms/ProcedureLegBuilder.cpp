@@ -66,8 +66,8 @@ double trueCourse(double magnetic, double variation) { return normalize360(magne
 
 }  // namespace
 
-ProcedureLegBuilder::ProcedureLegBuilder(Fms& fms, FlightPlan& plan, Part part)
-    : fms_(fms), plan_(plan), part_(part) {}
+ProcedureLegBuilder::ProcedureLegBuilder(Fms& fms, FlightPlan& plan, Kind kind)
+    : fms_(fms), plan_(plan), kind_(kind) {}
 
 void ProcedureLegBuilder::applySpeedLimits(FlightPlan& plan) {
     for (int i = std::max(plan.activeLegIndex, 0); i < plan.legCount(); ++i) {

@@ -17,13 +17,13 @@ inline std::int32_t procedurePageCount(std::size_t lines) { return static_cast<s
 
 // Turns the terminal-leg rows of a procedure into legs of a plan, one row at
 // a time, by its path terminator. A departure's rows go into the modified
-// plan at the end of its SID part; an arrival's rows are appended to the
+// plan at the end of its SID legs; an arrival's rows are appended to the
 // arrival plan, which then carries the runway leg as well.
 class ProcedureLegBuilder {
 public:
-    enum class Part { Departure, Arrival };
+    enum class Kind { Departure, Arrival };
 
-    ProcedureLegBuilder(Fms& fms, FlightPlan& plan, Part part);
+    ProcedureLegBuilder(Fms& fms, FlightPlan& plan, Kind kind);
 
     // The database's speed limits of the legs from the active leg on become
     // their speed constraints.
@@ -54,7 +54,7 @@ public:
     bool runwayLegAppended = false;
 
 private:
-    bool arrival() const { return part_ == Part::Arrival; }
+    bool arrival() const { return kind_ == Kind::Arrival; }
     // While the plan's recomputation is held off for the build, the geometry
     // is brought up to date before a row that reads it: a procedure turn or
     // hold (the course of the leg before) and a row after a leg whose place
@@ -101,5 +101,5 @@ private:
 
     Fms& fms_;
     FlightPlan& plan_;
-    Part part_;
+    Kind kind_;
 };

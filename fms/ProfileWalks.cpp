@@ -522,7 +522,7 @@ void FmsPerf::predictCruiseLegs(float cruiseAltitude, float topOfClimb, float to
             mach = 0.0f;
         }
 
-        // Towards an altitude over the part, then level there.
+        // Towards an altitude over this stretch, then level there.
         auto descendTo = [&](float low, float angle, float part) {
             const TfdRecord down = predictDescent(h, low, angle, course, total - from, useModified, i, true);
             if (down.distance < part) {
@@ -550,7 +550,7 @@ void FmsPerf::predictCruiseLegs(float cruiseAltitude, float topOfClimb, float to
 
         bool counts = false;
         for (;;) {
-            // The step climb cuts the part at its point; the rest of the
+            // The step climb cuts this stretch at its point; the rest of the
             // cruise is flown at the step altitude.
             const bool stepHere = stepping && !stepped && data.stepPoint >= from && data.stepPoint < to;
             const float cut = stepHere ? float(data.stepPoint) : to;

@@ -102,7 +102,7 @@ public:
     void findDescentStartLeg();
     void clearLegMarks();
     int endOfSidIndex() const;
-    // Part of the approach: an approach procedure's leg, the destination or
+    // Belongs to the approach: an approach procedure's leg, the destination or
     // its runway, a missed-approach leg, or a fix of the destination airport.
     bool isApproachPartLeg(const FlightPlanLeg& leg) const;
 

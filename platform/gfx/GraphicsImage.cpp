@@ -56,8 +56,8 @@ cairo_surface_t* keyedCopy(const DeviceContext& image, const PixelSpan& span, co
 
 Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const RectF& src,
                             const ImageAttributes* attributes) {
-    // Only the part of the source within the image is drawn, into the
-    // matching part of the destination.
+    // Only the source rectangle's overlap with the image is drawn, into the
+    // matching rectangle of the destination.
     const double kx = double(dest.Width) / src.Width, ky = double(dest.Height) / src.Height;
     const double sx0 = std::max<double>(src.X, 0), sy0 = std::max<double>(src.Y, 0);
     const double sx1 = std::min(double(src.X) + src.Width, double(source.width()));
