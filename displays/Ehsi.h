@@ -224,6 +224,10 @@ private:
 
     // The modes.
     void drawFullVor(platform::gfx::Graphics& g);
+    // What both expanded modes draw first: the turned frame, weather, range
+    // arcs, the arc rose, its box and the selected heading.
+    void drawExpandedBackground(platform::gfx::Graphics& g, const Rose& rose, const char* label, float direction,
+                                bool valid);
     void drawExpandedVor(platform::gfx::Graphics& g);
     void drawFullNav(platform::gfx::Graphics& g);
     void drawExpandedNav(platform::gfx::Graphics& g);

@@ -332,17 +332,21 @@ void Ehsi::drawFullVor(Graphics& g) {
     drawWind(g);
 }
 
+void Ehsi::drawExpandedBackground(Graphics& g, const Rose& rose, const char* label, float direction, bool valid) {
+    startMode(g, screenShape, rose.cx, rose.cy, -direction);
+    drawWeather(g, rose);
+    if (weather || traffic) drawRangeArcs(g, rose);
+    if (valid) drawArcRose(g, rose, direction);
+    drawArcHeadingBox(g, rose, label, direction, valid);
+    if (valid) drawSelectedHeading(g, rose, direction, true);
+}
+
 void Ehsi::drawExpandedVor(Graphics& g) {
     const Rose rose{230, 430, arcRadius};
     const bool valid = headingValid();
     const float h = valid ? neighbours.irs.referenceHeading : 0;
-    startMode(g, screenShape, rose.cx, rose.cy, -h);
-    drawWeather(g, rose);
-    if (weather || traffic) drawRangeArcs(g, rose);
-    if (valid) drawArcRose(g, rose, h);
+    drawExpandedBackground(g, rose, "HDG", h, valid);
     const float r = arcRadius;
-    drawArcHeadingBox(g, rose, "HDG", h, valid);
-    if (valid) drawSelectedHeading(g, rose, h, true);
     drawVorCourse(g, rose, h, false);
     if (!neighbours.irs.positionInvalid) {
         at(g, rose.cx, rose.cy, neighbours.gpsTrack - h);
@@ -382,13 +386,8 @@ void Ehsi::drawExpandedNav(Graphics& g) {
     const Rose rose{230, 430, arcRadius};
     const bool valid = navHeadingValid();
     const float t = valid ? neighbours.irs.magneticTrack : 0;
-    startMode(g, screenShape, rose.cx, rose.cy, -t);
-    drawWeather(g, rose);
-    if (weather || traffic) drawRangeArcs(g, rose);
-    if (valid) drawArcRose(g, rose, t);
+    drawExpandedBackground(g, rose, "TRK", t, valid);
     const float r = arcRadius;
-    drawArcHeadingBox(g, rose, "TRK", t, valid);
-    if (valid) drawSelectedHeading(g, rose, t, true);
     drawNavCourse(g, rose, t, false, valid);
     if (valid) drawHeadingPointer(g, rose, t);
     at(g, rose.cx, rose.cy, neighbours.gpsTrack - t);

@@ -6,6 +6,7 @@
 
 #include "core/Elapsed.h"
 #include "fms/FmsStatics.h"
+#include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
@@ -19,9 +20,6 @@ namespace {
 
 // A power loss of this length on the ground resets the FMS.
 constexpr std::uint32_t POWER_LOSS_RESET_MS = 10000;
-
-constexpr std::int32_t PITCH_MODE_VNAV = 6;
-constexpr std::int32_t ROLL_MODE_LNAV = 3;
 
 // The end of a cycle's last day, from its start.
 constexpr std::int64_t LAST_SECOND_OF_DAY = 86399;
@@ -129,8 +127,8 @@ void Fms::update(Aircraft* aircraft) {
             resetDone = true;
             resetAfterPowerLoss();
         }
-        if (autopilotPitchMode(aircraft) == PITCH_MODE_VNAV) setAutopilotPitchMode(aircraft, 0);
-        if (autopilotRollMode(aircraft) == ROLL_MODE_LNAV) setAutopilotRollMode(aircraft, 0);
+        if (autopilotPitchMode(aircraft) == PITCH_VNAV) setAutopilotPitchMode(aircraft, 0);
+        if (autopilotRollMode(aircraft) == ROLL_LNAV) setAutopilotRollMode(aircraft, 0);
     }
 
     disconnectNavDatabase();
