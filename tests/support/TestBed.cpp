@@ -203,13 +203,14 @@ TestBed& TestBed::runFor(double seconds) {
     return *this;
 }
 
-TestBed& TestBed::runUneven(double seconds, unsigned seed) {
+TestBed& TestBed::runUneven(double seconds, unsigned seed, const std::function<bool(double)>& each) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> length(0.020, 0.200);
     for (double done = 0; done < seconds;) {
         double dt = length(rng);
         sim_->frame(dt);
         done += dt;
+        if (each && !each(dt)) break;
     }
     return *this;
 }
