@@ -17,6 +17,7 @@
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
 #include "systems/Adc.h"
+#include "tests/flight/LnavFlightBed.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/RouteBuilder.h"
@@ -106,26 +107,17 @@ public:
         route.origin("XALP").destination("XBRV");
         const double course = outboundCourse();
         int n = 0;
-        for (double d = 15; d < cAt - 5; d += 15) route.leg(fixLeg(host::travel(XALP, course, d), "F" + std::to_string(++n)));
-        route.leg(fixLeg(host::travel(XALP, course, cAt), "C"));
+        for (double d = 15; d < cAt - 5; d += 15)
+            route.leg(fixLegAt(host::travel(XALP, course, d), "F" + std::to_string(++n), route.plan()));
+        route.leg(fixLegAt(host::travel(XALP, course, cAt), "C", route.plan()));
         FlightPlanLeg& c = route.plan().legs.back();
         c.vnav.altitudeValid = 1;
         c.vnav.altitudeType = ALTITUDE_AT;
         c.vnav.altitude = CONSTRAINT_FT;
         c.vnav.altitudePhase = ALTITUDE_PHASE_DESCENT;
-        constraintLeg = route.plan().legCount() - 1;
-        route.leg(fixLeg(host::travel(XALP, course, cAt + AFTER_C_NM), "D"));
+        route.leg(fixLegAt(host::travel(XALP, course, cAt + AFTER_C_NM), "D", route.plan()));
         route.activate().exec();
         fms.updatePredictions();
-    }
-    FlightPlanLeg fixLeg(const GeoPoint& p, const std::string& ident) {
-        FlightPlanLeg leg;
-        leg.wpt.kind = WAYPOINT_FIX;
-        leg.wpt.ident = ident;
-        leg.wpt.databaseId = 7000 + fms.route.modFpl.legCount();
-        leg.wpt.latitude = p.latitude;
-        leg.wpt.longitude = p.longitude;
-        return leg;
     }
 
     double topOfDescent() const { return fms.actPerf.summaries[0].topOfDescent.distance; }
@@ -171,7 +163,8 @@ public:
         seen.constraintFix = constraintFix;
         const double tooLong = 1800;
         flyUntil(
-            tooLong, unevenSeed, [&] { return seen.crossingAltitude >= 0 && (seen.captured || alongRoute() > constraintFix + 5); },
+            tooLong, unevenSeed,
+            [&] { return seen.crossingAltitude >= 0 && (seen.captured || alongRoute() > constraintFix + 5); },
             [&] {
                 const double here = alongRoute();
                 const double h = baroAltitude(aircraft);
@@ -209,7 +202,6 @@ public:
 
     Fms& fms;
     double constraintFix = 0;
-    int constraintLeg = 0;
 };
 
 void expectFlownWithinBounds(const VnavFlown& f, const char* frames) {

@@ -58,6 +58,14 @@ protected:
         p.cruisePhase = p.topOfClimbPassed = p.descentPhase = 1;
         p.pathDescentInEffect = p.pathDescentSelected = path;
     }
+    // The active record in a path descent past T/D, without a speed restriction.
+    PerfData& pathDescentUnderway() {
+        PerfData& p = fms.actPerf;
+        descending(p, true);
+        p.descentRestrictionSpeed = 0;
+        p.summaries[0].topOfDescent.distance = 0;
+        return p;
+    }
     void constrain(int leg, std::int32_t kind, std::int32_t altitude, std::int32_t predicted) {
         VnavRecord& v = act().legs[leg].vnav;
         v.altitudeValid = 1;
@@ -282,10 +290,7 @@ TEST_F(Vnav, PathDeviationClampAndCruiseCap) {
 // Path descent: "DES PATH UNACHIEVABLE" above 7.1 degrees to the next
 // constraint, kept down to 6.9, never within 1.0 NM of it.
 TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
-    PerfData& p = fms.actPerf;
-    descending(p, true);
-    p.descentRestrictionSpeed = 0;
-    p.summaries[0].topOfDescent.distance = 0;
+    pathDescentUnderway();
     ap.pitchMode = PITCH_VNAV;
     FlightPlan& plan = act();
     const int a = plan.activeLegIndex;
@@ -327,10 +332,7 @@ TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
 // An at-or-below constraint more than 100 ft above the aircraft is passed
 // over: the next constraint becomes the descent target.
 TEST_F(Vnav, ACeilingAboveTheAircraftIsPassedOver) {
-    PerfData& p = fms.actPerf;
-    descending(p, true);
-    p.descentRestrictionSpeed = 0;
-    p.summaries[0].topOfDescent.distance = 0;
+    pathDescentUnderway();
     FlightPlan& plan = act();
     plan.descentStartFound = 1;
     plan.descentStartIndex = plan.activeLegIndex;
@@ -426,10 +428,7 @@ TEST_F(Vnav, PathDescentNotAvailableWithoutADescentLeg) {
 // deviation, level there, the height above it. Once passed it no longer
 // counts.
 TEST_F(Vnav, ATopOfDescentPointAheadOnTheActiveLeg) {
-    PerfData& p = fms.actPerf;
-    descending(p, true);
-    p.descentRestrictionSpeed = 0;
-    p.summaries[0].topOfDescent.distance = 0;
+    pathDescentUnderway();
     FlightPlan& plan = act();
     const int a = plan.activeLegIndex;
     constrain(a + 3, ALTITUDE_AT, 5000, 0);
@@ -477,10 +476,7 @@ TEST_F(Vnav, ATopOfDescentPointAheadOnTheActiveLeg) {
 // of the two: named after it, reached after the rest of the active leg and
 // every later leg before the constraint at the same altitude (within 20 ft).
 TEST_F(Vnav, ALevelStretchIsATopOfDescent) {
-    PerfData& p = fms.actPerf;
-    descending(p, true);
-    p.descentRestrictionSpeed = 0;
-    p.summaries[0].topOfDescent.distance = 0;
+    pathDescentUnderway();
     FlightPlan& plan = act();
     plan.activeLegIndex = 3;
     const int a = plan.activeLegIndex;
