@@ -367,6 +367,35 @@ TEST_F(Predictions, CruiseAltitudeEntries) {
     EXPECT_TRUE(shown("MAX ALT 350"));
 }
 
+// A new cruise altitude after T/C is a cruise climb or descent: the CRZ
+// page turns to CRZ CLB or CRZ DES; another page stays; before T/C neither.
+TEST_F(Predictions, CruiseAltitudeEntryInCruiseTurnsTheCruisePage) {
+    struct Case {
+        bool cruising;
+        const char* text;
+        std::int32_t shown, after;
+        bool climb, descent;
+    } cases[] = {
+        {true, "FL120", PAGE_CRZ, PAGE_CRZ_CLB, true, false},
+        {true, "8000", PAGE_CRZ, PAGE_CRZ_DES, false, true},
+        {true, "FL120", PAGE_RTE_LEGS, PAGE_RTE_LEGS, true, false},
+        {false, "FL120", PAGE_CRZ, PAGE_CRZ, false, false},
+    };
+    for (const Case& c : cases) {
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+            d->cruiseAltitude = 10000;
+            d->cruisePhase = d->topOfClimbPassed = c.cruising;
+            d->descentPhase = 0;
+        }
+        fms.page = c.shown;
+        fms.setScratchpad(c.text);
+        ASSERT_TRUE(fms.enterCruiseAltitude(true)) << c.text;
+        EXPECT_EQ(fms.page, c.after) << c.text << " on page " << c.shown;
+        EXPECT_EQ(bool(fms.modPerf.cruiseClimbActive), c.climb) << c.text;
+        EXPECT_EQ(bool(fms.modPerf.cruiseDescentActive), c.descent) << c.text;
+    }
+}
+
 // STEP TO: a step the weight allows, with more than 100 NM of cruise and
 // of room before T/D, gets its point; the plan flown with the step is the
 // second summary and the ratio of the two trips says whether "S/C" goes in.
