@@ -546,6 +546,33 @@ TEST_F(Predictions, ConstraintPathAngles) {
     }
 }
 
+// No leg ends at the destination (1600 ft): the path from it runs back over
+// the 10 NM past the last fix on the plan's angle. From 10000 ft T/D lies
+// among the legs; from 3000 ft the path reaches the cruise altitude within
+// the stretch, so T/D lies beyond the last fix.
+TEST_F(Predictions, TheStretchPastTheLastFix) {
+    struct Case {
+        std::int32_t cruise;
+        bool beyondLastFix;
+    } cases[] = {{10000, false}, {3000, true}};
+    for (const Case& c : cases) {
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruiseAltitude = c.cruise;
+        fms.updatePredictions();
+        const FlightPlan& plan = act();
+        ASSERT_FALSE(plan.destinationFound);
+        ASSERT_FALSE(plan.descentStartFound);
+        const int last = plan.legCount() - 1;
+        const double lastFix = endOf(plan, last);
+        ASSERT_NEAR(plan.totalDistance - lastFix, 10.0, 0.1) << "the stretch";
+        const float angle = plan.defaultPathAngle;
+        const double descent = distanceForAltitudeChange(float(c.cruise), 1600.0f, angle);
+        EXPECT_NEAR(summary().topOfDescent.distance, plan.totalDistance - descent, 0.05) << c.cruise;
+        EXPECT_EQ(summary().topOfDescent.distance > lastFix, c.beyondLastFix) << c.cruise;
+        const float atLastFix = std::min(float(c.cruise), altitudeChangeAtAngle(1600.0f, 10.0f, angle));
+        EXPECT_NEAR(plan.legs[last].vnav.predictedAltitude, atLastFix, 20.0f) << c.cruise;
+    }
+}
+
 // An at-or-above constraint below the cruise altitude in the climb: the
 // climb goes on past it over the rest of the leg, the leg keeps the altitude
 // reached, and the walk goes on from the constraint altitude, so T/C comes
