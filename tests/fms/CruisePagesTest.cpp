@@ -12,14 +12,12 @@
 #include "systems/Irs.h"
 #include "systems/Mechanisation.h"
 #include "tests/fms/PerfPagesRows.h"
-#include "tests/fms/RoutePagesFixture.h"
+#include "tests/fms/PerfPagesFixture.h"
 
-// CRZ, CRZ CLB and CRZ DES on a route of plain fixes 10 NM apart due east of
-// XALP (F0 ... F5), the aircraft at the first leg's start. The records the
-// pages read are written straight in (no tick runs between writing and
-// drawing); the predictions' numbers are ours: T/C 45 NM and T/D 150 NM from
-// the origin, T/D 1800 s ahead, 12345 lb at the destination, optimum FL350
-// and maximum FL370. The manoeuvring envelope is a table of ours: 210 to
+// CRZ, CRZ CLB and CRZ DES on the performance pages' route at FL300, 480 kt
+// over the ground. The predictions' numbers are ours: T/C 45 NM and T/D
+// 150 NM from the origin, T/D 1800 s ahead, 12345 lb at the destination,
+// optimum FL350 and maximum FL370. The manoeuvring envelope is a table of ours: 210 to
 // 330 kt at every weight and altitude. A right-aligned text's column is
 // that of its last character.
 namespace {
@@ -31,18 +29,14 @@ const std::string DASHES24(24, '-');
 const float LOW_ENVELOPE[] = {0, 50000, 200000, 0, 210, 210, 50000, 210, 210};
 const float HIGH_ENVELOPE[] = {0, 50000, 200000, 0, 330, 330, 50000, 330, 330};
 
-class CruisePages : public RoutePagesFixture {
+class CruisePages : public PerfPagesFixture {
 protected:
     void TearDown() override { clearPerfTables(); }
     void SetUp() override {
         ASSERT_NE(fms.adc, nullptr);
         ASSERT_NE(fms.mechanisation, nullptr);
         fms.page = PAGE_CRZ;
-        fms.adc->baroAltitude = 30000.0f;
-        fms.adc->gearPlacard = 270.0f;
-        fms.adc->maxSpeed = 340.0f;
-        fms.adc->flapPlacard = 190.0f;
-        fms.mechanisation->flapAngle = 0.0f;
+        setWorld(30000.0f, 0.0f);
         fms.adc->lowBuffetTable.attach(LOW_ENVELOPE, 3, 3);
         fms.adc->highBuffetTable.attach(HIGH_ENVELOPE, 3, 3);
         rig.aircraft->gps()->groundSpeed = 480.0f;
@@ -50,20 +44,9 @@ protected:
     // The route flown with complete data and computed paths: the ACTIVE
     // record shown, the cruise not yet begun.
     void activeRoute() {
-        rig.build().origin("XALP").destination("XBRV");
-        rig.appendFixes(6);
-        completePerformance();
-        rig.build().activate().exec();
-        ASSERT_FALSE(fms.route.modPending);
-        a = rig.mod().activeLegIndex;
-        ASSERT_GE(a, 0);
-        ASSERT_LT(a + 3, rig.mod().legCount());
-        const Waypoint start = rig.mod().legStartFix(a);
-        fmsPosition.latitude = start.latitude;
-        fmsPosition.longitude = start.longitude;
+        flyActiveRoute();
         rig.mod().flownDistance = 0.0;
         rig.mod().destinationFound = 1;
-        fms.actVnav.computed = fms.modVnav.computed = 1;
         writeRecords();
     }
     // The predictions' numbers of both records.
@@ -109,9 +92,6 @@ protected:
         for (const CduMessage& m : fms.messages) texts.push_back(m.text);
         return texts;
     }
-    int a = 0;  // the active leg, the pages' current leg
-    std::string zulu(double seconds) { return fms.parser.formatZuluTenths(seconds); }
-    double now() { return zuluTimeSeconds(g_aircraft); }
 };
 
 }  // namespace
