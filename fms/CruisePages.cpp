@@ -204,10 +204,6 @@ void Fms::renderCruisePage() {
     // Fuel at the destination: the MODIFIED record's with the step while one
     // is planned, else the record shown.
     const bool withStep = view.showsActive && modPerf.stepPointFound;
-    if (!view.showsActive)
-        putText(8, 1, "W/MOD", CDU_LARGE, 0);
-    else if (withStep)
-        putText(8, 1, "W/STEP", CDU_LARGE, 0);
     const PredictionSummary& summary = withStep ? modPerf.summaries[1] : d.summaries[0];
     const bool modified = withStep || !view.showsActive;
     double fuel = summary.destinationFuel;
@@ -216,7 +212,7 @@ void Fms::renderCruisePage() {
     if (!legs.destinationFound) {
         // The legs stop short: cruise on from the first descent leg, or the
         // last leg, to the destination. An index outside the legs leaves the
-        // value out.
+        // line out.
         const FlightPlanLeg* from =
             modLegAt(legs.descentStartFound ? legs.descentStartIndex : legs.destinationLegIndex);
         fuelKnown = from != nullptr;
@@ -230,7 +226,13 @@ void Fms::renderCruisePage() {
             fuel -= cruise.fuelUsed;
         }
     }
-    if (fuelKnown && std::isfinite(fuel)) putTextRight(8, 12, parser.formatWeight(fuel, fuelUseKg), CDU_LARGE, 0);
+    if (fuelKnown && std::isfinite(fuel)) {
+        if (!view.showsActive)
+            putText(8, 1, "W/MOD", CDU_LARGE, 0);
+        else if (withStep)
+            putText(8, 1, "W/STEP", CDU_LARGE, 0);
+        putTextRight(8, 12, parser.formatWeight(fuel, fuelUseKg), CDU_LARGE, 0);
+    }
 
     const double along = alongTrackOnCurrentLeg(view);
     const double toDescent = topOfDescentDistance(view, along);

@@ -358,10 +358,13 @@ TEST_F(CruisePages, CruiseDestinationBeyondTheLegs) {
     legs.descentStartIndex = 500;
     render();
     EXPECT_EQ(screenText(8), "");
+    step(80.0, 0.98);
+    render();
+    EXPECT_EQ(screenText(8), cduRow("", "2.0%")) << "nor its label";
     legs.descentStartFound = 0;
     legs.destinationLegIndex = -1;
     render();
-    EXPECT_EQ(screenText(8), "");
+    EXPECT_EQ(screenText(8), cduRow("", "2.0%"));
 }
 
 // The wind line: CRZ by the EHSI's wind-valid flag alone; CRZ CLB and CRZ
