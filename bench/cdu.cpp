@@ -4,9 +4,11 @@
 // character measured). Then the FMS's pages: each rendered into the screen on
 // a full FMS (a 150-leg plan with holds, 30 SIDs, 20 runways, 12 candidates to
 // choose from; the route pages also on 15 legs), the display drawing what they
-// rendered, and a company route of 150 legs loaded from its file.
+// rendered, and a company route of 150 legs loaded from its file. The cruise
+// pages run in the cruise with complete predictions.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -205,6 +207,83 @@ void renderPageArgs(benchmark::internal::Benchmark* b) {
     }
 }
 BENCHMARK(BM_FmsRenderPage)->Unit(benchmark::kMicrosecond)->ArgNames({"page", "blocks"})->Apply(renderPageArgs);
+
+// The cruise pages in the cruise, on the same FMS with complete predictions
+// in both records and computed paths; the plan's destination lies 50 NM
+// beyond its legs, so CRZ predicts the cruise on to it every frame, unless
+// the case says the legs reach it.
+struct CruisePageCase {
+    const char* name;
+    std::int32_t page;
+    bool destinationReached;
+};
+constexpr CruisePageCase CRUISE_PAGES[] = {
+    {"CRZ", PAGE_CRZ, false},
+    {"CRZ legs to the destination", PAGE_CRZ, true},
+    {"CRZ CLB", PAGE_CRZ_CLB, false},
+    {"CRZ DES", PAGE_CRZ_DES, false},
+};
+
+void fillCruise(Fms& fms, bool destinationReached) {
+    PerfData& p = fms.modPerf;
+    p.cruisePhase = p.cruiseClimbActive = p.cruiseDescentActive = 1;
+    for (PredictionSummary& s : p.summaries) {
+        s.topOfClimb.distance = 100.0f;
+        s.topOfClimb.time = 900.0f;
+        s.topOfDescent.distance = 3000.0f;
+        s.topOfDescent.time = 25000.0f;
+        s.destinationFuel = 9000.0f;
+        s.landingWeight = 109000.0f;
+    }
+    p.stepAltitude = 34000;
+    p.stepPointFound = 1;
+    p.stepPoint = 1500.0;
+    p.stepFuelRatio = 0.98;
+    fms.actPerf = p;
+    fms.actVnav.computed = fms.modVnav.computed = 1;
+    fms.route.modFpl.destinationFound = fms.route.actFpl.destinationFound = destinationReached;
+    fms.route.modFpl.destinationLegIndex = fms.route.modFpl.legCount() - 1;
+    fms.inFlight = 1;
+}
+
+// Args: the case's row in CRUISE_PAGES, the blocks of 15 legs (against
+// BM_CduDrawWarm at 10; 10 against 1). The CRZ cases report the share of a
+// frame that the cruise to the destination takes.
+void BM_FmsRenderCruisePage(benchmark::State& state) {
+    const CruisePageCase& c = CRUISE_PAGES[state.range(0)];
+    state.SetLabel(c.name);
+    const PageCase page{c.name, c.page, 1};
+    onPage(page, static_cast<int>(state.range(1)), [&](Fms& fms) {
+        fillCruise(fms, c.destinationReached);
+        fms.page = c.page;
+        for (auto _ : state) {
+            fms.renderPage();
+            benchmark::DoNotOptimize(cduScreen[CDU_CELLS - 1].character);
+        }
+        if (fms.page != c.page || cduScreen[6].character == u' ') state.SkipWithError("the page drew no title");
+        state.counters["legs"] = fms.route.modFpl.legCount();
+        if (c.page != PAGE_CRZ || c.destinationReached) return;
+        const FlightPlan& plan = fms.route.modFpl;
+        const Waypoint& from = plan.legs.back().wpt;
+        const float course = float(gcCourse(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        const float distance =
+            float(gcDistance(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        constexpr int CALLS = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < CALLS; ++i)
+            benchmark::DoNotOptimize(fms.perf.predictCruise(30000.0f, 109000.0f, course, distance, true, plan.legCount()));
+        const double perCall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / CALLS;
+        state.counters["cruise_us"] = perCall * 1e6;
+        state.counters["cruise_NM"] = distance;
+    });
+}
+void cruisePageArgs(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < int(std::size(CRUISE_PAGES)); ++i) {
+        b->Args({i, 1});
+        b->Args({i, 10});
+    }
+}
+BENCHMARK(BM_FmsRenderCruisePage)->Unit(benchmark::kMicrosecond)->ArgNames({"page", "blocks"})->Apply(cruisePageArgs);
 
 // The CDU display's warm draw of what a page rendered on 150 legs, beside
 // BM_CduDrawWarm's fixture page.

@@ -23,10 +23,10 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {&Fms::renderDepArrIndexPage, &Fms::handleDepArrIndexPageKey},  // 16 DEP/ARR INDEX
     {nullptr, nullptr},  // 17 PROGRESS
     {&Fms::renderClimbPage, &Fms::handleClimbPageKey},  // 18 CLB
-    {nullptr, nullptr},  // 19 CRZ
+    {&Fms::renderCruisePage, &Fms::handleCruisePageKey},  // 19 CRZ
     {nullptr, nullptr},  // 20 DES
-    {nullptr, nullptr},  // 21 CRZ CLB
-    {nullptr, nullptr},  // 22 CRZ DES
+    {&Fms::renderCruiseClimbPage, &Fms::handleCruiseClimbPageKey},  // 21 CRZ CLB
+    {&Fms::renderCruiseDescentPage, &Fms::handleCruiseDescentPageKey},  // 22 CRZ DES
     {&Fms::renderDeparturesPage, &Fms::handleDeparturesPageKey},  // 23 DEPARTURES
     {&Fms::renderArrivalsPage, &Fms::handleArrivalsPageKey},  // 24 ARRIVALS
     {nullptr, nullptr},  // 25 FIX INFO

@@ -226,6 +226,9 @@ public:
     void putPerfPagePrefix(const PerfPageView& view, bool act);
     // Lights EXEC and shows "MOD" until EXEC or ERASE.
     void markRouteModified();
+    // ERASE on 6R and EXEC while a modification is pending; true when the
+    // key was one of them.
+    bool eraseOrExecute(std::int32_t key);
     // The leg of modFpl at index, or null outside its legs.
     const FlightPlanLeg* modLegAt(std::int32_t index) const;
     // Along-track distance (NM) of the present position on the current
@@ -244,9 +247,49 @@ public:
     // finite or valid is left out with its "Z".
     void putTimeDistance(int row, double timeOfDay, bool timeValid, double distance);
     float presentAltitude() const;
-    // CLB (fms/ClimbPage.cpp).
+    // L holds a target below the smaller of its CAS and its Mach's CAS.
+    bool limitsTarget(const PerfSpeedLimit& limit, const SpeedSchedule& target, float altitude) const;
+    // A selected speed's title ("280KT CLB", "M.740 CLB"): with both parts the
+    // CAS form below the crossover at altitude.
+    std::string selectedSpeedTitle(const SpeedSchedule& target, float altitude, const char* phase) const;
+    // Row 2 left: the cruise altitude, or five boxes while incomplete.
+    void putCruiseAltitudeField(const PerfPageView& view);
+    // Seconds to a point the predictions put pointDistance NM along the plan
+    // and predictedTime s ahead, distanceLeft NM away: by LNAV's time within
+    // the current leg, else the prediction less the leg's share flown. false
+    // when there is nothing to go by.
+    bool timeToPredictedPoint(const PerfPageView& view, double pointDistance, double predictedTime, double along,
+                              double distanceLeft, double& toGo) const;
+    // Seconds to fly distance at the GPS ground speed; false at 0 or less.
+    bool timeAtGroundSpeed(double distance, double& toGo) const;
+    // A speed/altitude restriction entry into the MODIFIED record's fields:
+    // true when DELETE cleared it.
+    bool enterSpeedRestriction(bool deleting, std::int32_t& speed, std::int32_t& altitude);
+    // CLB (fms/ClimbPage.cpp), and the parts CRZ CLB shows alike: L with the
+    // limited flag of the climb target and restriction; rows 1-3 and 5-7
+    // left; the next constraint or T/C on rows 1-4 right (the constraint's
+    // leg, or null); DELETE of the next constraint on 1R.
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);
+    bool climbSpeedLimited(const PerfPageView& view, PerfSpeedLimit& limit);
+    void putClimbLeftRows(const PerfPageView& view, const PerfSpeedLimit& limit, bool limited);
+    const FlightPlanLeg* putClimbNextAltitude(const PerfPageView& view);
+    bool deleteClimbConstraint(const PerfPageView& view, bool deleting);
+    // CRZ, CRZ CLB and CRZ DES (fms/CruisePages.cpp), and what they share:
+    // the cruise speed entry on 2L, T/D's distance and time to go, the wind
+    // and savings lines, the cruise target on row 4.
+    void renderCruisePage();
+    bool handleCruisePageKey(std::int32_t key);
+    void renderCruiseClimbPage();
+    bool handleCruiseClimbPageKey(std::int32_t key);
+    void renderCruiseDescentPage();
+    bool handleCruiseDescentPageKey(std::int32_t key);
+    bool enterCruiseSpeed(bool cruisePage);
+    double topOfDescentDistance(const PerfPageView& view, double along) const;
+    bool topOfDescentTimeToGo(const PerfPageView& view, double along, double distance, double& toGo) const;
+    void putWindLine(bool shown);
+    void putSavingsLine(double ratio, bool showEven);
+    void putCruiseTarget(const PerfPageView& view);
 
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);
