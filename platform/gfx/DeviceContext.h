@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gfx/GdiplusTypes.h"
+#include "platform/gfx/PixelClip.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -133,6 +134,7 @@ public:
     // For the Graphics made on it.
     cairo_surface_t* surface() const { return surface_; }
     void graphicsCreated() { ++graphicsMade_; }
+    PixelClipCache& clipCache() { return clipCache_; }
 
 private:
     static std::unique_ptr<DeviceContext> copyOf(cairo_surface_t* png);
@@ -144,6 +146,7 @@ private:
     bool recording_ = false;
     std::vector<RecordedCall> calls_;
     std::uint64_t graphicsMade_ = 0;
+    PixelClipCache clipCache_;
 };
 
 }  // namespace platform::gfx

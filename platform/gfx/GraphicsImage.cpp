@@ -72,6 +72,12 @@ Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const Rect
     const double det = m.xx * m.yy - m.yx * m.xy;
     if (!(std::isfinite(det) && det != 0 && std::isfinite(m.x0) && std::isfinite(m.y0))) return InvalidParameter;
 
+    const PointF corners[] = {{dest.X, dest.Y},
+                              {dest.X + dest.Width, dest.Y + dest.Height},
+                              {dest.X + dest.Width, dest.Y},
+                              {dest.X, dest.Y + dest.Height}};
+    const Clipped clipped = within(corners, 4, 2);
+    if (!clipped) return Ok;
     cairo_surface_t* pixels = source.surface();
     cairo_surface_flush(pixels);
     cairo_surface_t* keyed = nullptr;
@@ -87,6 +93,7 @@ Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const Rect
     cairo_new_path(cr_);
     cairo_rectangle(cr_, 0, 0, part.Width, part.Height);
     cairo_clip(cr_);
+    applyOperator();
     cairo_set_source_surface(cr_, keyed ? keyed : pixels, -originX, -originY);
     cairo_pattern_t* pattern = cairo_get_source(cr_);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
