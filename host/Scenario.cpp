@@ -10,6 +10,7 @@
 
 #include "host/Arguments.h"
 #include "host/CduCommands.h"
+#include "host/DatabaseCommands.h"
 #include "host/ModuleLog.h"
 #include "host/PanelCommands.h"
 #include "host/calls/InterfaceCalls.h"
@@ -323,6 +324,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addMcpCommands(*this);
     addSoundCommands(*this);
     addWaitCommands(*this);
+    addDatabaseCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);

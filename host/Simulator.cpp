@@ -109,7 +109,10 @@ void Simulator::notify(std::uint32_t code, std::uint32_t event, void* data) {
         if (n.first == code) n.second(event, data);
 }
 
-void Simulator::start() { notify(NOTIFY_SIM_STARTED, 0, nullptr); }
+void Simulator::start() {
+    started_ = true;
+    notify(NOTIFY_SIM_STARTED, 0, nullptr);
+}
 
 void Simulator::setRandomSeed(std::uint32_t seed) { platform::os::pinRandomSeed(seed); }
 

@@ -55,6 +55,7 @@ public:
 
     // The start notification the timer waits for.
     void start();
+    bool started() const { return started_; }
 
     // Simulated time: frames at the tick rate, the timer every 50 ms between
     // (or uneven frames, below). After each timer call goOn, when given, says
@@ -171,6 +172,7 @@ private:
     double nextFrameAt_ = 0;
     double nextTimerAt_ = 0.05;
     double wallTime_ = 0;
+    bool started_ = false;
     bool uneven_ = false;
     std::uint64_t unevenState_ = 0;
     std::vector<std::pair<std::uint32_t, NotificationCallback>> notifications_;
