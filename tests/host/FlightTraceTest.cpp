@@ -70,16 +70,7 @@ std::string traceOf(TestBed& bed, const std::string& scenario) {
 TEST(FlightTrace, CockpitColumnsFollowTheCrewAndRealsKeepEveryBit) {
     TestBed bed;
     // On ground power, the FMC's screen lit.
-    const ScenarioOutcome setup = runScenario(bed,
-                                              "set aircraft parkingbrake 1\n"
-                                              "start\n"
-                                              "run 1\n"
-                                              "call battery toggleGuard\n"
-                                              "run 1\n"
-                                              "call gpu setAvailable\n"
-                                              "run 61\n"
-                                              "call electric setGroundPowerSwitch 2\n"
-                                              "run 1\n");
+    const ScenarioOutcome setup = runScenario(bed, kOnGroundPower);
     ASSERT_TRUE(setup.ok) << setup.error;
     const std::string text = traceOf(bed,
                                       "run 1\n"

@@ -11,19 +11,10 @@
 namespace {
 
 // On the ground at XVEN's runway 03 on ground power, the FMC's screen lit.
-constexpr const char* kAtXven =
-    "navdb flight.sql\n"
-    "variation 2\n"
-    "runway 45.49 6.49 32 820 10500\n"
-    "set aircraft parkingbrake 1\n"
-    "start\n"
-    "run 1\n"
-    "call battery toggleGuard\n"
-    "run 1\n"
-    "call gpu setAvailable\n"
-    "run 61\n"
-    "call electric setGroundPowerSwitch 2\n"
-    "run 1\n";
+const std::string kAtXven = std::string("navdb flight.sql\n"
+                                        "variation 2\n"
+                                        "runway 45.49 6.49 32 820 10500\n") +
+                            kOnGroundPower;
 
 }  // namespace
 
@@ -33,7 +24,7 @@ constexpr const char* kAtXven =
 // and stations; the variation is the world's and the folder's grid.
 TEST(FlightWorld, TheModuleLoadsTheDatabaseAndItsCompanyRoute) {
     TestBed bed;
-    ScenarioOutcome o = runScenario(bed, std::string(kAtXven) +
+    ScenarioOutcome o = runScenario(bed, kAtXven +
                                              "cdu key RTE\n"
                                              "cdu type XVEN-XTAL\n"
                                              "cdu key 2L\n"
@@ -79,21 +70,12 @@ TEST(FlightWorld, TheModuleLoadsTheDatabaseAndItsCompanyRoute) {
 }
 
 TEST(FlightWorld, NavdbAndVariationComeBeforeTheStart) {
-    const struct {
-        const char* text;
-        const char* message;
-    } cases[] = {
+    expectScenarioErrors({
         {"start\nnavdb flight.sql\n", "line 2: navdb comes before start"},
         {"start\nvariation 2\n", "line 2: variation comes before start"},
         {"navdb no-such.sql\n", "line 1: cannot read "},
         {"variation 181\n", "line 1: variation takes -180 to 180 degrees"},
         {"variation\n", "line 1: usage: variation DEGREES"},
         {"navdb\n", "line 1: usage: navdb FILE"},
-    };
-    for (const auto& c : cases) {
-        TestBed bed;
-        ScenarioOutcome o = runScenario(bed, c.text);
-        EXPECT_FALSE(o.ok) << c.text;
-        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << " gave: " << o.error;
-    }
+    });
 }

@@ -1,30 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
-
-namespace {
-
-struct BadLine {
-    const char* text;
-    const char* message;  // what the error starts with
-};
-
-// Each scenario stops at once with its error; no time runs.
-void expectErrors(std::initializer_list<BadLine> cases) {
-    for (const auto& c : cases) {
-        TestBed bed;
-        ScenarioOutcome o = runScenario(bed, c.text);
-        EXPECT_FALSE(o.ok) << c.text;
-        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << " gave: " << o.error;
-        EXPECT_EQ(bed.sim().simTime(), 0) << c.text << ": no time ran";
-    }
-}
-
-}  // namespace
 
 // A descent from 3000 ft with the elevator pushed: the altitude passes 2500
 // ft within a minute and never climbs back to 3000.
@@ -79,7 +58,7 @@ TEST(ScenarioWait, TimingOutStopsTheRunNamingTheLine) {
 }
 
 TEST(ScenarioWait, BadWaitsAreErrorsNamingTheLine) {
-    expectErrors({
+    expectScenarioErrors({
         {"wait flight altitude 100 10\n", "line 1: usage: wait QUANTITY OP VALUE SECONDS"},
         {"wait flight altitude < 100\n", "line 1: usage: wait QUANTITY OP VALUE SECONDS"},
         {"wait < 100 10\n", "line 1: usage: wait QUANTITY OP VALUE SECONDS"},
@@ -137,7 +116,7 @@ TEST(ScenarioAllowCaution, MasterCautionForAChannelNotAllowedStopsTheRun) {
 }
 
 TEST(ScenarioAllowCaution, BadChannelsAreErrorsNamingTheLine) {
-    expectErrors({
+    expectScenarioErrors({
         {"allow caution\n", "line 1: usage: allow caution CHANNEL...|none"},
         {"allow warning 3\n", "line 1: usage: allow caution CHANNEL...|none"},
         {"allow caution 12\n", "line 1: '12' is out of range (0 to 11)"},
