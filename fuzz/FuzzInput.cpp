@@ -30,8 +30,7 @@ std::string FuzzInput::text(std::size_t n) {
     return s;
 }
 
-void fuzzCheck(bool holds, const std::string& what) {
-    if (holds) return;
+void fuzzFail(const std::string& what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
     std::abort();
 }

@@ -32,7 +32,10 @@ inline std::string bytesText(const std::uint8_t* data, std::size_t size) {
 
 // A property of the input's run that does not hold: names it and aborts, so
 // that the fuzzer keeps the input and the replay fails on it.
-void fuzzCheck(bool holds, const std::string& what);
+[[noreturn]] void fuzzFail(const std::string& what);
+inline void fuzzCheck(bool holds, const std::string& what) {
+    if (!holds) fuzzFail(what);
+}
 
 // Writes a file below the simulator folder of the present bed, from a path
 // with slashes; the Windows path the module uses for it is returned.

@@ -18,8 +18,8 @@ void checkTables() {
         for (int cell = 0; cell < PERF_TABLE_CELLS; ++cell) {
             const float v = perfTables[t][cell];
             const bool axis = cell < PERF_TABLE_COLUMNS || cell % PERF_TABLE_COLUMNS == 0;
-            fuzzCheck(std::isfinite(v) && (axis || v >= 0.0f),
-                      "table " + std::to_string(t) + " cell " + std::to_string(cell) + " is " + std::to_string(v));
+            if (!(std::isfinite(v) && (axis || v >= 0.0f)))
+                fuzzFail("table " + std::to_string(t) + " cell " + std::to_string(cell) + " is " + std::to_string(v));
         }
 }
 

@@ -14,8 +14,10 @@ namespace {
 
 void checkVariation(const MagDev& magDev, float latitude, float longitude) {
     const float v = magDev.variationAt(latitude, longitude);
-    fuzzCheck(std::isfinite(v) && v >= -180.0f && v <= 180.0f,
-              "variation " + std::to_string(v) + " at " + std::to_string(latitude) + " " + std::to_string(longitude));
+    // Checked before the message is made: this runs for every grid node.
+    if (!(std::isfinite(v) && v >= -180.0f && v <= 180.0f))
+        fuzzFail("variation " + std::to_string(v) + " at " + std::to_string(latitude) + " " +
+                 std::to_string(longitude));
 }
 
 }  // namespace
