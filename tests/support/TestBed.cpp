@@ -20,8 +20,10 @@
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-    char pattern[] = "/tmp/logic73x-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+    // TMPDIR is honoured: the fuzzers write files for every input and keep
+    // them in memory (scripts/fuzz).
+    std::string pattern = (fs::temp_directory_path() / "logic73x-test-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
     if (!made) throw std::runtime_error("cannot make a temporary folder");
     path_ = made;
 }
