@@ -82,10 +82,10 @@ void Wxr::readSettings(Aircraft* a) {
 bool Wxr::isImageValid() { return imageValid != 0; }
 
 void Wxr::findVariables() {
+    imageVariable.var = nullptr;
     PanelServices* panels = panelServices();
     if (!panels || !panels->findNamedVariable) return;
     if (!controlVariable.var) panels->findNamedVariable(&controlVariable, platform::sim::RADAR_CONTROL_NAME);
-    imageVariable.var = nullptr;
     panels->findNamedVariable(&imageVariable, platform::sim::RADAR_IMAGE_NAME);
     if (!statusVariable.var) panels->findNamedVariable(&statusVariable, platform::sim::RADAR_STATUS_NAME);
 }
