@@ -9,10 +9,7 @@
 using namespace platform::sim;
 
 TEST(RadarGauge, CommandErrorsNameTheLine) {
-    const struct {
-        const char* text;
-        const char* message;
-    } cases[] = {
+    expectScenarioErrors({
         {"radar\n", "line 1: usage: radar on|off"},
         {"start\nradar up\n", "line 2: usage: radar on|off"},
         {"radar on now\n", "line 1: usage: radar on|off"},
@@ -26,13 +23,7 @@ TEST(RadarGauge, CommandErrorsNameTheLine) {
         {"expect radar pitch 1\n", "line 1: expect radar knows range, tilt and mode, not 'pitch'"},
         {"expect radar\n", "line 1: expect radar knows range, tilt and mode, not ''"},
         {"expect radar range\n", "line 1: usage: expect radar range|tilt|mode VALUE [TOLERANCE]"},
-    };
-    for (const auto& c : cases) {
-        TestBed bed;
-        ScenarioOutcome o = runScenario(bed, c.text);
-        EXPECT_FALSE(o.ok) << c.text;
-        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << "got: " << o.error;
-    }
+    });
 }
 
 // While on it offers its three variables, whatever the module registers or

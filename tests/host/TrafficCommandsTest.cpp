@@ -11,10 +11,7 @@
 // line stops the run with an error that names it.
 
 TEST(TrafficCommands, BadInputIsAnErrorNamingTheLine) {
-    const struct {
-        const char* text;
-        const char* message;
-    } cases[] = {
+    expectScenarioErrors({
         {"traffic\n", "line 1: usage: traffic ID LAT LON"},
         {"start\ntraffic 2 47 8 10000 90 250\n", "line 2: usage: traffic ID LAT LON"},
         {"traffic 2 47 8 10000 90 250 0 9\n", "line 1: usage: traffic ID LAT LON"},
@@ -37,13 +34,7 @@ TEST(TrafficCommands, BadInputIsAnErrorNamingTheLine) {
         {"traffic network yes\n", "line 1: usage: traffic ID LAT LON"},
         {"traffic service gone\n", "line 1: usage: traffic ID LAT LON"},
         {"traffic service\n", "line 1: usage: traffic ID LAT LON"},
-    };
-    for (const auto& c : cases) {
-        TestBed bed;
-        ScenarioOutcome o = runScenario(bed, c.text);
-        EXPECT_FALSE(o.ok) << c.text;
-        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << "got: " << o.error;
-    }
+    });
 }
 
 TEST(TrafficCommands, PutTheAircraftIntoTheWorld) {

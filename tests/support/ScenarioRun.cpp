@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "host/Scenario.h"
 #include "tests/support/TestBed.h"
 
@@ -15,4 +17,13 @@ ScenarioOutcome runScenario(TestBed& bed, const std::string& text) {
     o.failures = scenario.failures();
     o.out = out.str();
     return o;
+}
+
+void expectScenarioErrors(std::initializer_list<ScenarioErrorCase> cases) {
+    for (const ScenarioErrorCase& c : cases) {
+        TestBed bed;
+        ScenarioOutcome o = runScenario(bed, c.text);
+        EXPECT_FALSE(o.ok) << c.text;
+        EXPECT_EQ(o.error.rfind(c.message, 0), 0u) << c.text << "got: " << o.error;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 class TestBed;
@@ -13,3 +14,11 @@ struct ScenarioOutcome {
 };
 
 ScenarioOutcome runScenario(TestBed& bed, const std::string& text);
+
+// A scenario that stops with an error beginning with message ("line 2: ...").
+struct ScenarioErrorCase {
+    const char* text;
+    const char* message;
+};
+// Runs each on a fresh bed and checks that it stops with its error.
+void expectScenarioErrors(std::initializer_list<ScenarioErrorCase> cases);
