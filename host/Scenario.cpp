@@ -13,6 +13,7 @@
 #include "host/DatabaseCommands.h"
 #include "host/ModuleLog.h"
 #include "host/PanelCommands.h"
+#include "host/RadarCommands.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/McpCommands.h"
 #include "host/SoundCommands.h"
@@ -325,6 +326,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addSoundCommands(*this);
     addWaitCommands(*this);
     addDatabaseCommands(*this);
+    addRadarCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);

@@ -8,6 +8,7 @@
 #include "host/SimSwitches.h"
 #include "host/SoundLog.h"
 #include "host/world/DbNavaidSource.h"
+#include "module/IAircraft.h"
 #include "platform/gfdev/GfDev.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
@@ -124,6 +125,10 @@ void Simulator::advanceFrame(double seconds) {
     binding_.frame(seconds, paused(), simTime_);
     variables_.setToken(SIM_TIME_TOKEN, simTime_);
     variables_.setToken(SIM_TICK_TOKEN, variables_.token(SIM_TICK_TOKEN) + 1);
+    // The panel's outside gauges: the radar's own step, then their call that
+    // lets the aircraft's systems serve them, once a frame.
+    radar_.frame(paused() ? 0 : seconds);
+    if (IAircraft* root = aircraft()) root->notifySystems();
 }
 
 void Simulator::setWallTime(double seconds) {

@@ -17,6 +17,7 @@
 #include "host/KeyEvents.h"
 #include "host/Module.h"
 #include "host/Panel.h"
+#include "host/RadarGauge.h"
 #include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
@@ -110,6 +111,8 @@ public:
     // The traffic service "ITrafficInfo" (offered from the start).
     void setTrafficPresent(bool present);
     World& world() { return world_; }
+    // The outside weather-radar gauge (off until switched on).
+    RadarGauge& radar() { return radar_; }
     // The world's tie to the stores: publish() after changing the world
     // between frames; its quantities and trace.
     WorldBinding& worldBinding() { return binding_; }
@@ -162,6 +165,7 @@ private:
     SimDate date_;
     GpsPlan gps_;
     Panel panel_;
+    RadarGauge radar_{variables_};
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};
     CockpitReadout cockpit_;

@@ -112,6 +112,8 @@ public:
 
     // The pixel as straight ARGB; 0 outside the surface.
     ARGB pixel(int x, int y) const;
+    // A pixel as the surface stores it (premultiplied) as straight ARGB.
+    ARGB straight(std::uint32_t stored) const;
     // Every pixel set to one colour (a starting picture).
     void fill(ARGB color);
     bool writePng(const std::string& path, std::string& error) const;

@@ -38,13 +38,15 @@ cairo_surface_t* keyedCopy(const DeviceContext& image, const PixelSpan& span, co
     unsigned char* to = cairo_image_surface_get_data(copy);
     const int toStride = cairo_image_surface_get_stride(copy);
     const bool opaque = image.format() == PixelFormat24bppRGB;
+    // Read in place (the caller has flushed the surface), not pixel by pixel.
     for (int y = span.y0; y < span.y1; ++y) {
         for (int x = span.x0; x < span.x1; ++x) {
             std::uint32_t p = 0;
-            if (!attributes.keysOut(image.pixel(x, y))) {
-                std::memcpy(&p, from + y * fromStride + 4 * x, 4);
-                if (opaque) p |= 0xFF000000u;
-            }
+            std::memcpy(&p, from + y * fromStride + 4 * x, 4);
+            if (attributes.keysOut(image.straight(p)))
+                p = 0;
+            else if (opaque)
+                p |= 0xFF000000u;
             std::memcpy(to + (y - span.y0) * toStride + 4 * (x - span.x0), &p, 4);
         }
     }
