@@ -244,6 +244,19 @@ public:
     // finite or valid is left out with its "Z".
     void putTimeDistance(int row, double timeOfDay, bool timeValid, double distance);
     float presentAltitude() const;
+    // Time to go (s) to a point of the route pointDistance NM from the origin
+    // by the T/C rule: within the current leg its share of LNAV's time to the
+    // leg's fix, beyond it pointTime (from the leg's start) less the leg's
+    // flown share, that share at least 0 with clampFlown. False when there is
+    // no time: LNAV's not computed, or not finite.
+    bool routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
+                            bool clampFlown, double& toGo) const;
+    // Time to go (s) over distance NM at the GPS ground speed; false while
+    // that is 0 or less.
+    bool groundSpeedTimeToGo(double distance, double& toGo) const;
+    // PROGRESS (fms/ProgressPage.cpp).
+    void renderProgressPage();
+    bool handleProgressPageKey(std::int32_t key);
     // CLB (fms/ClimbPage.cpp).
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);
@@ -513,6 +526,15 @@ public:
     // NAV receiver side (1 or 2) tuned to the navaid, whose frequency comes
     // from its TACAN channel when it has none; false without a frequency.
     bool tuneNavaid(Navaid& navaid, int side);
+
+    // ---- FIX INFO page (fms/FixInfoPage.cpp) ----------------------------
+    void renderFixInfoPage();
+    bool handleFixInfoPageKey(std::int32_t key);
+    // A line of an entry (3 the abeam line) on a row: radial, distance and,
+    // with a crossing ahead, its ETA, distance to go and altitude.
+    void drawFixLine(int entry, int line, int row);
+    // 1L: the fix by its identifier, or DELETE.
+    bool enterFixInfoFix(FixEntry& entry);
 
     // ---- FIX INFO (fms/FixInfo.cpp) ------------------------------------
     // Every crossing anew, into fixInfo.plan, a copy of the active plan.

@@ -128,3 +128,27 @@ void Fms::putTimeDistance(int row, double timeOfDay, bool timeValid, double dist
     putTextRight(row, 17, "Z", CDU_SMALL, 0);
     putTextRight(row, 16, parser.formatZuluTenths(timeOfDay), CDU_LARGE, 0);
 }
+
+bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
+                             bool clampFlown, double& toGo) const {
+    const double before = route.modFpl.flownDistance;
+    const double length = view.leg.distance;
+    // A leg of no length (a hold) has no share to take: the term counts as 0.
+    auto perLength = [length](double part) { return length > 0.0 ? part / length : 0.0; };
+    if (pointDistance <= before + length) {
+        // LNAV's time to the leg's fix is -1 while not computed.
+        if (!(lnavState.timeToGo >= 0.0)) return false;
+        toGo = std::max(0.0, pointDistance - before - along) * perLength(lnavState.timeToGo);
+    } else {
+        const double flown = along * perLength(view.leg.time);
+        toGo = pointTime - (clampFlown ? std::max(0.0, flown) : flown);
+    }
+    return std::isfinite(toGo);
+}
+
+bool Fms::groundSpeedTimeToGo(double distance, double& toGo) const {
+    const double groundSpeed = gpsGroundSpeed(g_aircraft);
+    if (!(groundSpeed > 0.0)) return false;
+    toGo = distance / groundSpeed * 3600.0;
+    return std::isfinite(toGo);
+}
