@@ -47,6 +47,15 @@ void clearLine(FixEntry& e, int line) {
     e.radialEntered[line] = e.distanceEntered[line] = e.crossingFound[line] = 0;
 }
 
+// NM flown of the active plan's active leg by LNAV; 0 while not computed.
+double flownOfActiveLeg(const Fms& fms) {
+    const FlightPlan& active = fms.route.actFpl;
+    const int i = active.activeLegIndex;
+    if (!(fms.lnavState.distanceToGo >= 0.0) || i < 0 || i >= active.legCount()) return 0.0;
+    const double flown = active.legs[i].distance - fms.lnavState.distanceToGo;
+    return std::isfinite(flown) ? std::max(0.0, flown) : 0.0;
+}
+
 }  // namespace
 
 void Fms::renderFixInfoPage() {
@@ -100,7 +109,10 @@ void Fms::drawFixLine(int index, int line, int row) {
     const FlightPlan& plan = fixInfo.plan;
     char name[8];
     std::snprintf(name, sizeof name, "*%d%d", index, line);
-    double toGo = 0.0;
+    // From the aircraft: the legs from the active one on, less what LNAV
+    // has flown of the active leg (of the active plan, which FIX INFO's plan
+    // copies; a point on that leg splits it, the flown part stays the same).
+    double toGo = -flownOfActiveLeg(*this);
     for (int k = std::max(plan.activeLegIndex, 0); k < plan.legCount(); ++k) {
         const FlightPlanLeg& leg = plan.legs[k];
         toGo += leg.distance;

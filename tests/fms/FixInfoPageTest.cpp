@@ -107,6 +107,17 @@ TEST_F(FixInfoPage, ThreeLinesAndAbeam) {
     EXPECT_EQ(screenText(9), " ABEAM");
     EXPECT_EQ(screenText(10), "180/3") << "an untimed point shows no ETA";
 
+    // The distance to go counts from the aircraft: 6 NM of the active
+    // plan's active leg (B's 10) flown.
+    rig.act().legs = {fms.fixInfo.plan.legs[0], fms.fixInfo.plan.legs[1]};
+    rig.act().activeLegIndex = 1;
+    fms.lnavState.distanceToGo = 4.0;
+    render();
+    EXPECT_EQ(screenText(4), "045/12  1432.5  17 12000");
+    fms.lnavState.distanceToGo = -1.0;  // not computed: from the leg's start
+    render();
+    EXPECT_EQ(screenText(4), "045/12  1432.5  23 12000");
+
     fmsPosition.valid = 0;
     fms.fixInfo.plan.activeLegIndex = 3;  // the crossing lies behind
     render();
