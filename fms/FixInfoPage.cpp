@@ -3,7 +3,6 @@
 // ahead with their times, distances to go and altitudes.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -107,8 +106,7 @@ void Fms::drawFixLine(int index, int line, int row) {
     // whatever point is left on that plan.
     if (!e.crossingFound[line]) return;
     const FlightPlan& plan = fixInfo.plan;
-    char name[8];
-    std::snprintf(name, sizeof name, "*%d%d", index, line);
+    const char name[] = {'*', char('0' + index), char('0' + line)};
     // From the aircraft: the legs from the active one on, less what LNAV
     // has flown of the active leg (of the active plan, which FIX INFO's plan
     // copies; a point on that leg splits it, the flown part stays the same).
@@ -116,7 +114,8 @@ void Fms::drawFixLine(int index, int line, int row) {
     for (int k = std::max(plan.activeLegIndex, 0); k < plan.legCount(); ++k) {
         const FlightPlanLeg& leg = plan.legs[k];
         toGo += leg.distance;
-        if (leg.wpt.ident != name) continue;
+        const std::string& ident = leg.wpt.ident;
+        if (ident.size() != sizeof name || ident.compare(0, sizeof name, name, sizeof name) != 0) continue;
         if (!(leg.arrivalTime >= 0.0) || !std::isfinite(leg.arrivalTime)) return;
         putText(row, 8, parser.formatZuluTenths(leg.arrivalTime), CDU_LARGE, 0);
         if (std::isfinite(toGo)) putTextRight(row, 18, parser.formatInteger(toGo), CDU_LARGE, 0);

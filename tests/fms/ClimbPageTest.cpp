@@ -34,11 +34,7 @@ protected:
     }
     // The route flown with complete data and computed paths: ACT shown.
     void activeRoute() {
-        rig.build().origin("XALP").destination("XBRV");
-        rig.appendFixes(6);
-        completePerformance();
-        rig.build().activate().exec();
-        ASSERT_FALSE(fms.route.modPending);
+        activePerformanceRoute();
         a = rig.mod().activeLegIndex;
         ASSERT_GE(a, 0);
         ASSERT_LT(a + 3, rig.mod().legCount());

@@ -42,12 +42,7 @@ protected:
     }
     // The route flown with complete data and computed paths: ACTIVE shown.
     void flying() {
-        rig.build().origin("XALP").destination("XBRV");
-        rig.appendFixes(6);
-        completePerformance();
-        rig.build().activate().exec();
-        ASSERT_FALSE(fms.route.modPending);
-        fms.actVnav.computed = fms.modVnav.computed = 1;
+        activePerformanceRoute();
         for (FlightPlan* plan : {&rig.mod(), &rig.act()}) plan->activeLegIndex = 2;
         FlightPlan& p = rig.mod();
         p.flownDistance = p.legs[0].distance + p.legs[1].distance;  // about 20
