@@ -29,6 +29,9 @@ std::string radialDigits(const FmsParser& parser, double radial) {
     return parser.formatCourse(radial, false).substr(0, 3);
 }
 
+// Times of the plan's points are -1 until predicted.
+bool knownTime(double seconds) { return seconds >= 0.0 && std::isfinite(seconds); }
+
 bool hasRadial(const FixEntry& e, int line) {
     return (e.radialEntered[line] || e.crossingFound[line]) && std::isfinite(e.radial[line]);
 }
@@ -53,6 +56,53 @@ double flownOfActiveLeg(const Fms& fms) {
     if (!(fms.lnavState.distanceToGo >= 0.0) || i < 0 || i >= active.legCount()) return 0.0;
     const double flown = active.legs[i].distance - fms.lnavState.distanceToGo;
     return std::isfinite(flown) ? std::max(0.0, flown) : 0.0;
+}
+
+// The crossing points of one entry's lines ahead on FIX INFO's plan (one
+// walk for all four), each with its distance to go from the aircraft: the
+// legs from the active one on, less what LNAV has flown of the active leg
+// (of the active plan, which FIX INFO's plan copies; a point on that leg
+// splits it, the flown part stays the same).
+struct Crossings {
+    const FlightPlanLeg* point[4] = {};
+    double toGo[4] = {};
+
+    Crossings(const Fms& fms, int index) {
+        const FlightPlan& plan = fms.fixInfo.plan;
+        double toGoHere = -flownOfActiveLeg(fms);
+        for (int k = std::max(plan.activeLegIndex, 0); k < plan.legCount(); ++k) {
+            const FlightPlanLeg& leg = plan.legs[k];
+            toGoHere += leg.distance;
+            // Named "*" + entry + line.
+            const std::string& ident = leg.wpt.ident;
+            if (ident.size() != 3 || ident[0] != '*' || ident[1] != char('0' + index)) continue;
+            const int line = ident[2] - '0';
+            if (line < 0 || line > ABEAM_LINE || point[line]) continue;
+            point[line] = &leg;
+            toGo[line] = toGoHere;
+        }
+    }
+};
+
+// A line of an entry (3 the abeam line) on a row: radial, distance and, with
+// its crossing ahead timed, the ETA, distance to go and altitude.
+void drawLine(Fms& fms, const FixEntry& e, int line, int row, const Crossings& crossings) {
+    const FmsParser& parser = fms.parser;
+    if (hasRadial(e, line))
+        fms.putText(row, 0, parser.formatCourse(e.radial[line], false), CDU_LARGE, 0);
+    else
+        fms.putText(row, 0, "---", CDU_LARGE, 0);
+    fms.putText(row, 3, "/", CDU_LARGE, 0);
+    fms.putText(row, 4, hasDistance(e, line) ? parser.formatInteger(e.distance[line]) : std::string("---"), CDU_LARGE,
+                0);
+    // A line changed since the predictions ran (or while they could not)
+    // has no crossing, whatever point is left on the plan.
+    const FlightPlanLeg* point = crossings.point[line];
+    if (!e.crossingFound[line] || !point || !knownTime(point->arrivalTime)) return;
+    fms.putText(row, 8, parser.formatZuluTenths(point->arrivalTime), CDU_LARGE, 0);
+    if (std::isfinite(crossings.toGo[line]))
+        fms.putTextRight(row, 18, parser.formatInteger(crossings.toGo[line]), CDU_LARGE, 0);
+    fms.putTextRight(row, 24, parser.formatAltitude(point->vnav.predictedAltitude), CDU_LARGE, 0);
 }
 
 }  // namespace
@@ -83,44 +133,13 @@ void Fms::renderFixInfoPage() {
         }
     }
     putText(3, 0, "RAD/ DIS ETA   DTG   ALT", CDU_SMALL, 0);
-    for (int line = 0; line < LINE_COUNT; ++line) drawFixLine(index, line, FIRST_LINE_ROW + 2 * line);
+    const Crossings crossings(*this, index);
+    for (int line = 0; line < LINE_COUNT; ++line) drawLine(*this, e, line, FIRST_LINE_ROW + 2 * line, crossings);
     if (e.abeamRequested) {
         putText(ABEAM_ROW - 1, 1, "ABEAM", CDU_SMALL, 0);
-        drawFixLine(index, ABEAM_LINE, ABEAM_ROW);
+        drawLine(*this, e, ABEAM_LINE, ABEAM_ROW, crossings);
     } else {
         putLeftPrompt("ABM", ABEAM_ROW);
-    }
-}
-
-void Fms::drawFixLine(int index, int line, int row) {
-    const FixEntry& e = fixInfo.entries[index];
-    if (hasRadial(e, line))
-        putText(row, 0, parser.formatCourse(e.radial[line], false), CDU_LARGE, 0);
-    else
-        putText(row, 0, "---", CDU_LARGE, 0);
-    putText(row, 3, "/", CDU_LARGE, 0);
-    putText(row, 4, hasDistance(e, line) ? parser.formatInteger(e.distance[line]) : std::string("---"), CDU_LARGE, 0);
-
-    // The crossing's point on the plan the predictions ran over. A line
-    // changed since (or while the predictions could not run) has no crossing,
-    // whatever point is left on that plan.
-    if (!e.crossingFound[line]) return;
-    const FlightPlan& plan = fixInfo.plan;
-    const char name[] = {'*', char('0' + index), char('0' + line)};
-    // From the aircraft: the legs from the active one on, less what LNAV
-    // has flown of the active leg (of the active plan, which FIX INFO's plan
-    // copies; a point on that leg splits it, the flown part stays the same).
-    double toGo = -flownOfActiveLeg(*this);
-    for (int k = std::max(plan.activeLegIndex, 0); k < plan.legCount(); ++k) {
-        const FlightPlanLeg& leg = plan.legs[k];
-        toGo += leg.distance;
-        const std::string& ident = leg.wpt.ident;
-        if (ident.size() != sizeof name || ident.compare(0, sizeof name, name, sizeof name) != 0) continue;
-        if (!(leg.arrivalTime >= 0.0) || !std::isfinite(leg.arrivalTime)) return;
-        putText(row, 8, parser.formatZuluTenths(leg.arrivalTime), CDU_LARGE, 0);
-        if (std::isfinite(toGo)) putTextRight(row, 18, parser.formatInteger(toGo), CDU_LARGE, 0);
-        putTextRight(row, 24, parser.formatAltitude(leg.vnav.predictedAltitude), CDU_LARGE, 0);
-        return;
     }
 }
 

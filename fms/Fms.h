@@ -530,9 +530,6 @@ public:
     // ---- FIX INFO page (fms/FixInfoPage.cpp) ----------------------------
     void renderFixInfoPage();
     bool handleFixInfoPageKey(std::int32_t key);
-    // A line of an entry (3 the abeam line) on a row: radial, distance and,
-    // with a crossing ahead, its ETA, distance to go and altitude.
-    void drawFixLine(int entry, int line, int row);
     // 1L: the fix by its identifier, or DELETE.
     bool enterFixInfoFix(FixEntry& entry);
 
