@@ -148,9 +148,12 @@ void ProgressPage::drawDestination() {
     const double toGo = plan.totalDistance - before - along;
     if (std::isfinite(toGo)) fms.putTextRight(8, 13, fms.parser.formatInteger(toGo), CDU_LARGE, 0);
 
-    // The reference leg: the first descent leg, else the destination's.
-    const FlightPlanLeg* reference =
-        fms.modLegAt(plan.descentStartFound ? plan.descentStartIndex : plan.destinationLegIndex);
+    // The reference leg: the first descent leg, else the destination's. Legs
+    // ending in a discontinuity have no place there to cruise from: the last
+    // leg before it with a fix stands in.
+    int r = plan.descentStartFound ? plan.descentStartIndex : plan.destinationLegIndex;
+    const FlightPlanLeg* reference = fms.modLegAt(r);
+    while (reference && !reference->isRegularLeg()) reference = fms.modLegAt(--r);
     if (!reference) return;
     const PredictionSummary& summary = view.data->summaries[0];
     const bool etaKnown = knownTime(reference->arrivalTime);

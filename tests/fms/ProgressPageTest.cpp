@@ -168,6 +168,16 @@ TEST_F(ProgressPage, DestinationBeyondTheLegs) {
     EXPECT_EQ(row[18], 'Z');
     EXPECT_LE(std::stod(row.substr(19)), 15.2);
 
+    // Legs ending in a discontinuity: the cruise starts at the fix before it.
+    FlightPlanLeg gap;
+    gap.setDiscontinuity(true);
+    p.legs.push_back(gap);
+    p.destinationLegIndex = p.legCount() - 1;
+    render();
+    EXPECT_EQ(screenText(8), row);
+    p.legs.pop_back();
+    p.destinationLegIndex = p.legCount() - 1;
+
     // The first descent leg is the reference once there is one.
     p.destinationFound = 1;
     p.descentStartFound = 1;
