@@ -21,6 +21,7 @@
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
+#include "nav/GcNav.h"
 #include "systems/Electric.h"
 
 namespace {
@@ -78,6 +79,9 @@ constexpr PageCase PAGES[] = {
     {"DEP/ARR INDEX", PAGE_DEP_ARR_INDEX, 1},
     {"DEPARTURES", PAGE_DEPARTURES, 1},
     {"ARRIVALS", PAGE_ARRIVALS, 1},
+    {"FIX INFO", PAGE_FIX_INFO, 1},
+    {"PROGRESS", PAGE_PROGRESS, 1},
+    {"PROGRESS 2", PAGE_PROGRESS, 2},
 };
 constexpr int FIRST_ROUTE_PAGE = 14;  // the rows from RTE on draw the legs
 
@@ -167,6 +171,58 @@ void fillPages(Fms& fms, int blocks) {
     fms.setScratchpad("KABCD/250");
 }
 
+// What PROGRESS and FIX INFO show of the predictions: the ACTIVE record
+// complete with its summary, both paths computed, LNAV on the second leg,
+// the legs' fuel, times and altitudes, the destination reached by the legs;
+// both FIX INFO fixes with three lines and the abeam point, their crossings
+// timed far along FIX INFO's plan.
+void completePredictions(Fms& fms) {
+    for (FlightPlan* plan : {&fms.route.modFpl, &fms.route.actFpl}) {
+        plan->activeLegIndex = 1;
+        plan->flownDistance = plan->legs[0].distance;
+        plan->destinationFound = 1;
+        plan->destinationLegIndex = plan->legCount() - 1;
+        for (int i = 0; i < plan->legCount(); ++i) {
+            FlightPlanLeg& leg = plan->legs[i];
+            leg.tfd.time = 200.0f;
+            leg.tfd.fuelRemaining = 20000.0f - 50.0f * float(i);
+            leg.vnav.altitude = leg.vnav.predictedAltitude = 30000;
+            leg.predictedValue = i < 1 ? 35000.0 : -1.0;
+        }
+    }
+    PredictionSummary& s = fms.modPerf.summaries[0];
+    s.topOfClimb = {900.0f, 2500.0f, 17500.0f, 120.0f};
+    s.topOfDescent = {9000.0f, 9000.0f, 11000.0f, 1200.0f};
+    s.destinationFuel = 9000.0f;
+    s.landingWeight = 109000.0f;
+    fms.modPerf.referenceFuel = 19800.0;
+    fms.actPerf = fms.modPerf;
+    fms.actVnav.computed = fms.modVnav.computed = 1;
+    LnavState& lnav = fms.lnavState;
+    lnav.computed = lnav.interceptWarn = 1;
+    lnav.distanceToGo = 12.0;
+    lnav.timeToGo = 100.0;
+    lnav.crossTrack = 0.3;
+
+    fms.fixInfo.plan = fms.route.actFpl;
+    FlightPlan& fixPlan = fms.fixInfo.plan;
+    const int n = fixPlan.legCount();
+    for (int entry = 0; entry < 2; ++entry) {
+        FixEntry& e = fms.fixInfo.entries[entry];
+        e = FixEntry();
+        e.fix = bench::fixAt(entry ? "FIXB" : "FIXA", 40.5, -29.0);
+        for (int line = 0; line < 4; ++line) {
+            e.radial[line] = 30.0 * line;
+            e.distance[line] = 10.0 + line;
+            e.radialEntered[line] = e.crossingFound[line] = 1;
+            FlightPlanLeg& point = fixPlan.legs[n * (4 + line) / 8];
+            point.wpt.ident = "*" + std::to_string(entry) + std::to_string(line);
+            point.arrivalTime = 40000.0 + line;
+        }
+        e.abeamRequested = 1;
+    }
+}
+
 // Runs body(fms) with a powered FMS filled for the pages, on one of them.
 template <class Body>
 void onPage(const PageCase& page, int blocks, Body body) {
@@ -176,6 +232,7 @@ void onPage(const PageCase& page, int blocks, Body body) {
         aircraft.electric()->fmcPowered = true;
         fms.update(&aircraft);
         fillPages(fms, blocks);
+        if (page.page == PAGE_PROGRESS || page.page == PAGE_FIX_INFO) completePredictions(fms);
         fms.showPage(page.page, page.subPage);
         // DEPARTURES and ARRIVALS open through their index page.
         if (page.page == PAGE_DEPARTURES || page.page == PAGE_ARRIVALS) fms.page = page.page;
@@ -284,6 +341,36 @@ void cruisePageArgs(benchmark::internal::Benchmark* b) {
     }
 }
 BENCHMARK(BM_FmsRenderCruisePage)->Unit(benchmark::kMicrosecond)->ArgNames({"page", "blocks"})->Apply(cruisePageArgs);
+
+// PROGRESS 1 with the destination 50 NM beyond the legs: a cruise to it
+// predicted every frame (against BM_CduDrawWarm). The counter gives that
+// cruise's share of the page.
+void BM_ProgressDestinationBeyond(benchmark::State& state) {
+    constexpr int PROGRESS_ROW = int(std::size(PAGES)) - 2;
+    onPage(PAGES[PROGRESS_ROW], 10, [&](Fms& fms) {
+        FlightPlan& plan = fms.route.modFpl;
+        plan.destinationFound = 0;
+        for (auto _ : state) {
+            fms.renderPage();
+            benchmark::DoNotOptimize(cduScreen[CDU_CELLS - 1].character);
+        }
+        // The same cruise alone, timed beside the page.
+        const Waypoint& from = plan.legs.back().wpt;
+        const float course = float(gcCourse(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        const float distance = float(gcDistance(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        using Clock = std::chrono::steady_clock;
+        constexpr int RUNS = 200;
+        const auto t0 = Clock::now();
+        for (int k = 0; k < RUNS; ++k)
+            benchmark::DoNotOptimize(fms.perf.predictCruise(30000.0f, 109000.0f, course, distance, false, plan.legCount()));
+        const auto t1 = Clock::now();
+        for (int k = 0; k < RUNS; ++k) fms.renderPage();
+        const auto t2 = Clock::now();
+        state.counters["cruiseShare"] = std::chrono::duration<double>(t1 - t0) / std::chrono::duration<double>(t2 - t1);
+        state.counters["cruiseNm"] = distance;
+    });
+}
+BENCHMARK(BM_ProgressDestinationBeyond)->Unit(benchmark::kMicrosecond);
 
 // The CDU display's warm draw of what a page rendered on 150 legs, beside
 // BM_CduDrawWarm's fixture page.

@@ -21,7 +21,7 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {&Fms::renderApproachRefPage, &Fms::handleApproachRefPageKey},  // 14 APPROACH REF
     {nullptr, nullptr},  // 15 DES FORECASTS
     {&Fms::renderDepArrIndexPage, &Fms::handleDepArrIndexPageKey},  // 16 DEP/ARR INDEX
-    {nullptr, nullptr},  // 17 PROGRESS
+    {&Fms::renderProgressPage, &Fms::handleProgressPageKey},  // 17 PROGRESS
     {&Fms::renderClimbPage, &Fms::handleClimbPageKey},  // 18 CLB
     {&Fms::renderCruisePage, &Fms::handleCruisePageKey},  // 19 CRZ
     {nullptr, nullptr},  // 20 DES
@@ -29,5 +29,5 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {&Fms::renderCruiseDescentPage, &Fms::handleCruiseDescentPageKey},  // 22 CRZ DES
     {&Fms::renderDeparturesPage, &Fms::handleDeparturesPageKey},  // 23 DEPARTURES
     {&Fms::renderArrivalsPage, &Fms::handleArrivalsPageKey},  // 24 ARRIVALS
-    {nullptr, nullptr},  // 25 FIX INFO
+    {&Fms::renderFixInfoPage, &Fms::handleFixInfoPageKey},  // 25 FIX INFO
 };

@@ -269,6 +269,17 @@ public:
     // limited flag of the climb target and restriction; rows 1-3 and 5-7
     // left; the next constraint or T/C on rows 1-4 right (the constraint's
     // leg, or null); DELETE of the next constraint on 1R.
+    // Time to go (s) to a point of the route pointDistance NM from the origin
+    // by the T/C rule: within the current leg its share of LNAV's time to the
+    // leg's fix, beyond it pointTime (from the leg's start) less the leg's
+    // flown share, that share at least 0 with clampFlown. False when there is
+    // no time: LNAV's not computed, or not finite.
+    bool routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
+                            bool clampFlown, double& toGo) const;
+    // PROGRESS (fms/ProgressPage.cpp).
+    void renderProgressPage();
+    bool handleProgressPageKey(std::int32_t key);
+    // CLB (fms/ClimbPage.cpp).
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);
     bool climbSpeedLimited(const PerfPageView& view, PerfSpeedLimit& limit);
@@ -556,6 +567,12 @@ public:
     // NAV receiver side (1 or 2) tuned to the navaid, whose frequency comes
     // from its TACAN channel when it has none; false without a frequency.
     bool tuneNavaid(Navaid& navaid, int side);
+
+    // ---- FIX INFO page (fms/FixInfoPage.cpp) ----------------------------
+    void renderFixInfoPage();
+    bool handleFixInfoPageKey(std::int32_t key);
+    // 1L: the fix by its identifier, or DELETE.
+    bool enterFixInfoFix(FixEntry& entry);
 
     // ---- FIX INFO (fms/FixInfo.cpp) ------------------------------------
     // Every crossing anew, into fixInfo.plan, a copy of the active plan.

@@ -201,3 +201,22 @@ std::string Fms::selectedSpeedTitle(const SpeedSchedule& target, float altitude,
     if (target.cas[0] == 0) return machForm;
     return casFromMach(target.mach[0], altitude) > target.cas[0] ? casForm : machForm;
 }
+
+bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
+                             bool clampFlown, double& toGo) const {
+    const double before = route.modFpl.flownDistance;
+    const double length = view.leg.distance;
+    // A leg of no length (a hold) has no share to take: the term counts as 0.
+    auto perLength = [length](double part) { return length > 0.0 ? part / length : 0.0; };
+    if (pointDistance <= before + length) {
+        // LNAV's time to the leg's fix is -1 while not computed.
+        if (!(lnavState.timeToGo >= 0.0)) return false;
+        toGo = std::max(0.0, pointDistance - before - along) * perLength(lnavState.timeToGo);
+    } else {
+        const double flown = along * perLength(view.leg.time);
+        toGo = pointTime - (clampFlown ? std::max(0.0, flown) : flown);
+    }
+    return std::isfinite(toGo);
+}
+
+}
