@@ -218,5 +218,3 @@ bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, dou
     }
     return std::isfinite(toGo);
 }
-
-}
