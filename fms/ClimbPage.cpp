@@ -57,10 +57,8 @@ void Fms::renderClimbPage() {
 
     const bool belowRestriction = altitude < float(d.climbRestrictionAltitude);
     const PerfSpeedLimit limit = perfSpeedLimit(view, belowRestriction, d.climbRestrictionSpeed);
-    // A target given as a CAS or a Mach alone is limited by that part (a
-    // part of 0 would read as a limit of 0 kt).
-    double targetCas = target.cas[0] > 0 ? double(target.cas[0]) : HUGE_VAL;
-    if (target.mach[0] > 0.0) targetCas = std::min(targetCas, casFromMach(target.mach[0], altitude));
+    // A target given as a CAS or a Mach alone is limited by that part.
+    const double targetCas = limitingCas(target, altitude);
     const bool limited = belowRestriction && std::isfinite(targetCas) && limit.speed < targetCas;
 
     putText(1, 1, "CRZ ALT", CDU_SMALL, 0);

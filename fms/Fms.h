@@ -247,6 +247,18 @@ public:
     // CLB (fms/ClimbPage.cpp).
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);
+    // DES and DES FORECASTS (fms/DescentPages.cpp).
+    void renderDescentPage();
+    bool handleDescentPageKey(std::int32_t key);
+    void renderDesForecastsPage();
+    bool handleDesForecastsPageKey(std::int32_t key);
+    // modFpl's first descent leg, or null when it has none inside its legs.
+    const FlightPlanLeg* firstDescentLeg() const;
+    // DES NOW can start the descent early, with this record shown.
+    bool desNowAvailable(const PerfData& shown) const;
+    // The cabin's rate of descent (ft/min) the descent needs; false when
+    // there is none to show.
+    bool cabinRate(const PerfPageView& view, double& rate) const;
 
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);

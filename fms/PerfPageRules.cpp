@@ -128,3 +128,10 @@ void Fms::putTimeDistance(int row, double timeOfDay, bool timeValid, double dist
     putTextRight(row, 17, "Z", CDU_SMALL, 0);
     putTextRight(row, 16, parser.formatZuluTenths(timeOfDay), CDU_LARGE, 0);
 }
+
+double limitingCas(const SpeedSchedule& target, float altitude) {
+    // A part of 0 would read as a limit of 0 kt.
+    double cas = target.cas[0] > 0 ? double(target.cas[0]) : HUGE_VAL;
+    if (target.mach[0] > 0.0) cas = std::min(cas, casFromMach(target.mach[0], altitude));
+    return cas;
+}
