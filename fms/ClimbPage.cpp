@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr const char* TWELVE_DASHES = "------------";
 constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, 0};
 
@@ -157,39 +156,13 @@ bool Fms::handleClimbPageKey(std::int32_t key) {
     if (!view.complete) return false;
 
     if (key == leftKey(2)) {
-        if (scratchpad.empty()) return false;
-        std::int32_t cas = m.climbTarget.cas[0];
-        double mach = m.climbTarget.mach[0];
-        if (!parser.parseSpeedMach(scratchpad, cas, mach)) {
-            postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
-            return false;
-        }
-        m.climbTarget.cas[0] = cas;
-        m.climbTarget.mach[0] = mach;
-        takeScratchpad();
-        m.climbSpeedMode = MODE_SELECTED;
-        markRouteModified();
-        return false;
-    }
-    if (key == leftKey(3)) {
-        if (deleting) {
-            m.climbRestrictionAltitude = m.climbRestrictionSpeed = 0;
-            takeScratchpad();
+        if (enterTargetSpeed(m.climbTarget, false)) {
+            m.climbSpeedMode = MODE_SELECTED;
             markRouteModified();
-            return true;
         }
-        if (scratchpad.empty()) return false;
-        std::int32_t speed = m.climbRestrictionSpeed, altitude = m.climbRestrictionAltitude;
-        if (!parser.parseSpeedAltitude2(scratchpad, speed, altitude)) {
-            postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
-            return false;
-        }
-        m.climbRestrictionSpeed = speed;
-        m.climbRestrictionAltitude = altitude;
-        takeScratchpad();
-        markRouteModified();
         return false;
     }
+    if (key == leftKey(3)) return enterSpeedRestriction(m.climbRestrictionSpeed, m.climbRestrictionAltitude);
     if (key >= leftKey(4) && key <= leftKey(6)) {
         const std::int32_t mode = MODE_ECON + (key - leftKey(4));
         if (view.data->climbSpeedMode != mode) {
@@ -198,16 +171,7 @@ bool Fms::handleClimbPageKey(std::int32_t key) {
         }
         return false;
     }
-    if (key == rightKey(1)) {
-        if (!deleting || !view.path->climbConstraintFound) return false;
-        const std::int32_t index = view.path->climbConstraintLeg;
-        if (!modLegAt(index)) return false;
-        VnavRecord& c = route.modFpl.legs[index].vnav;
-        c.altitudeValid = 0;
-        c.altitudeType = ALTITUDE_AT;
-        takeScratchpad();
-        markRouteModified();
-        return true;
-    }
+    if (key == rightKey(1))
+        return view.path->climbConstraintFound && deleteAltitudeConstraint(view.path->climbConstraintLeg);
     return false;
 }

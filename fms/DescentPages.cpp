@@ -121,8 +121,10 @@ void Fms::renderDescentPage() {
     const bool approachSpeed = approachRef.vref != 0 &&
                                ((flaps >= APPROACH_FLAPS && approachRef.flapSetting == 0) ||
                                 (approachRef.flapSetting >= APPROACH_FLAPS && float(approachRef.flapSetting) <= flaps));
-    if (view.complete && d.descentPhase && approachSpeed)
-        limit.speed = std::min(limit.speed, float(approachRef.vref + approachRef.windCorrection));
+    // A restored record may carry any sum; only a speed limits.
+    const double approach = double(approachRef.vref) + double(approachRef.windCorrection);
+    if (view.complete && d.descentPhase && approachSpeed && approach > 0.0)
+        limit.speed = std::min(limit.speed, float(approach));
     const double targetCas = limitingCas(target, altitude);
     const bool limited = altitude <= ceiling && std::isfinite(targetCas) && limit.speed < targetCas;
     const bool highlight = d.descentPhase && !limited;
@@ -271,39 +273,14 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
     if (!view.complete) return false;
 
     if (key == leftKey(2)) {
-        if (scratchpad.empty()) return false;
-        std::int32_t cas = m.descentTarget.cas[0];
-        double mach = m.descentTarget.mach[0];
-        if (!parser.parseSpeedMach2(scratchpad, cas, mach)) {
-            postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
-            return false;
-        }
-        m.descentTarget.cas[0] = cas;
-        m.descentTarget.mach[0] = mach;
-        takeScratchpad();
-        m.descentSpeedMode = MODE_SELECTED;
-        markRouteModified();
-        return false;
-    }
-    if (key == leftKey(3)) {
-        if (deleting) {
-            m.descentRestrictionAltitude = m.descentRestrictionSpeed = 0;
-            takeScratchpad();
+        // The Mach comes first, as in .780/280.
+        if (enterTargetSpeed(m.descentTarget, true)) {
+            m.descentSpeedMode = MODE_SELECTED;
             markRouteModified();
-            return true;
         }
-        if (scratchpad.empty()) return false;
-        std::int32_t speed = m.descentRestrictionSpeed, altitude = m.descentRestrictionAltitude;
-        if (!parser.parseSpeedAltitude2(scratchpad, speed, altitude)) {
-            postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
-            return false;
-        }
-        m.descentRestrictionSpeed = speed;
-        m.descentRestrictionAltitude = altitude;
-        takeScratchpad();
-        markRouteModified();
         return false;
     }
+    if (key == leftKey(3)) return enterSpeedRestriction(m.descentRestrictionSpeed, m.descentRestrictionAltitude);
     if (key == leftKey(5)) {
         if (m.descentSpeedMode != MODE_ECON) {
             m.descentSpeedMode = MODE_ECON;
@@ -313,16 +290,8 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
     }
     if (key == rightKey(1)) {
         const PerfData& d = *view.data;
-        if (!deleting || !view.path->descentConstraintFound || !d.descentPhase || !d.pathDescentSelected)
-            return false;
-        const std::int32_t index = view.path->descentConstraintLeg;
-        if (!modLegAt(index)) return false;
-        VnavRecord& c = route.modFpl.legs[index].vnav;
-        c.altitudeValid = 0;
-        c.altitudeType = ALTITUDE_AT;
-        takeScratchpad();
-        markRouteModified();
-        return true;
+        return view.path->descentConstraintFound && d.descentPhase && d.pathDescentSelected &&
+               deleteAltitudeConstraint(view.path->descentConstraintLeg);
     }
     if (key == rightKey(5)) {
         m.pathDescentSelected = !m.pathDescentSelected;

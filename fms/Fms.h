@@ -244,6 +244,15 @@ public:
     // finite or valid is left out with its "Z".
     void putTimeDistance(int row, double timeOfDay, bool timeValid, double distance);
     float presentAltitude() const;
+    // The keys the pages share. A CAS/Mach entry (the Mach first when
+    // machFirst) into a target, true when taken; "INVALID ENTRY" otherwise.
+    bool enterTargetSpeed(SpeedSchedule& target, bool machFirst);
+    // A speed/altitude restriction entry, or DELETE setting both to 0; marks
+    // the route modified when taken. True only when a DELETE was consumed.
+    bool enterSpeedRestriction(std::int32_t& speed, std::int32_t& altitude);
+    // DELETE takes the altitude constraint off modFpl's leg at index (none
+    // outside its legs); true when it did.
+    bool deleteAltitudeConstraint(std::int32_t index);
     // CLB (fms/ClimbPage.cpp).
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);

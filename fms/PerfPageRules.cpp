@@ -1,6 +1,6 @@
 // The rules the performance pages share: which record and path they show,
-// when their data are complete, the leg being flown, the limit speed and the
-// time/distance group.
+// when their data are complete, the leg being flown, the limit speed, the
+// time/distance group and the entries several pages take alike.
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +17,8 @@ namespace {
 
 // A hold this close (s to go) limits the speed to its constraint.
 constexpr double HOLD_SPEED_LOOKAHEAD = 180.0;
+
+constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 
 }  // namespace
 
@@ -134,4 +136,51 @@ double limitingCas(const SpeedSchedule& target, float altitude) {
     double cas = target.cas[0] > 0 ? double(target.cas[0]) : HUGE_VAL;
     if (target.mach[0] > 0.0) cas = std::min(cas, casFromMach(target.mach[0], altitude));
     return cas;
+}
+
+bool Fms::enterTargetSpeed(SpeedSchedule& target, bool machFirst) {
+    if (scratchpad.empty()) return false;
+    // Parsed into copies: a pair rejected in its second part keeps the first.
+    std::int32_t cas = target.cas[0];
+    double mach = target.mach[0];
+    const bool taken = machFirst ? parser.parseSpeedMach2(scratchpad, cas, mach)
+                                 : parser.parseSpeedMach(scratchpad, cas, mach);
+    if (!taken) {
+        postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
+        return false;
+    }
+    target.cas[0] = cas;
+    target.mach[0] = mach;
+    takeScratchpad();
+    return true;
+}
+
+bool Fms::enterSpeedRestriction(std::int32_t& speed, std::int32_t& altitude) {
+    if (isScratchpadDelete()) {
+        speed = altitude = 0;
+        takeScratchpad();
+        markRouteModified();
+        return true;
+    }
+    if (scratchpad.empty()) return false;
+    std::int32_t newSpeed = speed, newAltitude = altitude;
+    if (!parser.parseSpeedAltitude2(scratchpad, newSpeed, newAltitude)) {
+        postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
+        return false;
+    }
+    speed = newSpeed;
+    altitude = newAltitude;
+    takeScratchpad();
+    markRouteModified();
+    return false;
+}
+
+bool Fms::deleteAltitudeConstraint(std::int32_t index) {
+    if (!isScratchpadDelete() || !modLegAt(index)) return false;
+    VnavRecord& c = route.modFpl.legs[index].vnav;
+    c.altitudeValid = 0;
+    c.altitudeType = ALTITUDE_AT;
+    takeScratchpad();
+    markRouteModified();
+    return true;
 }

@@ -183,13 +183,14 @@ TEST_F(DescentPages, DesPathDescentRows) {
     EXPECT_EQ(screenText(4), "280/.780         /  20NM");
 }
 
-// Speed descent without a first descent leg: no target speed, the end of the
-// descent 1000 ft above the destination, no constraint lines.
+// Path descent without a first descent leg (here one restored outside the
+// legs): no target speed, the end of the descent 1000 ft above the
+// destination, no constraint lines.
 TEST_F(DescentPages, DesWithoutFirstDescentLeg) {
     activeRoute();
     phases(true, true);
     constraintAt(a + 3);
-    rig.mod().descentStartFound = 0;
+    rig.mod().descentStartIndex = 500;
     rig.mod().dest.elevation = 1500;
     render();
     EXPECT_EQ(screenText(2), cduRow("2500", "250/ 8000", 23));
@@ -239,6 +240,9 @@ TEST_F(DescentPages, DesTopOfDescentAhead) {
     EXPECT_EQ(screenText(1), " E/D ALT") << "the AT line only while descending on the path";
     EXPECT_EQ(screenText(3), cduRow(" TGT SPD", "TO " + ident(a + 3)));
     EXPECT_EQ(screenText(4), "280/.780  1432.5Z/  24NM");
+    rig.mod().legs[a + 3].arrivalTime = -1.0;  // not predicted: no time
+    render();
+    EXPECT_EQ(screenText(4), "280/.780         /  24NM");
 }
 
 // A hold of no length as the current leg: the term divided by its length
@@ -725,6 +729,17 @@ TEST_F(DescentPages, ForecastCabinRate) {
     EXPECT_EQ(screenText(4), cduRow("", "---" + DEG + "C/------"));
     phases(true, false);
     for (int i = a; i <= a + 5; ++i) rig.mod().legs[i].tfd.time = 100.0f;  // the descent already over
+    render();
+    EXPECT_EQ(screenText(4), cduRow("", "---" + DEG + "C/------"));
+
+    // Without a first descent leg the destination leg is the reference; one
+    // restored outside the legs gives none.
+    for (int i = a; i <= a + 5; ++i) rig.mod().legs[i].tfd.time = 300.0f;
+    rig.mod().descentStartFound = 0;
+    rig.mod().destinationLegIndex = a + 5;
+    render();
+    EXPECT_NE(screenText(4).find("FPM"), std::string::npos);
+    rig.mod().destinationLegIndex = 500;
     render();
     EXPECT_EQ(screenText(4), cduRow("", "---" + DEG + "C/------"));
 }
