@@ -5,6 +5,7 @@
 // cabin rate the descent needs.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -133,8 +134,11 @@ void Fms::renderDescentPage() {
     putText(3, 1, "TGT SPD", CDU_SMALL, 0);
     putText(5, 1, "SPD REST", CDU_SMALL, 0);
     if (view.complete) {
+        // Summed wide: a restored destination may carry any elevation.
         const std::int32_t endAltitude =
-            firstDescent ? firstDescent->vnav.altitude : route.modFpl.dest.elevation + END_ABOVE_DESTINATION;
+            firstDescent ? firstDescent->vnav.altitude
+                         : std::int32_t(std::min<std::int64_t>(
+                               INT32_MAX, std::int64_t(route.modFpl.dest.elevation) + END_ABOVE_DESTINATION));
         putText(2, 0, parser.trimLeadingSpace(parser.formatAltitude(endAltitude)), CDU_LARGE, 0);
         if (!d.pathDescentSelected || firstDescent) {
             // The governing part is highlighted the other way round from CLB.
