@@ -27,6 +27,26 @@ inline FlightPlanLeg legTo(const Waypoint& w, int type = LEG_TF) {
     return leg;
 }
 
+// legs TF legs from the airport XORG at the place, each fix distance NM on
+// course(i) (true) from the one before; the last fix is the destination.
+template <class Course>
+inline FlightPlan lineOfFixes(int legs, double latitude, double longitude, double distance, Course course) {
+    FlightPlan plan;
+    plan.org = fixAt("XORG", latitude, longitude);
+    plan.org.kind = WAYPOINT_AIRPORT;
+    double lat = latitude, lon = longitude;
+    for (int i = 0; i < legs; ++i) {
+        GcNav(lat, lon).project(course(i), distance, lat, lon);
+        Waypoint fix = fixAt("F" + std::to_string(i), lat, lon);
+        fix.databaseId = i + 1;
+        plan.legs.push_back(legTo(fix));
+    }
+    plan.dest = plan.legs.back().wpt;
+    plan.dest.kind = WAYPOINT_AIRPORT;
+    plan.recomputeGeometry();
+    return plan;
+}
+
 // Blocks of 15 legs heading east in a zigzag of 40-degree turns, 25 NM apart:
 // a DF and a CF leg, a hold, a procedure turn, an FM leg and the leg after it,
 // and an intercept leg. No turn conflicts with another.

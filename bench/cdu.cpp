@@ -4,9 +4,11 @@
 // character measured). Then the FMS's pages: each rendered into the screen on
 // a full FMS (a 150-leg plan with holds, 30 SIDs, 20 runways, 12 candidates to
 // choose from; the route pages also on 15 legs), the display drawing what they
-// rendered, and a company route of 150 legs loaded from its file.
+// rendered, and a company route of 150 legs loaded from its file. The cruise
+// pages run in the cruise with complete predictions.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
+#include "nav/GcNav.h"
 #include "systems/Electric.h"
 
 namespace {
@@ -56,6 +59,7 @@ struct PageCase {
     void (*prepare)(Fms&) = nullptr;  // the page's own state beyond fillPages
 };
 void inDescent(Fms& fms);
+void completePredictions(Fms& fms);
 constexpr PageCase PAGES[] = {
     {"IDENT", PAGE_IDENT, 1},
     {"INIT/REF INDEX", PAGE_INIT_REF_INDEX, 1},
@@ -80,6 +84,9 @@ constexpr PageCase PAGES[] = {
     {"ARRIVALS", PAGE_ARRIVALS, 1},
     {"DES", PAGE_DES, 1, inDescent},
     {"DES FORECASTS", PAGE_DES_FORECASTS, 1, inDescent},
+    {"FIX INFO", PAGE_FIX_INFO, 1, completePredictions},
+    {"PROGRESS", PAGE_PROGRESS, 1, completePredictions},
+    {"PROGRESS 2", PAGE_PROGRESS, 2, completePredictions},
 };
 constexpr int FIRST_ROUTE_PAGE = 14;  // the rows from RTE on draw the legs
 
@@ -210,6 +217,58 @@ void inDescent(Fms& fms) {
     fms.inFlight = 1;
 }
 
+// What PROGRESS and FIX INFO show of the predictions: the ACTIVE record
+// complete with its summary, both paths computed, LNAV on the second leg,
+// the legs' fuel, times and altitudes, the destination reached by the legs;
+// both FIX INFO fixes with three lines and the abeam point, their crossings
+// timed far along FIX INFO's plan.
+void completePredictions(Fms& fms) {
+    for (FlightPlan* plan : {&fms.route.modFpl, &fms.route.actFpl}) {
+        plan->activeLegIndex = 1;
+        plan->flownDistance = plan->legs[0].distance;
+        plan->destinationFound = 1;
+        plan->destinationLegIndex = plan->legCount() - 1;
+        for (int i = 0; i < plan->legCount(); ++i) {
+            FlightPlanLeg& leg = plan->legs[i];
+            leg.tfd.time = 200.0f;
+            leg.tfd.fuelRemaining = 20000.0f - 50.0f * float(i);
+            leg.vnav.altitude = leg.vnav.predictedAltitude = 30000;
+            leg.predictedValue = i < 1 ? 35000.0 : -1.0;
+        }
+    }
+    PredictionSummary& s = fms.modPerf.summaries[0];
+    s.topOfClimb = {900.0f, 2500.0f, 17500.0f, 120.0f};
+    s.topOfDescent = {9000.0f, 9000.0f, 11000.0f, 1200.0f};
+    s.destinationFuel = 9000.0f;
+    s.landingWeight = 109000.0f;
+    fms.modPerf.referenceFuel = 19800.0;
+    fms.actPerf = fms.modPerf;
+    fms.actVnav.computed = fms.modVnav.computed = 1;
+    LnavState& lnav = fms.lnavState;
+    lnav.computed = lnav.interceptWarn = 1;
+    lnav.distanceToGo = 12.0;
+    lnav.timeToGo = 100.0;
+    lnav.crossTrack = 0.3;
+
+    fms.fixInfo.plan = fms.route.actFpl;
+    FlightPlan& fixPlan = fms.fixInfo.plan;
+    const int n = fixPlan.legCount();
+    for (int entry = 0; entry < 2; ++entry) {
+        FixEntry& e = fms.fixInfo.entries[entry];
+        e = FixEntry();
+        e.fix = bench::fixAt(entry ? "FIXB" : "FIXA", 40.5, -29.0);
+        for (int line = 0; line < 4; ++line) {
+            e.radial[line] = 30.0 * line;
+            e.distance[line] = 10.0 + line;
+            e.radialEntered[line] = e.crossingFound[line] = 1;
+            FlightPlanLeg& point = fixPlan.legs[n * (4 + line) / 8];
+            point.wpt.ident = "*" + std::to_string(entry) + std::to_string(line);
+            point.arrivalTime = 40000.0 + line;
+        }
+        e.abeamRequested = 1;
+    }
+}
+
 // Runs body(fms) with a powered FMS filled for the pages, on one of them.
 template <class Body>
 void onPage(const PageCase& page, int blocks, Body body) {
@@ -251,6 +310,113 @@ void renderPageArgs(benchmark::internal::Benchmark* b) {
     }
 }
 BENCHMARK(BM_FmsRenderPage)->Unit(benchmark::kMicrosecond)->ArgNames({"page", "blocks"})->Apply(renderPageArgs);
+
+// The cruise pages in the cruise, on the same FMS with complete predictions
+// in both records and computed paths; the plan's destination lies 50 NM
+// beyond its legs, so CRZ predicts the cruise on to it every frame, unless
+// the case says the legs reach it.
+struct CruisePageCase {
+    const char* name;
+    std::int32_t page;
+    bool destinationReached;
+};
+constexpr CruisePageCase CRUISE_PAGES[] = {
+    {"CRZ", PAGE_CRZ, false},
+    {"CRZ legs to the destination", PAGE_CRZ, true},
+    {"CRZ CLB", PAGE_CRZ_CLB, false},
+    {"CRZ DES", PAGE_CRZ_DES, false},
+};
+
+void fillCruise(Fms& fms, bool destinationReached) {
+    PerfData& p = fms.modPerf;
+    p.cruisePhase = p.cruiseClimbActive = p.cruiseDescentActive = 1;
+    for (PredictionSummary& s : p.summaries) {
+        s.topOfClimb.distance = 100.0f;
+        s.topOfClimb.time = 900.0f;
+        s.topOfDescent.distance = 3000.0f;
+        s.topOfDescent.time = 25000.0f;
+        s.destinationFuel = 9000.0f;
+        s.landingWeight = 109000.0f;
+    }
+    p.stepAltitude = 34000;
+    p.stepPointFound = 1;
+    p.stepPoint = 1500.0;
+    p.stepFuelRatio = 0.98;
+    fms.actPerf = p;
+    fms.actVnav.computed = fms.modVnav.computed = 1;
+    fms.route.modFpl.destinationFound = fms.route.actFpl.destinationFound = destinationReached;
+    fms.route.modFpl.destinationLegIndex = fms.route.modFpl.legCount() - 1;
+    fms.inFlight = 1;
+}
+
+// Args: the case's row in CRUISE_PAGES, the blocks of 15 legs (against
+// BM_CduDrawWarm at 10; 10 against 1). The CRZ cases report the share of a
+// frame that the cruise to the destination takes.
+void BM_FmsRenderCruisePage(benchmark::State& state) {
+    const CruisePageCase& c = CRUISE_PAGES[state.range(0)];
+    state.SetLabel(c.name);
+    const PageCase page{c.name, c.page, 1};
+    onPage(page, static_cast<int>(state.range(1)), [&](Fms& fms) {
+        fillCruise(fms, c.destinationReached);
+        fms.page = c.page;
+        for (auto _ : state) {
+            fms.renderPage();
+            benchmark::DoNotOptimize(cduScreen[CDU_CELLS - 1].character);
+        }
+        if (fms.page != c.page || cduScreen[6].character == u' ') state.SkipWithError("the page drew no title");
+        state.counters["legs"] = fms.route.modFpl.legCount();
+        if (c.page != PAGE_CRZ || c.destinationReached) return;
+        const FlightPlan& plan = fms.route.modFpl;
+        const Waypoint& from = plan.legs.back().wpt;
+        const float course = float(gcCourse(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        const float distance =
+            float(gcDistance(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        constexpr int CALLS = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < CALLS; ++i)
+            benchmark::DoNotOptimize(fms.perf.predictCruise(30000.0f, 109000.0f, course, distance, true, plan.legCount()));
+        const double perCall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / CALLS;
+        state.counters["cruise_us"] = perCall * 1e6;
+        state.counters["cruise_NM"] = distance;
+    });
+}
+void cruisePageArgs(benchmark::internal::Benchmark* b) {
+    for (int i = 0; i < int(std::size(CRUISE_PAGES)); ++i) {
+        b->Args({i, 1});
+        b->Args({i, 10});
+    }
+}
+BENCHMARK(BM_FmsRenderCruisePage)->Unit(benchmark::kMicrosecond)->ArgNames({"page", "blocks"})->Apply(cruisePageArgs);
+
+// PROGRESS 1 with the destination 50 NM beyond the legs: a cruise to it
+// predicted every frame (against BM_CduDrawWarm). The counter gives that
+// cruise's share of the page.
+void BM_ProgressDestinationBeyond(benchmark::State& state) {
+    constexpr int PROGRESS_ROW = int(std::size(PAGES)) - 2;
+    onPage(PAGES[PROGRESS_ROW], 10, [&](Fms& fms) {
+        FlightPlan& plan = fms.route.modFpl;
+        plan.destinationFound = 0;
+        for (auto _ : state) {
+            fms.renderPage();
+            benchmark::DoNotOptimize(cduScreen[CDU_CELLS - 1].character);
+        }
+        // The same cruise alone, timed beside the page.
+        const Waypoint& from = plan.legs.back().wpt;
+        const float course = float(gcCourse(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        const float distance = float(gcDistance(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+        using Clock = std::chrono::steady_clock;
+        constexpr int RUNS = 200;
+        const auto t0 = Clock::now();
+        for (int k = 0; k < RUNS; ++k)
+            benchmark::DoNotOptimize(fms.perf.predictCruise(30000.0f, 109000.0f, course, distance, false, plan.legCount()));
+        const auto t1 = Clock::now();
+        for (int k = 0; k < RUNS; ++k) fms.renderPage();
+        const auto t2 = Clock::now();
+        state.counters["cruiseShare"] = std::chrono::duration<double>(t1 - t0) / std::chrono::duration<double>(t2 - t1);
+        state.counters["cruiseNm"] = distance;
+    });
+}
+BENCHMARK(BM_ProgressDestinationBeyond)->Unit(benchmark::kMicrosecond);
 
 // The CDU display's warm draw of what a page rendered on 150 legs, beside
 // BM_CduDrawWarm's fixture page.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/BenchPlans.h"
 #include "bench/StartedSimulator.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
@@ -23,27 +24,7 @@ namespace {
 
 // A plan of legs along a line of fixes 10 NM apart.
 void fillPlan(FlightPlan& plan, int legs, double longitude, double latitude = 40.0) {
-    double lat = latitude, lon = longitude;
-    Waypoint origin;
-    origin.kind = WAYPOINT_AIRPORT;
-    origin.ident = "XORG";
-    origin.latitude = lat;
-    origin.longitude = lon;
-    plan.org = origin;
-    for (int i = 0; i < legs; ++i) {
-        GcNav(lat, lon).project(45.0 + (i % 7), 10.0, lat, lon);
-        FlightPlanLeg leg;
-        leg.wpt.kind = WAYPOINT_FIX;
-        leg.wpt.ident = "F" + std::to_string(i);
-        leg.wpt.databaseId = i + 1;
-        leg.wpt.latitude = lat;
-        leg.wpt.longitude = lon;
-        leg.trmLeg.legType = LEG_TF;
-        plan.legs.push_back(leg);
-    }
-    plan.dest = plan.legs.back().wpt;
-    plan.dest.kind = WAYPOINT_AIRPORT;
-    plan.recomputeGeometry();
+    plan = bench::lineOfFixes(legs, latitude, longitude, 10.0, [](int i) { return 45.0 + (i % 7); });
 }
 
 Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }

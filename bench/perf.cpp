@@ -3,6 +3,7 @@
 // cruise, and reading plus writing the learned file (once per run).
 #include <benchmark/benchmark.h>
 
+#include "bench/PerfRig.h"
 #include "bench/StartedSimulator.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
@@ -10,27 +11,8 @@
 
 namespace {
 
-// Learned-looking tables: every node filled.
-void fillTables() {
-    for (int t = 0; t < PERF_TABLE_COUNT; ++t)
-        for (int r = 1; r < PERF_TABLE_ROWS; ++r)
-            for (int c = 1; c < PERF_TABLE_COLUMNS; ++c)
-                perfTables[t][r * PERF_TABLE_COLUMNS + c] = t == PERF_CRUISE_FUEL_FLOW ? 45.0f + r : 20.0f + r + c;
-}
-
 // The FMS of a started simulator with PERF INIT complete at FL370.
-Fms& preparedFms(host::Simulator& sim) {
-    Fms& fms = *static_cast<Aircraft*>(sim.aircraft())->fms();
-    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
-        d->zeroFuelWeight = 90000;
-        d->reserves = 5000;
-        d->costIndex = 40;
-        d->cruiseAltitude = 37000;
-        d->referenceGrossWeight = 110000;
-    }
-    fillTables();
-    return fms;
-}
+Fms& preparedFms(host::Simulator& sim) { return bench::perfInitDone(sim, 37000); }
 
 void BM_EconLookup(benchmark::State& state) {
     FmsPerf perf;

@@ -21,13 +21,13 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {&Fms::renderApproachRefPage, &Fms::handleApproachRefPageKey},  // 14 APPROACH REF
     {&Fms::renderDesForecastsPage, &Fms::handleDesForecastsPageKey},  // 15 DES FORECASTS
     {&Fms::renderDepArrIndexPage, &Fms::handleDepArrIndexPageKey},  // 16 DEP/ARR INDEX
-    {nullptr, nullptr},  // 17 PROGRESS
+    {&Fms::renderProgressPage, &Fms::handleProgressPageKey},  // 17 PROGRESS
     {&Fms::renderClimbPage, &Fms::handleClimbPageKey},  // 18 CLB
-    {nullptr, nullptr},  // 19 CRZ
+    {&Fms::renderCruisePage, &Fms::handleCruisePageKey},  // 19 CRZ
     {&Fms::renderDescentPage, &Fms::handleDescentPageKey},  // 20 DES
-    {nullptr, nullptr},  // 21 CRZ CLB
-    {nullptr, nullptr},  // 22 CRZ DES
+    {&Fms::renderCruiseClimbPage, &Fms::handleCruiseClimbPageKey},  // 21 CRZ CLB
+    {&Fms::renderCruiseDescentPage, &Fms::handleCruiseDescentPageKey},  // 22 CRZ DES
     {&Fms::renderDeparturesPage, &Fms::handleDeparturesPageKey},  // 23 DEPARTURES
     {&Fms::renderArrivalsPage, &Fms::handleArrivalsPageKey},  // 24 ARRIVALS
-    {nullptr, nullptr},  // 25 FIX INFO
+    {&Fms::renderFixInfoPage, &Fms::handleFixInfoPageKey},  // 25 FIX INFO
 };

@@ -39,7 +39,6 @@ constexpr double TOD_SHOWN_WITHIN = 999.5;
 constexpr double MAX_BEARING = 9.9;     // degrees
 constexpr double MAX_VERTICAL_SPEED = 6000.0;  // ft/min
 constexpr int DEVIATION_STEP = 5;       // ft
-constexpr double SECONDS_PER_HOUR = 3600.0;
 constexpr double SECONDS_PER_MINUTE = 60.0;
 
 // The cabin schedule: the most differential (psi) the pressurisation holds
@@ -54,14 +53,6 @@ constexpr double ONE_PACK_LOSS = 2.8;               // psi at ONE_PACK_TO
 constexpr double LANDING_DIFFERENTIAL = -0.16;
 
 constexpr int FORECAST_LINES = 3;
-
-// part / length, counting as 0 on a leg of no length (a hold).
-double perLength(double part, double length) { return length > 0.0 ? part / length : 0.0; }
-
-// Time (s) to fly a distance at a ground speed; NaN without a ground speed.
-double timeAtGroundSpeed(double distance, double groundSpeed) {
-    return groundSpeed > 0.0 ? distance / groundSpeed * SECONDS_PER_HOUR : NAN;
-}
 
 // Part of a wind not entered shows dashes.
 std::string windText(const FmsParser& parser, const ForecastWind& wind) {
@@ -97,16 +88,8 @@ void Fms::renderDescentPage() {
     if (d.descentSpeedMode == MODE_ECON) {
         speed = "ECON";
     } else if (d.descentSpeedMode == MODE_SELECTED) {
-        const std::string casForm = parser.formatThreeDigits(target.cas[0]) + "KT";
-        const std::string machForm = "M" + parser.formatMachText(target.mach[0]);
         // Before the descent the crossover is the cruise altitude's.
-        const double reference = d.descentPhase ? double(altitude) : double(d.cruiseAltitude);
-        if (target.mach[0] == 0.0)
-            speed = casForm;
-        else if (target.cas[0] == 0)
-            speed = machForm;
-        else
-            speed = casFromMach(target.mach[0], reference) > target.cas[0] ? casForm : machForm;
+        speed = selectedSpeedTitle(target, d.descentPhase ? altitude : float(d.cruiseAltitude), "");
     }
     putTitle(speed + (d.pathDescentSelected ? " PATH DES" : " SPD DES"));
     putPageNumber(1, 1);
@@ -126,8 +109,7 @@ void Fms::renderDescentPage() {
     const double approach = double(approachRef.vref) + double(approachRef.windCorrection);
     if (view.complete && d.descentPhase && approachSpeed && approach > 0.0)
         limit.speed = std::min(limit.speed, float(approach));
-    const double targetCas = limitingCas(target, altitude);
-    const bool limited = altitude <= ceiling && std::isfinite(targetCas) && limit.speed < targetCas;
+    const bool limited = altitude <= ceiling && limitsTarget(limit, target, altitude);
     const bool highlight = d.descentPhase && !limited;
 
     putText(1, 1, "E/D ALT", CDU_SMALL, 0);
@@ -177,7 +159,6 @@ void Fms::renderDescentPage() {
 
     const double along = alongTrackOnCurrentLeg(view);
     const double now = zuluTimeSeconds(g_aircraft);
-    const double groundSpeed = gpsGroundSpeed(g_aircraft);
     // A constraint leg outside the legs (a path saved raw) counts as none.
     const FlightPlanLeg* constraint = path.descentConstraintFound ? modLegAt(path.descentConstraintLeg) : nullptr;
     if (constraint && d.cruisePhase) {
@@ -190,7 +171,9 @@ void Fms::renderDescentPage() {
             if (path.todFound && d.descentPhase) {
                 putTextRight(3, CDU_COLUMNS, "TO " + path.todName, CDU_SMALL, 0);
                 const double distance = std::max(0.0, path.distanceToTod);
-                putTimeDistance(4, now + timeAtGroundSpeed(distance, groundSpeed), true, distance);
+                double toGo = 0.0;
+                const bool valid = timeAtGroundSpeed(distance, toGo);
+                putTimeDistance(4, now + toGo, valid, distance);
             } else {
                 putTextRight(3, CDU_COLUMNS, "TO " + ident, CDU_SMALL, 0);
                 // The ETA is -1 until predicted.
@@ -200,19 +183,13 @@ void Fms::renderDescentPage() {
         }
     } else if (!d.descentPhase) {
         const double toDescent = double(d.summaries[0].topOfDescent.distance);
-        const double before = route.modFpl.flownDistance;
-        const double length = view.leg.distance;
-        const double distance = std::max(0.0, toDescent - before - along);
+        const double distance = std::max(0.0, toDescent - route.modFpl.flownDistance - along);
         if (distance < TOD_SHOWN_WITHIN) {
             putTextRight(3, CDU_COLUMNS, "TO T/D", CDU_SMALL, 0);
-            double timeToGo = NAN;
-            if (toDescent <= before + length) {
-                // Within the leg: by LNAV's time to its fix, -1 while not computed.
-                if (lnavState.timeToGo >= 0.0) timeToGo = distance * perLength(lnavState.timeToGo, length);
-            } else {
-                timeToGo = double(d.summaries[0].topOfDescent.time) - along * perLength(view.leg.time, length);
-            }
-            putTimeDistance(4, now + timeToGo, true, distance);
+            double toGo = 0.0;
+            const bool valid =
+                routePointTimeToGo(view, toDescent, double(d.summaries[0].topOfDescent.time), along, false, toGo);
+            putTimeDistance(4, now + toGo, valid, distance);
         }
     }
 
@@ -261,19 +238,15 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
         page = PAGE_DES_FORECASTS;
         return false;
     }
-    if (key == rightKey(6)) {
-        if (route.modPending) {
-            eraseModification();
-        } else if (desNowAvailable(m)) {
+    // 6R starts the descent while no modification is pending.
+    if (key == rightKey(6) && !route.modPending) {
+        if (desNowAvailable(m)) {
             m.descentPhase = m.descendNow = m.pathDescentInEffect = 1;
             route.modPending = 1;
         }
         return false;
     }
-    if (key == KEY_EXEC) {
-        if (route.modPending) executeModification();
-        return false;
-    }
+    if (eraseOrExecute(key)) return false;
     if (!view.complete) return false;
 
     if (key == leftKey(2)) {
@@ -284,7 +257,8 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
         }
         return false;
     }
-    if (key == leftKey(3)) return enterSpeedRestriction(m.descentRestrictionSpeed, m.descentRestrictionAltitude);
+    if (key == leftKey(3))
+        return enterSpeedRestriction(deleting, m.descentRestrictionSpeed, m.descentRestrictionAltitude);
     if (key == leftKey(5)) {
         if (m.descentSpeedMode != MODE_ECON) {
             m.descentSpeedMode = MODE_ECON;
@@ -294,7 +268,7 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
     }
     if (key == rightKey(1)) {
         const PerfData& d = *view.data;
-        return view.path->descentConstraintFound && d.descentPhase && d.pathDescentSelected &&
+        return deleting && view.path->descentConstraintFound && d.descentPhase && d.pathDescentSelected &&
                deleteAltitudeConstraint(view.path->descentConstraintLeg);
     }
     if (key == rightKey(5)) {
@@ -333,8 +307,9 @@ bool Fms::cabinRate(const PerfPageView& view, double& rate) const {
     double toEnd = 0.0;
     for (int i = std::max(0, plan.activeLegIndex); i <= endIndex; ++i) toEnd += double(plan.legs[i].tfd.time);
     double descentTime = toEnd - double(d.summaries[0].topOfDescent.time);
-    if (d.descentPhase)
-        descentTime -= timeAtGroundSpeed(alongTrackOnCurrentLeg(view), gpsGroundSpeed(g_aircraft));
+    double flown = 0.0;
+    if (d.descentPhase && !timeAtGroundSpeed(alongTrackOnCurrentLeg(view), flown)) return false;
+    descentTime -= flown;
     const double minutes = descentTime / SECONDS_PER_MINUTE;
     if (!(minutes > 0.0) || !std::isfinite(minutes)) return false;
     rate = std::max(0.0, double(cabinAltitude(g_aircraft)) - cabinTarget) / minutes;
@@ -378,14 +353,7 @@ void Fms::renderDesForecastsPage() {
 }
 
 bool Fms::handleDesForecastsPageKey(std::int32_t key) {
-    if (key == rightKey(6)) {
-        if (route.modPending) eraseModification();
-        return false;
-    }
-    if (key == KEY_EXEC) {
-        if (route.modPending) executeModification();
-        return false;
-    }
+    if (eraseOrExecute(key)) return false;
     PerfData& m = modPerf;
     const bool deleting = isScratchpadDelete();
     const bool altitudeKey = key == leftKey(1) || (key >= leftKey(3) && key <= leftKey(5));

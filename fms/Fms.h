@@ -226,6 +226,9 @@ public:
     void putPerfPagePrefix(const PerfPageView& view, bool act);
     // Lights EXEC and shows "MOD" until EXEC or ERASE.
     void markRouteModified();
+    // ERASE on 6R and EXEC while a modification is pending; true when the
+    // key was one of them.
+    bool eraseOrExecute(std::int32_t key);
     // The leg of modFpl at index, or null outside its legs.
     const FlightPlanLeg* modLegAt(std::int32_t index) const;
     // Along-track distance (NM) of the present position on the current
@@ -244,18 +247,66 @@ public:
     // finite or valid is left out with its "Z".
     void putTimeDistance(int row, double timeOfDay, bool timeValid, double distance);
     float presentAltitude() const;
-    // The keys the pages share. A CAS/Mach entry (the Mach first when
-    // machFirst) into a target, true when taken; "INVALID ENTRY" otherwise.
+    // L holds a target below the smaller of its CAS and its Mach's CAS.
+    bool limitsTarget(const PerfSpeedLimit& limit, const SpeedSchedule& target, float altitude) const;
+    // A selected speed's title ("280KT CLB", "M.740 CLB"): with both parts the
+    // CAS form below the crossover at altitude.
+    std::string selectedSpeedTitle(const SpeedSchedule& target, float altitude, const char* phase) const;
+    // Row 2 left: the cruise altitude, or five boxes while incomplete.
+    void putCruiseAltitudeField(const PerfPageView& view);
+    // Seconds to a point the predictions put pointDistance NM along the plan
+    // and predictedTime s ahead, distanceLeft NM away: by LNAV's time within
+    // the current leg, else the prediction less the leg's share flown. false
+    // when there is nothing to go by.
+    bool timeToPredictedPoint(const PerfPageView& view, double pointDistance, double predictedTime, double along,
+                              double distanceLeft, double& toGo) const;
+    // Seconds to fly distance at the GPS ground speed; false at 0 or less.
+    bool timeAtGroundSpeed(double distance, double& toGo) const;
+    // A speed/altitude restriction entry into the MODIFIED record's fields:
+    // true when DELETE cleared it.
+    bool enterSpeedRestriction(bool deleting, std::int32_t& speed, std::int32_t& altitude);
+    // A CAS/Mach entry (the Mach first when machFirst) into a target, true
+    // when taken; "INVALID ENTRY" otherwise.
     bool enterTargetSpeed(SpeedSchedule& target, bool machFirst);
-    // A speed/altitude restriction entry, or DELETE setting both to 0; marks
-    // the route modified when taken. True only when a DELETE was consumed.
-    bool enterSpeedRestriction(std::int32_t& speed, std::int32_t& altitude);
     // DELETE takes the altitude constraint off modFpl's leg at index (none
     // outside its legs); true when it did.
     bool deleteAltitudeConstraint(std::int32_t index);
+    // CLB (fms/ClimbPage.cpp), and the parts CRZ CLB shows alike: L with the
+    // limited flag of the climb target and restriction; rows 1-3 and 5-7
+    // left; the next constraint or T/C on rows 1-4 right (the constraint's
+    // leg, or null); DELETE of the next constraint on 1R.
+    // Time to go (s) to a point of the route pointDistance NM from the origin
+    // by the T/C rule: within the current leg its share of LNAV's time to the
+    // leg's fix, beyond it pointTime (from the leg's start) less the leg's
+    // flown share, that share at least 0 with clampFlown. False when there is
+    // no time: LNAV's not computed, or not finite.
+    bool routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
+                            bool clampFlown, double& toGo) const;
+    // PROGRESS (fms/ProgressPage.cpp).
+    void renderProgressPage();
+    bool handleProgressPageKey(std::int32_t key);
     // CLB (fms/ClimbPage.cpp).
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);
+    bool climbSpeedLimited(const PerfPageView& view, PerfSpeedLimit& limit);
+    void putClimbLeftRows(const PerfPageView& view, const PerfSpeedLimit& limit, bool limited);
+    const FlightPlanLeg* putClimbNextAltitude(const PerfPageView& view);
+    bool deleteClimbConstraint(const PerfPageView& view, bool deleting);
+    // CRZ, CRZ CLB and CRZ DES (fms/CruisePages.cpp), and what they share:
+    // the cruise speed entry on 2L, T/D's distance and time to go, the wind
+    // and savings lines, the cruise target on row 4.
+    void renderCruisePage();
+    bool handleCruisePageKey(std::int32_t key);
+    void renderCruiseClimbPage();
+    bool handleCruiseClimbPageKey(std::int32_t key);
+    void renderCruiseDescentPage();
+    bool handleCruiseDescentPageKey(std::int32_t key);
+    bool enterCruiseSpeed(bool cruisePage);
+    double topOfDescentDistance(const PerfPageView& view, double along) const;
+    bool topOfDescentTimeToGo(const PerfPageView& view, double along, double distance, double& toGo) const;
+    void putWindLine(bool shown);
+    void putSavingsLine(double ratio, bool showEven);
+    void putCruiseTarget(const PerfPageView& view);
     // DES and DES FORECASTS (fms/DescentPages.cpp).
     void renderDescentPage();
     bool handleDescentPageKey(std::int32_t key);
@@ -534,6 +585,12 @@ public:
     // NAV receiver side (1 or 2) tuned to the navaid, whose frequency comes
     // from its TACAN channel when it has none; false without a frequency.
     bool tuneNavaid(Navaid& navaid, int side);
+
+    // ---- FIX INFO page (fms/FixInfoPage.cpp) ----------------------------
+    void renderFixInfoPage();
+    bool handleFixInfoPageKey(std::int32_t key);
+    // 1L: the fix by its identifier, or DELETE.
+    bool enterFixInfoFix(FixEntry& entry);
 
     // ---- FIX INFO (fms/FixInfo.cpp) ------------------------------------
     // Every crossing anew, into fixInfo.plan, a copy of the active plan.

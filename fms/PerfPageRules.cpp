@@ -17,8 +17,12 @@ namespace {
 
 // A hold this close (s to go) limits the speed to its constraint.
 constexpr double HOLD_SPEED_LOOKAHEAD = 180.0;
-
+constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, 0};
+constexpr double SECONDS_PER_HOUR = 3600.0;
 constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
+
+// part / length, counting as 0 on a leg of no length (a hold).
+double perLength(double part, double length) { return length > 0.0 ? part / length : 0.0; }
 
 }  // namespace
 
@@ -48,6 +52,12 @@ void Fms::putPerfPagePrefix(const PerfPageView& view, bool act) {
         putText(0, 2, "MOD", CDU_LARGE, 1);
     else if (view.showsActive && act)
         putText(0, 2, "ACT", CDU_LARGE, 0);
+}
+
+bool Fms::eraseOrExecute(std::int32_t key) {
+    if (key != rightKey(6) && key != KEY_EXEC) return false;
+    if (route.modPending) key == KEY_EXEC ? executeModification() : eraseModification();
+    return true;
 }
 
 void Fms::markRouteModified() {
@@ -131,11 +141,58 @@ void Fms::putTimeDistance(int row, double timeOfDay, bool timeValid, double dist
     putTextRight(row, 16, parser.formatZuluTenths(timeOfDay), CDU_LARGE, 0);
 }
 
-double limitingCas(const SpeedSchedule& target, float altitude) {
-    // A part of 0 would read as a limit of 0 kt.
-    double cas = target.cas[0] > 0 ? double(target.cas[0]) : HUGE_VAL;
-    if (target.mach[0] > 0.0) cas = std::min(cas, casFromMach(target.mach[0], altitude));
-    return cas;
+bool Fms::limitsTarget(const PerfSpeedLimit& limit, const SpeedSchedule& target, float altitude) const {
+    // A target given as a CAS or a Mach alone is limited by that part (a
+    // part of 0 would read as a limit of 0 kt).
+    double targetCas = target.cas[0] > 0 ? double(target.cas[0]) : HUGE_VAL;
+    if (target.mach[0] > 0.0) targetCas = std::min(targetCas, casFromMach(target.mach[0], altitude));
+    return std::isfinite(targetCas) && limit.speed < targetCas;
+}
+
+void Fms::putCruiseAltitudeField(const PerfPageView& view) {
+    if (view.complete)
+        putText(2, 0, parser.formatAltitude(view.data->cruiseAltitude), CDU_LARGE, 0);
+    else
+        putText(2, 0, FIVE_BOX_TEXT, CDU_LARGE, 0);
+}
+
+bool Fms::timeToPredictedPoint(const PerfPageView& view, double pointDistance, double predictedTime, double along,
+                               double distanceLeft, double& toGo) const {
+    const double length = view.leg.distance;
+    if (pointDistance <= route.modFpl.flownDistance + length) {
+        // Within the leg: by LNAV's time to its fix, -1 while not computed.
+        toGo = distanceLeft * perLength(lnavState.timeToGo, length);
+        return lnavState.timeToGo >= 0.0 && std::isfinite(toGo);
+    }
+    toGo = predictedTime - std::max(0.0, along * perLength(view.leg.time, length));
+    return std::isfinite(toGo);
+}
+
+bool Fms::timeAtGroundSpeed(double distance, double& toGo) const {
+    // The GPS reads 0 while it is absent.
+    const double speed = gpsGroundSpeed(g_aircraft);
+    toGo = speed > 0.0 ? distance / speed * SECONDS_PER_HOUR : 0.0;
+    return speed > 0.0 && std::isfinite(toGo);
+}
+
+bool Fms::enterSpeedRestriction(bool deleting, std::int32_t& speed, std::int32_t& altitude) {
+    if (deleting) {
+        speed = altitude = 0;
+        takeScratchpad();
+        markRouteModified();
+        return true;
+    }
+    if (scratchpad.empty()) return false;
+    std::int32_t newSpeed = speed, newAltitude = altitude;
+    if (!parser.parseSpeedAltitude2(scratchpad, newSpeed, newAltitude)) {
+        postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
+        return false;
+    }
+    speed = newSpeed;
+    altitude = newAltitude;
+    takeScratchpad();
+    markRouteModified();
+    return false;
 }
 
 bool Fms::enterTargetSpeed(SpeedSchedule& target, bool machFirst) {
@@ -155,32 +212,37 @@ bool Fms::enterTargetSpeed(SpeedSchedule& target, bool machFirst) {
     return true;
 }
 
-bool Fms::enterSpeedRestriction(std::int32_t& speed, std::int32_t& altitude) {
-    if (isScratchpadDelete()) {
-        speed = altitude = 0;
-        takeScratchpad();
-        markRouteModified();
-        return true;
-    }
-    if (scratchpad.empty()) return false;
-    std::int32_t newSpeed = speed, newAltitude = altitude;
-    if (!parser.parseSpeedAltitude2(scratchpad, newSpeed, newAltitude)) {
-        postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
-        return false;
-    }
-    speed = newSpeed;
-    altitude = newAltitude;
-    takeScratchpad();
-    markRouteModified();
-    return false;
-}
-
 bool Fms::deleteAltitudeConstraint(std::int32_t index) {
-    if (!isScratchpadDelete() || !modLegAt(index)) return false;
+    if (!modLegAt(index)) return false;
     VnavRecord& c = route.modFpl.legs[index].vnav;
     c.altitudeValid = 0;
     c.altitudeType = ALTITUDE_AT;
     takeScratchpad();
     markRouteModified();
     return true;
+}
+
+std::string Fms::selectedSpeedTitle(const SpeedSchedule& target, float altitude, const char* phase) const {
+    const std::string casForm = parser.formatThreeDigits(target.cas[0]) + "KT" + phase;
+    const std::string machForm = "M" + parser.formatMachText(target.mach[0]) + phase;
+    if (target.mach[0] == 0.0) return casForm;
+    if (target.cas[0] == 0) return machForm;
+    return casFromMach(target.mach[0], altitude) > target.cas[0] ? casForm : machForm;
+}
+
+bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
+                             bool clampFlown, double& toGo) const {
+    const double before = route.modFpl.flownDistance;
+    const double length = view.leg.distance;
+    // A leg of no length (a hold) has no share to take: the term counts as 0.
+    auto perLength = [length](double part) { return length > 0.0 ? part / length : 0.0; };
+    if (pointDistance <= before + length) {
+        // LNAV's time to the leg's fix is -1 while not computed.
+        if (!(lnavState.timeToGo >= 0.0)) return false;
+        toGo = std::max(0.0, pointDistance - before - along) * perLength(lnavState.timeToGo);
+    } else {
+        const double flown = along * perLength(view.leg.time);
+        toGo = pointTime - (clampFlown ? std::max(0.0, flown) : flown);
+    }
+    return std::isfinite(toGo);
 }

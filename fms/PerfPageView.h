@@ -28,7 +28,3 @@ struct PerfSpeedLimit {
     float speed = 0.0f;  // kt
     Reason reason = Reason::None;
 };
-
-// The CAS a speed target allows at an altitude (ft): the lower of its CAS and
-// its Mach's CAS, a part of 0 counting as not given; HUGE_VAL with neither.
-double limitingCas(const SpeedSchedule& target, float altitude);

@@ -415,8 +415,11 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
             }
             const float bottom = isAtOrBelow(sv) ? float(sv.predictedAltitude) : nextAltitude;
             float a = altitudeChangeAtAngle(bottom, m, sv.pathAngle);  // the path at this leg's fix
-            if (restriction <= a && deceleration > 0.0f) {
-                // Level at the restriction to slow down: the descent starts further back.
+            // Level at the restriction to slow down, on the segment that
+            // crosses it: the descent starts further back. A path that ends
+            // above the restriction (a first descent leg higher up) never
+            // slows down for it.
+            if (restriction <= a && bottom <= restriction && deceleration > 0.0f) {
                 const float t = std::min(deceleration, m);
                 deceleration -= t;
                 u += t;

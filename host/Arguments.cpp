@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace host {
 
@@ -13,6 +14,16 @@ double parseReal(const std::string& text) {
     if (text.empty() || end != text.c_str() + text.size()) throw std::invalid_argument("not a number: '" + text + "'");
     if (errno == ERANGE || !std::isfinite(v))
         throw std::invalid_argument("'" + text + "' is not a finite number");
+    return v;
+}
+
+double parseRealWithin(const std::string& text, double min, double max, const std::string& what) {
+    const double v = parseReal(text);
+    if (!(v >= min && v <= max)) {
+        std::ostringstream s;
+        s << what << " takes " << min << " to " << max << ", not '" << text << "'";
+        throw std::invalid_argument(s.str());
+    }
     return v;
 }
 

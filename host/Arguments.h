@@ -21,6 +21,9 @@ inline void needArgs(const std::vector<std::string>& a, size_t min, size_t max, 
 
 // A finite real number.
 double parseReal(const std::string& text);
+// A finite real number from min to max; the error names what it is for
+// ("the traffic's speed takes 0 to 1000, not '2000'").
+double parseRealWithin(const std::string& text, double min, double max, const std::string& what);
 // A whole number, decimal or 0x hexadecimal, from min to max.
 std::int64_t parseWhole(const std::string& text, std::int64_t min, std::int64_t max);
 

@@ -10,11 +10,14 @@
 
 #include "host/Arguments.h"
 #include "host/CduCommands.h"
+#include "host/DatabaseCommands.h"
 #include "host/ModuleLog.h"
 #include "host/PanelCommands.h"
+#include "host/RadarCommands.h"
 #include "host/calls/InterfaceCalls.h"
 #include "host/McpCommands.h"
 #include "host/SoundCommands.h"
+#include "host/WaitCommands.h"
 #include "host/world/WorldCommands.h"
 #include "module/IAircraft.h"
 #include "platform/os/Ini.h"
@@ -104,16 +107,43 @@ std::string Scenario::restOfLine(size_t words) const {
 void Scenario::runSeconds(double seconds) {
     if (seconds < 0 || seconds > MAX_RUN_SECONDS)
         throw std::invalid_argument("run takes 0 to " + std::to_string(int(MAX_RUN_SECONDS)) + " seconds");
+    runUntil(seconds, {});
+}
+
+double Scenario::runUntil(double seconds, const std::function<bool()>& stop) {
     eventsBeforeLastRun_ = sim_.keyEvents().log.size();
+    std::string fault;
+    const auto goOn = [&] {
+        for (const auto& [name, watch] : watches_) {
+            fault = watch(sim_);
+            if (!fault.empty()) return false;
+        }
+        return !(stop && stop());
+    };
+    const std::function<bool()> check = watches_.empty() && !stop ? std::function<bool()>() : goOn;
+    double done = 0;
     if (!realtime) {
-        sim_.runFor(seconds);
-        return;
+        done = sim_.runFor(seconds, check);
+    } else {
+        // The wall clock paces the run here only; the simulation never reads it.
+        const auto startWall = std::chrono::steady_clock::now();
+        while (done < seconds) {
+            const double slice = std::min(0.05, seconds - done);
+            const double ran = sim_.runFor(slice, check);
+            done += ran;
+            if (ran < slice) break;
+            std::this_thread::sleep_until(startWall + std::chrono::duration<double>(done));
+        }
     }
-    auto startWall = std::chrono::steady_clock::now();
-    for (double done = 0; done < seconds; done += 0.05) {
-        sim_.runFor(std::min(0.05, seconds - done));
-        std::this_thread::sleep_until(startWall + std::chrono::duration<double>(done + 0.05));
-    }
+    if (!fault.empty()) throw std::invalid_argument(fault);
+    return done;
+}
+
+void Scenario::setWatch(const std::string& name, Watch watch) {
+    if (watch)
+        watches_[name] = std::move(watch);
+    else
+        watches_.erase(name);
 }
 
 Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
@@ -294,6 +324,9 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addTrafficCommands(*this);
     addMcpCommands(*this);
     addSoundCommands(*this);
+    addWaitCommands(*this);
+    addDatabaseCommands(*this);
+    addRadarCommands(*this);
     addCommand("key", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
         const auto vk = parseWhole(a[0], 1, 254);
@@ -320,6 +353,17 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         std::string error;
         if (!s.loadFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
     });
+}
+
+double Scenario::probe(const Args& words, std::string& what) {
+    auto kind = words.empty() ? expectKinds_.end() : expectKinds_.find(words[0]);
+    if (kind == expectKinds_.end())
+        throw std::invalid_argument("no such value to watch: '" + (words.empty() ? std::string() : words[0]) + "'");
+    const Args rest(words.begin() + 1, words.end());
+    const Probe p = kind->second.source(sim_, rest);
+    if (p.used + p.trailing != rest.size()) throw std::invalid_argument("usage: " + kind->second.usage);
+    what = p.what;
+    return p.value;
 }
 
 void Scenario::expectLogLine(const Args& a) {

@@ -53,6 +53,19 @@ public:
     // The longest time one "run" may take: a day of simulated time.
     static constexpr double MAX_RUN_SECONDS = 24 * 3600;
 
+    // Runs simulated time (as "run" does) until stop says to stop, checked
+    // after each of the module's timer calls; the time run. A watch that
+    // reports a fault stops it with that fault as the error.
+    double runUntil(double seconds, const std::function<bool()>& stop);
+    // Checked after each timer call while time runs: a text other than ""
+    // is a fault that stops the run. An empty watch removes the name's.
+    using Watch = std::function<std::string(Simulator&)>;
+    void setWatch(const std::string& name, Watch watch);
+
+    // An expect source's value from its words (KIND and its arguments, no
+    // VALUE): what the words name, for the report.
+    double probe(const Args& words, std::string& what);
+
     // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
     void expectText(const std::string& what, const std::string& seen, const std::string& expected);
@@ -83,6 +96,7 @@ private:
         Command set;
     };
     std::map<std::string, SetKind> setKinds_;
+    std::map<std::string, Watch> watches_;
     std::size_t eventsBeforeLastRun_ = 0;  // the key-event log's length when the last "run" began
     int failures_ = 0;
 };

@@ -54,6 +54,7 @@ constexpr SetValue kSetValues[] = {
 constexpr int kAltitudeToken = 109;          // autopilot altitude, set by 66124 in feet
 constexpr std::uint32_t kAltitudeEvent = 66124;
 constexpr int kUnitsToken = 335;             // 2: the altitude is kept in metres
+constexpr std::uint32_t kPauseEvent = 65794;  // the pause key: pauses or resumes
 
 }  // namespace
 
@@ -83,6 +84,7 @@ void addSimulatorSwitches(Simulator& sim) {
         const double feet = std::int32_t(value);
         variables.setToken(kAltitudeToken, variables.token(kUnitsToken) == 2 ? feet * 0.3048 : feet);
     });
+    events.addReaction(kPauseEvent, [&sim](std::uint32_t) { sim.setPaused(!sim.paused()); });
     // The engines' start sequence of the simulator is settled (the module
     // nudges it with three events while it is not).
     variables.setTokenInt(126, 3);

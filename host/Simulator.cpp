@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/SimSwitches.h"
 #include "host/SoundLog.h"
+#include "host/world/DbNavaidSource.h"
+#include "module/IAircraft.h"
 #include "platform/gfdev/GfDev.h"
 #include "platform/os/Paths.h"
 #include "platform/os/Random.h"
@@ -35,6 +38,7 @@ Simulator::Simulator(const std::string& root)
     };
     nextFrameAt_ = 1.0 / frameRate;
     fillTables();
+    binding_.readCockpit = [this](CockpitRow& row) { cockpit_.read(*this, row); };
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
     setGpsPresent(true);
@@ -106,7 +110,10 @@ void Simulator::notify(std::uint32_t code, std::uint32_t event, void* data) {
         if (n.first == code) n.second(event, data);
 }
 
-void Simulator::start() { notify(NOTIFY_SIM_STARTED, 0, nullptr); }
+void Simulator::start() {
+    started_ = true;
+    notify(NOTIFY_SIM_STARTED, 0, nullptr);
+}
 
 void Simulator::setRandomSeed(std::uint32_t seed) { platform::os::pinRandomSeed(seed); }
 
@@ -118,6 +125,10 @@ void Simulator::advanceFrame(double seconds) {
     binding_.frame(seconds, paused(), simTime_);
     variables_.setToken(SIM_TIME_TOKEN, simTime_);
     variables_.setToken(SIM_TICK_TOKEN, variables_.token(SIM_TICK_TOKEN) + 1);
+    // The panel's outside gauges: the radar's own step, then their call that
+    // lets the aircraft's systems serve them, once a frame.
+    radar_.frame(paused() ? 0 : seconds);
+    if (IAircraft* root = aircraft()) root->notifySystems();
 }
 
 void Simulator::setWallTime(double seconds) {
@@ -133,7 +144,33 @@ void Simulator::frame(double seconds) {
     fireTimer();
 }
 
-void Simulator::runFor(double seconds) {
+void Simulator::setUnevenFrames(std::uint32_t seed) {
+    uneven_ = true;
+    unevenState_ = seed;
+}
+
+double Simulator::nextUnevenFrame() {
+    // splitmix64: the same sequence from a seed on every machine and library.
+    std::uint64_t z = (unevenState_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    if (z % 10 == 0) return 0;
+    return 0.020 + 0.180 * double(z >> 11) / double(1ull << 53);
+}
+
+double Simulator::runFor(double seconds, const std::function<bool()>& goOn) {
+    if (uneven_) {
+        double done = 0;
+        while (done < seconds - 1e-9) {
+            const double dt = std::min(nextUnevenFrame(), seconds - done);
+            frame(dt);
+            done += dt;
+            if (goOn && !goOn()) break;
+        }
+        return done;
+    }
+    const double start = wallTime_;
     const double end = wallTime_ + seconds;
     const double framePeriod = 1.0 / frameRate;
     if (nextFrameAt_ < wallTime_) nextFrameAt_ = wallTime_ + framePeriod;
@@ -149,9 +186,21 @@ void Simulator::runFor(double seconds) {
         if (nextTimerAt_ <= next) {
             fireTimer();
             nextTimerAt_ += TIMER_PERIOD;
+            if (goOn && !goOn()) return wallTime_ - start;
         }
     }
     setWallTime(end);
+    return seconds;
+}
+
+void Simulator::useFolderDatabase() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(fs::path(platform::os::simulatorRoot()) / "Kovrant" / "Nd" / "nd.mdb", ec)) return;
+    auto database = std::make_shared<DbNavaidSource>();
+    if (!database->isOpen()) log_.add("no radio stations: " + database->error());
+    world_.runways.setDatabase(database->runways());
+    setNavaids(database);
 }
 
 void Simulator::recordAudio() { platform::sound::Mixer::instance().startRecording(); }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/CockpitReadout.h"
 #include "host/Desktop.h"
 #include "host/FlightFiles.h"
 #include "host/FsuipcStore.h"
@@ -15,6 +17,7 @@
 #include "host/KeyEvents.h"
 #include "host/Module.h"
 #include "host/Panel.h"
+#include "host/RadarGauge.h"
 #include "host/SimDate.h"
 #include "host/Variables.h"
 #include "host/world/NavaidSource.h"
@@ -53,9 +56,16 @@ public:
 
     // The start notification the timer waits for.
     void start();
+    bool started() const { return started_; }
 
-    // Simulated time: frames at the tick rate, the timer every 50 ms between.
-    void runFor(double seconds);
+    // Simulated time: frames at the tick rate, the timer every 50 ms between
+    // (or uneven frames, below). After each timer call goOn, when given, says
+    // whether to go on; the time run is returned.
+    double runFor(double seconds, const std::function<bool()>& goOn = {});
+    // From now on runFor runs frames of uneven length from a seeded sequence:
+    // 20 to 200 ms, every tenth or so a frame in which no time passes, the
+    // timer once after each.
+    void setUnevenFrames(std::uint32_t seed);
     // One simulator frame of the given length (0 keeps the time), then one
     // timer call.
     void frame(double seconds);
@@ -101,6 +111,8 @@ public:
     // The traffic service "ITrafficInfo" (offered from the start).
     void setTrafficPresent(bool present);
     World& world() { return world_; }
+    // The outside weather-radar gauge (off until switched on).
+    RadarGauge& radar() { return radar_; }
     // The world's tie to the stores: publish() after changing the world
     // between frames; its quantities and trace.
     WorldBinding& worldBinding() { return binding_; }
@@ -116,6 +128,10 @@ public:
         world_.reception.database = navaids_.get();
     }
     const NavaidSource* navaids() const { return navaids_.get(); }
+    // The radios' stations and the ground's runways from the navigation
+    // database in the simulator folder (Kovrant/Nd/nd.mdb), when it holds
+    // one; a database that does not open is logged and gives none.
+    void useFolderDatabase();
 
     // What the weather service (table 0x1C) answers: a record whose layer
     // holds the world's temperature at the point asked, a record without a
@@ -136,6 +152,7 @@ private:
     void notify(std::uint32_t code, std::uint32_t event, void* data);
     void advanceFrame(double seconds);
     void setWallTime(double seconds);
+    double nextUnevenFrame();
 
     HostLog log_;
     Variables variables_{log_};
@@ -148,8 +165,10 @@ private:
     SimDate date_;
     GpsPlan gps_;
     Panel panel_;
+    RadarGauge radar_{variables_};
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};
+    CockpitReadout cockpit_;
 
     ModuleHandle module_;
     int attachCount_ = 0;
@@ -157,6 +176,9 @@ private:
     double nextFrameAt_ = 0;
     double nextTimerAt_ = 0.05;
     double wallTime_ = 0;
+    bool started_ = false;
+    bool uneven_ = false;
+    std::uint64_t unevenState_ = 0;
     std::vector<std::pair<std::uint32_t, NotificationCallback>> notifications_;
 
     SimStateBlock state_{};

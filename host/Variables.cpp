@@ -149,6 +149,13 @@ void Variables::unregisterNamed() {
     namedNames_.clear();
 }
 
+void Variables::offerNamed(void* value, const std::string& name) { named_[name].pointer = value; }
+
+void Variables::withdrawNamed(const std::string& name) {
+    auto it = named_.find(name);
+    if (it != named_.end()) it->second.pointer = nullptr;
+}
+
 void* Variables::findNamed(const std::string& name) const { return namedPointer(name); }
 
 std::int32_t Variables::namedId(const std::string& name) {

@@ -52,6 +52,10 @@ public:
     void* namedPointer(const std::string& name) const;
     void registerNamed(void* value, const std::string& name);
     void unregisterNamed();  // every one the module registered
+    // A variable another gauge of the panel offers, or takes away; the
+    // module's unregistering leaves it.
+    void offerNamed(void* value, const std::string& name);
+    void withdrawNamed(const std::string& name);
     // Only a registered variable is found, and the finder obtains the pointer
     // its owner registered; null for any other name.
     void* findNamed(const std::string& name) const;

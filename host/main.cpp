@@ -1,14 +1,16 @@
 // simhost: the stand-in simulator. Loads a module build, runs a scenario on it.
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "host/Arguments.h"
 #include "host/Module.h"
 #include "host/Scenario.h"
 #include "host/Simulator.h"
-#include "host/world/DbNavaidSource.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +18,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
-                 "[--audio FILE] [--trace FILE] SCENARIO\n";
+                 "[--audio FILE] [--trace FILE] [--uneven SEED] SCENARIO\n";
     return 2;
 }
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     int variant = 734;
     std::string modulePathArg, root, out = "out", scenarioPath, audioPath, tracePath;
     bool realtime = false;
+    bool uneven = false;
+    std::uint32_t unevenSeed = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -47,6 +51,14 @@ int main(int argc, char** argv) {
             if (!value(audioPath)) return usage();
         } else if (a == "--trace") {
             if (!value(tracePath)) return usage();
+        } else if (a == "--uneven") {
+            if (!value(v)) return usage();
+            try {
+                unevenSeed = host::parseArgument<std::uint32_t>(v);
+            } catch (const std::invalid_argument&) {
+                return usage();
+            }
+            uneven = true;
         } else if (a == "--realtime") {
             realtime = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -95,12 +107,9 @@ int main(int argc, char** argv) {
     {
         host::Simulator sim(root);
         sim.log().echo = &std::cerr;
-        // The radios find their stations in the folder's navigation database.
-        if (fs::exists(fs::path(root) / "Kovrant" / "Nd" / "nd.mdb")) {
-            auto navaids = std::make_shared<host::DbNavaidSource>();
-            if (!navaids->isOpen()) sim.log().add("no radio stations: " + navaids->error());
-            sim.setNavaids(navaids);
-        }
+        // The radios find their stations, the ground its runways, in the folder's navigation database.
+        sim.useFolderDatabase();
+        if (uneven) sim.setUnevenFrames(unevenSeed);
         if (!audioPath.empty()) sim.recordAudio();
         // A row for every frame of the flight.
         if (!tracePath.empty() && !sim.worldBinding().trace.open(tracePath, error)) {

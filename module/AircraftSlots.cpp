@@ -31,6 +31,7 @@
 #include "systems/RadAlt.h"
 #include "systems/Radio.h"
 #include "systems/Tcas.h"
+#include "systems/Wxr.h"
 
 // Each accessor hands out the object of its slot; a slot whose class is not
 // built in yet stays empty, and its neighbours read it as absent.
@@ -59,7 +60,7 @@ Pressure* Aircraft::pressure() const { return static_cast<Pressure*>(systems[SLO
 Tcas* Aircraft::tcas() const { return static_cast<Tcas*>(systems[SLOT_TCAS]); }
 Aws* Aircraft::aws() const { return static_cast<Aws*>(systems[SLOT_AWS]); }
 Lights* Aircraft::lights() const { return static_cast<Lights*>(systems[SLOT_LIGHTS]); }
-Wxr* Aircraft::wxr() const { return nullptr; }
+Wxr* Aircraft::wxr() const { return static_cast<Wxr*>(systems[SLOT_WXR]); }
 
 IPfd* Aircraft::getPfd1() { return static_cast<Pfd*>(displays[DISPLAY_PFD_1]); }
 IPfd* Aircraft::getPfd2() { return static_cast<Pfd*>(displays[DISPLAY_PFD_2]); }
@@ -94,7 +95,7 @@ IAws* Aircraft::getAws() { return aws(); }
 IFms* Aircraft::getFms() { return fms(); }
 ILights* Aircraft::getLights() { return lights(); }
 IClock* Aircraft::getClock() { return static_cast<Clock*>(systems[SLOT_CLOCK]); }
-IWxr* Aircraft::getWxr() { return nullptr; }
+IWxr* Aircraft::getWxr() { return wxr(); }
 ICallouts* Aircraft::getCallouts() { return callouts(); }
 
 void Aircraft::createEnginesAndHydraulics() {
@@ -134,6 +135,7 @@ System* Aircraft::createSystem(int id) {
         case SLOT_AWS: return new Aws(this);
         case SLOT_LIGHTS: return new Lights(this);
         case SLOT_CLOCK: return new Clock(this);
+        case SLOT_WXR: return new Wxr(this);
         default:
             return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "systems/Irs.h"
 #include "systems/Radio.h"
 #include "systems/Tcas.h"
+#include "systems/Wxr.h"
 
 int ehsi1Mode(Aircraft* aircraft) {
     IEhsi* e = aircraft ? aircraft->getEhsi1() : nullptr;
@@ -163,4 +164,18 @@ EhsiTrafficReading ehsiTraffic(const Aircraft* aircraft) {
     return r;
 }
 
-EhsiRadarReading ehsiRadar(const Aircraft*) { return {}; }
+EhsiRadarReading ehsiRadar(const Aircraft* aircraft) {
+    EhsiRadarReading r;
+    Wxr* w = aircraft ? aircraft->wxr() : nullptr;
+    // Only the captain's EHSI serves the bridge: without it the weather is off.
+    if (!w || !aircraft->displays[DISPLAY_EHSI_1]) return r;
+    r.display = w->useWxr != 0;
+    r.sweeping = w->simulateBeamRotate != 0;
+    r.sweepDirection = w->beamToggle != 0;
+    r.sweepAngle = float(w->lastBeamAngle);
+    r.imagePresent = w->hasPictureVariable();
+    r.pictures[0] = &w->radarImage;
+    r.pictures[1] = &w->sweepImageA;
+    r.pictures[2] = &w->sweepImageB;
+    return r;
+}

@@ -118,8 +118,8 @@ struct EhsiTrafficReading {
 };
 EhsiTrafficReading ehsiTraffic(const Aircraft* aircraft);
 
-// The weather radar bridge as the EHSI draws it: none built yet, so no
-// picture.
+// The weather radar bridge as the EHSI draws it; no picture while the bridge
+// or the captain's EHSI is absent.
 struct EhsiRadarReading {
     bool display = false, sweeping = false, sweepDirection = false;
     float sweepAngle = 0;  // degrees

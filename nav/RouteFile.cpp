@@ -45,6 +45,14 @@ bool isInteger(const std::string& text) {
     return end != text.c_str() && *end == '\0';
 }
 
+// A text of the file that a save could write back: no control character
+// (a carriage return inside a line would end the line it is written on).
+bool writableText(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 bool finiteAll(std::initializer_list<double> values) {
     for (double v : values)
         if (!std::isfinite(v)) return false;
@@ -115,6 +123,8 @@ bool readLegs(const platform::os::IniDocument& file, std::vector<FlightPlanLeg>&
 
         FlightPlanLeg leg;
         leg.wpt.ident = get("ident", "", TEXT_SIZE);
+        badKey = "Route/" + key("ident");
+        if (!writableText(leg.wpt.ident)) return false;
         leg.wpt.kind = integerOf(kindText);
         leg.wpt.latitude = std::strtod(get("latitude", "0.0", TEXT_SIZE).c_str(), nullptr);
         leg.wpt.longitude = std::strtod(get("longtitude", "0.0", TEXT_SIZE).c_str(), nullptr);
@@ -122,7 +132,10 @@ bool readLegs(const platform::os::IniDocument& file, std::vector<FlightPlanLeg>&
         if (!std::isfinite(leg.wpt.latitude) || std::fabs(leg.wpt.latitude) > 90.0) return false;
         badKey = "Route/" + key("longtitude");
         if (!std::isfinite(leg.wpt.longitude) || std::fabs(leg.wpt.longitude) > 360.0) return false;
-        leg.setVia(get("via", "", TEXT_SIZE));
+        const std::string via = get("via", "", TEXT_SIZE);
+        badKey = "Route/" + key("via");
+        if (!writableText(via)) return false;
+        leg.setVia(via);
         leg.setDiscontinuity(integerOf(get("disco", "", TEXT_SIZE)) != 0);
 
         decodeInto(get("vnav", "", BLOCK_SIZE), leg.vnav, sizeof(VnavRecord));
@@ -152,23 +165,27 @@ bool readLegs(const platform::os::IniDocument& file, std::vector<FlightPlanLeg>&
 
 bool FlightPlan::saveRouteFile(const std::string& fileName) const {
     platform::os::IniWriter file;
+    // A key the file refuses (a text it could not read back) fails the save:
+    // a route file without it would load otherwise.
+    bool written = true;
+    auto put = [&](const char* section, const std::string& key, const std::string& value) {
+        written = file.set(section, key.c_str(), value) && written;
+    };
     auto writeEnd = [&](const char* section, const Waypoint& end, const Runway& runway) {
         if (end.kind == WAYPOINT_RUNWAY) {
-            file.set(section, "airport", runway.aptIdent);
-            file.set(section, "runway", runway.identAfterPrefix());
+            put(section, "airport", runway.aptIdent);
+            put(section, "runway", runway.identAfterPrefix());
         } else {
-            file.set(section, "airport", end.ident);
+            put(section, "airport", end.ident);
         }
     };
     writeEnd("Origin", org, orgRwy);
     writeEnd("Destination", dest, destRwy);
-    file.set("Route", "countOfPoints", std::to_string(legCount()));
+    put("Route", "countOfPoints", std::to_string(legCount()));
     for (int n = 0; n < legCount(); ++n) {
         const FlightPlanLeg& leg = legs[n];
         std::string prefix = legPrefix(n);
-        auto set = [&](const char* name, const std::string& value) {
-            file.set("Route", (prefix + name).c_str(), value);
-        };
+        auto set = [&](const char* name, const std::string& value) { put("Route", prefix + name, value); };
         set("ident", leg.wpt.ident);
         set("type", std::to_string(leg.wpt.kind));
         set("latitude", number("%lf", leg.wpt.latitude));
@@ -181,7 +198,7 @@ bool FlightPlan::saveRouteFile(const std::string& fileName) const {
         if (leg.isHold()) set("hold", base64Encode(&leg.holding, sizeof(HoldRecord)));
         if (terminal.legType == LEG_PI) set("pcdr", base64Encode(&leg.pcdrTurn, sizeof(ProcedureTurnRecord)));
     }
-    return file.write(fileName);
+    return written && file.write(fileName);
 }
 
 bool FlightPlan::loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason) {

@@ -20,6 +20,7 @@ const InterfaceTable& irs2Calls();
 const InterfaceTable& radAltCalls();
 const InterfaceTable& gpwsCalls();
 const InterfaceTable& calloutsCalls();
+const InterfaceTable& wxrCalls();
 const InterfaceTable& engine1Calls();
 const InterfaceTable& engine2Calls();
 const InterfaceTable& hydraulic1Calls();
@@ -51,7 +52,7 @@ const std::vector<const InterfaceTable*>& interfaceTables() {
         &gpsCalls(),        &irs1Calls(),     &irs2Calls(),       &radAltCalls(),     &gpwsCalls(),      &radioCalls(),
         &radio1Calls(),     &radio2Calls(),   &engine1Calls(),    &engine2Calls(),    &hydraulic1Calls(),
         &hydraulic2Calls(), &baroCalls(),     &adcCalls(),        &fuelCalls(),        &fmsCalls(),
-        &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),   &calloutsCalls(),
+        &autopilotCalls(),  &lightsCalls(),   &pneumaticCalls(),  &pressureCalls(),   &calloutsCalls(),   &wxrCalls(),
         &cduCalls(),        &pfd1Calls(),     &pfd2Calls(),       &ehsi1Calls(),      &ehsi2Calls(),
         &engCalls(),        &irsDisplayCalls(), &finfoCalls(),
     };

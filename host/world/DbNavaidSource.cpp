@@ -162,4 +162,33 @@ std::vector<NavStation> DbNavaidSource::stationsOn(std::uint32_t word, bool adf,
     return stations;
 }
 
+std::vector<Runway> DbNavaidSource::runways() const {
+    std::vector<Runway> runways;
+    if (!connection_) return runways;
+    try {
+        auto rows = run(connection_,
+                        "SELECT A.ICAO, R.Ident, R.Latitude, R.Longtitude, R.Elevation, R.TrueHeading, R.Length "
+                        "FROM Runways R LEFT JOIN Airports A ON A.ID = R.AirportID ORDER BY R.ID",
+                        {});
+        for (; !rows->eof(); rows->moveNext()) {
+            const FieldValue latitude = rows->value("Latitude"), longitude = rows->value("Longtitude");
+            if (latitude.isNull() || longitude.isNull()) continue;
+            Runway r;
+            const FieldValue icao = rows->value("ICAO"), ident = rows->value("Ident");
+            r.ident = (icao.isNull() ? std::string() : icao.toText()) + (ident.isNull() ? std::string() : ident.toText());
+            r.threshold = {latitude.toDouble(), longitude.toDouble()};
+            r.elevation = orZero(rows->value("Elevation"));
+            r.heading = wrap360(orZero(rows->value("TrueHeading")));
+            const FieldValue length = rows->value("Length");
+            if (!length.isNull() && length.toDouble() > 0) r.length = length.toDouble();
+            if (std::isfinite(r.threshold.latitude) && std::isfinite(r.threshold.longitude) &&
+                std::isfinite(r.elevation) && std::isfinite(r.heading) && std::isfinite(r.length))
+                runways.push_back(std::move(r));
+        }
+    } catch (const platform::db::ComError&) {
+        // A damaged row ends the reading: the runways read so far stay.
+    }
+    return runways;
+}
+
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/world/NavaidSource.h"
+#include "host/world/Runways.h"
 
 namespace platform::db {
 class Connection;
@@ -29,6 +30,10 @@ public:
 
     std::vector<NavStation> stationsOn(std::uint32_t word, bool adf, double latitude, double longitude,
                                        double rangeNm) const override;
+
+    // Every runway of the database (a runway without a position is left out;
+    // a damaged row ends the reading with those read so far).
+    std::vector<Runway> runways() const;
 
 private:
     std::shared_ptr<platform::db::Connection> connection_;

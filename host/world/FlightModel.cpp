@@ -164,8 +164,11 @@ void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& a
 
     if (s.altitude <= s.groundElevation + f.gearHeight) {
         // Touchdown: the wheels take the aircraft along its heading.
+        s.touchedDown = true;
         s.touchdownRate = -s.verticalSpeed;
         s.touchdownPosition = s.position;
+        s.touchdownHeading = s.heading;
+        s.touchdownSpeed = indicatedAirspeed(atmosphere);
         s.altitude = s.groundElevation + f.gearHeight;
         s.onGround = true;
         s.pathAngle = 0;
@@ -281,8 +284,11 @@ void FlightModel::setOnGround(double groundElevation, double heading) {
 }
 
 void FlightModel::clearTouchdown() {
+    state.touchedDown = false;
     state.touchdownRate = 0;
     state.touchdownPosition = state.position;
+    state.touchdownHeading = state.heading;
+    state.touchdownSpeed = 0;
 }
 
 }  // namespace host

@@ -83,9 +83,13 @@ struct FlightState {
     double bodyPitchRate = 0;    // deg/s about the body's lateral axis, nose up positive
     // The last touchdown: the sink of the step that put the wheels on the
     // ground (ft/min, positive down; the ground zeroes the vertical speed
-    // at once) and where it happened. A placement clears them.
+    // at once), where it happened, the heading and the indicated airspeed
+    // then. A placement clears them.
+    bool touchedDown = false;
     double touchdownRate = 0;
     GeoPoint touchdownPosition;
+    double touchdownHeading = 0;
+    double touchdownSpeed = 0;   // kt indicated
     double acceleration = 0;     // kt/s through the air, smoothed
 
     double height() const { return altitude - groundElevation; }

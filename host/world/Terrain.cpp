@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/world/Runways.h"
+
 namespace host {
 
 void Terrain::setFlat(double feet) {
     flat_ = feet;
     ramp_ = false;
+    followRunways_ = false;
+}
+
+void Terrain::followRunways(double feet) {
+    setFlat(feet);
+    followRunways_ = true;
 }
 
 void Terrain::setRamp(const GeoPoint& start, double course, double feetPerNm, double top) {
@@ -19,7 +27,10 @@ void Terrain::setRamp(const GeoPoint& start, double course, double feetPerNm, do
 }
 
 double Terrain::elevationAt(const GeoPoint& at) const {
-    if (!ramp_) return flat_;
+    if (!ramp_) {
+        const Runway* runway = followRunways_ && runways_ ? runways_->nearest(at) : nullptr;
+        return runway ? runway->elevation : flat_;
+    }
     // The distance gone along the ramp's course; ramps are short, so the
     // great circle's projection on the course is near enough.
     const double along = distanceNm(start_, at) * std::cos((courseDeg(start_, at) - course_) * kDegToRad);

@@ -4,10 +4,18 @@
 
 namespace host {
 
-// The ground's elevation by position: flat, or flat with a ramp that rises
-// along a course from a point and levels off at a top.
+class Runways;
+
+// The ground's elevation by position: at the nearest runway's elevation
+// (flat where none is near), flat, or flat with a ramp that rises along a
+// course from a point and levels off at a top.
 class Terrain {
 public:
+    // The runways the ground follows while nothing else is set.
+    void setRunways(const Runways* runways) { runways_ = runways; }
+    // At the nearest runway's elevation, and at feet where none is near;
+    // any ramp goes.
+    void followRunways(double feet);
     // Flat everywhere at this elevation (ft); any ramp goes.
     void setFlat(double feet);
     // From start on, along the true course, the ground rises feetPerNm from
@@ -19,6 +27,8 @@ public:
     double flatElevation() const { return flat_; }
 
 private:
+    const Runways* runways_ = nullptr;
+    bool followRunways_ = true;
     double flat_ = 0;
     bool ramp_ = false;
     GeoPoint start_;

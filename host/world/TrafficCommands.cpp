@@ -17,14 +17,6 @@ constexpr const char* USAGE =
     "traffic ID engine off|on | traffic ID title TEXT | traffic ID remove | traffic network on|off | "
     "traffic service absent|present";
 
-double inRange(const std::string& text, double min, double max, const char* what) {
-    const double v = parseReal(text);
-    if (!(v >= min && v <= max))
-        throw std::invalid_argument(std::string(what) + " takes " + std::to_string(min) + " to " + std::to_string(max) +
-                                    ", not '" + text + "'");
-    return v;
-}
-
 bool onOff(const std::string& text, const char* on, const char* off) {
     if (text == on) return true;
     if (text == off) return false;
@@ -34,8 +26,8 @@ bool onOff(const std::string& text, const char* on, const char* off) {
 // Heading, speed and vertical speed from the last three arguments.
 void setMotion(Traffic::Aircraft& t, const Args& a, size_t at) {
     t.heading = wrap360(parseReal(a[at]));
-    t.knots = inRange(a[at + 1], 0, 1000, "the traffic's speed");
-    t.feetPerMinute = inRange(a[at + 2], -10000, 10000, "the traffic's vertical speed");
+    t.knots = parseRealWithin(a[at + 1], 0, 1000, "the traffic's speed");
+    t.feetPerMinute = parseRealWithin(a[at + 2], -10000, 10000, "the traffic's vertical speed");
 }
 
 }  // namespace
@@ -66,19 +58,22 @@ void addTrafficCommands(Scenario& scenario) {
             std::string title = a[2];
             for (size_t k = 3; k < a.size(); ++k) title += " " + a[k];
             t->title = title;
-        } else if (a[1] == "near" && a.size() == 8) {
+        } else if (a[1] == "near") {
+            // A word short is a usage error, not a latitude "near".
+            if (a.size() != 8) throw std::invalid_argument(USAGE);
             const FlightState& own = s.world().flight.state;
             const double bearing = wrap360(parseReal(a[2]));
-            const double nm = inRange(a[3], 0, 200, "the traffic's distance");
-            const double above = inRange(a[4], -50000, 50000, "the traffic's height above");
+            const double nm = parseRealWithin(a[3], 0, 200, "the traffic's distance");
+            const double above = parseRealWithin(a[4], -50000, 50000, "the traffic's height above");
             Traffic::Aircraft& t = traffic.put(id);
             t.position = travel(own.position, bearing, nm);
             t.altitude = own.altitude + above;
             setMotion(t, a, 5);
         } else if (a.size() == 7) {
             Traffic::Aircraft& t = traffic.put(id);
-            t.position = {inRange(a[1], -89.9, 89.9, "a latitude"), inRange(a[2], -180, 180, "a longitude")};
-            t.altitude = inRange(a[3], -1500, 60000, "the traffic's altitude");
+            t.position = {parseRealWithin(a[1], -89.9, 89.9, "a latitude"),
+                          parseRealWithin(a[2], -180, 180, "a longitude")};
+            t.altitude = parseRealWithin(a[3], -1500, 60000, "the traffic's altitude");
             setMotion(t, a, 4);
         } else {
             throw std::invalid_argument(USAGE);

@@ -18,6 +18,7 @@ World::World() {
     data_.tank1Quantity = data_.tank2Quantity = 5000;
     data_.centreTankQuantity = 0;
     reception.scenario = &navaids;
+    terrain.setRunways(&runways);
     flight.setOnGround(0, 0);
 }
 
@@ -121,14 +122,27 @@ void World::placeInAir(double feet, double knots, double heading) {
     pending_ = 0;
 }
 
-void World::placeOnRunway(const GeoPoint& at, double heading, double elevation) {
-    terrain.setFlat(elevation);
+void World::placeOnRunway(const GeoPoint& at, double heading, double elevation, double length) {
+    runways.add(Runway{"", at, wrap360(heading), elevation, length});
+    terrain.followRunways(elevation);
     flight.state.position = at;
     flight.setOnGround(elevation, heading);
     controls.setGearDown(true);
     controls.state.brakeLeft = controls.state.brakeRight = controls.state.parkingBrake = 0;
     controls.state.elevator = controls.state.aileron = 0;
     pending_ = 0;
+}
+
+double World::touchdownDistance() const {
+    const FlightState& s = flight.state;
+    const Runway* r = s.touchedDown ? runways.nearest(s.touchdownPosition, s.touchdownHeading) : nullptr;
+    return r ? r->along(s.touchdownPosition) : std::nan("");
+}
+
+double World::touchdownOffset() const {
+    const FlightState& s = flight.state;
+    const Runway* r = s.touchedDown ? runways.nearest(s.touchdownPosition, s.touchdownHeading) : nullptr;
+    return r ? r->across(s.touchdownPosition) : std::nan("");
 }
 
 void World::setFlatGround(double elevation) {

@@ -10,6 +10,7 @@
 #include "host/world/NavaidSource.h"
 #include "host/world/RadioStack.h"
 #include "host/world/Reception.h"
+#include "host/world/Runways.h"
 #include "host/world/Terrain.h"
 #include "host/world/Traffic.h"
 #include "platform/sim/SimTypes.h"
@@ -41,6 +42,7 @@ public:
     RadioStack radios;
     Reception reception;
     InMemoryNavaids navaids;  // the stations a scenario defines; the database's come besides
+    Runways runways;          // a scenario's and the database's
     Terrain terrain;          // the ground under the aircraft, set each step
     Traffic traffic{flight.state, terrain};  // the other aircraft, stepped with it
 
@@ -58,9 +60,9 @@ public:
     // Level flight at an indicated airspeed, trimmed hands off, engines
     // burning at the thrust it takes; at the present position unless moved.
     void placeInAir(double feet, double knots, double heading);
-    // Standing still on a runway, gear down, brakes released; the ground
-    // flat at its elevation.
-    void placeOnRunway(const GeoPoint& at, double heading, double elevation);
+    // Standing still on a runway's threshold, gear down, brakes released;
+    // the runway joins the world's and the ground follows the runways again.
+    void placeOnRunway(const GeoPoint& at, double heading, double elevation, double length = Runway{}.length);
     // The ground flat at an elevation (ft), the aircraft kept on or above it.
     void setFlatGround(double elevation);
     void setEnginesRunning();  // at idle, valves open, running
@@ -72,6 +74,11 @@ public:
     double mach() const { return flight.mach(atmosphere); }
     double magneticHeading() const { return wrap360(flight.state.heading - variation); }
     double magneticTrack() const { return wrap360(flight.state.track - variation); }
+    // The last touchdown from the runway nearest it, facing the way it went
+    // (ft past the threshold, ft right of the centreline); NaN without a
+    // touchdown or a runway.
+    double touchdownDistance() const;
+    double touchdownOffset() const;
     // Height of the wheels above the ground (0 on the runway).
     double wheelHeight() const { return flight.state.height() - flight.airframe.gearHeight; }
     double lastDetentAngle() const;  // degrees, from the flap record

@@ -113,7 +113,11 @@ void WorldBinding::frame(double seconds, bool paused, double simTime) {
     if (!paused) world_.advance(seconds);
     publish();
     quantities.sample(world_);
-    trace.row(simTime, world_);
+    if (trace.isOpen()) {
+        CockpitRow cockpit;
+        if (readCockpit) readCockpit(cockpit);
+        trace.row(simTime, world_, cockpit);
+    }
 }
 
 void WorldBinding::refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
 
     FlightQuantities quantities;
     FlightTrace trace;
+    // Fills the trace's cockpit columns for a frame's row (the simulator's).
+    std::function<void(CockpitRow&)> readCockpit;
 
     enum : std::uint32_t {
         FSUIPC_THROTTLE_1 = 0x088C,

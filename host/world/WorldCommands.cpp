@@ -187,8 +187,9 @@ void addWorldCommands(Scenario& scenario) {
         s.worldBinding().refresh();
     });
     scenario.addCommand("runway", [](Simulator& s, const Args& a) {
-        needArgs(a, 4, 4, "runway LAT LON HEADING ELEVATION");
-        s.world().placeOnRunway({latitude(a[0]), longitude(a[1])}, heading(a[2]), elevation(a[3]));
+        needArgs(a, 4, 5, "runway LAT LON HEADING ELEVATION [LENGTH]");
+        const double length = a.size() > 4 ? within(a[4], 1000, 20000, "a runway's length") : Runway{}.length;
+        s.world().placeOnRunway({latitude(a[0]), longitude(a[1])}, heading(a[2]), elevation(a[3]), length);
         s.worldBinding().refresh();
     });
     scenario.addCommand("terrain", [](Simulator& s, const Args& a) {
@@ -275,7 +276,7 @@ void addWorldCommands(Scenario& scenario) {
         if (words == 0) throw std::invalid_argument("usage: expect flight [max|min] QUANTITY VALUE [TOLERANCE]");
         double value = 0;
         const bool known = extreme ? s.worldBinding().quantities.extreme(s.world(), name, a[0] == "max", value)
-                                   : FlightQuantities::value(s.world(), name, value);
+                                   : s.worldBinding().quantities.current(s.world(), name, value);
         if (!known)
             throw std::invalid_argument("expect flight knows " + std::string(FlightQuantities::names()) + ", not '" +
                                         name + "'");

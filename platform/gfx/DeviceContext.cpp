@@ -34,14 +34,18 @@ ARGB DeviceContext::pixel(int x, int y) const {
     const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
     std::uint32_t p;
     std::memcpy(&p, row + 4 * x, 4);
+    return straight(p);
+}
+
+ARGB DeviceContext::straight(std::uint32_t p) const {
     // A 24-bit surface leaves its top byte undefined: every pixel is opaque.
     if (format_ == PixelFormat24bppRGB) return p | 0xFF000000u;
     // Cairo keeps premultiplied alpha.
     const std::uint32_t a = p >> 24;
     if (a == 0) return 0;
     if (a == 255) return p;
-    auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    return a << 24 | straight(p >> 16 & 0xFF) << 16 | straight(p >> 8 & 0xFF) << 8 | straight(p & 0xFF);
+    auto channel = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return a << 24 | channel(p >> 16 & 0xFF) << 16 | channel(p >> 8 & 0xFF) << 8 | channel(p & 0xFF);
 }
 
 void DeviceContext::fill(ARGB color) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gfx/GdiplusTypes.h"
+#include "platform/gfx/PixelClip.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -111,6 +112,8 @@ public:
 
     // The pixel as straight ARGB; 0 outside the surface.
     ARGB pixel(int x, int y) const;
+    // A pixel as the surface stores it (premultiplied) as straight ARGB.
+    ARGB straight(std::uint32_t stored) const;
     // Every pixel set to one colour (a starting picture).
     void fill(ARGB color);
     bool writePng(const std::string& path, std::string& error) const;
@@ -133,6 +136,7 @@ public:
     // For the Graphics made on it.
     cairo_surface_t* surface() const { return surface_; }
     void graphicsCreated() { ++graphicsMade_; }
+    PixelClipCache& clipCache() { return clipCache_; }
 
 private:
     static std::unique_ptr<DeviceContext> copyOf(cairo_surface_t* png);
@@ -144,6 +148,7 @@ private:
     bool recording_ = false;
     std::vector<RecordedCall> calls_;
     std::uint64_t graphicsMade_ = 0;
+    PixelClipCache clipCache_;
 };
 
 }  // namespace platform::gfx

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/gfx/Finite.h"
@@ -15,71 +14,17 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-// Clips the current path as the whole pixels whose centres it covers, the
-// pixels a hard-edged clip keeps. As pixel-aligned boxes the clip is a
-// region, which Cairo applies by bounds: a shaped clip would be rasterised
-// into a mask again for every drawing made through it.
-void clipToPixels(cairo_t* cr) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
-    cairo_identity_matrix(cr);
-    double cx1, cy1, cx2, cy2, fx1, fy1, fx2, fy2;
-    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-    cairo_fill_extents(cr, &fx1, &fy1, &fx2, &fy2);
-    const double x1 = std::max(std::floor(fx1), std::floor(cx1)), y1 = std::max(std::floor(fy1), std::floor(cy1));
-    const double x2 = std::min(std::ceil(fx2), std::ceil(cx2)), y2 = std::min(std::ceil(fy2), std::ceil(cy2));
-    cairo_surface_t* mask = nullptr;
-    if (x2 > x1 && y2 > y1) mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(x2 - x1), int(y2 - y1));
-    if (mask && cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_set_device_offset(mask, -x1, -y1);
-        cairo_t* fill = cairo_create(mask);
-        cairo_set_antialias(fill, CAIRO_ANTIALIAS_NONE);
-        cairo_set_fill_rule(fill, rule);
-        cairo_path_t* path = cairo_copy_path(cr);
-        cairo_append_path(fill, path);
-        cairo_path_destroy(path);
-        cairo_fill(fill);
-        cairo_destroy(fill);
-        cairo_surface_flush(mask);
-    }
-    cairo_new_path(cr);
-    if (mask && cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
-        // Runs of covered pixels row by row; a run repeated on the next rows
-        // grows into one taller box.
-        const unsigned char* data = cairo_image_surface_get_data(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
-        const int width = cairo_image_surface_get_width(mask), height = cairo_image_surface_get_height(mask);
-        struct Run {
-            int from, to, top;
-        };
-        std::vector<Run> open, row;
-        auto flush = [&](const Run& r, int bottom) {
-            cairo_rectangle(cr, x1 + r.from, y1 + r.top, r.to - r.from, bottom - r.top);
-        };
-        for (int y = 0; y <= height; ++y) {
-            if (y > 0 && y < height && std::memcmp(data + y * stride, data + (y - 1) * stride, std::size_t(width)) == 0)
-                continue;
-            row.clear();
-            for (int x = 0; y < height && x < width;) {
-                while (x < width && !data[y * stride + x]) ++x;
-                const int from = x;
-                while (x < width && data[y * stride + x]) ++x;
-                if (x > from) row.push_back({from, x, y});
-            }
-            const bool same = row.size() == open.size() &&
-                              std::equal(row.begin(), row.end(), open.begin(),
-                                         [](const Run& a, const Run& b) { return a.from == b.from && a.to == b.to; });
-            if (same) continue;
-            for (const Run& r : open) flush(r, y);
-            open.swap(row);
-        }
-    }
-    if (mask) cairo_surface_destroy(mask);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, rule);
-    cairo_set_matrix(cr, &m);
+// The smallest whole-pixel box around a device box, within the surface.
+struct PixelBox {
+    int x1, y1, x2, y2;
+};
+
+PixelBox pixelBox(double x1, double y1, double x2, double y2, int width, int height) {
+    if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)))
+        return {0, 0, width, height};
+    auto within = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+    return {within(std::floor(x1), width), within(std::floor(y1), height), within(std::ceil(x2), width),
+            within(std::ceil(y2), height)};
 }
 
 }  // namespace
@@ -100,6 +45,49 @@ Graphics::~Graphics() {
     cairo_destroy(shapes_);
     cairo_destroy(cr_);
     cairo_surface_flush(context_->surface());
+}
+
+Graphics::Clipped::Clipped(Graphics& g, double x1, double y1, double x2, double y2) : cr_(g.cr_) {
+    const int width = g.context_->width(), height = g.context_->height();
+    const PixelBox box = pixelBox(x1, y1, x2, y2, width, height);
+    switch (g.pixels_.cover(box.x1, box.y1, box.x2, box.y2)) {
+        case PixelClip::Cover::None: visible_ = false; break;
+        case PixelClip::Cover::Whole: break;
+        case PixelClip::Cover::Part:
+            cairo_save(cr_);
+            saved_ = true;
+            g.pixels_.clipWithin(cr_, box.x1, box.y1, box.x2, box.y2);
+            break;
+    }
+}
+
+Graphics::Clipped::~Clipped() {
+    if (saved_) cairo_restore(cr_);
+}
+
+Graphics::Clipped Graphics::within(const PointF* points, std::size_t count, double margin) {
+    if (!points || count == 0) return Clipped(*this, 0, 0, context_->width(), context_->height());
+    double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+    for (std::size_t i = 0; i < count; ++i) {
+        double x = points[i].X, y = points[i].Y;
+        cairo_user_to_device(cr_, &x, &y);
+        // A value that is not a number fails every comparison: the box is then the whole surface.
+        if (!(std::isfinite(x) && std::isfinite(y))) return Clipped(*this, NAN, 0, 0, 0);
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+    }
+    return Clipped(*this, x1 - margin, y1 - margin, x2 + margin, y2 + margin);
+}
+
+double Graphics::strokeMargin(const Pen* pen) const {
+    constexpr double ANTIALIAS = 2;
+    if (!(pen->GetWidth() > 0)) return 0.5 + ANTIALIAS;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+    return pen->GetWidth() / 2.0 * std::max(cairo_get_miter_limit(cr_), 1.0) * scale + ANTIALIAS;
 }
 
 void Graphics::record(RecordedCall call) { context_->record(std::move(call)); }
@@ -156,7 +144,7 @@ void Graphics::sourceColor(ARGB c) {
 bool Graphics::setSource(const Brush* brush) {
     if (!brush) return false;
     switch (brush->GetType()) {
-        case BrushType::Solid: sourceColor(static_cast<const SolidBrush*>(brush)->value()); return true;
+        case BrushType::Solid: solidSource(static_cast<const SolidBrush*>(brush)->value()); return true;
         case BrushType::Hatch: {
             cairo_pattern_t* pattern = static_cast<const HatchBrush*>(brush)->pattern();
             if (!pattern) return false;
@@ -165,6 +153,7 @@ bool Graphics::setSource(const Brush* brush) {
             cairo_get_matrix(cr_, &ctm);
             cairo_pattern_set_matrix(pattern, &ctm);
             cairo_set_source(cr_, pattern);
+            applyOperator();
             return true;
         }
     }
@@ -201,7 +190,7 @@ void Graphics::appendPolygon(const PointF* points, int count, bool close) {
 }
 
 void Graphics::stroke(const Pen* pen) {
-    sourceColor(pen->value());
+    solidSource(pen->value());
     // Dashes in multiples of the width (one pixel for a hairline pen).
     const std::vector<REAL>& pattern = pen->dashPattern();
     std::vector<double> dashes;
@@ -224,6 +213,14 @@ void Graphics::stroke(const Pen* pen) {
     cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
+void Graphics::solidSource(ARGB c) {
+    sourceColor(c);
+    // An opaque colour copied leaves the pixels it leaves drawn over, and
+    // Cairo draws over on a quicker path, antialiased edges included.
+    if (quality_.compositingMode == CompositingModeSourceCopy)
+        cairo_set_operator(cr_, c >> 24 == 0xFF ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
+}
+
 void Graphics::applyOperator() {
     cairo_set_operator(cr_, quality_.compositingMode == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE
                                                                                   : CAIRO_OPERATOR_OVER);
@@ -231,12 +228,14 @@ void Graphics::applyOperator() {
 
 Status Graphics::Clear(const Color& color) {
     if (!cr_) return done(InvalidParameter);
-    // Clearing replaces the pixels whatever the compositing mode.
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    sourceColor(color.GetValue());
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    // Clearing replaces the pixels (within the clip) whatever the compositing mode.
+    if (const Clipped clipped = within(nullptr, 0, 0)) {
+        cairo_save(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        sourceColor(color.GetValue());
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+    }
     if (recording()) {
         RecordedCall r{Call::Clear};
         r.color = color.GetValue();
@@ -370,7 +369,9 @@ void Graphics::clipTo(const GraphicsPath& path) {
     cairo_set_fill_rule(shapes_, cairo_get_fill_rule(cr_));
     cairo_clip(shapes_);
     cairo_identity_matrix(shapes_);
-    clipToPixels(cr_);
+    // As the pixels whose centres the shape covers: a hard-edged clip.
+    pixels_.intersect(context_->clipCache().of(cr_, context_->width(), context_->height()));
+    cairo_new_path(cr_);
     clip_.push_back(deviceShape(path));
 }
 
@@ -380,23 +381,19 @@ Status Graphics::setClip(const GraphicsPath* const* shapes, std::size_t count, b
         s = mode > CombineModeIntersect && mode <= CombineModeComplement ? NotImplemented : InvalidParameter;
     if (s == Ok) {
         if (mode == CombineModeReplace) {
-            cairo_reset_clip(cr_);
             cairo_reset_clip(shapes_);
             clip_.clear();
+            pixels_ = PixelClip();
         }
         // Clips have hard edges, as GDI+'s do, whatever the smoothing.
-        const cairo_antialias_t antialias = cairo_get_antialias(cr_);
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_set_antialias(shapes_, CAIRO_ANTIALIAS_NONE);
         if (empty) {
-            cairo_new_path(cr_);
-            cairo_clip(cr_);
             cairo_new_path(shapes_);
             cairo_clip(shapes_);
             clip_.push_back({});
+            pixels_ = PixelClip::empty();
         }
         for (std::size_t i = 0; !empty && i < count; ++i) clipTo(*shapes[i]);
-        cairo_set_antialias(cr_, antialias);
     }
     if (recording()) {
         RecordedCall r = drawing(Call::SetClip, s);
@@ -438,9 +435,9 @@ Status Graphics::SetClip(const Region* region, CombineMode mode) {
 Status Graphics::ResetClip() {
     Status s = cr_ ? Ok : InvalidParameter;
     if (s == Ok) {
-        cairo_reset_clip(cr_);
         cairo_reset_clip(shapes_);
         clip_.clear();
+        pixels_ = PixelClip();
     }
     if (recording()) record(drawing(Call::ResetClip, s));
     return done(s);
@@ -454,7 +451,7 @@ GraphicsState Graphics::Save() {
     cairo_save(cr_);
     cairo_save(shapes_);
     const GraphicsState state = nextState_++;
-    saved_.push_back({state, quality_, clip_});
+    saved_.push_back({state, quality_, clip_, pixels_});
     if (recording()) record(setting(Call::Save, int(state), Ok));
     return state;
 }
@@ -470,6 +467,7 @@ Status Graphics::Restore(GraphicsState state) {
             while (saved_.size() >= at) {
                 quality_ = saved_.back().quality;
                 clip_ = std::move(saved_.back().clip);
+                pixels_ = std::move(saved_.back().pixels);
                 saved_.pop_back();
                 cairo_restore(cr_);
                 cairo_restore(shapes_);

@@ -11,6 +11,7 @@
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Pen.h"
+#include "platform/gfx/PixelClip.h"
 #include "platform/gfx/Region.h"
 #include "platform/gfx/StringFormat.h"
 
@@ -162,7 +163,31 @@ private:
         GraphicsState state;
         Quality quality;
         std::vector<RecordedShape> clip;
+        PixelClip pixels;
     };
+    // A drawing's device box against the clip, for the drawing's lifetime:
+    // false when it lies wholly outside (nothing to draw); clipped by the
+    // clip's boxes near it when it lies across the clip's edge.
+    class Clipped {
+    public:
+        Clipped(Graphics& g, double x1, double y1, double x2, double y2);
+        ~Clipped();
+        Clipped(const Clipped&) = delete;
+        Clipped& operator=(const Clipped&) = delete;
+        explicit operator bool() const { return visible_; }
+
+    private:
+        cairo_t* cr_;
+        bool visible_ = true;
+        bool saved_ = false;
+    };
+    // The device box of world points grown by a margin in device pixels
+    // (x1, y1, x2, y2); with no points, the whole surface.
+    Clipped within(const PointF* points, std::size_t count, double margin);
+    Clipped within(const std::vector<PointF>& points, double margin) { return within(points.data(), points.size(), margin); }
+    // How far a pen's stroke reaches past its path, device pixels: half its
+    // width to the mitre limit, and the antialiasing.
+    double strokeMargin(const Pen* pen) const;
     // What a transform does to the matrix in force.
     enum class Step { Translate, Rotate, Scale };
 
@@ -179,6 +204,8 @@ private:
     std::vector<PointF> deviceCorners(REAL x, REAL y, REAL width, REAL height) const;
     RecordedShape deviceShape(const GraphicsPath& path) const;
     void sourceColor(ARGB color);
+    // A solid colour as the source, with the operator for it.
+    void solidSource(ARGB color);
     bool setSource(const Brush* brush);
     void applyOperator();
     Status transform(Call call, Step step, REAL a, REAL b, MatrixOrder order);
@@ -207,6 +234,7 @@ private:
     cairo_t* shapes_ = nullptr;
     Quality quality_;
     std::vector<RecordedShape> clip_;  // device shapes; none while infinite
+    PixelClip pixels_;                 // the same clip as the pixels it keeps
     std::vector<Saved> saved_;
     GraphicsState nextState_ = 1;
     GraphicsPath scratch_;  // the shape of a DrawArc, DrawEllipse, FillEllipse

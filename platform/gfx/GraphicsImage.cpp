@@ -38,13 +38,15 @@ cairo_surface_t* keyedCopy(const DeviceContext& image, const PixelSpan& span, co
     unsigned char* to = cairo_image_surface_get_data(copy);
     const int toStride = cairo_image_surface_get_stride(copy);
     const bool opaque = image.format() == PixelFormat24bppRGB;
+    // Read in place (the caller has flushed the surface), not pixel by pixel.
     for (int y = span.y0; y < span.y1; ++y) {
         for (int x = span.x0; x < span.x1; ++x) {
             std::uint32_t p = 0;
-            if (!attributes.keysOut(image.pixel(x, y))) {
-                std::memcpy(&p, from + y * fromStride + 4 * x, 4);
-                if (opaque) p |= 0xFF000000u;
-            }
+            std::memcpy(&p, from + y * fromStride + 4 * x, 4);
+            if (attributes.keysOut(image.straight(p)))
+                p = 0;
+            else if (opaque)
+                p |= 0xFF000000u;
             std::memcpy(to + (y - span.y0) * toStride + 4 * (x - span.x0), &p, 4);
         }
     }
@@ -72,6 +74,12 @@ Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const Rect
     const double det = m.xx * m.yy - m.yx * m.xy;
     if (!(std::isfinite(det) && det != 0 && std::isfinite(m.x0) && std::isfinite(m.y0))) return InvalidParameter;
 
+    const PointF corners[] = {{dest.X, dest.Y},
+                              {dest.X + dest.Width, dest.Y + dest.Height},
+                              {dest.X + dest.Width, dest.Y},
+                              {dest.X, dest.Y + dest.Height}};
+    const Clipped clipped = within(corners, 4, 2);
+    if (!clipped) return Ok;
     cairo_surface_t* pixels = source.surface();
     cairo_surface_flush(pixels);
     cairo_surface_t* keyed = nullptr;
@@ -87,6 +95,7 @@ Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const Rect
     cairo_new_path(cr_);
     cairo_rectangle(cr_, 0, 0, part.Width, part.Height);
     cairo_clip(cr_);
+    applyOperator();
     cairo_set_source_surface(cr_, keyed ? keyed : pixels, -originX, -originY);
     cairo_pattern_t* pattern = cairo_get_source(cr_);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

@@ -6,6 +6,13 @@
 
 namespace platform::gfx {
 
+namespace {
+
+// How far a fill's antialiasing reaches past its outline, device pixels.
+constexpr double FILL_MARGIN = 2;
+
+}  // namespace
+
 RecordedCall Graphics::stroking(Call call, Status status, const Pen* pen) const {
     RecordedCall r = drawing(call, status);
     if (pen) {
@@ -19,10 +26,12 @@ RecordedCall Graphics::stroking(Call call, Status status, const Pen* pen) const 
 Status Graphics::fillShape(Call call, const Brush* brush, const GraphicsPath* path, bool withTypes) {
     Status s = cr_ && brush && path ? Ok : InvalidParameter;
     if (s == Ok) {
-        cairo_new_path(cr_);
-        appendPath(*path);
-        if (setSource(brush)) cairo_fill(cr_);
-        cairo_new_path(cr_);
+        if (const Clipped clipped = within(path->points(), FILL_MARGIN)) {
+            cairo_new_path(cr_);
+            appendPath(*path);
+            if (setSource(brush)) cairo_fill(cr_);
+            cairo_new_path(cr_);
+        }
     }
     if (recording()) {
         RecordedCall r = drawing(call, s);
@@ -40,9 +49,11 @@ Status Graphics::fillShape(Call call, const Brush* brush, const GraphicsPath* pa
 Status Graphics::strokeShape(Call call, const Pen* pen, const GraphicsPath* path) {
     Status s = cr_ && pen && path ? Ok : InvalidParameter;
     if (s == Ok) {
-        cairo_new_path(cr_);
-        appendPath(*path);
-        stroke(pen);
+        if (const Clipped clipped = within(path->points(), strokeMargin(pen))) {
+            cairo_new_path(cr_);
+            appendPath(*path);
+            stroke(pen);
+        }
     }
     if (recording()) {
         RecordedCall r = stroking(call, s, pen);
@@ -61,9 +72,11 @@ Status Graphics::strokePoints(Call call, const Pen* pen, const PointF* points, i
     for (int i = 0; s == Ok && i < count; ++i)
         if (!finite({points[i].X, points[i].Y})) s = InvalidParameter;
     if (s == Ok) {
-        cairo_new_path(cr_);
-        appendPolygon(points, count, close);
-        stroke(pen);
+        if (const Clipped clipped = within(points, std::size_t(count), strokeMargin(pen))) {
+            cairo_new_path(cr_);
+            appendPolygon(points, count, close);
+            stroke(pen);
+        }
     }
     if (recording()) {
         RecordedCall r = stroking(call, s, pen);
@@ -80,10 +93,13 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
 Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
     Status s = cr_ && brush && finite({x, y, width, height}) ? Ok : InvalidParameter;
     if (s == Ok) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, x, y, width, height);
-        if (setSource(brush)) cairo_fill(cr_);
-        cairo_new_path(cr_);
+        const PointF corners[] = {{x, y}, {x + width, y + height}, {x + width, y}, {x, y + height}};
+        if (const Clipped clipped = within(corners, 4, FILL_MARGIN)) {
+            cairo_new_path(cr_);
+            cairo_rectangle(cr_, x, y, width, height);
+            if (setSource(brush)) cairo_fill(cr_);
+            cairo_new_path(cr_);
+        }
     }
     if (recording()) {
         RecordedCall r = drawing(Call::FillRectangle, s);
@@ -115,9 +131,12 @@ Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REA
 Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
     Status s = cr_ && pen && finite({x, y, width, height}) ? Ok : InvalidParameter;
     if (s == Ok) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, x, y, width, height);
-        stroke(pen);
+        const PointF corners[] = {{x, y}, {x + width, y + height}, {x + width, y}, {x, y + height}};
+        if (const Clipped clipped = within(corners, 4, strokeMargin(pen))) {
+            cairo_new_path(cr_);
+            cairo_rectangle(cr_, x, y, width, height);
+            stroke(pen);
+        }
     }
     if (recording()) {
         RecordedCall r = stroking(Call::DrawRectangle, s, pen);
@@ -185,11 +204,13 @@ Status Graphics::DrawCurve(const Pen* pen, const PointF* points, int count, REAL
         if (!finite({points[i].X, points[i].Y})) s = InvalidParameter;
     if (s == Ok) {
         const std::vector<PointF> b = cardinalBeziers(points, count, tension);
-        cairo_new_path(cr_);
-        cairo_move_to(cr_, b[0].X, b[0].Y);
-        for (std::size_t i = 1; i + 2 < b.size(); i += 3)
-            cairo_curve_to(cr_, b[i].X, b[i].Y, b[i + 1].X, b[i + 1].Y, b[i + 2].X, b[i + 2].Y);
-        stroke(pen);
+        if (const Clipped clipped = within(b, strokeMargin(pen))) {
+            cairo_new_path(cr_);
+            cairo_move_to(cr_, b[0].X, b[0].Y);
+            for (std::size_t i = 1; i + 2 < b.size(); i += 3)
+                cairo_curve_to(cr_, b[i].X, b[i].Y, b[i + 1].X, b[i + 1].Y, b[i + 2].X, b[i + 2].Y);
+            stroke(pen);
+        }
     }
     if (recording()) {
         RecordedCall r = stroking(Call::DrawCurve, s, pen);

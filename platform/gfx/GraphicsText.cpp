@@ -1,6 +1,9 @@
 // Drawing and measuring text.
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/gfx/Finite.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Utf16.h"
@@ -49,24 +52,34 @@ Status Graphics::drawText(const char16_t* text, int length, const Font* font, co
         if (!font->scaledFont(quality_.textHint)) {
             s = GenericError;
         } else if (!utf8.empty()) {
-            const bool clipped = inRect && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip)) &&
-                                 (layout.Width > 0 || layout.Height > 0);
-            if (clipped) {
-                cairo_save(cr_);
-                const double x = layout.Width > 0 ? layout.X : -UNBOUNDED;
-                const double y = layout.Height > 0 ? layout.Y : -UNBOUNDED;
-                const double w = layout.Width > 0 ? layout.Width : 2 * UNBOUNDED;
-                const double h = layout.Height > 0 ? layout.Height : 2 * UNBOUNDED;
+            // Glyphs may reach past the text's box: by up to its size, generously.
+            cairo_matrix_t m;
+            cairo_get_matrix(cr_, &m);
+            const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+            const PointF corners[] = {{placed.X, placed.Y},
+                                      {placed.X + placed.Width, placed.Y + placed.Height},
+                                      {placed.X + placed.Width, placed.Y},
+                                      {placed.X, placed.Y + placed.Height}};
+            if (const Clipped inside = within(corners, 4, font->pixelSize() * scale + 2)) {
+                const bool clipped = inRect && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip)) &&
+                                     (layout.Width > 0 || layout.Height > 0);
+                if (clipped) {
+                    cairo_save(cr_);
+                    const double x = layout.Width > 0 ? layout.X : -UNBOUNDED;
+                    const double y = layout.Height > 0 ? layout.Y : -UNBOUNDED;
+                    const double w = layout.Width > 0 ? layout.Width : 2 * UNBOUNDED;
+                    const double h = layout.Height > 0 ? layout.Height : 2 * UNBOUNDED;
+                    cairo_new_path(cr_);
+                    cairo_rectangle(cr_, x, y, w, h);
+                    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+                    cairo_clip(cr_);
+                }
+                setSource(brush);
                 cairo_new_path(cr_);
-                cairo_rectangle(cr_, x, y, w, h);
-                cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-                cairo_clip(cr_);
+                if (!font->show(cr_, utf8, quality_.textHint, placed.X, placed.Y + font->ascent())) s = GenericError;
+                cairo_new_path(cr_);
+                if (clipped) cairo_restore(cr_);
             }
-            setSource(brush);
-            cairo_new_path(cr_);
-            if (!font->show(cr_, utf8, quality_.textHint, placed.X, placed.Y + font->ascent())) s = GenericError;
-            cairo_new_path(cr_);
-            if (clipped) cairo_restore(cr_);
         }
     }
     if (recording()) {

@@ -17,6 +17,7 @@ struct alignas(std::max_align_t) BlockHeader {
 };
 
 int g_heapsAlive = 0;
+std::size_t g_blocksAtLastDestroy = 0;
 
 }  // namespace
 
@@ -65,6 +66,7 @@ void heapFree(Heap* heap, void* block) noexcept {
 
 void heapDestroy(Heap* heap) noexcept {
     if (!heap) return;
+    g_blocksAtLastDestroy = heap->blocks;
     BlockHeader* b = heap->first;
     while (b) {
         BlockHeader* next = b->next;
@@ -78,5 +80,6 @@ void heapDestroy(Heap* heap) noexcept {
 std::size_t heapBytesInUse(const Heap* heap) noexcept { return heap ? heap->bytes : 0; }
 std::size_t heapBlocksInUse(const Heap* heap) noexcept { return heap ? heap->blocks : 0; }
 int heapsAlive() noexcept { return g_heapsAlive; }
+std::size_t heapBlocksAtLastDestroy() noexcept { return g_blocksAtLastDestroy; }
 
 }  // namespace platform::os

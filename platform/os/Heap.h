@@ -20,5 +20,8 @@ std::size_t heapBlocksInUse(const Heap* heap) noexcept;
 
 // Number of heaps alive in the process, for tests of module start and stop.
 int heapsAlive() noexcept;
+// The blocks the last heapDestroy still found allocated: what a shutdown
+// failed to return.
+std::size_t heapBlocksAtLastDestroy() noexcept;
 
 }  // namespace platform::os

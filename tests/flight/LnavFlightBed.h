@@ -31,6 +31,18 @@ inline WorldLinePosition worldOnLine(const host::GeoPoint& a, const host::GeoPoi
     return {x * r, along};
 }
 
+// A leg to a fix exactly at the place (an entered latitude/longitude keeps
+// only tenths of a minute), to be appended to the plan.
+inline FlightPlanLeg fixLegAt(const host::GeoPoint& p, const std::string& ident, const FlightPlan& plan) {
+    FlightPlanLeg leg;
+    leg.wpt.kind = WAYPOINT_FIX;
+    leg.wpt.ident = ident;
+    leg.wpt.databaseId = 6000 + plan.legCount();
+    leg.wpt.latitude = p.latitude;
+    leg.wpt.longitude = p.longitude;
+    return leg;
+}
+
 // The FMS flying its route closed loop in the simulator's world: CMD A with
 // LNAV and ALT HOLD at 8000 ft and 250 kt, the A/T holding the speed, the
 // IRSs without drift ("IRS"/"enableDrift" 0), calm or in a uniform wind.
@@ -72,16 +84,8 @@ public:
     // 20 kt behind. (The predictions will plan it; until they do, the plan's
     // default speed is every leg's.)
     static constexpr std::int32_t PLANNED_SPEED = 300;
-    // A leg to a fix exactly at the place (an entered latitude/longitude
-    // keeps only tenths of a minute).
     FlightPlanLeg fixLeg(const host::GeoPoint& p, const std::string& ident) {
-        FlightPlanLeg leg;
-        leg.wpt.kind = WAYPOINT_FIX;
-        leg.wpt.ident = ident;
-        leg.wpt.databaseId = 6000 + fms.route.modFpl.legCount();
-        leg.wpt.latitude = p.latitude;
-        leg.wpt.longitude = p.longitude;
-        return leg;
+        return fixLegAt(p, ident, fms.route.modFpl);
     }
 
     void frame() {

@@ -19,6 +19,7 @@
 #include "systems/JetEngine.h"
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
+#include "tests/support/SavedReals.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 #include "tests/systems/FlightBlocks.h"
@@ -40,27 +41,6 @@ std::string fixture(const char* name) { return std::string(LOGIC_TEST_DATA) + "/
 template <class T>
 bool finite(T value) {
     return std::isfinite(value);
-}
-
-// Every float and double of a record block, as the load finds them, is finite.
-template <class Record>
-bool realsFinite(const std::string& hex) {
-    const std::vector<std::uint8_t> bytes = blocks::bytes(hex);
-    if (bytes.size() > sizeof(Record)) return false;
-    const auto& places = saved_block_detail::REAL_PLACES<Record>;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (places[at] == saved_block_detail::FLOAT_AT && at + 4 <= bytes.size()) {
-            float v;
-            std::memcpy(&v, &bytes[at], sizeof v);
-            if (!std::isfinite(v)) return false;
-        }
-        if (places[at] == saved_block_detail::DOUBLE_AT && at + 8 <= bytes.size()) {
-            double v;
-            std::memcpy(&v, &bytes[at], sizeof v);
-            if (!std::isfinite(v)) return false;
-        }
-    }
-    return true;
 }
 
 // Loads the flight into an aircraft level at 5000 ft, flies a minute and
@@ -121,27 +101,7 @@ void flyOn(const std::string& flight) {
     ASSERT_TRUE(bed.sim().saveFlight(again, error)) << error;
     host::FlightDocument doc;
     ASSERT_TRUE(doc.load(again, error)) << error;
-    const struct {
-        const char* section;
-        const char* key;
-        bool (*check)(const std::string&);
-    } records[] = {
-        {"737.Baro", "data", realsFinite<BaroRecord>},
-        {"737.ADC", "data.0", realsFinite<AdcSpeedRecord>},
-        {"737.ADC", "data.1", realsFinite<AdcStateRecord>},
-        {"737.ADC", "data.2", realsFinite<AdcEngineRecord>},
-        {"737.Electric", "genData.1", realsFinite<GeneratorRecord>},
-        {"737.Electric", "genData.2", realsFinite<GeneratorRecord>},
-        {"737.Hydraulic", "data.1", realsFinite<HydraulicRecord>},
-        {"737.Hydraulic", "data.2", realsFinite<HydraulicRecord>},
-        {"737.Engine", "data.1", realsFinite<JetEngineRecord>},
-        {"737.Fuel", "data", realsFinite<FuelSystemRecord>},
-        {"737.Autopilot", "data.0", realsFinite<AutopilotRecord>},
-        {"FMC", "Lnav.Data", realsFinite<LnavRecord>},
-        {"FMC", "route.actFpl.legs.1.wpt.data", realsFinite<WaypointBlock>},
-        {"FMC", "route.actFpl.legs.0.holding", realsFinite<HoldRecord>},
-    };
-    for (const auto& r : records) {
+    for (const SavedRealBlock& r : SAVED_REAL_BLOCKS) {
         ASSERT_TRUE(doc.has(r.section, r.key)) << r.section << " " << r.key;
         EXPECT_TRUE(r.check(doc.value(r.section, r.key))) << r.section << " " << r.key;
     }

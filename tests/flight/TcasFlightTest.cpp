@@ -9,6 +9,7 @@
 #include "platform/sound/MixerBuffer.h"
 #include "systems/Radio.h"
 #include "systems/Tcas.h"
+#include "tests/support/ScenarioPictures.h"
 #include "tests/support/TestBed.h"
 #include "tests/support/WaveFixture.h"
 
@@ -83,4 +84,52 @@ TEST(TcasFlight, WithoutTheServiceNothingIsCollectedUntilItComes) {
     bed.runFor(3);
     EXPECT_EQ(a->tcas()->count, 1u) << "the own aircraft, ignored";
     EXPECT_TRUE(a->tcas()->table[0].ignored);
+}
+
+// host/scenarios/tcas-traffic.scn through simhost (its voices are checked by
+// its own expects): the advisories as the displays show them.
+namespace {
+
+class TcasPictures : public ScenarioPictureTest<TcasPictures> {
+public:
+    static constexpr const char* SCENARIO = "tcas-traffic.scn";
+};
+
+constexpr platform::gfx::ARGB RED = 0xFFFF0000, AMBER = 0xFFF8DF23;
+
+int countAll(const platform::gfx::DeviceContext& dc, platform::gfx::ARGB colour) {
+    return countNear(dc, colour, 0, 0, dc.width(), dc.height());
+}
+
+}  // namespace
+
+TEST_F(TcasPictures, EhsiShowsEachAdvisorysSymbol) {
+    const struct {
+        const char* name;
+        bool amber, red;
+    } pictures[] = {
+        {"tcas-ta-ehsi.png", true, false},       // the amber circle and TRAFFIC
+        {"tcas-ra-ehsi.png", false, true},       // the red square and TRAFFIC
+        {"tcas-ta-only-ehsi.png", true, false},  // TA ONLY: never red
+        {"tcas-test-ehsi.png", true, true},      // the four test targets
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        auto dc = picture(p.name);
+        ASSERT_TRUE(dc);
+        if (p.amber)
+            EXPECT_GT(countAll(*dc, AMBER), 200);
+        else
+            EXPECT_LT(countAll(*dc, AMBER), 20);
+        if (p.red)
+            EXPECT_GT(countAll(*dc, RED), 200);
+        else
+            EXPECT_LT(countAll(*dc, RED), 20);
+    }
+}
+
+TEST_F(TcasPictures, AttitudeDisplayShowsTheResolutionAdvisorysCue) {
+    auto clear = picture("tcas-clear-pfd.png"), ra = picture("tcas-ra-pfd.png");
+    ASSERT_TRUE(clear && ra);
+    EXPECT_GT(countAll(*ra, RED), countAll(*clear, RED) + 150) << "the red lines of the forbidden attitudes";
 }

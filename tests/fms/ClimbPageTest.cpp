@@ -7,16 +7,13 @@
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "systems/Mechanisation.h"
-#include "tests/fms/RoutePagesFixture.h"
+#include "tests/fms/PerfPagesFixture.h"
 
-// CLB on a route of plain fixes 10 NM apart due east of XALP (F0 ... F5),
-// the aircraft at the first leg's start. The air data are written straight
-// into the records the page reads (no tick runs between writing and
-// drawing): 5000 ft, gear placard 270 kt and maximum speed 340 kt (ours).
+// CLB on the performance pages' route at 5000 ft.
 // A right-aligned text's column is that of its last character.
 namespace {
 
-class ClimbPage : public RoutePagesFixture {
+class ClimbPage : public PerfPagesFixture {
 protected:
     void SetUp() override {
         ASSERT_NE(fms.adc, nullptr);
@@ -25,27 +22,8 @@ protected:
         thrustLimits.climbDerate = 0;
         setWorld(5000.0f, 0.0f);
     }
-    void setWorld(float altitude, float flaps) {
-        fms.adc->baroAltitude = altitude;
-        fms.adc->gearPlacard = 270.0f;
-        fms.adc->maxSpeed = 340.0f;
-        fms.adc->flapPlacard = 190.0f;
-        fms.mechanisation->flapAngle = flaps;
-    }
-    // The route flown with complete data and computed paths: ACT shown.
     void activeRoute() {
-        rig.build().origin("XALP").destination("XBRV");
-        rig.appendFixes(6);
-        completePerformance();
-        rig.build().activate().exec();
-        ASSERT_FALSE(fms.route.modPending);
-        a = rig.mod().activeLegIndex;
-        ASSERT_GE(a, 0);
-        ASSERT_LT(a + 3, rig.mod().legCount());
-        const Waypoint start = rig.mod().legStartFix(a);
-        fmsPosition.latitude = start.latitude;
-        fmsPosition.longitude = start.longitude;
-        fms.actVnav.computed = fms.modVnav.computed = 1;
+        flyActiveRoute();
         for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
             d->climbTarget.cas[0] = 280;
             d->climbTarget.mach[0] = 0.74;
@@ -63,9 +41,6 @@ protected:
             p->climbConstraintExcess = excess;
         }
     }
-    int a = 0;  // the active leg, the page's current leg
-    std::string zulu(double seconds) { return fms.parser.formatZuluTenths(seconds); }
-    double now() { return zuluTimeSeconds(g_aircraft); }
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "systems/Pneumatic.h"
 #include "systems/Pressure.h"
 #include "tests/fms/PerfPagesRows.h"
-#include "tests/fms/RoutePagesFixture.h"
+#include "tests/fms/PerfPagesFixture.h"
 
 // DES and DES FORECASTS on a route of plain fixes 10 NM apart due east of
 // XALP (F0 ... F5), the aircraft at the first leg's start. The records the
@@ -29,7 +29,7 @@ namespace {
 const std::string BOX = "\u041F";
 const std::string DEG = "\u00B0";
 
-class DescentPages : public RoutePagesFixture {
+class DescentPages : public PerfPagesFixture {
 protected:
     void SetUp() override {
         ASSERT_NE(fms.adc, nullptr);
@@ -39,27 +39,12 @@ protected:
         setWorld(15000.0f, 0.0f);
         approachRef.reset();
     }
-    void setWorld(float altitude, float flaps) {
-        fms.adc->baroAltitude = altitude;
-        fms.adc->gearPlacard = 270.0f;
-        fms.adc->maxSpeed = 340.0f;
-        fms.adc->flapPlacard = 190.0f;
-        fms.mechanisation->flapAngle = flaps;
-    }
     // The route flown with complete data and computed paths; F5 is the first
     // descent leg at 4000 ft.
     void activeRoute() {
-        rig.build().origin("XALP").destination("XBRV");
-        rig.appendFixes(6);
-        completePerformance();
-        rig.build().activate().exec();
-        ASSERT_FALSE(fms.route.modPending);
-        a = rig.mod().activeLegIndex;
-        ASSERT_GE(a, 0);
+        flyActiveRoute();
+        if (HasFatalFailure()) return;
         ASSERT_LT(a + 5, rig.mod().legCount());
-        const Waypoint start = rig.mod().legStartFix(a);
-        fmsPosition.latitude = start.latitude;
-        fmsPosition.longitude = start.longitude;
         fms.actVnav.reset();
         fms.modVnav.reset();
         fms.actVnav.computed = fms.modVnav.computed = 1;
@@ -111,12 +96,8 @@ protected:
             p->requiredVerticalSpeed = verticalSpeed;
         }
     }
-    std::string zulu(double seconds) { return fms.parser.formatZuluTenths(seconds); }
-    double now() { return zuluTimeSeconds(g_aircraft); }
     void groundSpeed(float knots) { g_aircraft->gps()->groundSpeed = knots; }
     std::string ident(int index) { return rig.mod().legs[index].wpt.ident; }
-
-    int a = 0;  // the active leg, the page's current leg
 };
 
 }  // namespace

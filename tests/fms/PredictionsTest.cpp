@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -282,6 +283,53 @@ TEST(PredictionsShortRoute, UnableCruiseAltitude) {
     clearPerfTables();
 }
 
+// The cruise-altitude recommendation: the lower of the optimum and the
+// maximum altitude, down to the thousand, where it is no lower than the
+// altitude that fits or the cruise is longer than 100 NM; else 2000 ft below
+// the altitude that fits; never below 1000 ft. The weight sets the optimum:
+// 37000 ft light, 29500 ft at 150000 lb; without reserves entered there is
+// none. The climb takes 15 s per 1000 ft.
+TEST(PredictionsTripAltitude, RecommendedCruiseAltitude) {
+    struct Case {
+        const char* name;
+        int fixes;  // 10 NM apart
+        std::int32_t cruise;
+        float gross;
+        double reserves;
+        bool longCruise;  // over 100 NM
+        std::int32_t expected;
+    } cases[] = {
+        {"light, the optimum above the cruise", 15, 10000, 100000, 5000, true, 37000},
+        {"heavy, a short cruise above the optimum", 5, 32000, 150000, 5000, false, 30000},
+        {"heavy, a long cruise above the optimum", 40, 32000, 150000, 5000, true, 29000},
+        {"no optimum, a long cruise", 40, 10000, 100000, 0, true, 1000},
+        {"no optimum, a short cruise", 5, 32000, 100000, 0, false, 30000},
+    };
+    for (const Case& c : cases) {
+        RouteRig rig;
+        Fms& fms = rig.fms;
+        rig.aircraft->adc()->grossWeight = c.gross;
+        rig.build().origin("XALP").destination("XBRV");
+        rig.appendFixesTo(c.fixes, 48.5, 11.0);
+        rig.build().activate().exec();
+        prepare(rig, c.cruise);
+        for (int t : {PERF_CLIMB_TIME_23_5K, PERF_CLIMB_TIME_22K, PERF_CLIMB_TIME_20K, PERF_CLIMB_TIME_18_5K})
+            fillTable(t, [](int) { return 15.0f; });
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->reserves = c.reserves;
+        fms.updatePredictions();
+        const PredictionSummary& s = fms.actPerf.summaries[0];
+        const float cruiseLength = s.topOfDescent.distance - s.topOfClimb.distance;
+        std::printf("%s: fits %.0f ft, cruise %.1f NM, optimum or maximum %d ft\n", c.name,
+                    std::min(s.topOfClimbAltitude, s.topOfDescentAltitude), cruiseLength,
+                    static_cast<const PerfDataRecord&>(fms.actPerf).optimumOrMaxAltitude);
+        EXPECT_EQ(s.topOfClimbAltitude, float(c.cruise)) << c.name << ": the cruise altitude fits";
+        EXPECT_EQ(cruiseLength > 100.0f, c.longCruise) << c.name;
+        EXPECT_EQ(fms.actPerf.tripAltitude, c.expected) << c.name;
+        EXPECT_EQ(fms.modPerf.tripAltitude, c.expected) << c.name;
+        clearPerfTables();
+    }
+}
+
 // CRZ ALT entries: the same altitude again, or in descent one at or above
 // the aircraft + 40 ft, is refused and leaves the altitude in force; one
 // above the maximum altitude is taken with "MAX ALT 350".
@@ -319,6 +367,35 @@ TEST_F(Predictions, CruiseAltitudeEntries) {
     EXPECT_TRUE(shown("MAX ALT 350"));
 }
 
+// A new cruise altitude after T/C is a cruise climb or descent: the CRZ
+// page turns to CRZ CLB or CRZ DES; another page stays; before T/C neither.
+TEST_F(Predictions, CruiseAltitudeEntryInCruiseTurnsTheCruisePage) {
+    struct Case {
+        bool cruising;
+        const char* text;
+        std::int32_t shown, after;
+        bool climb, descent;
+    } cases[] = {
+        {true, "FL120", PAGE_CRZ, PAGE_CRZ_CLB, true, false},
+        {true, "8000", PAGE_CRZ, PAGE_CRZ_DES, false, true},
+        {true, "FL120", PAGE_RTE_LEGS, PAGE_RTE_LEGS, true, false},
+        {false, "FL120", PAGE_CRZ, PAGE_CRZ, false, false},
+    };
+    for (const Case& c : cases) {
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+            d->cruiseAltitude = 10000;
+            d->cruisePhase = d->topOfClimbPassed = c.cruising;
+            d->descentPhase = 0;
+        }
+        fms.page = c.shown;
+        fms.setScratchpad(c.text);
+        ASSERT_TRUE(fms.enterCruiseAltitude(true)) << c.text;
+        EXPECT_EQ(fms.page, c.after) << c.text << " on page " << c.shown;
+        EXPECT_EQ(bool(fms.modPerf.cruiseClimbActive), c.climb) << c.text;
+        EXPECT_EQ(bool(fms.modPerf.cruiseDescentActive), c.descent) << c.text;
+    }
+}
+
 // STEP TO: a step the weight allows, with more than 100 NM of cruise and
 // of room before T/D, gets its point; the plan flown with the step is the
 // second summary and the ratio of the two trips says whether "S/C" goes in.
@@ -347,6 +424,61 @@ TEST_F(Predictions, StepClimb) {
     fms.setScratchpad("XYZ");
     EXPECT_FALSE(fms.enterStepAltitude());
     EXPECT_EQ(rig.message(), "INVALID ENTRY");
+}
+
+// A step climb that saves fuel gets "S/C"; one that does not (ratio above
+// 1: the step's climb costs more than its cruise saves) keeps its step point
+// without "S/C". The cruise fuel flow falls steeply with altitude, or rises.
+TEST_F(Predictions, StepClimbMarkedOnlyWhereItSavesFuel) {
+    struct Case {
+        float flowAt10000, perThousandFeet;  // lb/min
+        bool saves;
+    } cases[] = {{100.0f, 10.0f, true}, {50.0f, -10.0f, false}};
+    for (const Case& c : cases) {
+        fillTable(PERF_CRUISE_FUEL_FLOW, [&](int feet) { return c.flowAt10000 - (feet - 10000) / 1000.0f * c.perThousandFeet; });
+        fms.modPerf.stepAltitude = 12000;
+        fms.updatePredictions();
+        const double ratio = fms.modPerf.stepFuelRatio;
+        ASSERT_EQ(fms.modPerf.stepPointFound, 1) << c.flowAt10000;
+        EXPECT_EQ(ratio <= 1.0, c.saves) << c.flowAt10000 << " lb/min: ratio " << ratio;
+        EXPECT_EQ(pointsNamed(act(), "S/C"), c.saves ? 1 : 0) << c.flowAt10000;
+    }
+}
+
+// In cruise the step needs more than 100 NM between the aircraft and T/D.
+TEST_F(Predictions, NoStepWithin100MilesOfTopOfDescent) {
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruisePhase = 1;
+    fms.modPerf.stepAltitude = 12000;
+    fms.updatePredictions();
+    const double tod = summary(true).topOfDescent.distance;
+    ASSERT_GT(tod, 101.0);
+    struct Row {
+        double room;  // NM
+        bool found;
+    };
+    for (const Row& row : {Row{100.5, true}, Row{100.0, false}, Row{60.0, false}}) {
+        fms.lnavState.legAlongTrack = tod - row.room - act().flownDistance;
+        fms.updatePredictions();
+        EXPECT_EQ(bool(fms.modPerf.stepPointFound), row.found) << row.room << " NM before T/D";
+        if (row.found) {
+            EXPECT_NEAR(fms.modPerf.stepPoint, tod - row.room, 1e-6) << "at once: the weight allows it";
+        }
+    }
+}
+
+// The fix just passed gets the time it was passed at the next run, in both
+// plans; a time already there stays, and no other leg gets one.
+TEST_F(Predictions, TimeOverThePassedFix) {
+    for (FlightPlan* plan : {&rig.mod(), &act()}) plan->activeLegIndex = 3;
+    fms.updatePredictions();
+    const double now = zuluTimeSeconds(rig.aircraft);
+    ASSERT_GT(now, 0.0);
+    for (FlightPlan* plan : {&rig.mod(), &act()})
+        for (int i = 0; i < plan->legCount(); ++i)
+            EXPECT_EQ(plan->legs[i].predictedValue, i == 2 ? now : -1.0) << "leg " << i;
+    act().legs[2].predictedValue = 100.0;
+    fms.updatePredictions();
+    EXPECT_EQ(act().legs[2].predictedValue, 100.0);
 }
 
 // A cruise of 100 NM or less gives no step point, whatever the step.
@@ -414,6 +546,33 @@ TEST_F(Predictions, ConstraintPathAngles) {
     }
 }
 
+// No leg ends at the destination (1600 ft): the path from it runs back over
+// the 10 NM past the last fix on the plan's angle. From 10000 ft T/D lies
+// among the legs; from 3000 ft the path reaches the cruise altitude within
+// the stretch, so T/D lies beyond the last fix.
+TEST_F(Predictions, TheStretchPastTheLastFix) {
+    struct Case {
+        std::int32_t cruise;
+        bool beyondLastFix;
+    } cases[] = {{10000, false}, {3000, true}};
+    for (const Case& c : cases) {
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruiseAltitude = c.cruise;
+        fms.updatePredictions();
+        const FlightPlan& plan = act();
+        ASSERT_FALSE(plan.destinationFound);
+        ASSERT_FALSE(plan.descentStartFound);
+        const int last = plan.legCount() - 1;
+        const double lastFix = endOf(plan, last);
+        ASSERT_NEAR(plan.totalDistance - lastFix, 10.0, 0.1) << "the stretch";
+        const float angle = plan.defaultPathAngle;
+        const double descent = distanceForAltitudeChange(float(c.cruise), 1600.0f, angle);
+        EXPECT_NEAR(summary().topOfDescent.distance, plan.totalDistance - descent, 0.05) << c.cruise;
+        EXPECT_EQ(summary().topOfDescent.distance > lastFix, c.beyondLastFix) << c.cruise;
+        const float atLastFix = std::min(float(c.cruise), altitudeChangeAtAngle(1600.0f, 10.0f, angle));
+        EXPECT_NEAR(plan.legs[last].vnav.predictedAltitude, atLastFix, 20.0f) << c.cruise;
+    }
+}
+
 // An at-or-above constraint below the cruise altitude in the climb: the
 // climb goes on past it over the rest of the leg, the leg keeps the altitude
 // reached, and the walk goes on from the constraint altitude, so T/C comes
@@ -465,6 +624,32 @@ TEST_F(Predictions, RestrictionDecelerationMovesTopOfDescent) {
     fms.updatePredictions();
     EXPECT_NEAR(without - summary().topOfDescent.distance, 5.0f, 0.05f);
     EXPECT_EQ(pointsNamed(act(), ""), 1);  // where the path crosses the restriction altitude
+}
+
+// A path that ends above the restriction altitude (its first descent leg
+// at 12000 ft, 10000 ft the restriction's) never crosses it: no level part
+// to slow down, T/D where it is without the restriction and no "T/D-".
+TEST_F(Predictions, NoDecelerationAboveTheRestriction) {
+    for (FlightPlan* plan : {&rig.mod(), &act()}) {
+        constrain(plan->legs[13], 12000);
+        plan->recomputeGeometry();
+    }
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->cruiseAltitude = 15000;
+        d->descentTarget.cas[0] = 290;
+    }
+    fms.updatePredictions();
+    ASSERT_TRUE(act().descentStartFound);
+    ASSERT_EQ(act().descentStartIndex, 13);
+    const float without = summary().topOfDescent.distance;
+    for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+        d->descentRestrictionAltitude = 10000;
+        d->descentRestrictionSpeed = 240;
+    }
+    fms.updatePredictions();
+    EXPECT_NEAR(summary().topOfDescent.distance, without, 0.01f);
+    for (const FlightPlanLeg& leg : act().legs)
+        for (const PilotPoint& p : leg.pseudoWaypoints) EXPECT_NE(p.ident.rfind("T/D-", 0), 0u) << p.ident;
 }
 
 // TO/GA on the runway moves the FMS position to the origin runway only

@@ -10,7 +10,7 @@
 #include "fms/FmsStatics.h"
 #include "nav/GcNav.h"
 #include "tests/nav/PlanFixtures.h"
-#include "tests/support/MagDevGrid.h"
+#include "host/MagDevFile.h"
 #include "tests/support/NavDbFixture.h"
 #include "tests/support/TestBed.h"
 
@@ -41,7 +41,7 @@ public:
     explicit ProcedureBed(const std::string& extraSql = "", double variation = 0.0) {
         if (!extraSql.empty()) bed.navDatabase(buildNavDb(bed.folder(), extraSql));
         if (variation != 0.0)
-            writeMagDevFile(bed.folder().path(), [&](int, int) { return rawVariation(variation); });
+            host::writeMagDevFile(bed.folder().path(), [&](int, int) { return host::rawVariation(variation); });
         bed.groundPowerConnected().start();
         fms = bed.aircraft()->fms();
         if (!fms) throw std::runtime_error("no FMS in slot 21");

@@ -28,6 +28,17 @@ protected:
         fms.modPerf.cruiseAltitude = 30000;
     }
 
+    // XALP to XBRV over F0 ... F5, 10 NM apart due east, flown with complete
+    // data and computed paths: the performance pages show the ACTIVE record.
+    void activePerformanceRoute() {
+        rig.build().origin("XALP").destination("XBRV");
+        rig.appendFixes(6);
+        completePerformance();
+        rig.build().activate().exec();
+        ASSERT_FALSE(fms.route.modPending);
+        fms.actVnav.computed = fms.modVnav.computed = 1;
+    }
+
     RouteRig rig;
     Fms& fms = rig.fms;
 };

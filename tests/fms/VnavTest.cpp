@@ -58,6 +58,14 @@ protected:
         p.cruisePhase = p.topOfClimbPassed = p.descentPhase = 1;
         p.pathDescentInEffect = p.pathDescentSelected = path;
     }
+    // The active record in a path descent past T/D, without a speed restriction.
+    PerfData& pathDescentUnderway() {
+        PerfData& p = fms.actPerf;
+        descending(p, true);
+        p.descentRestrictionSpeed = 0;
+        p.summaries[0].topOfDescent.distance = 0;
+        return p;
+    }
     void constrain(int leg, std::int32_t kind, std::int32_t altitude, std::int32_t predicted) {
         VnavRecord& v = act().legs[leg].vnav;
         v.altitudeValid = 1;
@@ -282,10 +290,7 @@ TEST_F(Vnav, PathDeviationClampAndCruiseCap) {
 // Path descent: "DES PATH UNACHIEVABLE" above 7.1 degrees to the next
 // constraint, kept down to 6.9, never within 1.0 NM of it.
 TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
-    PerfData& p = fms.actPerf;
-    descending(p, true);
-    p.descentRestrictionSpeed = 0;
-    p.summaries[0].topOfDescent.distance = 0;
+    pathDescentUnderway();
     ap.pitchMode = PITCH_VNAV;
     FlightPlan& plan = act();
     const int a = plan.activeLegIndex;
@@ -327,10 +332,7 @@ TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
 // An at-or-below constraint more than 100 ft above the aircraft is passed
 // over: the next constraint becomes the descent target.
 TEST_F(Vnav, ACeilingAboveTheAircraftIsPassedOver) {
-    PerfData& p = fms.actPerf;
-    descending(p, true);
-    p.descentRestrictionSpeed = 0;
-    p.summaries[0].topOfDescent.distance = 0;
+    pathDescentUnderway();
     FlightPlan& plan = act();
     plan.descentStartFound = 1;
     plan.descentStartIndex = plan.activeLegIndex;
@@ -418,4 +420,116 @@ TEST_F(Vnav, PathDescentNotAvailableWithoutADescentLeg) {
     run();
     EXPECT_TRUE(p.descentPhase);
     EXPECT_FALSE(p.pathDescentInEffect);
+}
+
+// In the descent, a "T/D-" point ahead on the active leg (and none on the
+// constraint's leg) is the top of descent taken over: its altitude is the
+// target, the distance to it what is left of it on the leg, and the
+// deviation, level there, the height above it. Once passed it no longer
+// counts.
+TEST_F(Vnav, ATopOfDescentPointAheadOnTheActiveLeg) {
+    pathDescentUnderway();
+    FlightPlan& plan = act();
+    const int a = plan.activeLegIndex;
+    constrain(a + 3, ALTITUDE_AT, 5000, 0);
+    plan.descentStartFound = 1;
+    plan.descentStartIndex = a + 3;
+    double legStart = 0;
+    for (int i = 0; i < a; ++i) legStart += plan.legs[i].distance;
+    plan.makePointAtDistance(legStart + 6.0, "T/D-8000");
+    ASSERT_EQ(plan.legs[a].pseudoWaypoints.size(), 1u);
+    // Where the point lies along the leg's great circle.
+    const PilotPoint& point = plan.legs[a].pseudoWaypoints[0];
+    const Waypoint start = plan.legStartFix(a);
+    double cross = 0, pointAlong = 0;
+    gcCrossTrack(start.latitude, start.longitude, plan.legs[a].wpt.latitude, plan.legs[a].wpt.longitude,
+                 point.latitude, point.longitude, cross, pointAlong);
+    ASSERT_NEAR(pointAlong, 6.0, 0.05);
+    adc.baroAltitude = 8000;
+    struct Row {
+        double flownOnLeg;  // NM, as LNAV measures it
+        bool taken;
+    };
+    for (const Row& row : {Row{2.5, true}, Row{pointAlong - 0.01, true}, Row{pointAlong + 0.01, false}}) {
+        fms.lnavState.legAlongTrack = row.flownOnLeg;
+        fms.actVnav.reset();
+        const std::int32_t target = fms.computeVnavDescentPath(false, 0);
+        const VnavPath& r = fms.actVnav;
+        EXPECT_EQ(bool(r.todFound), row.taken) << row.flownOnLeg;
+        EXPECT_EQ(target, row.taken ? 8000 : 5000) << row.flownOnLeg;
+        if (!row.taken) continue;
+        EXPECT_EQ(r.todName, "T/D-8000");
+        EXPECT_NEAR(r.distanceToTod, pointAlong - row.flownOnLeg, 1e-9) << row.flownOnLeg;
+    }
+    // Through updateVnav, level 60 ft above the point's altitude: the
+    // deviation is that height.
+    fms.lnavState.legAlongTrack = 2.5;
+    adc.baroAltitude = 8060;
+    const VnavPath& r = run();
+    EXPECT_TRUE(r.todFound);
+    EXPECT_EQ(r.targetAltitude, 8000);
+    EXPECT_EQ(r.verticalDeviation, 60);
+}
+
+// A level stretch of the path (the active leg and the one before it at
+// altitudes within 30 ft, no "T/D-" point) is a top of descent at the lower
+// of the two: named after it, reached after the rest of the active leg and
+// every later leg before the constraint at the same altitude (within 20 ft).
+TEST_F(Vnav, ALevelStretchIsATopOfDescent) {
+    pathDescentUnderway();
+    FlightPlan& plan = act();
+    plan.activeLegIndex = 3;
+    const int a = plan.activeLegIndex;
+    ASSERT_LT(a + 4, plan.legCount());
+    constrain(a + 4, ALTITUDE_AT, 5000, 0);
+    struct Row {
+        std::int32_t before, active;  // altitudes 1 of the leg before and of the active leg
+        bool level;
+    };
+    for (const Row& row : {Row{9000, 9029, true}, Row{9029, 9000, true}, Row{9000, 9030, false}}) {
+        plan.legs[a - 1].vnav.altitude = row.before;
+        plan.legs[a].vnav.altitude = row.active;
+        plan.legs[a + 1].vnav.altitude = row.active + 19;  // level with it
+        plan.legs[a + 2].vnav.altitude = 7000;             // lower
+        plan.legs[a + 3].vnav.altitude = row.active - 10;  // level again
+        fms.lnavState.distanceToGo = 3.5;
+        adc.baroAltitude = 9000;
+        fms.actVnav.reset();
+        const std::int32_t target = fms.computeVnavDescentPath(false, 0);
+        const VnavPath& r = fms.actVnav;
+        EXPECT_EQ(bool(r.todFound), row.level) << row.before << "/" << row.active;
+        if (!row.level) {
+            EXPECT_EQ(target, 5000) << "the constraint";
+            continue;
+        }
+        EXPECT_EQ(target, 9000);
+        EXPECT_EQ(r.todName, "T/D-9000");
+        EXPECT_NEAR(r.distanceToTod, 3.5 + plan.legs[a + 1].distance + plan.legs[a + 3].distance, 1e-6);
+    }
+}
+
+// Reaching T/D with the CRZ page shown brings up the DES page, from the
+// climb and from the cruise; with another page shown it stays.
+TEST_F(Vnav, TheTopOfDescentTurnsTheCruisePageToTheDescentPage) {
+    adc.liftOffTime = rig.aircraft->getTime() - 60000;  // long airborne
+    struct Row {
+        bool cruising;
+        std::int32_t shown, after;
+    };
+    for (const Row& row : {Row{false, PAGE_CRZ, PAGE_DES}, Row{true, PAGE_CRZ, PAGE_DES},
+                           Row{true, PAGE_RTE_LEGS, PAGE_RTE_LEGS}}) {
+        PerfData& p = fms.actPerf;
+        p.cruisePhase = p.topOfClimbPassed = row.cruising;
+        p.descentPhase = 0;
+        adc.baroAltitude = row.cruising ? 35000 : 30000;
+        p.summaries[0].topOfDescent.distance = float(flownAlongPlan() + 1.0);
+        fms.page = row.shown;
+        run();
+        EXPECT_FALSE(p.descentPhase) << "1 NM before T/D";
+        EXPECT_EQ(fms.page, row.shown);
+        p.summaries[0].topOfDescent.distance = float(flownAlongPlan() - 0.1);
+        run();
+        EXPECT_TRUE(p.descentPhase) << row.cruising;
+        EXPECT_EQ(fms.page, row.after) << row.cruising << " " << row.shown;
+    }
 }

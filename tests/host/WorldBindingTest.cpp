@@ -232,6 +232,12 @@ TEST(WorldBinding, SimulatorSwitchesAndAutopilotValuesFollowTheirEvents) {
     sim.variables().setToken(335, 2);
     sim.keyEvents().send(66124, 10000);
     EXPECT_NEAR(v.token(109), 3048, 1e-9) << "metres while token 335 is 2";
+    // The pause key pauses and resumes, as the simulator's own does.
+    ASSERT_FALSE(sim.paused());
+    sim.keyEvents().send(65794, 0);
+    EXPECT_TRUE(sim.paused());
+    sim.keyEvents().send(65794, 0);
+    EXPECT_FALSE(sim.paused());
 }
 
 TEST(WorldBinding, TakeoffRotatedByTheJoystickAndALandingRollThatStops) {

@@ -50,6 +50,7 @@ const std::vector<Family>& families() {
         {"RadAlt", {{"radalt", 4}}},
         {"Gpws", {{"gpws", 3}}},
         {"Callouts", {{"callouts", 2}}},
+        {"Wxr", {{"wxr", 1}}},
         {"FuelSystem", {{"fuel", 41}}},
         {"Mechanisation", {{"mechanisation", 69}}},
         {"Pressure", {{"pressure", 14}}},

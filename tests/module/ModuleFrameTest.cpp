@@ -89,6 +89,15 @@ TEST(ModuleInit, AircraftLivesZeroFilledOnThePrivateHeapAndShutdownFreesIt) {
     EXPECT_TRUE(bed.aircraft()->initialised);
     bed.detach();
     EXPECT_EQ(platform::os::heapsAlive(), 0);
+    EXPECT_EQ(platform::os::heapBlocksAtLastDestroy(), 0u) << "the shutdown returned every block itself";
+
+    // What a heap still held when it was destroyed is recorded.
+    platform::os::Heap* heap = platform::os::heapCreate(0, 0);
+    platform::os::heapAlloc(heap, 16);
+    platform::os::heapFree(heap, platform::os::heapAlloc(heap, 8));
+    platform::os::heapAlloc(heap, 32);
+    platform::os::heapDestroy(heap);
+    EXPECT_EQ(platform::os::heapBlocksAtLastDestroy(), 2u);
 }
 
 TEST(PrivateHeap, BlocksAreZeroFilledAndNullOnFailure) {

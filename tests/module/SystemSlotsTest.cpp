@@ -111,8 +111,10 @@ TEST(SystemBase, SlotsAreSteppedInOrderWithUpdatePowerRightAfterUpdate) {
     a->systems[SLOT_ENGINE_1] = new RecordingSystem("engine1", false, false);
     g_calls.clear();
     bed.frame(0.05);
-    std::vector<std::string> expected = {"engine1.update",   "engine1.updatePower", "electric.update",
-                                         "electric.updatePower", "radio.update", "radio.updatePower",
+    // The frame's outside gauges notify the systems first, then the tick steps them.
+    std::vector<std::string> expected = {"engine1.onNotify",     "electric.onNotify", "radio.onNotify",
+                                         "engine1.update",       "engine1.updatePower", "electric.update",
+                                         "electric.updatePower", "radio.update",      "radio.updatePower",
                                          "plain.update"};
     EXPECT_EQ(g_calls, expected);
 }

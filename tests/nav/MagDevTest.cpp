@@ -13,7 +13,7 @@
 #include "nav/MagDev.h"
 #include "platform/os/FileMapping.h"
 #include "platform/os/Paths.h"
-#include "tests/support/MagDevGrid.h"
+#include "host/MagDevFile.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 std::uint16_t cellCode(int column, int row) { return static_cast<std::uint16_t>(column * 181 + row); }
 
 // Raw value back from a variation (v * 360 / 65536, above 180 less 360).
-int rawFromVariation(float variation) { return rawVariation(variation); }
+int rawFromVariation(float variation) { return host::rawVariation(variation); }
 
 // A simulator folder in a temporary directory holding a variation file.
 class MagDevFile : public ::testing::Test {
@@ -46,7 +46,7 @@ protected:
 
     // Writes header and grid, cut to `size` bytes when given.
     void writeFile(const std::function<std::uint16_t(int, int)>& value, long size = -1) {
-        ASSERT_TRUE(writeMagDevFile(root_, value, size));
+        ASSERT_TRUE(host::writeMagDevFile(root_, value, size));
     }
 
     std::string root_;

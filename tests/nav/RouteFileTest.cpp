@@ -190,6 +190,13 @@ TEST_F(RouteFileTest, WrittenText) {
     EXPECT_NE(read().find("Wpt.100.ident=XXX"), std::string::npos) << "three digits from leg 100 on";
 
     EXPECT_FALSE(plan.saveRouteFile("C:\\Kovrant\\NoSuchFolder\\R1.fpl")) << "a folder that is not there";
+
+    // A text the file could not read back fails the save, which leaves the old file.
+    const std::string old = read();
+    FlightPlan broken = plan;
+    broken.legs[0].setVia("UZ\r100");
+    EXPECT_FALSE(broken.saveRouteFile(ROUTE));
+    EXPECT_EQ(read(), old);
 }
 
 TEST_F(RouteFileTest, RoundTripWithRunways) {
@@ -323,6 +330,9 @@ TEST_F(RouteFileTest, BadFilesLeaveThePlanAsItWas) {
         {head + "countOfPoints=1\n" + leg0 + "Wpt.00.longtitude=1e999\n", "Wpt.00.longtitude", "infinite"},
         {head + "countOfPoints=1\n" + leg0 + "Wpt.00.vnav=" + base64Encode(&nanVnav, sizeof nanVnav) + "\n",
          "Wpt.00.vnav", "a block number that is not a number"},
+        {head + "countOfPoints=1\n" + leg0 + "Wpt.00.via=UZ\r100\n", "Wpt.00.via",
+         "a carriage return inside a via, which no save could write back"},
+        {head + "countOfPoints=1\nWpt.00.ident=X\x01X\nWpt.00.type=4\n", "Wpt.00.ident", "a control character in an ident"},
         {fixture("leg-without-kind.fpl"), "Wpt.01.type", "a leg without its kind"},
         {head + "countOfPoints=1\n" + "Wpt.00.ident=XXX\nWpt.00.type=fix\n", "Wpt.00.type", "a kind not a number"},
         {"[Origin]\nairport=ZZZ\n[Destination]\nairport=BBB\n", "ZZZ", "an unknown origin airport"},

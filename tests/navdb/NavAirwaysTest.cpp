@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "tests/navdb/NavDbBed.h"
-#include "tests/support/MagDevGrid.h"
+#include "host/MagDevFile.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST(NavDbRefresh, OtherKindsAndLegsWithoutANamedFixRunNoQuery) {
 }
 
 TEST_F(NavDb, PilotPointsAndIdentNumbers) {
-    ASSERT_TRUE(writeMagDevFile(bed.folder().path(), [](int, int) { return rawVariation(-2.8125); }));
+    ASSERT_TRUE(host::writeMagDevFile(bed.folder().path(), [](int, int) { return host::rawVariation(-2.8125); }));
     Fms& fms = start();
     PilotPoint point;
     point.ident = "HOLD1";

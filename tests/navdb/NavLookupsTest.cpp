@@ -1,5 +1,5 @@
 #include "tests/navdb/NavDbBed.h"
-#include "tests/support/MagDevGrid.h"
+#include "host/MagDevFile.h"
 
 TEST_F(NavDb, ConfigValuesByKey) {
     struct Row {
@@ -214,7 +214,7 @@ TEST(NavDbHeadings, MagneticHeadingIsTrueHeadingLessTheVariationAtTheRunway) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.ident);
         TestBed bed;
-        ASSERT_TRUE(writeMagDevFile(bed.folder().path(), [&](int, int) { return rawVariation(r.variation); }));
+        ASSERT_TRUE(host::writeMagDevFile(bed.folder().path(), [&](int, int) { return host::rawVariation(r.variation); }));
         bed.navDatabase(buildNavDb(bed.folder(), r.sql));
         bed.start().runFor(0.2);
         Fms& fms = *bed.aircraft()->fms();

@@ -351,3 +351,47 @@ TEST(Utf16, ConvertsSurrogatePairsAndReplacesLoneHalves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copying an opaque colour leaves what drawing it over leaves, antialiased
+// edges included; a translucent colour and an image copied after it still
+// replace the pixels.
+TEST(Graphics, SourceCopyOfAnOpaqueColourLeavesWhatSourceOverLeaves) {
+    auto draw = [](CompositingMode mode) {
+        auto dc = std::make_unique<DeviceContext>(40, 40);
+        Graphics g(dc.get());
+        g.Clear(Color(0xFF203040));
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.SetCompositingMode(mode);
+        Pen pen(Color(0xFFF8DF23), 2.5f);
+        g.DrawEllipse(&pen, 5.3f, 5.7f, 20, 17);
+        SolidBrush brush(Color(0xFF03B2F7));
+        const PointF p[] = {{20.2f, 20.1f}, {38, 25.5f}, {24.4f, 37}};
+        g.FillPolygon(&brush, p, 3);
+        return dc;
+    };
+    const auto over = draw(CompositingModeSourceOver);
+    const auto copy = draw(CompositingModeSourceCopy);
+    int different = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) different += over->pixel(x, y) != copy->pixel(x, y);
+    EXPECT_EQ(different, 0);
+
+    DeviceContext dc(20, 20);
+    Graphics g(&dc);
+    g.Clear(Color(0xFF203040));
+    g.SetCompositingMode(CompositingModeSourceCopy);
+    Pen opaque(Color(0xFFF8DF23), 2);
+    g.DrawLine(&opaque, 0, 0, 5, 5);
+    SolidBrush translucent(Color(0x80FF0000));
+    g.FillRectangle(&translucent, 10, 0, 10, 10);
+    EXPECT_EQ(dc.pixel(15, 5), 0x80FF0000u) << "the translucent colour replaced the pixels";
+    g.DrawLine(&opaque, 0, 0, 5, 5);  // and again before the image
+    Bitmap glass(4, 4);
+    Graphics(&glass).Clear(Color(0x4000FF00));
+    g.DrawImage(&glass, 0, 12);
+    EXPECT_EQ(dc.pixel(1, 13), 0x4000FF00u) << "so did the image";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 class TestBed;
@@ -13,3 +14,15 @@ struct ScenarioOutcome {
 };
 
 ScenarioOutcome runScenario(TestBed& bed, const std::string& text);
+
+// Scenario lines that stand the aircraft where it is, parking brake set, on
+// the battery and then ground power: the FMC's screen lit (a minute and some
+// seconds of simulated time).
+extern const char* const kOnGroundPower;
+
+struct BadScenario {
+    const char* text;
+    const char* message;  // what the error starts with
+};
+// Each scenario, on a bed of its own, stops with its error before any time runs.
+void expectScenarioErrors(std::initializer_list<BadScenario> cases);

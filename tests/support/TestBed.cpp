@@ -20,8 +20,10 @@
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-    char pattern[] = "/tmp/logic73x-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+    // TMPDIR is honoured: the fuzzers write files for every input and keep
+    // them in memory (scripts/fuzz).
+    std::string pattern = (fs::temp_directory_path() / "logic73x-test-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
     if (!made) throw std::runtime_error("cannot make a temporary folder");
     path_ = made;
 }
@@ -203,13 +205,14 @@ TestBed& TestBed::runFor(double seconds) {
     return *this;
 }
 
-TestBed& TestBed::runUneven(double seconds, unsigned seed) {
+TestBed& TestBed::runUneven(double seconds, unsigned seed, const std::function<bool(double)>& each) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> length(0.020, 0.200);
     for (double done = 0; done < seconds;) {
         double dt = length(rng);
         sim_->frame(dt);
         done += dt;
+        if (each && !each(dt)) break;
     }
     return *this;
 }

@@ -79,8 +79,9 @@ public:
 
     TestBed& start();
     TestBed& runFor(double seconds);
-    // Frames of random length (20 to 200 ms), each followed by a timer call.
-    TestBed& runUneven(double seconds, unsigned seed = 1);
+    // Frames of random length (20 to 200 ms), each followed by a timer call;
+    // after each, each(its length) says whether to go on.
+    TestBed& runUneven(double seconds, unsigned seed = 1, const std::function<bool(double)>& each = nullptr);
     TestBed& frame(double seconds);
     TestBed& pause(bool on);
 

@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
-// The simulator's magnetic-variation file, written for tests: a header, then
+namespace host {
+
+// The simulator's magnetic-variation file, as the simulator ships it (for
+// the scenario's `variation` and for tests): a header, then
 // the grid column after column (longitude 0 .. 359 east), each column from
 // 90 S to 90 N, as 16-bit raw values (degrees * 65536 / 360, west below 0).
 // The file goes to Scenery/Base/Scenery/magdec.bgl under root, cut to size
@@ -14,3 +17,5 @@ bool writeMagDevFile(const std::string& root, const std::function<std::uint16_t(
 
 // The raw grid value nearest to a variation in degrees.
 std::uint16_t rawVariation(double degrees);
+
+}  // namespace host

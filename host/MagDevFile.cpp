@@ -1,4 +1,4 @@
-#include "tests/support/MagDevGrid.h"
+#include "host/MagDevFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "nav/MagDev.h"
+
+namespace host {
 
 bool writeMagDevFile(const std::string& root, const std::function<std::uint16_t(int, int)>& value, long size) {
     std::filesystem::path dir = std::filesystem::path(root) / "Scenery" / "Base" / "Scenery";
@@ -29,3 +31,5 @@ std::uint16_t rawVariation(double degrees) {
     double v = degrees < 0 ? degrees + 360.0 : degrees;
     return static_cast<std::uint16_t>(std::lround(v * 65536.0 / 360.0) & 0xFFFF);
 }
+
+}  // namespace host
