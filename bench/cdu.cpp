@@ -56,7 +56,10 @@ struct PageCase {
     const char* name;
     std::int32_t page;
     std::int32_t subPage;
+    void (*prepare)(Fms&) = nullptr;  // the page's own state beyond fillPages
 };
+void inDescent(Fms& fms);
+void completePredictions(Fms& fms);
 constexpr PageCase PAGES[] = {
     {"IDENT", PAGE_IDENT, 1},
     {"INIT/REF INDEX", PAGE_INIT_REF_INDEX, 1},
@@ -79,9 +82,11 @@ constexpr PageCase PAGES[] = {
     {"DEP/ARR INDEX", PAGE_DEP_ARR_INDEX, 1},
     {"DEPARTURES", PAGE_DEPARTURES, 1},
     {"ARRIVALS", PAGE_ARRIVALS, 1},
-    {"FIX INFO", PAGE_FIX_INFO, 1},
-    {"PROGRESS", PAGE_PROGRESS, 1},
-    {"PROGRESS 2", PAGE_PROGRESS, 2},
+    {"DES", PAGE_DES, 1, inDescent},
+    {"DES FORECASTS", PAGE_DES_FORECASTS, 1, inDescent},
+    {"FIX INFO", PAGE_FIX_INFO, 1, completePredictions},
+    {"PROGRESS", PAGE_PROGRESS, 1, completePredictions},
+    {"PROGRESS 2", PAGE_PROGRESS, 2, completePredictions},
 };
 constexpr int FIRST_ROUTE_PAGE = 14;  // the rows from RTE on draw the legs
 
@@ -171,6 +176,47 @@ void fillPages(Fms& fms, int blocks) {
     fms.setScratchpad("KABCD/250");
 }
 
+// Descending on the path past the middle of the plan, its first descent leg
+// the last: both records complete with predictions, both paths computed with
+// T/D and a constraint ahead, the forecast winds entered.
+void inDescent(Fms& fms) {
+    FlightPlan& plan = fms.route.modFpl;
+    const int last = plan.legCount() - 1;
+    plan.activeLegIndex = plan.legCount() / 2;
+    plan.descentStartFound = 1;
+    plan.descentStartIndex = last;
+    plan.destinationLegIndex = last;
+    plan.legs[last].vnav.altitude = 3000;
+    const int constraint = plan.activeLegIndex + 2;
+    plan.legs[constraint].vnav.altitudeValid = plan.legs[constraint].vnav.speedValid = 1;
+    plan.legs[constraint].vnav.altitudeType = ALTITUDE_AT;
+    plan.legs[constraint].vnav.altitude = 9000;
+    plan.legs[constraint].vnav.speed = 250;
+    for (FlightPlanLeg& leg : plan.legs) leg.tfd.time = 60.0f;
+    fms.route.actFpl = plan;
+    PerfData& p = fms.modPerf;
+    p.cruisePhase = p.descentPhase = 1;
+    p.summaries[0].topOfDescent.distance = 200.0f;
+    p.summaries[0].topOfDescent.time = 3000.0f;
+    for (int i = 0; i < 3; ++i) {
+        p.forecastAltitudes[i] = 30000 - 10000 * i;
+        p.forecastWinds[i] = {270, 40 - 10 * i};
+    }
+    fms.actPerf = p;
+    for (VnavPath* path : {&fms.actVnav, &fms.modVnav}) {
+        path->computed = path->todFound = path->descentConstraintFound = 1;
+        path->descentConstraintLeg = constraint;
+        path->descentConstraintDistance = 12.0;
+        path->todName = "T/D";
+        path->distanceToTod = 0.0;
+        path->verticalDeviation = -123;
+        path->requiredVerticalSpeed = -1800.0;
+        path->requiredPathAngle = 3.0;
+        path->flightPathAngle = -2.8;
+    }
+    fms.inFlight = 1;
+}
+
 // What PROGRESS and FIX INFO show of the predictions: the ACTIVE record
 // complete with its summary, both paths computed, LNAV on the second leg,
 // the legs' fuel, times and altitudes, the destination reached by the legs;
@@ -232,7 +278,7 @@ void onPage(const PageCase& page, int blocks, Body body) {
         aircraft.electric()->fmcPowered = true;
         fms.update(&aircraft);
         fillPages(fms, blocks);
-        if (page.page == PAGE_PROGRESS || page.page == PAGE_FIX_INFO) completePredictions(fms);
+        if (page.prepare) page.prepare(fms);
         fms.showPage(page.page, page.subPage);
         // DEPARTURES and ARRIVALS open through their index page.
         if (page.page == PAGE_DEPARTURES || page.page == PAGE_ARRIVALS) fms.page = page.page;

@@ -19,12 +19,12 @@ const CduPageEntry CDU_PAGE_TABLE[26] = {
     {&Fms::renderTakeoffRefPage, &Fms::handleTakeoffRefPageKey},  // 12 TAKEOFF REF
     {&Fms::renderHoldPage, &Fms::handleHoldPageKey},  // 13 RTE HOLD
     {&Fms::renderApproachRefPage, &Fms::handleApproachRefPageKey},  // 14 APPROACH REF
-    {nullptr, nullptr},  // 15 DES FORECASTS
+    {&Fms::renderDesForecastsPage, &Fms::handleDesForecastsPageKey},  // 15 DES FORECASTS
     {&Fms::renderDepArrIndexPage, &Fms::handleDepArrIndexPageKey},  // 16 DEP/ARR INDEX
     {&Fms::renderProgressPage, &Fms::handleProgressPageKey},  // 17 PROGRESS
     {&Fms::renderClimbPage, &Fms::handleClimbPageKey},  // 18 CLB
     {&Fms::renderCruisePage, &Fms::handleCruisePageKey},  // 19 CRZ
-    {nullptr, nullptr},  // 20 DES
+    {&Fms::renderDescentPage, &Fms::handleDescentPageKey},  // 20 DES
     {&Fms::renderCruiseClimbPage, &Fms::handleCruiseClimbPageKey},  // 21 CRZ CLB
     {&Fms::renderCruiseDescentPage, &Fms::handleCruiseDescentPageKey},  // 22 CRZ DES
     {&Fms::renderDeparturesPage, &Fms::handleDeparturesPageKey},  // 23 DEPARTURES

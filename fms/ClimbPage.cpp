@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr const char* TWELVE_DASHES = "------------";
 
 // Speed modes of the climb.
@@ -91,18 +90,10 @@ bool Fms::handleClimbPageKey(std::int32_t key) {
     if (!view.complete) return false;
 
     if (key == leftKey(2)) {
-        if (scratchpad.empty()) return false;
-        std::int32_t cas = m.climbTarget.cas[0];
-        double mach = m.climbTarget.mach[0];
-        if (!parser.parseSpeedMach(scratchpad, cas, mach)) {
-            postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
-            return false;
+        if (enterTargetSpeed(m.climbTarget, false)) {
+            m.climbSpeedMode = MODE_SELECTED;
+            markRouteModified();
         }
-        m.climbTarget.cas[0] = cas;
-        m.climbTarget.mach[0] = mach;
-        takeScratchpad();
-        m.climbSpeedMode = MODE_SELECTED;
-        markRouteModified();
         return false;
     }
     if (key == leftKey(3)) return enterSpeedRestriction(deleting, m.climbRestrictionSpeed, m.climbRestrictionAltitude);
@@ -172,13 +163,6 @@ const FlightPlanLeg* Fms::putClimbNextAltitude(const PerfPageView& view) {
 }
 
 bool Fms::deleteClimbConstraint(const PerfPageView& view, bool deleting) {
-    if (!deleting || !view.complete || !view.path->climbConstraintFound) return false;
-    const std::int32_t index = view.path->climbConstraintLeg;
-    if (!modLegAt(index)) return false;
-    VnavRecord& c = route.modFpl.legs[index].vnav;
-    c.altitudeValid = 0;
-    c.altitudeType = ALTITUDE_AT;
-    takeScratchpad();
-    markRouteModified();
-    return true;
+    return deleting && view.complete && view.path->climbConstraintFound &&
+           deleteAltitudeConstraint(view.path->climbConstraintLeg);
 }

@@ -265,6 +265,12 @@ public:
     // A speed/altitude restriction entry into the MODIFIED record's fields:
     // true when DELETE cleared it.
     bool enterSpeedRestriction(bool deleting, std::int32_t& speed, std::int32_t& altitude);
+    // A CAS/Mach entry (the Mach first when machFirst) into a target, true
+    // when taken; "INVALID ENTRY" otherwise.
+    bool enterTargetSpeed(SpeedSchedule& target, bool machFirst);
+    // DELETE takes the altitude constraint off modFpl's leg at index (none
+    // outside its legs); true when it did.
+    bool deleteAltitudeConstraint(std::int32_t index);
     // CLB (fms/ClimbPage.cpp), and the parts CRZ CLB shows alike: L with the
     // limited flag of the climb target and restriction; rows 1-3 and 5-7
     // left; the next constraint or T/C on rows 1-4 right (the constraint's
@@ -301,6 +307,18 @@ public:
     void putWindLine(bool shown);
     void putSavingsLine(double ratio, bool showEven);
     void putCruiseTarget(const PerfPageView& view);
+    // DES and DES FORECASTS (fms/DescentPages.cpp).
+    void renderDescentPage();
+    bool handleDescentPageKey(std::int32_t key);
+    void renderDesForecastsPage();
+    bool handleDesForecastsPageKey(std::int32_t key);
+    // modFpl's first descent leg, or null when it has none inside its legs.
+    const FlightPlanLeg* firstDescentLeg() const;
+    // DES NOW can start the descent early, with this record shown.
+    bool desNowAvailable(const PerfData& shown) const;
+    // The cabin's rate of descent (ft/min) the descent needs; false when
+    // there is none to show.
+    bool cabinRate(const PerfPageView& view, double& rate) const;
 
     // ---- Saved state (fms/FmsSavedState.cpp) ---------------------------
     void savePerfData(FlightFileContext* context, const char* prefix, const PerfData& data);

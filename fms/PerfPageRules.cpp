@@ -1,6 +1,6 @@
 // The rules the performance pages share: which record and path they show,
-// when their data are complete, the leg being flown, the limit speed and the
-// time/distance group.
+// when their data are complete, the leg being flown, the limit speed, the
+// time/distance group and the entries several pages take alike.
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +19,7 @@ namespace {
 constexpr double HOLD_SPEED_LOOKAHEAD = 180.0;
 constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, 0};
 constexpr double SECONDS_PER_HOUR = 3600.0;
+constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 
 // part / length, counting as 0 on a leg of no length (a hold).
 double perLength(double part, double length) { return length > 0.0 ? part / length : 0.0; }
@@ -184,7 +185,7 @@ bool Fms::enterSpeedRestriction(bool deleting, std::int32_t& speed, std::int32_t
     if (scratchpad.empty()) return false;
     std::int32_t newSpeed = speed, newAltitude = altitude;
     if (!parser.parseSpeedAltitude2(scratchpad, newSpeed, newAltitude)) {
-        postMessage("INVALID ENTRY", MESSAGE_ENTRY_ERROR);
+        postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
         return false;
     }
     speed = newSpeed;
@@ -192,6 +193,33 @@ bool Fms::enterSpeedRestriction(bool deleting, std::int32_t& speed, std::int32_t
     takeScratchpad();
     markRouteModified();
     return false;
+}
+
+bool Fms::enterTargetSpeed(SpeedSchedule& target, bool machFirst) {
+    if (scratchpad.empty()) return false;
+    // Parsed into copies: a pair rejected in its second part keeps the first.
+    std::int32_t cas = target.cas[0];
+    double mach = target.mach[0];
+    const bool taken = machFirst ? parser.parseSpeedMach2(scratchpad, cas, mach)
+                                 : parser.parseSpeedMach(scratchpad, cas, mach);
+    if (!taken) {
+        postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
+        return false;
+    }
+    target.cas[0] = cas;
+    target.mach[0] = mach;
+    takeScratchpad();
+    return true;
+}
+
+bool Fms::deleteAltitudeConstraint(std::int32_t index) {
+    if (!modLegAt(index)) return false;
+    VnavRecord& c = route.modFpl.legs[index].vnav;
+    c.altitudeValid = 0;
+    c.altitudeType = ALTITUDE_AT;
+    takeScratchpad();
+    markRouteModified();
+    return true;
 }
 
 std::string Fms::selectedSpeedTitle(const SpeedSchedule& target, float altitude, const char* phase) const {
