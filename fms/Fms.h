@@ -254,12 +254,6 @@ public:
     std::string selectedSpeedTitle(const SpeedSchedule& target, float altitude, const char* phase) const;
     // Row 2 left: the cruise altitude, or five boxes while incomplete.
     void putCruiseAltitudeField(const PerfPageView& view);
-    // Seconds to a point the predictions put pointDistance NM along the plan
-    // and predictedTime s ahead, distanceLeft NM away: by LNAV's time within
-    // the current leg, else the prediction less the leg's share flown. false
-    // when there is nothing to go by.
-    bool timeToPredictedPoint(const PerfPageView& view, double pointDistance, double predictedTime, double along,
-                              double distanceLeft, double& toGo) const;
     // Seconds to fly distance at the GPS ground speed; false at 0 or less.
     bool timeAtGroundSpeed(double distance, double& toGo) const;
     // A speed/altitude restriction entry into the MODIFIED record's fields:
@@ -271,10 +265,6 @@ public:
     // DELETE takes the altitude constraint off modFpl's leg at index (none
     // outside its legs); true when it did.
     bool deleteAltitudeConstraint(std::int32_t index);
-    // CLB (fms/ClimbPage.cpp), and the parts CRZ CLB shows alike: L with the
-    // limited flag of the climb target and restriction; rows 1-3 and 5-7
-    // left; the next constraint or T/C on rows 1-4 right (the constraint's
-    // leg, or null); DELETE of the next constraint on 1R.
     // Time to go (s) to a point of the route pointDistance NM from the origin
     // by the T/C rule: within the current leg its share of LNAV's time to the
     // leg's fix, beyond it pointTime (from the leg's start) less the leg's
@@ -285,7 +275,10 @@ public:
     // PROGRESS (fms/ProgressPage.cpp).
     void renderProgressPage();
     bool handleProgressPageKey(std::int32_t key);
-    // CLB (fms/ClimbPage.cpp).
+    // CLB (fms/ClimbPage.cpp), and the parts CRZ CLB shows alike: L with the
+    // limited flag of the climb target and restriction; rows 1-3 and 5-7
+    // left; the next constraint or T/C on rows 1-4 right (the constraint's
+    // leg, or null); DELETE of the next constraint on 1R.
     void renderClimbPage();
     bool handleClimbPageKey(std::int32_t key);
     bool climbSpeedLimited(const PerfPageView& view, PerfSpeedLimit& limit);

@@ -156,18 +156,6 @@ void Fms::putCruiseAltitudeField(const PerfPageView& view) {
         putText(2, 0, FIVE_BOX_TEXT, CDU_LARGE, 0);
 }
 
-bool Fms::timeToPredictedPoint(const PerfPageView& view, double pointDistance, double predictedTime, double along,
-                               double distanceLeft, double& toGo) const {
-    const double length = view.leg.distance;
-    if (pointDistance <= route.modFpl.flownDistance + length) {
-        // Within the leg: by LNAV's time to its fix, -1 while not computed.
-        toGo = distanceLeft * perLength(lnavState.timeToGo, length);
-        return lnavState.timeToGo >= 0.0 && std::isfinite(toGo);
-    }
-    toGo = predictedTime - std::max(0.0, along * perLength(view.leg.time, length));
-    return std::isfinite(toGo);
-}
-
 bool Fms::timeAtGroundSpeed(double distance, double& toGo) const {
     // The GPS reads 0 while it is absent.
     const double speed = gpsGroundSpeed(g_aircraft);

@@ -212,15 +212,9 @@ void ProgressPage::drawNextPoint() {
     }
 }
 
-// T/D's time to go: within the current leg by LNAV's time; beyond it at the
-// ground speed once T/C lies behind the leg's end, else by the prediction.
+// T/D's time to go as CRZ gives it.
 bool ProgressPage::topOfDescentTimeToGo(double& toGo) const {
-    const PredictionSummary& summary = view.data->summaries[0];
-    const double legEnd = before + view.leg.distance;
-    const double topOfDescent = summary.topOfDescent.distance;
-    if (topOfDescent > legEnd && double(summary.topOfClimb.distance) < legEnd)
-        return fms.timeAtGroundSpeed(std::max(0.0, topOfDescent - before - along), toGo);
-    return fms.routePointTimeToGo(view, topOfDescent, summary.topOfDescent.time, along, true, toGo);
+    return fms.topOfDescentTimeToGo(view, along, fms.topOfDescentDistance(view, along), toGo);
 }
 
 // Row 10 left: "hhmmZ/ dddNM"; a time that cannot be given is left out
