@@ -39,6 +39,11 @@ void sequenceKeepingDescentAltitude(FlightPlan& plan, const PerfData& perf) {
     const std::int32_t altitude = keep ? plan.legs[passed].vnav.altitude : 0;
     plan.sequenceLeg();
     if (keep) plan.legs[passed].vnav.altitude = altitude;
+    // The fix's actual time over is the time of the crossing, not of the next
+    // prediction cycle up to a minute later.
+    if (passed >= 0 && passed + 1 == plan.activeLegIndex && passed < plan.legCount() &&
+        plan.legs[passed].predictedValue < 0.0)
+        plan.legs[passed].predictedValue = zuluTimeSeconds(g_aircraft);
 }
 
 bool hasActiveLeg(const FlightPlan& plan) {
