@@ -54,7 +54,7 @@ constexpr double LANDING_DIFFERENTIAL = -0.16;
 
 constexpr int FORECAST_LINES = 3;
 
-// Part of a wind not entered shows dashes.
+// A wind direction or speed not entered shows dashes.
 std::string windText(const FmsParser& parser, const ForecastWind& wind) {
     if (wind.direction < 0 && wind.speed < 0) return NO_WIND;
     if (wind.direction >= 0 && wind.speed >= 0) return parser.formatWind(wind.direction, wind.speed);

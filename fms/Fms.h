@@ -275,7 +275,7 @@ public:
     // PROGRESS (fms/ProgressPage.cpp).
     void renderProgressPage();
     bool handleProgressPageKey(std::int32_t key);
-    // CLB (fms/ClimbPage.cpp), and the parts CRZ CLB shows alike: L with the
+    // CLB (fms/ClimbPage.cpp), and what CRZ CLB shows alike: L with the
     // limited flag of the climb target and restriction; rows 1-3 and 5-7
     // left; the next constraint or T/C on rows 1-4 right (the constraint's
     // leg, or null); DELETE of the next constraint on 1R.

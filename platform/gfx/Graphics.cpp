@@ -53,7 +53,7 @@ Graphics::Clipped::Clipped(Graphics& g, double x1, double y1, double x2, double 
     switch (g.pixels_.cover(box.x1, box.y1, box.x2, box.y2)) {
         case PixelClip::Cover::None: visible_ = false; break;
         case PixelClip::Cover::Whole: break;
-        case PixelClip::Cover::Part:
+        case PixelClip::Cover::Partial:
             cairo_save(cr_);
             saved_ = true;
             g.pixels_.clipWithin(cr_, box.x1, box.y1, box.x2, box.y2);

@@ -116,9 +116,9 @@ PixelClip::Cover PixelClip::cover(int x1, int y1, int x2, int y2) const {
             if (r->from <= x1 && r->to >= x2) rowWhole = true;
         }
         whole = whole && rowWhole;
-        if (any && !whole) return Cover::Part;
+        if (any && !whole) return Cover::Partial;
     }
-    return !any ? Cover::None : whole ? Cover::Whole : Cover::Part;
+    return !any ? Cover::None : whole ? Cover::Whole : Cover::Partial;
 }
 
 void PixelClip::clipWithin(cairo_t* cr, int x1, int y1, int x2, int y2) const {

@@ -21,7 +21,7 @@ public:
         bool operator==(const Run&) const = default;
     };
     // Where a device box lies against the clip.
-    enum class Cover { None, Whole, Part };
+    enum class Cover { None, Whole, Partial };
 
     // Infinite: every pixel.
     PixelClip() = default;

@@ -618,12 +618,12 @@ TEST_F(DescentPages, ForecastEntries) {
         press(r.key, r.entry);
         EXPECT_EQ(rig.message(), r.message) << r.entry;
         render();
-        auto expected = [&](const std::string& spec) {
-            if (spec.empty()) return none;
-            const auto space = spec.find(' ');
-            const std::string altitude = spec.substr(0, space);
+        auto expected = [&](const std::string& want) {
+            if (want.empty()) return none;
+            const auto space = want.find(' ');
+            const std::string altitude = want.substr(0, space);
             if (space == std::string::npos) return line(altitude, "---" + DEG + "/---");
-            const std::string wind = spec.substr(space + 1);
+            const std::string wind = want.substr(space + 1);
             if (wind == "270/35") return line(altitude, w270);
             return line(altitude, "---" + DEG + "/ 20");  // the direction not entered
         };

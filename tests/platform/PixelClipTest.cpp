@@ -180,9 +180,9 @@ TEST(PixelClip, ABoxLiesWhollyInsideAcrossOrOutside) {
     } cases[] = {
         {10, 10, 40, 50, Cover::Whole, "the first box exactly"},
         {65, 20, 70, 25, Cover::Whole, "within the second"},
-        {35, 20, 65, 25, Cover::Part, "over the gap"},
-        {20, 5, 30, 15, Cover::Part, "over the top edge"},
-        {20, 45, 30, 55, Cover::Part, "over the bottom edge"},
+        {35, 20, 65, 25, Cover::Partial, "over the gap"},
+        {20, 5, 30, 15, Cover::Partial, "over the top edge"},
+        {20, 45, 30, 55, Cover::Partial, "over the bottom edge"},
         {41, 10, 59, 50, Cover::None, "in the gap"},
         {40, 10, 60, 50, Cover::None, "the gap to its edges"},
         {0, 50, 120, 120, Cover::None, "below"},
