@@ -153,12 +153,16 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
         const float length = float(leg.distance);
         const bool endsBeforeTopOfClimb = run.pass && s + length <= run.limit;
         float rest = run.pass ? std::min(length, run.limit - s) : length;  // still to walk on this leg
+        const float stretch = rest;
         float walked = 0.0f;  // NM of this leg's rest that the climb covered
+        // A leg behind the aircraft is flown: the walk lays its altitudes,
+        // but its fuel is gone from the tanks already.
+        const bool behind = i < plan.activeLegIndex;
         // A segment flown: its fuel lightens the aircraft; the pass keeps its
         // figures in the leg.
         auto fly = [&](const TfdRecord& segment) {
             if (run.pass) leg.tfd.add(segment);
-            weight -= segment.fuelUsed;
+            if (!behind) weight -= segment.fuelUsed;
         };
 
         float speed = 0.0f, mach = 0.0f;
@@ -174,7 +178,9 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             }
         }
 
-        if (i == plan.activeLegIndex && flown > 0.0f) {
+        // The climb goes on from where the aircraft is: on the active leg once
+        // it has left the start of the plan, whatever the legs behind gave.
+        if (i == plan.activeLegIndex && (flown > 0.0f || i > 0)) {
             const float g = std::min(flown, rest);
             if (run.pass) {
                 leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
@@ -271,6 +277,8 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
         }
 
         if (run.pass) {
+            // Flown whole, however far the climb over it would have gone.
+            if (behind) leg.tfd.distance = stretch;
             if (data.climbRestrictionSpeed != 0 && float(data.climbRestrictionAltitude) > h)
                 speed = std::min(speed, float(data.climbRestrictionSpeed));
             if (!hasSpeedConstraint(v) && endsBeforeTopOfClimb) {
@@ -283,10 +291,11 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             continue;
         }
 
-        // The walk: a leg it goes past counts whole.
+        // The walk: a leg it goes past counts whole. The legs behind the
+        // aircraft are flown: the climb cannot end on them.
         const bool higherNext = i + 1 < n && plan.legs[i + 1].vnav.altitudeValid &&
                                 plan.legs[i + 1].vnav.altitude > v.altitude;
-        if (h >= target) {
+        if (h >= target && i >= plan.activeLegIndex) {
             run.reached = h;
             if (!higherNext) return s + walked;
         }
@@ -503,18 +512,19 @@ void FmsPerf::predictCruiseLegs(float cruiseAltitude, float topOfClimb, float to
             weight -= segment.fuelUsed;
         };
 
-        if (data.cruisePhase) {
-            h = c;
-        } else if (i == plan.activeLegIndex && flown > 0.0f) {
+        if (i == plan.activeLegIndex && flown > 0.0f) {
             // Flown already, from T/C on; the fuel it took counts once, with
-            // the climb pass when the leg began in the climb.
+            // the climb pass when the leg began in the climb. Past T/C too:
+            // the fuel counted from is that at the last fix, and what has
+            // been burned since is gone whatever the cruise would have taken.
             const float g = std::clamp(legStart + flown - from, 0.0f, to - from);
             leg.tfd.distance += g;
             if (legStart >= topOfClimb)
                 leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
             from += g;
-            h = std::min(c, float(baroAltitude(g_aircraft)));
+            if (!data.cruisePhase) h = std::min(c, float(baroAltitude(g_aircraft)));
         }
+        if (data.cruisePhase) h = c;
 
         std::int32_t cas = 0;
         float mach = 0.0f;
