@@ -619,6 +619,7 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
     const bool decelerates = restrictionDeceleration(useModified) > 0.0f;
     float deceleration = restrictionDeceleration(useModified);
     std::int32_t previousConstraint = 0;  // kt, the last speed constraint met
+    const float flown = flownPart(plan, n);
     float h = startAltitude;
     float s0 = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -643,6 +644,7 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
         float speed = scheduleSpeed(cas, mach, h);
         if (restrictionSpeed > 0.0f && restriction >= float(v.altitude)) speed = std::min(speed, restrictionSpeed);
 
+        const TfdRecord before = leg.tfd;  // what the cruise pass laid in the leg
         // Along the path the descent walk laid: level at h where the leg is
         // longer than its descent, slowing at the restriction on the way down.
         const float bottom = isAtOrBelow(v) && v.altitudeValid ? float(v.predictedAltitude) : float(v.altitude);
@@ -684,6 +686,20 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
             }
         } else if (part > 0.0f) {
             fly(predictCruise(h, weight, course, part, useModified, i));
+        }
+        // The active leg's flown share of its descent is behind the aircraft;
+        // the fuel counted from is that at the last fix, so what has been
+        // burned since counts instead (once: with the cruise pass when T/D
+        // lies on the leg).
+        if (i == plan.activeLegIndex && flown > 0.0f && part > 0.0f) {
+            const float share = std::clamp(legStart + flown - from, 0.0f, part) / part;
+            const float time = (leg.tfd.time - before.time) * share;
+            const float fuel = (leg.tfd.fuelUsed - before.fuelUsed) * share;
+            leg.tfd.time -= time;
+            leg.tfd.fuelUsed -= fuel;
+            weight += fuel;
+            if (legStart >= topOfDescent)
+                leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
         }
 
         if (hasSpeedConstraint(v)) {

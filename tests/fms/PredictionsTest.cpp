@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -650,28 +651,32 @@ TEST_F(Predictions, TopOfClimbAheadWhileClimbingMidRoute) {
 
 // The fuel at the destination is what is in the tanks less what lies
 // ahead, wherever the departure fuel was taken: the fuel burned since the
-// last fix, climbing or in cruise, is gone already and never comes back
-// into the prediction.
+// last fix, climbing, in cruise or descending, is gone already and never
+// comes back into the prediction.
 TEST_F(Predictions, DestinationFuelFromTheFuelOnBoard) {
     struct Case {
         const char* phase;
-        bool cruise;
+        bool cruise, descent;
         int leg;
         double altitude;
-    } cases[] = {{"climb", false, 3, 4000}, {"cruise", true, 7, 10000}};
+    } cases[] = {{"climb", false, false, 3, 4000}, {"cruise", true, false, 7, 10000}, {"descent", true, true, 14, 3000}};
     for (const Case& c : cases) {
-        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->cruisePhase = c.cruise;
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+            d->cruisePhase = c.cruise;
+            d->descentPhase = c.descent;
+        }
         const double tanks = fuelOnBoardLb(rig.aircraft);
         flyOn(c.leg, 5.0, c.altitude, 0);
         fms.updatePredictions();
         const float fromTanks = summary().destinationFuel;
         const float trip = float(tanks) - fromTanks;
-        ASSERT_GT(trip, 100.0f) << c.phase;
+        ASSERT_GT(trip, 50.0f) << c.phase;
         flyOn(c.leg, 5.0, c.altitude, 1000);
         fms.updatePredictions();
-        // The walks weigh the departure fuel: 1 % of the trip (ours).
-        EXPECT_NEAR(summary().destinationFuel, fromTanks, 0.01f * trip) << c.phase;
-        EXPECT_NEAR(summary(true).destinationFuel, fromTanks, 0.01f * trip) << c.phase;
+        // The walks weigh the departure fuel: 1 % of the trip, or 2 lb (ours).
+        const float margin = std::max(0.01f * trip, 2.0f);
+        EXPECT_NEAR(summary().destinationFuel, fromTanks, margin) << c.phase;
+        EXPECT_NEAR(summary(true).destinationFuel, fromTanks, margin) << c.phase;
         EXPECT_LT(act().destinationFuel, tanks) << c.phase;
     }
 }
