@@ -626,7 +626,7 @@ TEST_F(Predictions, AfterTopOfClimb) {
 // aircraft by the climb still to go, at the table's 60 s per 1000 ft from
 // the present altitude to 10000 ft (at 250 kt, 260 to 300 kt true), and
 // comes nearer as the aircraft climbs on; also at the start of a leg, and
-// where a climb from the origin would have ended on the legs flown (45 NM).
+// where a climb from the origin would have ended on the legs flown.
 TEST_F(Predictions, TopOfClimbAheadWhileClimbingMidRoute) {
     struct Case {
         int leg;
