@@ -82,6 +82,7 @@ constexpr PageCase PAGES[] = {
     {"DEP/ARR INDEX", PAGE_DEP_ARR_INDEX, 1},
     {"DEPARTURES", PAGE_DEPARTURES, 1},
     {"ARRIVALS", PAGE_ARRIVALS, 1},
+    {"CLB", PAGE_CLB, 1, completePredictions},
     {"DES", PAGE_DES, 1, inDescent},
     {"DES FORECASTS", PAGE_DES_FORECASTS, 1, inDescent},
     {"FIX INFO", PAGE_FIX_INFO, 1, completePredictions},

@@ -29,6 +29,23 @@ void fillPlan(FlightPlan& plan, int legs, double longitude, double latitude = 40
 
 Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }
 
+// Both IRSs in NAV at that place, flying 250 kt on a true track of 45°, the
+// GPS there too, in the air: each FMS update takes its position from them
+// (a position set by hand lasts until the next update).
+void navigateAt(Aircraft& a, double latitude, double longitude) {
+    for (Irs* irs : {a.irs1(), a.irs2()}) {
+        irs->state = IrsState::Nav;
+        irs->previousLatitude = irs->latitude = latitude;
+        irs->previousLongitude = irs->longitude = longitude;
+        irs->groundSpeed = 250;
+        irs->trueTrack = irs->magneticTrack = 45;
+    }
+    a.gps()->latitude = latitude;
+    a.gps()->longitude = longitude;
+    a.mechanisation()->onGround = 0;
+    fmsPosition.valid = 0;  // taken anew from the IRS, not from where the start left it
+}
+
 void BM_ProcessedTick(benchmark::State& state) {
     withStartedSimulator([&](host::Simulator& sim) {
         for (auto _ : state) sim.frame(1.0 / 18.0);
@@ -65,15 +82,14 @@ void BM_FmsLnavUpdate(benchmark::State& state) {
         fillPlan(fms.route.actFpl, legs, 0.0);
         fillPlan(fms.route.modFpl, legs, 0.0);
         fms.route.actFpl.activeLegIndex = fms.route.modFpl.activeLegIndex = 2;
-        fms.update(&a);
-        fms.inFlight = 1;
-        // Half way along the third leg, where nothing is sequenced.
+        // Half way along the third leg, where nothing is sequenced; the
+        // IRSs stay there, as nothing moves them between the FMS's updates.
         const FlightPlanLeg& leg = fms.route.actFpl.legs[2];
         const FlightPlanLeg& before = fms.route.actFpl.legs[1];
+        navigateAt(a, (leg.wpt.latitude + before.wpt.latitude) / 2, (leg.wpt.longitude + before.wpt.longitude) / 2);
+        fms.update(&a);
+        fms.inFlight = 1;
         for (auto _ : state) {
-            fmsPosition.latitude = (leg.wpt.latitude + before.wpt.latitude) / 2;
-            fmsPosition.longitude = (leg.wpt.longitude + before.wpt.longitude) / 2;
-            fmsPosition.valid = 1;
             fms.update(&a);
             benchmark::DoNotOptimize(fms.lnavState.crossTrack);
         }
@@ -99,19 +115,9 @@ void BM_FmsPoweredUpdateOnRoute(benchmark::State& state) {
         const Waypoint from = plan.legStartFix(1);
         double latitude = 0, longitude = 0;
         GcNav(from.latitude, from.longitude).project(45.0, 5.0, latitude, longitude);
-        for (Irs* irs : {a.irs1(), a.irs2()}) {
-            irs->state = IrsState::Nav;
-            irs->previousLatitude = irs->latitude = latitude;
-            irs->previousLongitude = irs->longitude = longitude;
-            irs->groundSpeed = 250;
-            irs->trueTrack = irs->magneticTrack = 45;
-        }
-        a.gps()->latitude = latitude;
-        a.gps()->longitude = longitude;
-        a.mechanisation()->onGround = 0;
+        navigateAt(a, latitude, longitude);
         a.adc()->baroAltitude = 8000;
         a.autopilot()->rollMode = ROLL_LNAV;
-        fmsPosition.valid = 0;  // taken anew from the IRS, not from where the start left it
         for (Radio::Half* half : {&a.radio()->half1, &a.radio()->half2}) {
             half->navAutoTune = 1;
             half->signalStrength = 50;

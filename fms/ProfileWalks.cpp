@@ -153,12 +153,16 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
         const float length = float(leg.distance);
         const bool endsBeforeTopOfClimb = run.pass && s + length <= run.limit;
         float rest = run.pass ? std::min(length, run.limit - s) : length;  // still to walk on this leg
+        const float stretch = rest;
         float walked = 0.0f;  // NM of this leg's rest that the climb covered
+        // A leg behind the aircraft is flown: the walk lays its altitudes,
+        // but its fuel is gone from the tanks already.
+        const bool behind = i < plan.activeLegIndex;
         // A segment flown: its fuel lightens the aircraft; the pass keeps its
         // figures in the leg.
         auto fly = [&](const TfdRecord& segment) {
             if (run.pass) leg.tfd.add(segment);
-            weight -= segment.fuelUsed;
+            if (!behind) weight -= segment.fuelUsed;
         };
 
         float speed = 0.0f, mach = 0.0f;
@@ -174,7 +178,9 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             }
         }
 
-        if (i == plan.activeLegIndex && flown > 0.0f) {
+        // The climb goes on from where the aircraft is: on the active leg once
+        // it has left the start of the plan, whatever the legs behind gave.
+        if (i == plan.activeLegIndex && (flown > 0.0f || i > 0)) {
             const float g = std::min(flown, rest);
             if (run.pass) {
                 leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
@@ -271,6 +277,8 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
         }
 
         if (run.pass) {
+            // Flown whole, however far the climb over it would have gone.
+            if (behind) leg.tfd.distance = stretch;
             if (data.climbRestrictionSpeed != 0 && float(data.climbRestrictionAltitude) > h)
                 speed = std::min(speed, float(data.climbRestrictionSpeed));
             if (!hasSpeedConstraint(v) && endsBeforeTopOfClimb) {
@@ -283,10 +291,11 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             continue;
         }
 
-        // The walk: a leg it goes past counts whole.
+        // The walk: a leg it goes past counts whole. The legs behind the
+        // aircraft are flown: the climb cannot end on them.
         const bool higherNext = i + 1 < n && plan.legs[i + 1].vnav.altitudeValid &&
                                 plan.legs[i + 1].vnav.altitude > v.altitude;
-        if (h >= target) {
+        if (h >= target && i >= plan.activeLegIndex) {
             run.reached = h;
             if (!higherNext) return s + walked;
         }
@@ -503,18 +512,19 @@ void FmsPerf::predictCruiseLegs(float cruiseAltitude, float topOfClimb, float to
             weight -= segment.fuelUsed;
         };
 
-        if (data.cruisePhase) {
-            h = c;
-        } else if (i == plan.activeLegIndex && flown > 0.0f) {
+        if (i == plan.activeLegIndex && flown > 0.0f) {
             // Flown already, from T/C on; the fuel it took counts once, with
-            // the climb pass when the leg began in the climb.
+            // the climb pass when the leg began in the climb. Past T/C too:
+            // the fuel counted from is that at the last fix, and what has
+            // been burned since is gone whatever the cruise would have taken.
             const float g = std::clamp(legStart + flown - from, 0.0f, to - from);
             leg.tfd.distance += g;
             if (legStart >= topOfClimb)
                 leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
             from += g;
-            h = std::min(c, float(baroAltitude(g_aircraft)));
+            if (!data.cruisePhase) h = std::min(c, float(baroAltitude(g_aircraft)));
         }
+        if (data.cruisePhase) h = c;
 
         std::int32_t cas = 0;
         float mach = 0.0f;
@@ -609,6 +619,7 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
     const bool decelerates = restrictionDeceleration(useModified) > 0.0f;
     float deceleration = restrictionDeceleration(useModified);
     std::int32_t previousConstraint = 0;  // kt, the last speed constraint met
+    const float flown = flownPart(plan, n);
     float h = startAltitude;
     float s0 = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -633,6 +644,7 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
         float speed = scheduleSpeed(cas, mach, h);
         if (restrictionSpeed > 0.0f && restriction >= float(v.altitude)) speed = std::min(speed, restrictionSpeed);
 
+        const TfdRecord before = leg.tfd;  // what the cruise pass laid in the leg
         // Along the path the descent walk laid: level at h where the leg is
         // longer than its descent, slowing at the restriction on the way down.
         const float bottom = isAtOrBelow(v) && v.altitudeValid ? float(v.predictedAltitude) : float(v.altitude);
@@ -674,6 +686,20 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
             }
         } else if (part > 0.0f) {
             fly(predictCruise(h, weight, course, part, useModified, i));
+        }
+        // The active leg's flown share of its descent is behind the aircraft;
+        // the fuel counted from is that at the last fix, so what has been
+        // burned since counts instead (once: with the cruise pass when T/D
+        // lies on the leg).
+        if (i == plan.activeLegIndex && flown > 0.0f && part > 0.0f) {
+            const float share = std::clamp(legStart + flown - from, 0.0f, part) / part;
+            const float time = (leg.tfd.time - before.time) * share;
+            const float fuel = (leg.tfd.fuelUsed - before.fuelUsed) * share;
+            leg.tfd.time -= time;
+            leg.tfd.fuelUsed -= fuel;
+            weight += fuel;
+            if (legStart >= topOfDescent)
+                leg.tfd.fuelUsed += std::max(0.0f, float(data.referenceFuel) - fuelOnBoardLb(g_aircraft));
         }
 
         if (hasSpeedConstraint(v)) {

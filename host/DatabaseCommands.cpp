@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/Arguments.h"
+#include "host/LearnedPerfFile.h"
 #include "host/MagDevFile.h"
 #include "host/NavDbBuild.h"
 #include "host/Scenario.h"
@@ -61,6 +62,15 @@ void addDatabaseCommands(Scenario& scenario) {
             throw std::invalid_argument("cannot write the variation file in " + platform::os::simulatorRoot());
         s.world().variation = degrees;
         s.worldBinding().refresh();
+    });
+    // The FMS's learned performance file of an installation that has flown,
+    // which the module reads when it starts; without it the tables are empty.
+    scenario.addCommand("perf", [](Simulator& s, const Args& a) {
+        needArgs(a, 1, 1, "perf learned");
+        if (a[0] != "learned") throw std::invalid_argument("usage: perf learned");
+        beforeStart(s, "perf");
+        std::string error;
+        if (!writeLearnedPerfFile(platform::os::simulatorRoot(), error)) throw std::invalid_argument(error);
     });
 }
 

@@ -41,6 +41,14 @@ protected:
             if (line.rfind("|", 0) == 0) rows.push_back(line.substr(1, line.find('|', 1) - 1));
         return rows;
     }
+    // The simulator's zulu time of day now, s.
+    double zuluNow() {
+        int day = 0, month = 0, year = 0;
+        double second = 0;
+        bed.sim().date().at(bed.sim().simTime(), day, month, year, second);
+        return second;
+    }
+    double altitude() { return bed.sim().world().flight.state.altitude; }
     TestBed bed;
 };
 
@@ -102,6 +110,53 @@ TEST_F(CduFlight, ProgressCountsDownToElvasThenShowsItFlownAndTopOfDescentFallsW
     }
     EXPECT_TRUE(sequenced);
     EXPECT_GE(tdReads, 3);
+}
+
+// CLB on the way up from 3000 ft to 15000 ft: T/C lies ahead, its time
+// after now and within 15 minutes, moving less than 2 minutes between reads;
+// its distance falls with every 2000 ft climbed, and between two reads rises
+// by no more than a re-prediction on the tables learned in the climb moves
+// it (4 NM); all bounds ours, the last 500 ft aside. At T/C, CLB turns into
+// CRZ.
+TEST_F(CduFlight, TopOfClimbAheadWhileClimbing) {
+    const ScenarioOutcome page = runScenario(bed, "cdu key CLB\nrun 0.2\n");
+    ASSERT_TRUE(page.ok) << page.error;
+    double lastDistance = -1.0, lastAt = -1.0;
+    double markAltitude = -1.0, markDistance = -1.0;  // the last 2000 ft step
+    int reads = 0;
+    bool cruise = false;
+    for (int i = 0; i < 60 && !cruise; ++i) {
+        const std::vector<std::string> rows = read();
+        ASSERT_EQ(rows.size(), 14u);
+        cruise = rows[0] == "  ACT ECON CRZ      1/1 ";
+        if (cruise) break;
+        ASSERT_EQ(rows[0], "  ACT ECON CLB      1/1 ");
+        const double feet = altitude();
+        if (feet > 14500.0) continue;
+        // "HHMM.tZ/  ddNM", t in tenths of a minute.
+        ASSERT_EQ(columns(rows[4], 16, 2), "Z/") << rows[4];
+        const std::string time = columns(rows[4], 10, 6);
+        const double at = minutesOf(time) * 60.0 + std::stoi(time.substr(5, 1)) * 6.0;
+        const double distance = std::stod(columns(rows[4], 18, 4));
+        const double now = zuluNow();
+        EXPECT_GE(distance, 1.0) << rows[4] << " at " << feet << " ft";
+        EXPECT_GT(at, now - 6.0) << rows[4] << " now " << now;
+        EXPECT_LT(at, now + 15.0 * 60.0) << rows[4] << " now " << now;
+        if (lastDistance >= 0.0) {
+            EXPECT_LE(distance, lastDistance + 4.0) << rows[4];
+            EXPECT_LT(std::abs(at - lastAt), 120.0) << rows[4];
+        }
+        if (markAltitude < 0.0 || feet >= markAltitude + 2000.0) {
+            if (markAltitude >= 0.0) EXPECT_LT(distance, markDistance) << rows[4] << " at " << feet << " ft";
+            markAltitude = feet;
+            markDistance = distance;
+        }
+        lastDistance = distance;
+        lastAt = at;
+        ++reads;
+    }
+    EXPECT_GE(reads, 5);
+    EXPECT_TRUE(cruise);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -85,6 +86,20 @@ protected:
         return count;
     }
     bool shown(const std::string& text) const { return rig.shown(text); }
+    // In flight on leg `active` of both plans, `along` NM past its start, at
+    // `altitude` ft, with `burned` lb gone from the tanks since the fix
+    // before it was passed (the departure fuel counted from).
+    void flyOn(int active, double along, double altitude, double burned) {
+        for (FlightPlan* plan : {&rig.mod(), &act()}) plan->activeLegIndex = active;
+        const Waypoint start = act().legStartFix(active);
+        const Waypoint& fix = act().legs[active].wpt;
+        const double course = gcCourse(start.latitude, start.longitude, fix.latitude, fix.longitude);
+        GcNav(start.latitude, start.longitude).project(course, along, fmsPosition.latitude, fmsPosition.longitude);
+        fmsPosition.valid = 1;
+        rig.aircraft->adc()->baroAltitude = altitude;
+        fms.inFlight = 1;
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->referenceFuel = fuelOnBoardLb(rig.aircraft) + burned;
+    }
 
     RouteRig rig;
     Fms& fms;
@@ -605,6 +620,65 @@ TEST_F(Predictions, AfterTopOfClimb) {
     EXPECT_EQ(summary().topOfClimb.distance, 0.0f);
     EXPECT_EQ(pointsNamed(act(), "T/C"), 0);
     EXPECT_EQ(pointsNamed(act(), "T/D"), 1);
+}
+
+// Climbing on a leg half way along the route: T/C lies ahead of the
+// aircraft by the climb still to go, at the table's 60 s per 1000 ft from
+// the present altitude to 10000 ft (at 250 kt, 260 to 300 kt true), and
+// comes nearer as the aircraft climbs on; also at the start of a leg, and
+// where a climb from the origin would have ended on the legs flown.
+TEST_F(Predictions, TopOfClimbAheadWhileClimbingMidRoute) {
+    struct Case {
+        int leg;
+        double along, altitude, seconds;
+    } cases[] = {{3, 5.0, 4000, 360}, {4, 8.0, 7000, 180}, {6, 0.0, 8000, 120}, {5, 2.0, 9500, 30}};
+    double lastAhead = 1e9;
+    for (const Case& c : cases) {
+        flyOn(c.leg, c.along, c.altitude, 300);
+        fms.updatePredictions();
+        const PredictionSummary& s = summary();
+        const double here = endOf(act(), c.leg - 1) + c.along;
+        const double ahead = s.topOfClimb.distance - here;
+        EXPECT_NEAR(s.topOfClimb.time, c.seconds, 0.05 * c.seconds) << c.altitude;
+        EXPECT_GT(ahead, s.topOfClimb.time / 3600.0 * 260.0) << c.altitude;
+        EXPECT_LT(ahead, s.topOfClimb.time / 3600.0 * 300.0) << c.altitude;
+        EXPECT_LT(ahead, lastAhead) << c.altitude;
+        lastAhead = ahead;
+        EXPECT_EQ(pointsNamed(act(), "T/C"), 1) << c.altitude;
+        EXPECT_FLOAT_EQ(s.topOfClimbAltitude, 10000.0f) << c.altitude;
+    }
+}
+
+// The fuel at the destination is what is in the tanks less what lies
+// ahead, wherever the departure fuel was taken: the fuel burned since the
+// last fix, climbing, in cruise or descending, is gone already and never
+// comes back into the prediction.
+TEST_F(Predictions, DestinationFuelFromTheFuelOnBoard) {
+    struct Case {
+        const char* phase;
+        bool cruise, descent;
+        int leg;
+        double altitude;
+    } cases[] = {{"climb", false, false, 3, 4000}, {"cruise", true, false, 7, 10000}, {"descent", true, true, 14, 3000}};
+    for (const Case& c : cases) {
+        for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
+            d->cruisePhase = c.cruise;
+            d->descentPhase = c.descent;
+        }
+        const double tanks = fuelOnBoardLb(rig.aircraft);
+        flyOn(c.leg, 5.0, c.altitude, 0);
+        fms.updatePredictions();
+        const float fromTanks = summary().destinationFuel;
+        const float trip = float(tanks) - fromTanks;
+        ASSERT_GT(trip, 50.0f) << c.phase;
+        flyOn(c.leg, 5.0, c.altitude, 1000);
+        fms.updatePredictions();
+        // The walks weigh the departure fuel: 1 % of the trip, or 2 lb (ours).
+        const float margin = std::max(0.01f * trip, 2.0f);
+        EXPECT_NEAR(summary().destinationFuel, fromTanks, margin) << c.phase;
+        EXPECT_NEAR(summary(true).destinationFuel, fromTanks, margin) << c.phase;
+        EXPECT_LT(act().destinationFuel, tanks) << c.phase;
+    }
 }
 
 // A descent restriction of 240 kt against a descent schedule of 290 kt
