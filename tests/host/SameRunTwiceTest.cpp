@@ -46,12 +46,31 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// The commands that run simhost on SCENARIO with uneven frames of SEED into
-// OUT (its trace included), its console in OUT.txt and its exit status in
-// OUT.rc, so that several can run at once.
-std::string unevenRun(const std::string& scenario, const std::string& out, int seed) {
-    return "mkdir -p " + out + " && { " + SIMHOST_EXE + " --uneven " + std::to_string(seed) + " --out " + out +
-           " --trace " + out + "/trace.csv " + scenario + " > " + out + ".txt 2>&1; echo $? > " + out + ".rc; }";
+struct UnevenRun {
+    std::string scenario;  // below the work folder
+    std::string name;      // the output folder below it
+    int seed;
+};
+
+// Runs simhost on each scenario with uneven frames of its seed, all at once,
+// each into its output folder with its trace (its console in NAME.txt);
+// true when every run ended well.
+bool runAtOnce(const TempFolder& work, const std::vector<UnevenRun>& runs) {
+    std::string commands;
+    for (const UnevenRun& r : runs) {
+        const std::string out = work.path() + "/" + r.name;
+        commands += "mkdir -p " + out + " && { " + SIMHOST_EXE + " --uneven " + std::to_string(r.seed) + " --out " +
+                    out + " --trace " + out + "/trace.csv " + work.path() + "/" + r.scenario + " > " + out +
+                    ".txt 2>&1; echo $? > " + out + ".rc; } & ";
+    }
+    EXPECT_EQ(std::system(("bash -c '" + commands + "wait'").c_str()), 0);
+    bool ok = true;
+    for (const UnevenRun& r : runs) {
+        const bool ended = work.read(r.name + ".rc") == "0\n";
+        EXPECT_TRUE(ended) << r.name << "\n" << work.read(r.name + ".txt");
+        ok = ok && ended;
+    }
+    return ok;
 }
 
 // The files a run wrote into its output folder (not the simulator folder).
@@ -71,21 +90,8 @@ std::vector<std::string> outputFiles(const std::string& folder) {
 // saved flights and pictures byte for byte; another seed flies other frames.
 TEST(Simhost, OneSeedGivesTheSameRunTwiceInTwoProcesses) {
     TempFolder work;
-    {
-        std::ofstream scenario(work.path() + "/landing.scn");
-        scenario << kLanding;
-    }
-    auto run = [&](const std::string& name, int seed) {
-        const std::string out = work.path() + "/" + name;
-        const std::string command = std::string(SIMHOST_EXE) + " --uneven " + std::to_string(seed) + " --out " + out +
-                                    " --trace " + out + "/trace.csv " + work.path() + "/landing.scn > " + out +
-                                    ".txt 2>&1";
-        EXPECT_EQ(std::system(("mkdir -p " + out).c_str()), 0);
-        EXPECT_EQ(std::system(command.c_str()), 0) << work.read(name + ".txt");
-    };
-    run("first", 21);
-    run("second", 21);
-    run("other", 22);
+    work.write("landing.scn", kLanding);
+    ASSERT_TRUE(runAtOnce(work, {{"landing.scn", "first", 21}, {"landing.scn", "second", 21}, {"landing.scn", "other", 22}}));
     for (const char* file : kOutputs) {
         const std::string first = work.read(std::string("first/") + file);
         EXPECT_GT(first.size(), 500u) << file;
@@ -119,13 +125,8 @@ TEST(Simhost, TheWholeFlightToTheTopOfClimbRunsTheSameTwice) {
     TempFolder work;
     work.write("climb.scn", climb);
     work.write("opening.scn", opening);
+    ASSERT_TRUE(runAtOnce(work, {{"climb.scn", "first", 35}, {"climb.scn", "second", 35}, {"opening.scn", "other", 36}}));
     const std::string at = work.path() + "/";
-    const std::string both = unevenRun(at + "climb.scn", at + "first", 35) + " & " +
-                             unevenRun(at + "climb.scn", at + "second", 35) + " & " +
-                             unevenRun(at + "opening.scn", at + "other", 36) + " & wait";
-    ASSERT_EQ(std::system(("bash -c '" + both + "'").c_str()), 0);
-    for (const char* run : {"first", "second", "other"})
-        ASSERT_EQ(work.read(std::string(run) + ".rc"), "0\n") << run << "\n" << work.read(std::string(run) + ".txt");
 
     const std::vector<std::string> files = outputFiles(at + "first");
     EXPECT_EQ(files, outputFiles(at + "second"));
