@@ -109,6 +109,26 @@ void FlightModel::move(double dt, double north, double east) {
     if (s.groundSpeed > 1e-9) s.track = wrap360(std::atan2(east, north) * kRadToDeg);
 }
 
+// Yawing the nose does not bend the path through the air (the pilot holds
+// the track with the wings), so the track it aims at stays put while it turns.
+// Higher up the nose weathervanes back onto the path.
+void FlightModel::decrab(double dt, double pathHeading, double horizontal, const Atmosphere& atmosphere) {
+    FlightState& s = state;
+    const Airframe& f = airframe;
+    // The drift: the track's angle from the path, from the wind's components
+    // along and across the path (exactly 0 in still air).
+    const double psi = pathHeading * kDegToRad;
+    const double windAlong = atmosphere.windNorth() * std::cos(psi) + atmosphere.windEast() * std::sin(psi);
+    const double windAcross = -atmosphere.windNorth() * std::sin(psi) + atmosphere.windEast() * std::cos(psi);
+    const double drift = std::atan2(windAcross, horizontal + windAlong) * kRadToDeg;
+    const double sink = std::max(0.0, -s.verticalSpeed / 60);  // ft/s
+    const double lead = sink * (std::fabs(drift) / f.decrabRate + f.decrabMargin);
+    const bool low = s.height() - f.gearHeight < std::max(f.decrabHeight, lead);
+    const double wanted = low ? std::clamp(drift, -f.maxDecrab, f.maxDecrab) : 0.0;
+    s.noseOffPath = toward(s.noseOffPath, wanted, f.decrabRate * dt);
+    s.heading = wrap360(pathHeading + s.noseOffPath);
+}
+
 void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& atmosphere) {
     FlightState& s = state;
     const Airframe& f = airframe;
@@ -152,6 +172,7 @@ void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& a
         s.rollRate = 0;
     }
     s.heading = wrap360(s.heading + s.turnRate * dt);
+    const double pathHeading = wrap360(s.heading - s.noseOffPath);
     s.alpha = s.pitch - s.pathAngle;
     s.bodyPitchRate = s.pitchRate * std::cos(phi) + s.turnRate * std::cos(s.pitch * kDegToRad) * std::sin(phi);
 
@@ -159,11 +180,13 @@ void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& a
     s.verticalSpeed = climb * 60.0;
     s.altitude += climb * dt;
     const double horizontal = s.trueAirspeed * std::cos(s.pathAngle * kDegToRad);
-    const double psi = s.heading * kDegToRad;
+    decrab(dt, pathHeading, horizontal, atmosphere);
+    const double psi = pathHeading * kDegToRad;
     move(dt, horizontal * std::cos(psi) + atmosphere.windNorth(), horizontal * std::sin(psi) + atmosphere.windEast());
 
     if (s.altitude <= s.groundElevation + f.gearHeight) {
-        // Touchdown: the wheels take the aircraft along its heading.
+        // Touchdown: the wheels take the aircraft along its heading; the
+        // tyres' side force stops what is left of the drift across it.
         s.touchedDown = true;
         s.touchdownRate = -s.verticalSpeed;
         s.touchdownPosition = s.position;
@@ -176,6 +199,7 @@ void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& a
         s.bank = 0;
         s.rollRate = 0;
         s.turnRate = 0;
+        s.noseOffPath = 0;
         s.groundSpeed = std::max(0.0, s.velocityAlong / kFtPerSecPerKnot);
         s.pitch = std::max(0.0, s.pitch);
         s.pitchRate = 0;
@@ -232,6 +256,7 @@ void FlightModel::stepGround(double dt, const FlightInputs& in, const Atmosphere
 
     if (lift > weight) {
         s.onGround = false;
+        s.noseOffPath = 0;
         s.trueAirspeed = std::max(0.0, s.groundSpeed + headwind(atmosphere));
         s.pathAngle = 0;
     }
@@ -260,6 +285,7 @@ void FlightModel::setLevelFlight(double tas, const Trim& trim) {
     s.alpha = trim.alpha;
     s.bank = 0;
     s.pitchRate = s.rollRate = s.turnRate = 0;
+    s.noseOffPath = 0;
     s.verticalSpeed = 0;
     s.bodyPitchRate = 0;
     s.acceleration = 0;
@@ -277,6 +303,7 @@ void FlightModel::setOnGround(double groundElevation, double heading) {
     s.trueAirspeed = s.groundSpeed = 0;
     s.pitch = s.bank = s.pathAngle = s.alpha = 0;
     s.pitchRate = s.rollRate = s.turnRate = s.verticalSpeed = s.bodyPitchRate = 0;
+    s.noseOffPath = 0;
     s.velocityAlong = s.velocityAcross = 0;
     s.acceleration = 0;
     s.loadFactor = 1;

@@ -39,6 +39,15 @@ struct Airframe {
     double noseWheelHold = 7;        // degrees of settled angle of attack the nose wheel's load takes
     double maxRotationRate = 3;      // deg/s
     double tailStrikePitch = 11;     // degrees
+    // The pilot's rudder near the ground: below this height of the wheels,
+    // or sooner when the sink would bring them down before the yaw is done
+    // (with a margin), the nose is yawed out of the crab onto the track at
+    // this rate, so that the wheels meet the runway pointing the way the
+    // aircraft goes.
+    double decrabHeight = 40;        // ft
+    double decrabRate = 4;           // deg/s
+    double decrabMargin = 1;         // s
+    double maxDecrab = 20;           // degrees, as far as the rudder yaws the nose
 
     double flapLift(double flapAngle) const;
     double flapDrag(double flapAngle) const;
@@ -69,6 +78,9 @@ struct FlightState {
     double pathAngle = 0;        // degrees, climb positive (through the air)
     double trueAirspeed = 0;     // kt
     double pitchRate = 0;        // d(pitch)/dt, deg/s
+    // Degrees the nose points right of the path through the air: the rudder's
+    // decrab near the ground; 0 elsewhere (turns are coordinated).
+    double noseOffPath = 0;
     double rollRate = 0;         // d(bank)/dt, deg/s
     bool onGround = true;
     double groundSpeed = 0;      // kt (along the heading while on the wheels)
@@ -129,6 +141,7 @@ private:
     void stepGround(double dt, const FlightInputs& in, const Atmosphere& atmosphere);
     void clearTouchdown();
     void move(double dt, double northKnots, double eastKnots);
+    void decrab(double dt, double pathHeading, double horizontalKnots, const Atmosphere& atmosphere);
     double settledAlpha(const FlightInputs& in) const;
     double authority(double qbar) const;
     double headwind(const Atmosphere& atmosphere) const;

@@ -128,6 +128,7 @@ void setAircraft(Simulator& sim, const Args& a) {
         w.setFlatGround(elevation(v));
     } else if (name == "heading") {
         s.heading = s.track = heading(v);
+        s.noseOffPath = 0;
     } else if (name == "pitch") {
         s.pitch = within(v, -30, 30, "the pitch");
     } else if (name == "bank") {
