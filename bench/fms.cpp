@@ -27,8 +27,6 @@ void fillPlan(FlightPlan& plan, int legs, double longitude, double latitude = 40
     plan = bench::lineOfFixes(legs, latitude, longitude, 10.0, [](int i) { return 45.0 + (i % 7); });
 }
 
-Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }
-
 void BM_ProcessedTick(benchmark::State& state) {
     withStartedSimulator([&](host::Simulator& sim) {
         for (auto _ : state) sim.frame(1.0 / 18.0);
