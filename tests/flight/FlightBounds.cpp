@@ -67,7 +67,9 @@ std::string FlightBounds::operator()(host::Simulator& sim) {
     const double now = sim.simTime();
     const double frameSeconds = lastTime_ < 0 ? 0 : now - lastTime_;
     const host::GeoPoint world = sim.world().flight.state.position;
-    if (lastTime_ >= 0 && host::distanceNm(lastWorld_, world) > JUMP_NM) {
+    // Where a scenario stands the aircraft before an IRS is in NAV is its
+    // setting up; a jump after that is flown by no one.
+    if (fmsPosition.valid && lastTime_ >= 0 && host::distanceNm(lastWorld_, world) > JUMP_NM) {
         ++jumps;
         positionSettled_ = false;
     }

@@ -26,7 +26,7 @@ NearestSegment nearestSegment(const FlightPlan& plan, int first, int last, doubl
 // call on the linked module, the worst of each kept with when and where it
 // was seen:
 // - the FMS position within 0.2 NM of the world's, from the first valid
-//   FMS position (an IRS in NAV) to the end. A scenario that sets the
+//   FMS position (an IRS in NAV) to the end. A scenario that then sets the
 //   aircraft somewhere else (a jump no flight makes) moves it under the IRSs
 //   unsensed: the bound holds again from when the FMS has found the world's
 //   position once more, and the jumps are counted;
@@ -60,7 +60,7 @@ public:
     std::string operator()(host::Simulator& sim);
 
     Worst position, straight, turn, nearFix;
-    int jumps = 0;  // times the scenario set the aircraft elsewhere
+    int jumps = 0;  // times the scenario set the aircraft elsewhere once aligned
 
     // Each worst against its bound, one line each.
     std::string report() const;
