@@ -27,8 +27,6 @@ void fillPlan(FlightPlan& plan, int legs, double longitude, double latitude = 40
     plan = bench::lineOfFixes(legs, latitude, longitude, 10.0, [](int i) { return 45.0 + (i % 7); });
 }
 
-Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }
-
 // Both IRSs in NAV at that place, flying 250 kt on a true track of 45°, the
 // GPS there too, in the air: each FMS update takes its position from them
 // (a position set by hand lasts until the next update).

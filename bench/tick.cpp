@@ -25,17 +25,6 @@
 
 namespace {
 
-Aircraft& aircraftOf(host::Simulator& sim) { return *static_cast<Aircraft*>(sim.aircraft()); }
-
-// Keeps only the systems in the given slots.
-void keepOnly(Aircraft& a, std::initializer_list<int> slots) {
-    for (int slot = 0; slot < SYSTEM_SLOTS; ++slot) {
-        if (std::find(slots.begin(), slots.end(), slot) != slots.end()) continue;
-        delete a.systems[slot];
-        a.systems[slot] = nullptr;
-    }
-}
-
 // In the simulator's world: in the air at 10000 ft and 250 kt, engines
 // running; its idle tables as full as they come (8 × 8).
 void cruise(host::Simulator& sim) {
@@ -52,7 +41,7 @@ void cruise(host::Simulator& sim) {
 
 void BM_ProcessedTickEmptySlots(benchmark::State& state) {
     withStartedSimulator([&](host::Simulator& sim) {
-        keepOnly(aircraftOf(sim), {});
+        keepOnlySystems(aircraftOf(sim), {});
         for (auto _ : state) sim.frame(1.0 / 18.0);
     });
 }
@@ -60,7 +49,7 @@ BENCHMARK(BM_ProcessedTickEmptySlots);
 
 void BM_ProcessedTickAirDataEnginesHydraulicsFuel(benchmark::State& state) {
     withStartedSimulator([&](host::Simulator& sim) {
-        keepOnly(aircraftOf(sim), {SLOT_ENGINE_1, SLOT_ENGINE_2, SLOT_HYDRAULIC_1, SLOT_HYDRAULIC_2, SLOT_BARO,
+        keepOnlySystems(aircraftOf(sim), {SLOT_ENGINE_1, SLOT_ENGINE_2, SLOT_HYDRAULIC_1, SLOT_HYDRAULIC_2, SLOT_BARO,
                                    SLOT_ADC, SLOT_FUEL_SYSTEM});
         cruise(sim);
         for (auto _ : state) sim.frame(1.0 / 18.0);

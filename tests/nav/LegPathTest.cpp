@@ -410,3 +410,45 @@ TEST_F(ConflictTest, FlyOverDirectToLegMergesTheLegBefore) {
     EXPECT_EQ(idents(c.plan), "A B C");
     EXPECT_TRUE(services.messages.empty());
 }
+
+// A geometry pass on the leg being flown: the straight stretch laid in one segment
+// more or one fewer (its anticipation changed with the speed) leaves the leg
+// on the segment it was flying, a curve on its chord.
+TEST(LegPath, ARebuiltActiveLegStaysOnTheSegmentAndChordBeingFlown) {
+    struct Row {
+        const char* what;
+        double anticipationBefore, anticipationAfter;  // NM, of the 90° turn at A
+        int flownBefore;                               // segment flown
+        int flownAfter;
+    } rows[] = {
+        // 61.5 NM to A: a straight stretch of 59.5 NM is three segments, of 60.5 NM four.
+        {"the turn, one straight segment more", 2.0, 1.0, 3, 4},
+        {"the turn, one straight segment fewer", 1.0, 2.0, 4, 3},
+        {"the second straight segment", 2.0, 1.0, 1, 1},
+    };
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        double anticipation = r.anticipationBefore;
+        // Square turns: the radius is the anticipation.
+        services.turnLaw = [&](double, double, double* a, double) {
+            *a = anticipation;
+            return anticipation;
+        };
+        Chain c;
+        c.add("A", 0, 61.5);
+        c.add("B", 90, 30);
+        c.plan.recomputeGeometry();
+        FlightPlanLeg& leg = c.plan.legs[0];
+        ASSERT_GT(int(leg.path.size()), r.flownBefore) << r.what;
+        leg.carriedValue = r.flownBefore;
+        const bool curve = leg.path[std::size_t(r.flownBefore)].turnDirection != 0;
+        if (curve) leg.path[std::size_t(r.flownBefore)].spare = 3;
+
+        anticipation = r.anticipationAfter;
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(leg.carriedValue, r.flownAfter) << r.what;
+        const PathSegment& flown = leg.path[std::size_t(leg.carriedValue)];
+        EXPECT_EQ(flown.turnDirection != 0, curve) << r.what;
+        if (curve) EXPECT_EQ(flown.spare, 3) << r.what << ": the chord being flown";
+    }
+}

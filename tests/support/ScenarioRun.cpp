@@ -7,10 +7,12 @@
 #include "host/Scenario.h"
 #include "tests/support/TestBed.h"
 
-ScenarioOutcome runScenario(TestBed& bed, const std::string& text) {
+ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
+                            const std::function<void(host::Scenario&)>& prepare) {
     std::ostringstream out;
     host::Scenario scenario(bed.sim(), out);
     scenario.fileDir = bed.folder().path();
+    if (prepare) prepare(scenario);
     std::istringstream in(text);
     ScenarioOutcome o;
     o.ok = scenario.run(in, o.error);

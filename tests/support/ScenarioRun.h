@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 class TestBed;
+namespace host {
+class Scenario;
+}
 
 // A scenario run on a bed's simulator, files relative to its folder.
 struct ScenarioOutcome {
@@ -13,7 +17,10 @@ struct ScenarioOutcome {
     std::string out;    // what it printed
 };
 
-ScenarioOutcome runScenario(TestBed& bed, const std::string& text);
+// prepare, when given, sees the runner before its first line: to set
+// watches (host::Scenario::setWatch) checked after every timer call.
+ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
+                            const std::function<void(host::Scenario&)>& prepare = {});
 
 // Scenario lines that stand the aircraft where it is, parking brake set, on
 // the battery and then ground power: the FMC's screen lit (a minute and some
