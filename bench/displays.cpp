@@ -250,7 +250,9 @@ struct BusyMap {
     }
 };
 
-void BM_EhsiDrawWarm(benchmark::State& state) {
+// masks: shapes and texts blended from the surface's kept masks, or all
+// drawn by Cairo (the figure they save).
+void ehsiDrawWarm(benchmark::State& state, bool masks) {
     BusyMap scene;
     AlwaysDueEhsi ehsi;
     scene.into(ehsi.neighbours);
@@ -267,10 +269,16 @@ void BM_EhsiDrawWarm(benchmark::State& state) {
     ehsi.mode = std::int32_t(state.range(0));
     ehsi.step();
     DeviceContext dc(460, 540);
+    dc.shapeMasks().setEnabled(masks);
     ehsi.drawOnReadings(&dc, false);
     for (auto _ : state) ehsi.drawOnReadings(&dc, false);
 }
+
+void BM_EhsiDrawWarm(benchmark::State& state) { ehsiDrawWarm(state, true); }
 BENCHMARK(BM_EhsiDrawWarm)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_EhsiDrawWarmUnmasked(benchmark::State& state) { ehsiDrawWarm(state, false); }
+BENCHMARK(BM_EhsiDrawWarmUnmasked)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 void BM_EhsiDrawCold(benchmark::State& state) {
     BusyMap scene;
