@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/PixelClip.h"
 
 namespace platform::gfx {
@@ -23,11 +27,81 @@ std::int64_t fixed(double v) { return std::llround(v * double(FIXED)); }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// a x b / 255, rounded as Cairo and pixman round it.
-std::uint32_t mul(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t t = a * b + 0x80;
-    return ((t >> 8) + t) >> 8;
+// Two channels at once, the bytes 0 and 2 of x: each times a / 255, rounded
+// as Cairo and pixman round it.
+[[gnu::always_inline]] inline std::uint32_t mul2(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xFF00FF) * a + 0x800080;
+    t = (t + ((t >> 8) & 0xFF00FF)) >> 8;
+    return t & 0xFF00FF;
 }
+
+// Two channels' sums, each kept to 255.
+[[gnu::always_inline]] inline std::uint32_t add2(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t t = x + y;
+    t |= 0x1000100 - ((t >> 8) & 0xFF00FF);
+    return t & 0xFF00FF;
+}
+
+// s x sourceCover + d x destCover, by channel.
+[[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t s, std::uint32_t d, std::uint32_t sourceCover,
+                                                     std::uint32_t destCover) {
+    return add2(mul2(s, sourceCover), mul2(d, destCover)) |
+           add2(mul2(s >> 8, sourceCover), mul2(d >> 8, destCover)) << 8;
+}
+
+// One pixel of a span: the premultiplied source through coverage m onto d.
+[[gnu::always_inline]] inline std::uint32_t over(std::uint32_t source, bool opaque, std::uint32_t m, std::uint32_t d) {
+    // Spans of an opaque colour: a blend of the two by the coverage.
+    if (opaque) return m == 0xFF ? source : blend(source, d, m, 0xFF - m);
+    const std::uint32_t s = blend(source, 0, m, 0);
+    return blend(s, d, 0xFF, 0xFF - (s >> 24));
+}
+
+#ifdef __SSE2__
+// Four channels at 16 bits each, times a / 255, rounded as above.
+[[gnu::always_inline]] inline __m128i mul4(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels' coverage, each spread over its four channels.
+[[gnu::always_inline]] inline __m128i spread(std::uint32_t m0, std::uint32_t m1) {
+    return _mm_set_epi16(short(m1), short(m1), short(m1), short(m1), short(m0), short(m0), short(m0), short(m0));
+}
+
+// Two pixels (16-bit channels) blended as over() blends one.
+[[gnu::always_inline]] inline __m128i over2(__m128i source, bool opaque, __m128i m, __m128i d) {
+    const __m128i full = _mm_set1_epi16(0xFF);
+    if (opaque) return _mm_add_epi16(mul4(source, m), mul4(d, _mm_sub_epi16(full, m)));
+    const __m128i s = mul4(source, m);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    return _mm_add_epi16(s, mul4(d, _mm_sub_epi16(full, alpha)));
+}
+
+// The first of count pixels with their coverage, four at a time while four
+// remain; returns how many it blended.
+int overFours(std::uint32_t* row, const std::uint8_t* cover, int count, std::uint32_t source, bool opaque) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32(int(source)), zero);
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, cover + x, 4);
+        if (four == 0) continue;
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        if (opaque && four == 0xFFFFFFFFu) {
+            _mm_storeu_si128(at, _mm_set1_epi32(int(source)));
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = over2(s, opaque, spread(four & 0xFF, four >> 8 & 0xFF), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = over2(s, opaque, spread(four >> 16 & 0xFF, four >> 24), _mm_unpackhi_epi8(d, zero));
+        // Sums above 255 are kept to 255, as the channels' adds keep them.
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+    return x;
+}
+#endif
 
 // A straight colour as Cairo hands it to pixman: premultiplied through 16
 // bits, then the top 8 of each.
@@ -225,30 +299,18 @@ void blendMask(cairo_surface_t* surface, const ShapeMask& mask, int anchorX, int
     const int stride = cairo_image_surface_get_stride(surface);
     const std::uint32_t source = premultiplied(color);
     const bool opaque = source >> 24 == 0xFF;
-    auto channels = [](std::uint32_t s, std::uint32_t d, std::uint32_t sourceCover, std::uint32_t destCover) {
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const std::uint32_t v = mul(s >> shift & 0xFF, sourceCover) + mul(d >> shift & 0xFF, destCover);
-            out |= std::min<std::uint32_t>(v, 0xFF) << shift;
-        }
-        return out;
-    };
     for (int y = y1; y < y2; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
         const std::uint8_t* cover = mask.coverage.data() + std::size_t(y - top) * std::size_t(mask.width);
         clip.eachSpan(y, x1, x2, [&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                const std::uint32_t m = cover[x - left];
-                if (m == 0) continue;
-                std::uint32_t& d = row[x];
-                if (opaque) {
-                    // Spans of an opaque colour: a blend of the two by the coverage.
-                    d = m == 0xFF ? source : channels(source, d, m, 0xFF - m);
-                } else {
-                    const std::uint32_t s = channels(source, 0, m, 0);
-                    d = channels(s, d, 0xFF, 0xFF - (s >> 24));
-                }
-            }
+            std::uint32_t* pixels = row + from;
+            const std::uint8_t* coverage = cover + (from - left);
+            int x = 0;
+#ifdef __SSE2__
+            x = overFours(pixels, coverage, to - from, source, opaque);
+#endif
+            for (; x < to - from; ++x)
+                if (coverage[x]) pixels[x] = over(source, opaque, coverage[x], pixels[x]);
         });
     }
     cairo_surface_mark_dirty_rectangle(surface, x1, y1, x2 - x1, y2 - y1);
