@@ -250,7 +250,13 @@ struct BusyMap {
     }
 };
 
-void BM_EhsiDrawWarm(benchmark::State& state) {
+// The timed draws, apart from the first two, for a profiler to collect by
+// (callgrind --toggle-collect='*timedDraw*').
+[[gnu::noinline]] void timedDraw(Ehsi& ehsi, DeviceContext& dc) { ehsi.drawOnReadings(&dc, false); }
+
+// masks: shapes and texts blended from the surface's kept masks, or all
+// drawn by Cairo (the figure they save).
+void ehsiDrawWarm(benchmark::State& state, bool masks) {
     BusyMap scene;
     AlwaysDueEhsi ehsi;
     scene.into(ehsi.neighbours);
@@ -267,10 +273,18 @@ void BM_EhsiDrawWarm(benchmark::State& state) {
     ehsi.mode = std::int32_t(state.range(0));
     ehsi.step();
     DeviceContext dc(460, 540);
+    dc.shapeMasks().setEnabled(masks);
+    // Masks are made on a shape's second draw: the third is the frames' own.
     ehsi.drawOnReadings(&dc, false);
-    for (auto _ : state) ehsi.drawOnReadings(&dc, false);
+    ehsi.drawOnReadings(&dc, false);
+    for (auto _ : state) timedDraw(ehsi, dc);
 }
+
+void BM_EhsiDrawWarm(benchmark::State& state) { ehsiDrawWarm(state, true); }
 BENCHMARK(BM_EhsiDrawWarm)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_EhsiDrawWarmUnmasked(benchmark::State& state) { ehsiDrawWarm(state, false); }
+BENCHMARK(BM_EhsiDrawWarmUnmasked)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 void BM_EhsiDrawCold(benchmark::State& state) {
     BusyMap scene;
@@ -278,6 +292,9 @@ void BM_EhsiDrawCold(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<AlwaysDueEhsi> ehsi;
+        // A surface new to the scene: no masks kept from the draws before.
+        dc.shapeMasks().setEnabled(false);
+        dc.shapeMasks().setEnabled(true);
         state.ResumeTiming();
         ehsi.emplace();
         scene.into(ehsi->neighbours);

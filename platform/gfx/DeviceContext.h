@@ -8,6 +8,7 @@
 
 #include "platform/gfx/GdiplusTypes.h"
 #include "platform/gfx/PixelClip.h"
+#include "platform/gfx/ShapeMasks.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -137,6 +138,7 @@ public:
     cairo_surface_t* surface() const { return surface_; }
     void graphicsCreated() { ++graphicsMade_; }
     PixelClipCache& clipCache() { return clipCache_; }
+    ShapeMaskCache& shapeMasks() { return shapeMasks_; }
 
 private:
     static std::unique_ptr<DeviceContext> copyOf(cairo_surface_t* png);
@@ -149,6 +151,7 @@ private:
     std::vector<RecordedCall> calls_;
     std::uint64_t graphicsMade_ = 0;
     PixelClipCache clipCache_;
+    ShapeMaskCache shapeMasks_;
 };
 
 }  // namespace platform::gfx

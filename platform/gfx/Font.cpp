@@ -215,12 +215,15 @@ bool Font::forEachRun(const std::string& utf8, int hint, double x, Each&& each) 
 
 double Font::advance(const std::string& utf8) const {
     if (!measuring_ || utf8.empty()) return 0;
+    if (const auto found = advances_.find(utf8); found != advances_.end()) return found->second;
     double width = 0;
     forEachRun(utf8, -1, 0, [&](cairo_scaled_font_t* font, const char* text, double x) {
         cairo_text_extents_t e;
         cairo_scaled_font_text_extents(font, text, &e);
         width = x + e.x_advance;
     });
+    if (advances_.size() >= TEXTS_KEPT) advances_.clear();
+    advances_.emplace(utf8, width);
     return width;
 }
 
@@ -238,6 +241,24 @@ bool Font::addOutlines(cairo_t* cr, const std::string& utf8, double x, double ba
         cairo_move_to(cr, at, baseline);
         cairo_text_path(cr, text);
     });
+}
+
+const std::vector<std::pair<double, double>>& Font::glyphOffsets(const std::string& utf8, int hint) const {
+    if (hint < 0 || hint > 5) hint = TextRenderingHintSystemDefault;
+    std::string key(1, char('0' + hint));
+    key += utf8;
+    if (const auto found = offsets_.find(key); found != offsets_.end()) return found->second;
+    if (offsets_.size() >= TEXTS_KEPT) offsets_.clear();
+    std::vector<std::pair<double, double>> offsets;
+    forEachRun(utf8, hint, 0, [&](cairo_scaled_font_t* font, const char* text, double at) {
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        if (cairo_scaled_font_text_to_glyphs(font, at, 0, text, -1, &glyphs, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS)
+            for (int i = 0; i < count; ++i) offsets.emplace_back(glyphs[i].x, glyphs[i].y);
+        cairo_glyph_free(glyphs);
+    });
+    return offsets_.emplace(std::move(key), std::move(offsets)).first->second;
 }
 
 cairo_scaled_font_t* Font::scaledFont(int hint) const {

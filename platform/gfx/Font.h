@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/GdiplusTypes.h"
@@ -75,6 +77,9 @@ public:
     // the context's user space. False when the font cannot draw.
     bool show(cairo_t* cr, const std::string& utf8, int hint, double x, double baseline) const;
     bool addOutlines(cairo_t* cr, const std::string& utf8, double x, double baseline) const;
+    // Where show puts each glyph of the text, from the baseline origin in
+    // user space, as unscaled text lays it out; kept per text and hint.
+    const std::vector<std::pair<double, double>>& glyphOffsets(const std::string& utf8, int hint) const;
 
 private:
     // A stretch of the text drawn by one font: the face's or the fallback's.
@@ -102,6 +107,10 @@ private:
     mutable cairo_font_face_t* fallbackFace_ = nullptr;
     mutable cairo_scaled_font_t* fallbackMeasuring_ = nullptr;
     mutable cairo_scaled_font_t* fallbackDrawing_[6] = {};
+    // Texts' glyph offsets and advances kept, each, before starting afresh.
+    static constexpr std::size_t TEXTS_KEPT = 4096;
+    mutable std::unordered_map<std::string, std::vector<std::pair<double, double>>> offsets_;
+    mutable std::unordered_map<std::string, double> advances_;
     double ascent_ = 0;
     double lineSpacing_ = 0;
     Status status_ = Ok;

@@ -189,7 +189,49 @@ void Graphics::appendPolygon(const PointF* points, int count, bool close) {
     if (close) cairo_close_path(cr_);
 }
 
+bool Graphics::paintFromMask(const Pen* pen, ARGB color) {
+    // Copying a translucent colour replaces what lies under its edges: Cairo's.
+    if (quality_.compositingMode == CompositingModeSourceCopy && color >> 24 != 0xFF) return false;
+    MaskPaint paint;
+    paint.antialias = cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE;
+    if (pen) {
+        paint.stroke = true;
+        paint.lineWidth = 1;  // a hairline: one device pixel
+        double dashUnit = 1;
+        if (pen->GetWidth() > 0) {
+            // Masks are made in device space: a pen stays round there under
+            // turns and even scales only.
+            cairo_matrix_t m;
+            cairo_get_matrix(cr_, &m);
+            const double a = std::hypot(m.xx, m.yx), b = std::hypot(m.xy, m.yy);
+            if (std::fabs(a - b) > 1e-9 * a || std::fabs(m.xx * m.xy + m.yx * m.yy) > 1e-9 * a * b) return false;
+            paint.lineWidth = pen->GetWidth() * a;
+            dashUnit = paint.lineWidth;
+        }
+        for (REAL d : pen->dashPattern()) paint.dashes.push_back(double(d) * dashUnit);
+        paint.miterLimit = cairo_get_miter_limit(cr_);
+        paint.cap = cairo_get_line_cap(cr_);
+        paint.join = cairo_get_line_join(cr_);
+    } else {
+        paint.winding = cairo_get_fill_rule(cr_) == CAIRO_FILL_RULE_WINDING;
+    }
+    int x = 0, y = 0;
+    const ShapeMask* mask = context_->shapeMasks().of(cr_, paint, x, y);
+    if (!mask) return false;
+    blendMask(context_->surface(), *mask, x, y, color, pixels_);
+    cairo_new_path(cr_);
+    return true;
+}
+
+void Graphics::fill(const Brush* brush) {
+    if (brush && brush->GetType() == BrushType::Solid &&
+        paintFromMask(nullptr, static_cast<const SolidBrush*>(brush)->value()))
+        return;
+    if (setSource(brush)) cairo_fill(cr_);
+}
+
 void Graphics::stroke(const Pen* pen) {
+    if (paintFromMask(pen, pen->value())) return;
     solidSource(pen->value());
     // Dashes in multiples of the width (one pixel for a hairline pen).
     const std::vector<REAL>& pattern = pen->dashPattern();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Brush.h"
@@ -213,6 +214,11 @@ private:
     void appendPath(const GraphicsPath& path);
     void appendPolygon(const PointF* points, int count, bool close);
     void stroke(const Pen* pen);
+    void fill(const Brush* brush);
+    // Paints the current path, stroked with the pen or else filled, in the
+    // colour from a kept mask (ShapeMasks.h) and clears it; false when the
+    // shape is Cairo's to paint.
+    bool paintFromMask(const Pen* pen, ARGB color);
     Status fillShape(Call call, const Brush* brush, const GraphicsPath* path, bool withTypes = true);
     Status strokeShape(Call call, const Pen* pen, const GraphicsPath* path);
     Status strokePoints(Call call, const Pen* pen, const PointF* points, int count, bool close);
@@ -221,6 +227,9 @@ private:
     Status setClip(const GraphicsPath* const* shapes, std::size_t count, bool empty, CombineMode mode);
     Status drawText(const char16_t* text, int length, const Font* font, const RectF& layout, bool inRect,
                     const StringFormat* format, const Brush* brush);
+    // Draws the text from a kept mask of it (ShapeMasks.h) at the baseline
+    // origin; false when it is Cairo's to draw.
+    bool textFromMask(const std::string& utf8, const Font* font, double x, double baseline, const Brush* brush);
     Status measureText(const char16_t* text, int length, const Font* font, const RectF& layout, bool inRect,
                        const StringFormat* format, RectF* box);
     void describeText(RecordedCall& r, const char16_t* text, int length, const Font* font, const RectF& layout,

@@ -29,7 +29,7 @@ Status Graphics::fillShape(Call call, const Brush* brush, const GraphicsPath* pa
         if (const Clipped clipped = within(path->points(), FILL_MARGIN)) {
             cairo_new_path(cr_);
             appendPath(*path);
-            if (setSource(brush)) cairo_fill(cr_);
+            fill(brush);
             cairo_new_path(cr_);
         }
     }
@@ -97,7 +97,7 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, R
         if (const Clipped clipped = within(corners, 4, FILL_MARGIN)) {
             cairo_new_path(cr_);
             cairo_rectangle(cr_, x, y, width, height);
-            if (setSource(brush)) cairo_fill(cr_);
+            fill(brush);
             cairo_new_path(cr_);
         }
     }

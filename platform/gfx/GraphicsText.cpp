@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/gfx/Finite.h"
@@ -22,7 +23,84 @@ std::size_t textLength(const char16_t* text, int length) {
 // Far enough to stand for "no edge" in a direction the layout has no size.
 constexpr double UNBOUNDED = 1e7;
 
+// The mask of the text shown from the baseline origin (x, baseline) under
+// the transform at, the anchor pixel at the device origin; false when the
+// font cannot show it.
+bool textMask(const Font& font, const std::string& utf8, int hint, const cairo_matrix_t& at, double x,
+              double baseline, ShapeMask& mask) {
+    // The text's box, and as far again as its size.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int corner = 0;
+    for (double cx : {x, x + font.advance(utf8)})
+        for (double cy : {baseline - font.ascent(), baseline - font.ascent() + font.lineSpacing()}) {
+            double px = cx, py = cy;
+            cairo_matrix_transform_point(&at, &px, &py);
+            x1 = corner ? std::min(x1, px) : px, x2 = corner ? std::max(x2, px) : px;
+            y1 = corner ? std::min(y1, py) : py, y2 = corner ? std::max(y2, py) : py;
+            ++corner;
+        }
+    const double margin = font.pixelSize() * std::max(std::hypot(at.xx, at.yx), std::hypot(at.xy, at.yy)) + 2;
+    const int left = int(std::floor(x1 - margin)), top = int(std::floor(y1 - margin));
+    const int width = int(std::ceil(x2 + margin)) - left, height = int(std::ceil(y2 + margin)) - top;
+    if (width > 4096 || height > 4096) return false;
+    bool shown = true;
+    mask = rasterise(left, top, width, height, [&](cairo_t* cr) {
+        cairo_set_matrix(cr, &at);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        shown = font.show(cr, utf8, hint, x, baseline);
+    });
+    return shown;
+}
+
 }  // namespace
+
+bool Graphics::textFromMask(const std::string& utf8, const Font* font, double x, double baseline,
+                            const Brush* brush) {
+    ShapeMaskCache& masks = context_->shapeMasks();
+    if (!masks.enabled() || brush->GetType() != BrushType::Solid) return false;
+    const ARGB color = static_cast<const SolidBrush*>(brush)->value();
+    // Copying a translucent colour replaces what lies under its edges: Cairo's.
+    if (quality_.compositingMode == CompositingModeSourceCopy && color >> 24 != 0xFF) return false;
+    const int hint = quality_.textHint;
+    const std::vector<std::pair<double, double>>& offsets = font->glyphOffsets(utf8, hint);
+    if (offsets.empty()) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    // Cairo puts each glyph on the whole device pixel nearest its place: a
+    // text looks the same wherever those pixels lie alike.
+    thread_local std::vector<std::int64_t> key;
+    key.assign({2, hint, font->GetStyle()});
+    auto add = [](double v) { key.push_back(std::bit_cast<std::int64_t>(v)); };
+    for (double v : {font->pixelSize(), m.xx, m.yx, m.xy, m.yy}) add(v);
+    for (const std::string* text : {&font->familyName(), &utf8}) {
+        key.push_back(std::int64_t(text->size()));
+        for (unsigned char c : *text) key.push_back(c);
+    }
+    std::int64_t anchorX = 0, anchorY = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const double ux = x + offsets[i].first, uy = baseline + offsets[i].second;
+        const double dx = std::floor(m.xx * ux + m.xy * uy + m.x0 + 0.5);
+        const double dy = std::floor(m.yx * ux + m.yy * uy + m.y0 + 0.5);
+        // Nowhere on a surface.
+        if (!(std::fabs(dx) < 1 << 24 && std::fabs(dy) < 1 << 24)) return false;
+        if (i == 0) anchorX = std::int64_t(dx), anchorY = std::int64_t(dy);
+        key.push_back(std::int64_t(dx) - anchorX);
+        key.push_back(std::int64_t(dy) - anchorY);
+    }
+    bool make = false;
+    const ShapeMask* mask = masks.find(key, make);
+    if (!mask && !make) return false;
+    if (!mask) {
+        cairo_matrix_t at = m;
+        at.x0 -= double(anchorX);
+        at.y0 -= double(anchorY);
+        ShapeMask made;
+        if (!textMask(*font, utf8, hint, at, x, baseline, made)) return false;
+        mask = masks.keep(key, std::move(made));
+    }
+    blendMask(context_->surface(), *mask, int(anchorX), int(anchorY), color, pixels_);
+    return true;
+}
 
 void Graphics::describeText(RecordedCall& r, const char16_t* text, int length, const Font* font, const RectF& layout,
                             bool inRect, const StringFormat* format) const {
@@ -74,10 +152,13 @@ Status Graphics::drawText(const char16_t* text, int length, const Font* font, co
                     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
                     cairo_clip(cr_);
                 }
-                setSource(brush);
                 cairo_new_path(cr_);
-                if (!font->show(cr_, utf8, quality_.textHint, placed.X, placed.Y + font->ascent())) s = GenericError;
-                cairo_new_path(cr_);
+                const double baseline = placed.Y + font->ascent();
+                if (clipped || !textFromMask(utf8, font, placed.X, baseline, brush)) {
+                    setSource(brush);
+                    if (!font->show(cr_, utf8, quality_.textHint, placed.X, baseline)) s = GenericError;
+                    cairo_new_path(cr_);
+                }
                 if (clipped) cairo_restore(cr_);
             }
         }

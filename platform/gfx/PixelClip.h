@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,22 @@ public:
     bool infinite() const { return infinite_; }
     // The runs of device row y (none outside the clip; an infinite clip has none).
     std::vector<Run> row(int y) const;
+
+    // Calls each(from, to) for every stretch of [x1, x2) on device row y the
+    // clip keeps, left to right.
+    template <class Each>
+    void eachSpan(int y, int x1, int x2, Each&& each) const {
+        if (x2 <= x1) return;
+        if (infinite_) {
+            each(x1, x2);
+            return;
+        }
+        if (!hasRow(y)) return;
+        for (const Run* r = rowBegin(y); r != rowEnd(y); ++r) {
+            const int from = std::max(r->from, x1), to = std::min(r->to, x2);
+            if (to > from) each(from, to);
+        }
+    }
 
     // Keeps only the pixels both clips keep.
     void intersect(const PixelClip& other);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/GdiplusTypes.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::gfx {
+
+class PixelClip;
+
+// The coverage Cairo rasterises a shape to: width x height bytes, row by
+// row, whose top-left pixel lies (x, y) from the pixel the shape is anchored
+// at.
+struct ShapeMask {
+    int x = 0, y = 0, width = 0, height = 0;  // width -1: a key seen once, no mask yet
+    std::vector<std::uint8_t> coverage;
+};
+
+// How a shape is painted into its mask; lengths in device pixels.
+struct MaskPaint {
+    bool stroke = false;
+    bool antialias = true;
+    bool winding = false;  // the fill rule of a fill
+    double lineWidth = 0;
+    std::vector<double> dashes;
+    double miterLimit = 10;
+    int cap = 0, join = 0;  // Cairo's line cap and join
+};
+
+// Small shapes as the masks Cairo made of them, by their device path and
+// paint. Antialiased stroking of a small symbol costs Cairo far more than
+// blending its mask, and a display draws the same symbols frame after frame,
+// a few pixels apart. A mask is made when its key comes the second time: a
+// shape drawn once (a tick of a rose turning with the heading) costs Cairo's
+// drawing and no mask. A path is moved to a whole pixel and to the nearest of
+// SUBPIXELS x SUBPIXELS places within it, so a symbol drawn anywhere reuses
+// one of those masks; a shape lies at most 1 / (2 SUBPIXELS) pixel from where
+// it was asked for, which moves its edge pixels' coverage by a few levels.
+// An aliased shape keeps its place exactly.
+class ShapeMaskCache {
+public:
+    // Paths larger than this either way (device pixels) are left to Cairo.
+    static constexpr double LARGEST = 64;
+    static constexpr int SUBPIXELS = 16;
+    // Masks kept before the cache starts afresh.
+    static constexpr std::size_t CAPACITY = 2048;
+
+    // The mask of the current path of cr (any transform: read in device
+    // space) painted so, with the device pixel it is anchored at; null when
+    // the path is empty or too large, masks are off or the shape is new. The
+    // mask lives until the next call.
+    ShapeMaskCache();
+
+    const ShapeMask* of(cairo_t* cr, const MaskPaint& paint, int& anchorX, int& anchorY);
+
+    // Any other mask by a key of its maker's (whose first value is above 1,
+    // not to meet a path's): the mask found; else null, with make true when
+    // the key comes the second time and the maker is to keep its mask now
+    // (the cache may start afresh first). Masks live until the next call.
+    const ShapeMask* find(const std::vector<std::int64_t>& key, bool& make);
+    const ShapeMask* keep(const std::vector<std::int64_t>& key, ShapeMask mask);
+
+    // Off: every shape is left to Cairo (a picture to compare against).
+    void setEnabled(bool on);
+    bool enabled() const { return enabled_; }
+    // Keys kept: masks, and shapes seen once.
+    std::size_t size() const { return masks_.size(); }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const std::vector<std::int64_t>& key) const;
+    };
+    bool enabled_;
+    std::unordered_map<std::vector<std::int64_t>, ShapeMask, KeyHash> masks_;
+    std::vector<std::int64_t> key_;  // reused between calls
+};
+
+// The coverage of what draw paints in alpha onto a cleared A8 context
+// whose device pixel (left, top) is the mask's (0, 0), width x height
+// pixels, trimmed to the pixels it covers (mask.x, mask.y from the context's
+// origin).
+ShapeMask rasterise(int left, int top, int width, int height, const std::function<void(cairo_t*)>& draw);
+
+// Blends the colour (straight ARGB) through the mask onto an ARGB or RGB
+// image surface, the mask's anchor at the device pixel (anchorX, anchorY),
+// within the clip: Cairo's "over", as it blends antialiased spans.
+void blendMask(cairo_surface_t* surface, const ShapeMask& mask, int anchorX, int anchorY, ARGB color,
+               const PixelClip& clip);
+
+}  // namespace platform::gfx
