@@ -27,14 +27,14 @@ std::string joined(const std::vector<std::string>& found) {
 }
 
 // In the air, everything powered: each check finds nothing, then what is planted.
-struct Flying : ::testing::Test {
+struct ModuleOutputs : ::testing::Test {
     TestBed bed;
     void SetUp() override { bed.inAir(250, 10000).start().runFor(5); }
 };
 
 }  // namespace
 
-TEST_F(Flying, AGetterHandingOutANonNumberIsNamed) {
+TEST_F(ModuleOutputs, AGetterHandingOutANonNumberIsNamed) {
     ASSERT_TRUE(nonFiniteGetters(bed.root()).empty()) << joined(nonFiniteGetters(bed.root()));
     struct Plant {
         const char* what;
@@ -57,7 +57,7 @@ TEST_F(Flying, AGetterHandingOutANonNumberIsNamed) {
     EXPECT_TRUE(nonFiniteGetters(bed.root()).empty());
 }
 
-TEST_F(Flying, ANonNumberHandedToTheSimulatorIsNamed) {
+TEST_F(ModuleOutputs, ANonNumberHandedToTheSimulatorIsNamed) {
     ASSERT_TRUE(nonFiniteHandedToSimulator(bed.sim()).empty()) << joined(nonFiniteHandedToSimulator(bed.sim()));
     bed.sim().variables().setNamed("soak_planted", std::nan(""));
     EXPECT_TRUE(names(nonFiniteHandedToSimulator(bed.sim()), "named soak_planted"));
@@ -66,7 +66,7 @@ TEST_F(Flying, ANonNumberHandedToTheSimulatorIsNamed) {
     EXPECT_TRUE(names(nonFiniteHandedToSimulator(bed.sim()), "data spoilers[2]"));
 }
 
-TEST_F(Flying, EveryDisplayDrawsFiniteCoordinatesAndAPlantedOneIsNamed) {
+TEST_F(ModuleOutputs, EveryDisplayDrawsFiniteCoordinatesAndAPlantedOneIsNamed) {
     std::size_t calls = 0;
     EXPECT_TRUE(nonFiniteInDisplays(bed.sim(), &calls).empty()) << joined(nonFiniteInDisplays(bed.sim()));
     EXPECT_GT(calls, 100u) << "the displays drew on the recording surfaces";
@@ -89,7 +89,7 @@ TEST_F(Flying, EveryDisplayDrawsFiniteCoordinatesAndAPlantedOneIsNamed) {
 }
 
 // The watch over a run stops at the first fault and says where.
-TEST_F(Flying, TheWatchKeepsTheFirstFaultOfARun) {
+TEST_F(ModuleOutputs, TheWatchKeepsTheFirstFaultOfARun) {
     OutputWatch watch(bed.sim(), 1e9);
     bed.runFor(2);
     EXPECT_TRUE(watch.ok()) << watch.fault();

@@ -168,11 +168,12 @@ bool SoakFlight::topUpFuel() {
 }
 
 bool SoakFlight::backInLnavAndVnav(const std::string& after) {
-    // VNAV drops with LNAV and may refuse for a while after it comes back:
-    // the crew presses again every ten seconds, for two minutes at most.
+    // VNAV drops with LNAV, or to ALT HOLD at times, and may refuse for a
+    // while: the crew presses again every ten seconds, for two minutes at most.
     IAutopilot* ap = bed_.root()->getAutopilot();
     for (int tries = 0; tries < 12; ++tries) {
         if (ap->getRollMode() == ROLL_LNAV && ap->getPitchMode() == PITCH_VNAV) return true;
+        if (tries == 0) ++reengaged_;
         std::string lines;
         if (ap->getRollMode() != ROLL_LNAV) lines += "call autopilot pressLnav\nrun 1\n";
         if (ap->getPitchMode() != PITCH_VNAV) lines += "call autopilot pressVnav\n";
@@ -236,8 +237,7 @@ bool SoakFlight::step(Step kind) {
             const char* const names[] = {"HDG SEL", "ALT HOLD", "FD 1 off and on"};
             const int which = pick(3);
             what = std::string(names[which]) + " and back";
-            if (!run(buttons[which], what) || !backInLnavAndVnav(what)) return false;
-            lines = "run 30\n";
+            lines = std::string(buttons[which]);
             break;
         }
         case Step::CduPage: {
@@ -276,7 +276,8 @@ bool SoakFlight::step(Step kind) {
             lines = "save flight soak-" + std::to_string(saves_++ % 2) + ".flt\nrun 1\n";
             break;
     }
-    return run(lines, what) && stillHolding(what);
+    what = "step " + std::to_string(++stepCount_) + " (" + what + ")";
+    return run(lines, what) && backInLnavAndVnav(what) && stillHolding(what);
 }
 
 std::string SoakFlight::mcpSpeed(int knots) const {
@@ -309,6 +310,8 @@ bool SoakFlight::land() {
                  "call mechanisation autobrakeRight\n"
                  "call mechanisation sendEvent66066\n"
                  "run 1\n"
+                 "expect call mechanisation getAutobrake 3\n"
+                 "expect call mechanisation isSpeedBrakeArmedLight 1\n"
                  "wait flight distance 48.422377 9.105047 < 3 1200\n"
                  // APP arms once the localizer is received, past OSMAN.
                  "wait call radio1 isLocalizerValid = 1 600\n"

@@ -39,6 +39,8 @@ public:
     const OutputWatch& watch() const { return *watch_; }
     const std::array<int, STEP_KINDS>& stepsTaken() const { return steps_; }
     int fuelTopUps() const { return topUps_; }
+    // Steps after which the crew had to press LNAV or VNAV again.
+    int reengaged() const { return reengaged_; }
 
 private:
     // Scenario lines on the bed; then the watch's verdict.
@@ -63,5 +65,7 @@ private:
     std::array<int, STEP_KINDS> steps_{};
     int topUps_ = 0;
     int saves_ = 0;
+    int stepCount_ = 0;
+    int reengaged_ = 0;
     std::string failure_;
 };

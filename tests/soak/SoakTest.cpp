@@ -38,8 +38,9 @@ TEST(Soak, ArrivalHoldAndLandingLeakNothingAndHandOutOnlyNumbers) {
     ASSERT_TRUE(flight.land()) << flight.failure();
 
     const OutputWatch& watch = flight.watch();
-    std::printf("soak: %.2f h held, seed %u, %zu frames checked, %zu getter sweeps, %d fuel top-ups; steps",
-                hours, seed, watch.framesChecked(), watch.getterSweeps(), flight.fuelTopUps());
+    std::printf("soak: %.2f h held, seed %u, %zu frames checked, %zu getter sweeps, %d fuel top-ups, LNAV or VNAV "
+                "pressed again after %d steps; steps of each kind",
+                hours, seed, watch.framesChecked(), watch.getterSweeps(), flight.fuelTopUps(), flight.reengaged());
     for (int n : flight.stepsTaken()) std::printf(" %d", n);
     std::printf("; private heap %zu bytes at the reference, %zu to %zu after\n", watch.heap().reference(),
                 watch.heap().lowest(), watch.heap().highest());
