@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -173,7 +174,11 @@ bool SoakFlight::backInLnavAndVnav(const std::string& after) {
     IAutopilot* ap = bed_.root()->getAutopilot();
     for (int tries = 0; tries < 12; ++tries) {
         if (ap->getRollMode() == ROLL_LNAV && ap->getPitchMode() == PITCH_VNAV) return true;
-        if (tries == 0) ++reengaged_;
+        if (tries == 0) {
+            ++reengaged_;
+            std::printf("soak: at %.0f s after %s, roll mode %d and pitch mode %d: LNAV and VNAV pressed again\n",
+                        bed_.sim().simTime(), after.c_str(), int(ap->getRollMode()), int(ap->getPitchMode()));
+        }
         std::string lines;
         if (ap->getRollMode() != ROLL_LNAV) lines += "call autopilot pressLnav\nrun 1\n";
         if (ap->getPitchMode() != PITCH_VNAV) lines += "call autopilot pressVnav\n";
