@@ -17,24 +17,14 @@
 
 namespace {
 
-// The soak starts from an arrival of its own: on the ground at XVEN to align
-// the IRSs and load the company route with the STAR SOV1B and ILS 05, then
-// placed at 10000 ft on the STAR's leg from SOVIL to LARIK. Once the whole
-// flight runs (host/scenarios/whole-flight.scn) it may lead into the hold
-// instead.
-const char* const ARRIVAL =
-    "navdb flight.sql\n"
-    "variation 2\n"
-    "runway 48.0625 8.8482 26 1750\n"
-    "set aircraft parkingbrake 1\n"
-    "start\n"
-    "run 1\n"
-    "call battery toggleGuard\n"
-    "run 1\n"
-    "call gpu setAvailable\n"
-    "run 61\n"
-    "call electric setGroundPowerSwitch 2\n"
-    "run 1\n"
+// The soak starts from an arrival of its own for now; the whole flight
+// (host/scenarios/whole-flight.scn) may later lead into the hold instead. On
+// ground power on a strip beneath the arrival's start (the FMS position
+// follows the IRSs' motion, not the bed's jumps), the IRSs aligned there and
+// the company route loaded with the STAR SOV1B and ILS 05; then at 10000 ft
+// on the STAR's leg from SOVIL to LARIK, to hold at LARIK. The lines that
+// follow the ground power:
+const char* const ARRIVAL_ON_GROUND_POWER =
     "call irs1 modeSelectorRight\n"
     "call irs1 modeSelectorRight\n"
     "call irs2 modeSelectorRight\n"
@@ -156,7 +146,11 @@ bool SoakFlight::run(const std::string& lines, const std::string& what) {
     return true;
 }
 
-bool SoakFlight::arrive() { return run(ARRIVAL, "the arrival"); }
+bool SoakFlight::arrive() {
+    return run(std::string("navdb flight.sql\nvariation 2\nrunway 48.0625 8.8482 26 1750\n") + kOnGroundPower +
+                   ARRIVAL_ON_GROUND_POWER,
+               "the arrival");
+}
 
 bool SoakFlight::stillHolding(const std::string& after) { return run(HOLDING, "holding after " + after); }
 
