@@ -295,15 +295,21 @@ std::string SoakFlight::tuneNav(int side, int mhz, int khz) const {
 }
 
 bool SoakFlight::land() {
-    // EXIT HOLD on RTE HOLD, then down to 4000 ft in LVL CHG at 210 kt while
-    // LNAV flies the STAR on to OSMAN and the approach's course to TALIF.
+    // Down to 4000 ft in the hold, in LVL CHG at 210 kt, then EXIT HOLD on
+    // RTE HOLD: LNAV flies the STAR on to OSMAN and the approach's course to
+    // TALIF, with room to slow down wherever in the hold the exit came.
+    if (!run("call autopilot adjustAltitude -6000\ncall autopilot pressLvlChg\nrun 1\n" + mcpSpeed(210) +
+                 "wait flight altitude < 4100 900\nrun 20\n"
+                 "expect flight distance 48.241046 8.978134 0 15\n",
+             "the descent in the hold"))
+        return false;
     if (!run("cdu key HOLD\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n"
-             "call autopilot adjustAltitude -6000\ncall autopilot pressLvlChg\nrun 1\n",
+             "expect call autopilot getRollMode 3\n",
              "leaving the hold"))
         return false;
-    if (!run(mcpSpeed(210) + "wait flight altitude < 4100 900\nrun 20\n", "the descent to 4000 ft")) return false;
     // ILS 05 on both receivers; the autobrake at 2 and the speed brake armed.
-    if (!run(tuneNav(1, 109, 900) + tuneNav(2, 109, 900) +
+    // The LEGS page goes into the report when the approach fails.
+    if (!run("print cdu\n" + tuneNav(1, 109, 900) + tuneNav(2, 109, 900) +
                  "run 2\n"
                  "call mechanisation autobrakeRight\n"
                  "call mechanisation autobrakeRight\n"
