@@ -69,7 +69,13 @@ public:
     // One simulator frame of the given length (0 keeps the time), then one
     // timer call.
     void frame(double seconds);
-    void fireTimer() { desktop_.fireTimers(); }
+    void fireTimer() {
+        desktop_.fireTimers();
+        if (afterTimer) afterTimer();
+    }
+    // Called after every timer call, whatever runs the time (a scenario's
+    // run or wait, runFor, frame): a watch kept over a whole flight.
+    std::function<void()> afterTimer;
     double simTime() const { return simTime_; }
     double frameRate = 18.0;
 

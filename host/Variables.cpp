@@ -176,6 +176,12 @@ void Variables::setNamedValue(std::int32_t id, double value) {
     setNamed(namedIds_[size_t(id) - 1], value);
 }
 
+std::vector<std::pair<std::string, double>> Variables::namedValues() const {
+    std::vector<std::pair<std::string, double>> values;
+    for (const auto& [name, entry] : named_) values.emplace_back(name, entry.value);
+    return values;
+}
+
 void Variables::setCalculatorResult(const std::string& code, double real, std::int32_t integer,
                                     const std::string& text) {
     calc_[code] = CalcResult{real, integer, text};

@@ -62,6 +62,9 @@ public:
     std::int32_t namedId(const std::string& name);
     double namedValue(std::int32_t id) const;
     void setNamedValue(std::int32_t id, double value);
+    // Every named variable by name with the value the simulator keeps for
+    // it (what the module set by id, or a scenario by name).
+    std::vector<std::pair<std::string, double>> namedValues() const;
 
     // Calculator code: results from a settable table.
     void setCalculatorResult(const std::string& code, double real, std::int32_t integer = 0,
