@@ -278,7 +278,7 @@ TEST(ShapeMasks, OneMaskServesASymbolAnywhere) {
 }
 
 // Clips: a shape across a rectangle's or an ellipse's edge is cut where
-// Cairo cuts it; a shape across the surface's edge draws its part on it.
+// Cairo cuts it; a shape across the surface's edge draws only what lies on it.
 TEST(ShapeMasks, ClipsAndTheSurfaceEdgeCutAsCairoCuts) {
     const Draw across = [](Graphics& g) {
         const Pen pen(Color(CYAN), 2);
