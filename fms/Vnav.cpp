@@ -243,9 +243,10 @@ void Fms::vnavSpeedDescent(VnavTick& t) {
     const std::int32_t e = plan.descentStartFound && plan.descentStartIndex < plan.legCount()
                                ? plan.legs[plan.descentStartIndex].vnav.altitude
                                : plan.dest.elevation + 1000;
+    const double from = vnavDescentSearchStart(plan, t.tod);
     double distance = 0;
     int leg = 0;
-    r.descentConstraintFound = plan.findLegAtDistance(t.tod, plan.totalDistance, distance, leg, 0);
+    r.descentConstraintFound = plan.findLegAtDistance(from, plan.totalDistance, distance, leg, 0);
     r.descentConstraintDistance = distance;
     r.descentConstraintLeg = leg;
     if (r.descentConstraintFound) {
@@ -258,7 +259,7 @@ void Fms::vnavSpeedDescent(VnavTick& t) {
     if (p.descentPhase) {
         int c2 = 0;
         std::int32_t target = e;
-        if (plan.findLegAtDistance(t.tod, plan.totalDistance, distance, c2, 2)) {
+        if (plan.findLegAtDistance(from, plan.totalDistance, distance, c2, 2)) {
             const VnavRecord& v = plan.legs[c2].vnav;
             target = v.altitudeType == ALTITUDE_AT_OR_BELOW ? std::min(v.altitude, e) : v.altitude;
         }

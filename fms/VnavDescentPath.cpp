@@ -58,25 +58,26 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
 
     // 1-3: the next descent constraints.
     r.todFound = 0;
+    const double from = vnavDescentSearchStart(plan, tod);
     double distance = 0;
     int leg = 0;
-    r.descentConstraintFound = plan.findLegAtDistance(tod, plan.totalDistance, distance, leg, 0);
+    r.descentConstraintFound = plan.findLegAtDistance(from, plan.totalDistance, distance, leg, 0);
     r.descentConstraintDistance = distance;
     r.descentConstraintLeg = leg;
     if (!r.descentConstraintFound) return p.descentPhase ? f : target;
     descentConstraintExcessFrom(r.descentConstraintExcess, plan.legs[leg].vnav);
     int c = 0;
-    bool haveC = plan.findLegAtDistance(tod, plan.totalDistance, distance, c, 2);
+    bool haveC = plan.findLegAtDistance(from, plan.totalDistance, distance, c, 2);
     if (haveC) {
         const VnavRecord& cv = plan.legs[c].vnav;
         // A ceiling well above the aircraft is no target: search past it.
         if ((cv.altitudeType == ALTITUDE_AT_OR_BELOW || cv.altitudeType == ALTITUDE_WINDOW) &&
             h + 100.0 < cv.altitude) {
-            const double from = lengthOfLegs(plan, 0, c + 1);
-            r.descentConstraintFound = plan.findLegAtDistance(from, plan.totalDistance, distance, leg, 0);
+            const double past = lengthOfLegs(plan, 0, c + 1);
+            r.descentConstraintFound = plan.findLegAtDistance(past, plan.totalDistance, distance, leg, 0);
             r.descentConstraintDistance = distance;
             r.descentConstraintLeg = leg;
-            haveC = plan.findLegAtDistance(from, plan.totalDistance, distance, c, 2);
+            haveC = plan.findLegAtDistance(past, plan.totalDistance, distance, c, 2);
         }
     }
     if (!haveC) return p.descentPhase ? f : target;

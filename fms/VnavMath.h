@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "nav/FlightPlan.h"
 #include "nav/VnavRecord.h"
 
 // The small rules of the VNAV computation, shared by its steps.
@@ -43,4 +44,19 @@ inline void descentConstraintExcessFrom(std::int32_t& excess, const VnavRecord& 
     if (v.altitudeType == ALTITUDE_AT_OR_ABOVE) return;
     const std::int32_t limit = v.altitudeType == ALTITUDE_WINDOW ? v.secondAltitude : v.altitude;
     excess = roundVnavFeet(std::max(0, v.predictedAltitude - limit));
+}
+
+// Where the searches for the next descent constraint begin: at the top of
+// descent, or at the active leg while a hold at a constrained fix is entered
+// or flown. A hold has no length, so a top of descent placed at its fix ends
+// the entry leg and the hold together and a search from there would skip
+// both; the hold's altitude governs until the hold is left.
+inline double vnavDescentSearchStart(const FlightPlan& plan, double topOfDescent) {
+    const int a = plan.activeLegIndex;
+    if (a < 0 || a >= plan.legCount()) return topOfDescent;
+    const bool holdAhead = a + 1 < plan.legCount() && plan.legs[a + 1].isHold();
+    const FlightPlanLeg* fix = plan.legs[a].isHold() ? &plan.legs[a] : holdAhead ? &plan.legs[a + 1] : nullptr;
+    if (!fix || !fix->vnav.altitudeValid) return topOfDescent;
+    // Legs before the active one never count, so any start before it will do.
+    return std::min(topOfDescent, -1.0);
 }

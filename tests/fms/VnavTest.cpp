@@ -533,3 +533,71 @@ TEST_F(Vnav, TheTopOfDescentTurnsTheCruisePageToTheDescentPage) {
         EXPECT_EQ(fms.page, row.after) << row.cruising << " " << row.shown;
     }
 }
+
+// A hold at a fix constrained to 10000 ft with 5000 ft at or above after it.
+// A hold has no length, so a top of descent at or just past its fix lies
+// beyond the end of both the entry leg and the hold. From the entry leg
+// until the hold is left the hold's altitude is the target, in a speed and
+// in a path descent; after it the next constraint is.
+TEST_F(Vnav, AHoldAtAConstrainedFixGovernsUntilItIsLeft) {
+    FlightPlan& plan = act();
+    const int entry = plan.activeLegIndex + 2, hold = entry + 1, after = entry + 2;
+    constrain(entry, ALTITUDE_AT, 10000, 0);
+    ASSERT_TRUE(plan.insertHoldAt(entry));
+    ASSERT_TRUE(plan.legs[hold].isHold());
+    constrain(hold, ALTITUDE_AT, 10000, 0);
+    constrain(after, ALTITUDE_AT_OR_ABOVE, 5000, 0);
+    const int last = plan.legCount() - 1;
+    constrain(last, ALTITUDE_AT, 3000, 0);
+    plan.descentStartFound = 1;
+    plan.descentStartIndex = last;
+    double atFix = 0;
+    for (int i = 0; i <= hold; ++i) atFix += plan.legs[i].distance;
+    adc.baroAltitude = 10000;
+
+    struct Row {
+        bool path;
+        double todPastFix;  // NM
+    };
+    for (const Row& row : {Row{false, -5.0}, Row{false, 0.0}, Row{false, 0.5}, Row{true, -5.0}, Row{true, 0.0},
+                           Row{true, 0.5}}) {
+        PerfData& p = fms.actPerf;
+        descending(p, row.path);
+        p.descentRestrictionSpeed = 0;
+        p.summaries[0].topOfDescent.distance = float(atFix + row.todPastFix);
+        fms.actVnav.reset();
+        for (int active : {entry, hold, entry, hold}) {
+            plan.activeLegIndex = active;
+            EXPECT_EQ(run().targetAltitude, 10000)
+                << "path " << row.path << ", T/D " << row.todPastFix << " NM past the fix, leg " << active;
+            EXPECT_EQ(fms.actVnav.descentConstraintLeg, active) << row.path << ' ' << row.todPastFix;
+        }
+        plan.activeLegIndex = after;
+        EXPECT_EQ(run().targetAltitude, 5000) << "past the hold, path " << row.path << ", T/D " << row.todPastFix;
+    }
+}
+
+// A hold at a fix without a constraint holds nothing up: the next constraint
+// beyond the top of descent is the target.
+TEST_F(Vnav, AHoldAtAnUnconstrainedFixLeavesTheSearchAtTheTopOfDescent) {
+    FlightPlan& plan = act();
+    const int entry = plan.activeLegIndex + 2, hold = entry + 1, after = entry + 2;
+    ASSERT_TRUE(plan.insertHoldAt(entry));
+    constrain(after, ALTITUDE_AT_OR_ABOVE, 5000, 0);
+    const int last = plan.legCount() - 1;
+    constrain(last, ALTITUDE_AT, 3000, 0);
+    plan.descentStartFound = 1;
+    plan.descentStartIndex = last;
+    double atFix = 0;
+    for (int i = 0; i <= hold; ++i) atFix += plan.legs[i].distance;
+    adc.baroAltitude = 10000;
+    PerfData& p = fms.actPerf;
+    descending(p, false);
+    p.descentRestrictionSpeed = 0;
+    p.summaries[0].topOfDescent.distance = float(atFix + 0.5);
+    for (int active : {entry, hold}) {
+        plan.activeLegIndex = active;
+        EXPECT_EQ(run().targetAltitude, 5000) << active;
+        EXPECT_EQ(fms.actVnav.descentConstraintLeg, after) << active;
+    }
+}
