@@ -86,6 +86,26 @@ protected:
         return before + along;
     }
     bool shown(const std::string& text) const { return rig.shown(text); }
+    // A hold after leg `entry`, its fix at 10000 ft when constrained, 5000 ft
+    // at or above on the leg after it and 3000 ft at the last fix, the first
+    // descent leg; the aircraft at 10000 ft. Returns the NM along the plan to
+    // the hold's fix.
+    double holdBeforeFiveThousand(int entry, bool constrained) {
+        FlightPlan& plan = act();
+        if (constrained) constrain(entry, ALTITUDE_AT, 10000, 0);
+        EXPECT_TRUE(plan.insertHoldAt(entry));
+        EXPECT_TRUE(plan.legs[entry + 1].isHold());
+        if (constrained) constrain(entry + 1, ALTITUDE_AT, 10000, 0);
+        constrain(entry + 2, ALTITUDE_AT_OR_ABOVE, 5000, 0);
+        const int last = plan.legCount() - 1;
+        constrain(last, ALTITUDE_AT, 3000, 0);
+        plan.descentStartFound = 1;
+        plan.descentStartIndex = last;
+        adc.baroAltitude = 10000;
+        double atFix = 0;
+        for (int i = 0; i <= entry + 1; ++i) atFix += plan.legs[i].distance;
+        return atFix;
+    }
 
     RouteRig rig;
     Fms& fms;
@@ -542,18 +562,7 @@ TEST_F(Vnav, TheTopOfDescentTurnsTheCruisePageToTheDescentPage) {
 TEST_F(Vnav, AHoldAtAConstrainedFixGovernsUntilItIsLeft) {
     FlightPlan& plan = act();
     const int entry = plan.activeLegIndex + 2, hold = entry + 1, after = entry + 2;
-    constrain(entry, ALTITUDE_AT, 10000, 0);
-    ASSERT_TRUE(plan.insertHoldAt(entry));
-    ASSERT_TRUE(plan.legs[hold].isHold());
-    constrain(hold, ALTITUDE_AT, 10000, 0);
-    constrain(after, ALTITUDE_AT_OR_ABOVE, 5000, 0);
-    const int last = plan.legCount() - 1;
-    constrain(last, ALTITUDE_AT, 3000, 0);
-    plan.descentStartFound = 1;
-    plan.descentStartIndex = last;
-    double atFix = 0;
-    for (int i = 0; i <= hold; ++i) atFix += plan.legs[i].distance;
-    adc.baroAltitude = 10000;
+    const double atFix = holdBeforeFiveThousand(entry, true);
 
     struct Row {
         bool path;
@@ -582,15 +591,7 @@ TEST_F(Vnav, AHoldAtAConstrainedFixGovernsUntilItIsLeft) {
 TEST_F(Vnav, AHoldAtAnUnconstrainedFixLeavesTheSearchAtTheTopOfDescent) {
     FlightPlan& plan = act();
     const int entry = plan.activeLegIndex + 2, hold = entry + 1, after = entry + 2;
-    ASSERT_TRUE(plan.insertHoldAt(entry));
-    constrain(after, ALTITUDE_AT_OR_ABOVE, 5000, 0);
-    const int last = plan.legCount() - 1;
-    constrain(last, ALTITUDE_AT, 3000, 0);
-    plan.descentStartFound = 1;
-    plan.descentStartIndex = last;
-    double atFix = 0;
-    for (int i = 0; i <= hold; ++i) atFix += plan.legs[i].distance;
-    adc.baroAltitude = 10000;
+    const double atFix = holdBeforeFiveThousand(entry, false);
     PerfData& p = fms.actPerf;
     descending(p, false);
     p.descentRestrictionSpeed = 0;
