@@ -6,15 +6,12 @@
 #include <fstream>
 #include <vector>
 
+#include "fms/FmsPerf.h"
+
 namespace host {
 
 namespace {
 
-constexpr int ROWS = 38;
-constexpr int COLUMNS = 26;
-constexpr int TABLES = 10;
-constexpr int CLIMB_PAIRS = 4;  // fuel and time for each of the four ratings
-constexpr int CRUISE_TABLE = 8;  // the last, 9, the descent
 constexpr double TOP = 37000.0;  // ft, the altitude axis's last row
 
 // Ours, at 100000 lb: the climb takes longer per 1000 ft as the air thins,
@@ -26,9 +23,10 @@ double cruiseFlow(double altitude) { return 100.0 - 40.0 * altitude / TOP; }  //
 constexpr double DESCENT_FUEL = 15.0;  // lb per 1000 ft
 
 double figure(int table, double altitude) {
-    if (table < 2 * CLIMB_PAIRS)
+    // The climb tables come in pairs, fuel then time, one pair per rating.
+    if (table < PERF_CRUISE_FUEL_FLOW)
         return table % 2 == 0 ? climbSeconds(altitude) * CLIMB_FUEL_PER_SECOND : climbSeconds(altitude);
-    return table == CRUISE_TABLE ? cruiseFlow(altitude) : DESCENT_FUEL;
+    return table == PERF_CRUISE_FUEL_FLOW ? cruiseFlow(altitude) : DESCENT_FUEL;
 }
 
 void putFloat(std::vector<char>& bytes, float value) {
@@ -41,10 +39,10 @@ void putFloat(std::vector<char>& bytes, float value) {
 
 bool writeLearnedPerfFile(const std::string& simulatorRoot, std::string& error) {
     std::vector<char> bytes;
-    bytes.reserve(std::size_t(TABLES) * ROWS * COLUMNS * 4);
-    for (int t = 0; t < TABLES; ++t)
-        for (int r = 0; r < ROWS; ++r)
-            for (int c = 0; c < COLUMNS; ++c) {
+    bytes.reserve(std::size_t(PERF_FILE_BYTES));
+    for (int t = 0; t < PERF_TABLE_COUNT; ++t)
+        for (int r = 0; r < PERF_TABLE_ROWS; ++r)
+            for (int c = 0; c < PERF_TABLE_COLUMNS; ++c) {
                 float value = 0.0f;
                 if (r == 0 && c > 0) value = float(100 + 10 * (c - 1));
                 else if (c == 0 && r > 0) value = float(1000 * r);
