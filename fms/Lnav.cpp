@@ -15,6 +15,7 @@
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
+#include "nav/LegProgress.h"
 #include "nav/PathGeometry.h"
 #include "systems/Irs.h"
 
@@ -246,16 +247,13 @@ void Fms::keepLnavProgress(FlightPlan& next) const {
     if (!hasActiveLeg(act) || !hasActiveLeg(next)) return;
     const FlightPlanLeg& flown = act.legs[act.activeLegIndex];
     FlightPlanLeg& leg = next.legs[next.activeLegIndex];
-    // The same leg flown the same way: a new path (a direct-to, an intercept)
-    // starts from its beginning.
-    if (!leg.matchesFix(flown) || leg.trmLeg.legType != flown.trmLeg.legType || leg.pathMode != flown.pathMode ||
-        leg.src.kind != flown.src.kind || !samePosition(leg.src, flown.src))
-        return;
-    if (leg.path.size() == flown.path.size()) {
-        leg.carriedValue = flown.carriedValue;
-        for (std::size_t k = 0; k < leg.path.size(); ++k) leg.path[k].spare = flown.path[k].spare;
-    }
-    if (leg.isHold()) {
+    // The same leg flown the same way goes on where it is; a new path (a
+    // direct-to, an intercept) starts from its beginning.
+    const bool sameLeg = leg.matchesFix(flown) && leg.trmLeg.legType == flown.trmLeg.legType &&
+                         leg.pathMode == flown.pathMode && leg.src.kind == flown.src.kind &&
+                         samePosition(leg.src, flown.src);
+    keepLegProgress(leg, sameLeg ? legProgress(flown) : LegProgress());
+    if (sameLeg && leg.isHold()) {
         leg.holding.entered = flown.holding.entered;
         leg.holding.entryFlown = flown.holding.entryFlown;
         leg.holding.holdPhase = flown.holding.holdPhase;

@@ -5,6 +5,7 @@
 #include "core/MathUtil.h"
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
+#include "nav/LegProgress.h"
 #include "nav/PathGeometry.h"
 #include "nav/PlanServices.h"
 
@@ -23,53 +24,30 @@ std::int64_t heightAbove(std::int32_t altitude, std::int32_t elevation) {
     return std::int64_t{altitude} - elevation;
 }
 
-// The segment of the active leg's path being flown, taken before a geometry
-// pass builds the path anew.
-struct FlownSegment {
+// The active leg's progress, taken before a geometry pass builds its path anew.
+struct FlownLeg {
     bool valid = false;
-    Waypoint fix;  // the leg's
-    PathSegment segment;
+    Waypoint fix;
+    LegProgress progress;
 };
 
-FlownSegment flownSegment(const FlightPlan& plan) {
-    FlownSegment flown;
+FlownLeg flownLeg(const FlightPlan& plan) {
+    FlownLeg flown;
     const int active = plan.activeLegIndex;
     if (active < 0 || active >= plan.legCount()) return flown;
-    const FlightPlanLeg& leg = plan.legs[active];
-    const int index = leg.carriedValue;
-    if (index < 0 || index >= int(leg.path.size()) || (index == 0 && leg.path[0].spare == 0)) return flown;
     flown.valid = true;
-    flown.fix = leg.wpt;
-    flown.segment = leg.path[index];
+    flown.fix = plan.legs[active].wpt;
+    flown.progress = legProgress(plan.legs[active]);
     return flown;
 }
 
-// A pass that lays the leg's straight stretch in a different number of
-// segments, or moves its turns, would leave the leg's segment index on
-// another segment and the chord index at the start of its curve: LNAV would
-// steer on a segment or a chord already flown. The index goes to the new
-// segment of the same kind whose end lies nearest the old one's, and a curve
-// keeps its chord.
-void keepFlownSegment(FlightPlan& plan, const FlownSegment& flown) {
+// Only while the active leg is still the one that was being flown.
+void keepFlownLeg(FlightPlan& plan, const FlownLeg& flown) {
     const int active = plan.activeLegIndex;
     if (!flown.valid || active < 0 || active >= plan.legCount()) return;
     FlightPlanLeg& leg = plan.legs[active];
     if (leg.wpt.ident != flown.fix.ident || !samePosition(leg.wpt, flown.fix)) return;
-    int best = -1;
-    double bestDistance = 0;
-    for (int k = 0; k < int(leg.path.size()); ++k) {
-        const PathSegment& s = leg.path[k];
-        if (s.turnDirection != flown.segment.turnDirection) continue;
-        const double d =
-            gcDistance(s.endLatitude, s.endLongitude, flown.segment.endLatitude, flown.segment.endLongitude);
-        if (best < 0 || d < bestDistance) {
-            best = k;
-            bestDistance = d;
-        }
-    }
-    if (best < 0) return;
-    leg.carriedValue = best;
-    if (flown.segment.turnDirection != 0) leg.path[best].spare = flown.segment.spare;
+    keepLegProgress(leg, flown.progress);
 }
 
 }  // namespace
@@ -147,7 +125,7 @@ void FlightPlan::recomputeGeometry() {
     changed = true;
     if (org.kind == WAYPOINT_NONE || dest.kind == WAYPOINT_NONE) return;
     clearLegMarks();
-    const FlownSegment flown = flownSegment(*this);
+    const FlownLeg flown = flownLeg(*this);
 
     PlanServices& services = planServices();
     bool perfComplete = services.perfDataComplete();
@@ -175,7 +153,7 @@ void FlightPlan::recomputeGeometry() {
     buildRouteRows();
     for (int k = legCount() - 2; k >= 0; --k)
         if (legs[k].merged) legs[k].path = legs[k + 1].path;
-    keepFlownSegment(*this, flown);
+    keepFlownLeg(*this, flown);
     recomputeTotals();
     // Without legs the plan is the direct way from origin to destination.
     if (legs.empty()) totalDistance = directDistance;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -750,12 +751,111 @@ TEST(LnavHold, ExecKeepsTheProgressOfTheLegFlown) {
     EXPECT_EQ(rig.leg(route.hold).carriedValue, 1);
 
     // A direct-to the fix after the hold starts its new path from the start.
+    // The modified plan's leg as an EXEC on that piece left it.
     const std::string after = rig.lastIdent();
     rig.fly(route.hold + 1).carriedValue = 1;
+    rig.mod().legs[route.hold + 1].carriedValue = 1;
     rig.fms.insertWaypoint(route.hold + 1, after);
     rig.fms.executeModification();
     EXPECT_EQ(rig.leg(rig.active()).pathMode, PATH_DIRECT);
     EXPECT_EQ(rig.leg(rig.active()).carriedValue, 0);
+}
+
+namespace {
+
+// The true track along a path piece at a fraction of it.
+double trackOn(const PathSegment& s, double fraction) {
+    if (s.turnDirection != TURN_NONE)
+        return normalize360(s.startBearing + s.sweep * fraction + (s.turnDirection == TURN_RIGHT ? 90.0 : -90.0));
+    return normalize360(gcCourseAtFraction(s.startLatitude, s.startLongitude, s.endLatitude, s.endLongitude,
+                                           std::min(fraction, 0.999)));
+}
+
+// The aircraft on a piece of the active leg's path, on its track.
+const LnavState& flyOn(LnavRig& rig, const PathSegment& piece, double fraction) {
+    rig.course(trackOn(piece, fraction));
+    return rig.lnavAt(onPiece(piece, fraction));
+}
+
+}  // namespace
+
+// EXEC of an edit that lays the active leg's path anew with another number
+// of pieces (here the fix after U deleted: the turn at U goes, U ends in a
+// discontinuity) leaves LNAV on the piece and the chord being flown, its
+// cross-track error where it was, and the aircraft flies on to U. The leg
+// to U: the second half of the turn at T, straight pieces of 20, 20 and
+// some 1.8 NM, then the first half of the turn at U; without that turn the
+// last straight piece runs on to U.
+TEST(Lnav, ExecKeepsTheSegmentAndChordFlownWhenTheEditChangesTheSegmentsOfTheLeg) {
+    struct Row {
+        const char* what;
+        int piece;        // flown before EXEC
+        double fraction;  // of it
+        int pieceAfter;
+        int chordAfter;
+    } rows[] = {
+        {"the turn onto the leg, its third chord", 0, 0.42, 0, 2},
+        {"the second straight piece", 2, 0.5, 2, 0},
+        {"the turn at U, gone: the straight piece to U", 4, 0.25, 3, 0},
+    };
+    for (const Row& r : rows) {
+        LnavRig rig;
+        const Place s{47.0, 8.6};
+        const Place t = projected(s, 0, 20);
+        const Place u = projected(t, 90, 45);
+        const Place v = projected(u, 180, 30);
+        rig.route({s, t, u, v, projected(v, 180, 20)});
+        const int index = rig.indexOf("P3");
+        const std::vector<PathSegment> before = rig.leg(index).path;
+        ASSERT_EQ(before.size(), 5u) << "a leg of 45 NM between two turns of 90 degrees";
+        ASSERT_NE(before.front().turnDirection, TURN_NONE);
+        ASSERT_NE(before.back().turnDirection, TURN_NONE);
+
+        // LNAV flies the leg from its start to the piece and fraction of the row.
+        rig.fly(index);
+        for (int k = 0; k <= r.piece; ++k)
+            for (double f = 0.0; f < (k == r.piece ? r.fraction : 1.0); f += 0.02) flyOn(rig, before[k], f);
+        const LnavState flown = flyOn(rig, before[r.piece], r.fraction);
+        ASSERT_EQ(rig.active(), index) << r.what;
+        ASSERT_EQ(rig.leg(index).carriedValue, r.piece) << r.what;
+        const int chordBefore = rig.leg(index).path[r.piece].spare;
+
+        // DELETE on the line of V, EXEC.
+        rig.fms.setScratchpad(SCRATCHPAD_DELETE);
+        rig.fms.route.selectedIndex = rig.indexOf("P4");
+        ASSERT_TRUE(rig.fms.legsLineSelect());
+        ASSERT_EQ(rig.mod().legs[index].path.size(), 4u) << "the turn at U gone";
+        rig.fms.executeModification();
+        ASSERT_FALSE(rig.fms.isExecLit());
+
+        rig.fms.lnavState.segmentChanged = 0;
+        const LnavState& l = flyOn(rig, before[r.piece], r.fraction);
+        const FlightPlanLeg& leg = rig.leg(index);
+        EXPECT_EQ(leg.carriedValue, r.pieceAfter) << r.what;
+        EXPECT_EQ(leg.path[r.pieceAfter].spare, r.chordAfter) << r.what << ": the chord being flown";
+        if (r.chordAfter != 0) EXPECT_EQ(r.chordAfter, chordBefore) << r.what;
+        EXPECT_FALSE(l.segmentChanged) << r.what;
+        // The path flown is the same (its pieces laid to within centimetres)
+        // but for the turn at U, which bends off the line to U by some
+        // hundredths of a mile here.
+        EXPECT_NEAR(l.crossTrack, flown.crossTrack, r.piece == 4 ? 0.05 : 1e-4) << r.what;
+
+        // On along the new path: on it all the way, the pieces in order, U
+        // sequenced at the end.
+        const std::vector<PathSegment> after = leg.path;
+        double from = r.piece == r.pieceAfter ? r.fraction : l.alongTrack / segmentLength(after[r.pieceAfter]);
+        int last = r.pieceAfter;
+        for (int k = r.pieceAfter; k < int(after.size()) && rig.active() == index; ++k, from = 0.0)
+            for (double f = from; f <= 1.0 && rig.active() == index; f += 0.02) {
+                const LnavState& on = flyOn(rig, after[k], f);
+                if (rig.active() != index) break;
+                EXPECT_LT(std::fabs(on.crossTrack), 0.1) << r.what << ": piece " << k << " at " << f;
+                EXPECT_GE(leg.carriedValue, last) << r.what;
+                last = leg.carriedValue;
+            }
+        if (rig.active() == index) flyOn(rig, after.back(), 1.0);
+        EXPECT_EQ(rig.active(), index + 1) << r.what << ": U sequenced";
+    }
 }
 
 namespace {

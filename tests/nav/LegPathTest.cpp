@@ -452,3 +452,52 @@ TEST(LegPath, ARebuiltActiveLegStaysOnTheSegmentAndChordBeingFlown) {
         if (curve) EXPECT_EQ(flown.spare, 3) << r.what << ": the chord being flown";
     }
 }
+
+// A rebuilt active leg whose path was flown to its end stays at its end
+// (LNAV sequences it), and a curve being flown whose turn is gone (no
+// anticipation left) hands over to the straight piece that ends nearest it,
+// the one to the fix, not to the turn of the same hand at the leg's start.
+TEST(LegPath, ARebuiltActiveLegKeepsItsEndAndLosesATurnToTheStraightSegmentToTheFix) {
+    struct Row {
+        const char* what;
+        double anticipationBefore, anticipationAfter;  // NM, of the 45° turn at A
+        int flownBefore;
+        std::size_t piecesAfter;
+        int flownAfter;
+    } rows[] = {
+        // 63.5 NM from S to A, 2 NM of it in the 90° turn at S: the half turn
+        // at S, then 20, 20, 19.5 and the half turn at A; 20, 20, 20, 0.5 and
+        // the half turn; 20, 20, 20, 1.5.
+        {"all flown, one straight piece more", 2.0, 1.0, 5, 6, 6},
+        {"the turn at A being flown, gone", 2.0, 0.0, 4, 5, 4},
+    };
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        double anticipation = r.anticipationBefore;
+        services.turnLaw = [&](double angle, double, double* a, double) {
+            *a = std::fabs(angle) > 60.0 ? 2.0 : anticipation;
+            return *a / std::tan(std::fabs(angle) / 2.0 * NAV_PI / 180.0);
+        };
+        Chain c;
+        c.add("S", 0, 20);
+        c.add("A", 90, 63.5);
+        c.add("B", 135, 30);
+        c.plan.recomputeGeometry();
+        FlightPlanLeg& leg = c.plan.legs[1];
+        c.plan.activeLegIndex = 1;
+        ASSERT_EQ(leg.path.front().turnDirection, TURN_RIGHT);
+        leg.carriedValue = r.flownBefore;
+        if (r.flownBefore < int(leg.path.size())) {
+            ASSERT_EQ(leg.path[std::size_t(r.flownBefore)].turnDirection, TURN_RIGHT) << r.what;
+            leg.path[std::size_t(r.flownBefore)].spare = 3;
+        }
+
+        anticipation = r.anticipationAfter;
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(leg.path.size(), r.piecesAfter) << r.what;
+        EXPECT_EQ(leg.carriedValue, r.flownAfter) << r.what;
+        for (const PathSegment& s : leg.path) EXPECT_EQ(s.spare, 0) << r.what << ": no chord flown on the new pieces";
+        if (r.flownAfter < int(leg.path.size()))
+            EXPECT_EQ(leg.path[std::size_t(r.flownAfter)].turnDirection, TURN_NONE) << r.what;
+    }
+}
