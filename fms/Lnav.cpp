@@ -33,10 +33,28 @@ double timeToGoAt(double distance, double groundSpeed) {
     return distance / groundSpeed * 3600.0;
 }
 
-// The leg's altitude constraint stays as it was across a sequencing in the descent.
+// A top of descent predicted at a fix lies within this of the fix's distance
+// along the plan (the prediction keeps single precision), NM.
+constexpr double TOD_AT_FIX = 0.001;
+
+// The descent begins at the passed fix: the predicted top of descent lies at
+// or before its end. VNAV raises the descent phase for it only after LNAV
+// has sequenced in the same tick.
+bool descentBeginsAtOrBefore(const FlightPlan& plan, const PerfData& perf, int passed) {
+    const double tod = perf.summaries[0].topOfDescent.distance;
+    if (!perf.cruisePhase || !(tod > 0.0)) return false;
+    double end = 0;
+    for (int i = 0; i <= passed; ++i) end += plan.legs[i].distance;
+    return tod <= end + TOD_AT_FIX;
+}
+
+// The leg's altitude constraint stays as it was across a sequencing in the
+// descent, the fix where it begins included: a constraint at the cruise
+// altitude would otherwise read the few feet under it the fix was passed at.
 void sequenceKeepingDescentAltitude(FlightPlan& plan, const PerfData& perf) {
     const int passed = plan.activeLegIndex;
-    const bool keep = perf.descentPhase && passed >= 0 && passed + 1 < plan.legCount();
+    const bool keep = passed >= 0 && passed + 1 < plan.legCount() &&
+                      (perf.descentPhase || descentBeginsAtOrBefore(plan, perf, passed));
     const std::int32_t altitude = keep ? plan.legs[passed].vnav.altitude : 0;
     plan.sequenceLeg();
     if (keep) plan.legs[passed].vnav.altitude = altitude;

@@ -397,6 +397,50 @@ TEST(Lnav, SequencingTakesTheModifiedPlanAlongAndKeepsDescentConstraints) {
     EXPECT_EQ(rig.leg(lastLeg).vnav.altitude, 15000);
 }
 
+// A descent constraint at the cruise altitude, passed a foot under it in the
+// cruise: the fix where the descent begins keeps its constraint although VNAV
+// raises the descent phase only after LNAV sequenced in that tick; a fix
+// passed before the top of descent keeps the altitude it was passed at.
+TEST(Lnav, TheFixWhereTheDescentBeginsKeepsItsConstraint) {
+    struct Row {
+        const char* why;
+        double todFromFix;  // NM along the plan, + beyond the passed fix
+        bool cruising;
+        std::int32_t kept;
+    } rows[] = {
+        {"T/D at the fix", 0.0, true, 10000},
+        {"T/D a float's rounding short of it", -1e-5, true, 10000},
+        {"T/D a float's rounding past it", 1e-5, true, 10000},
+        {"T/D 0.5 NM before it", -0.5, true, 10000},
+        {"T/D 0.5 NM past it", 0.5, true, 9999},
+        {"no T/D predicted", -1e9, true, 9999},
+        {"still climbing", 0.0, false, 9999},
+    };
+    LnavRig rig;
+    rig.route(LnavRig::straightLine(XALP, 90, {20, 40, 60}));
+    const int first = rig.act().legCount() - 3;
+    rig.altitude(9999.6);
+    for (const Row& r : rows) {
+        rig.act().activeLegIndex = rig.mod().activeLegIndex = first;
+        VnavRecord& v = rig.leg(first).vnav;
+        v.altitude = 10000;
+        v.altitudeType = ALTITUDE_AT;
+        v.altitudeValid = 1;
+        v.altitudePhase = ALTITUDE_PHASE_DESCENT;
+        double atFix = 0;
+        for (int i = 0; i <= first; ++i) atFix += rig.leg(i).distance;
+        PerfData& p = rig.fms.actPerf;
+        p.cruisePhase = r.cruising;
+        p.descentPhase = 0;
+        p.summaries[0].topOfDescent.distance = float(std::max(0.0, atFix + r.todFromFix));
+        FlightPlanLeg& leg = rig.fly(first, 0);
+        leg.carriedValue = int(leg.path.size()) - 1;
+        rig.lnavAt(projected(placeOf(leg.wpt), normalize360(leg.course), 0.5));
+        ASSERT_EQ(rig.active(), first + 1) << r.why;
+        EXPECT_EQ(rig.leg(first).vnav.altitude, r.kept) << r.why;
+    }
+}
+
 // Past the last leg: distance, bearing and time to the destination and its
 // identifier; under LNAV "END OF ROUTE" (an alert) every tick and the LNAV
 // button pressed, until LNAV is left.

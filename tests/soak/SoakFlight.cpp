@@ -8,6 +8,7 @@
 
 #include "guidance/AutopilotModes.h"
 #include "guidance/IAutopilot.h"
+#include "host/Scenario.h"
 #include "host/world/Fuel.h"
 #include "module/IAircraft.h"
 #include "systems/IRadio.h"
@@ -139,7 +140,12 @@ bool SoakFlight::fail(const std::string& why) {
 }
 
 bool SoakFlight::run(const std::string& lines, const std::string& what) {
-    const ScenarioOutcome o = runScenario(bed_, lines);
+    const ScenarioOutcome o = runScenario(bed_, lines, [this](host::Scenario& s) {
+        s.setWatch("LNAV and VNAV", [this](host::Simulator&) {
+            noteModes();
+            return std::string();
+        });
+    });
     if (!o.ok) return fail(what + ": " + o.error + "\n" + o.out);
     if (o.failures) return fail(what + ": " + std::to_string(o.failures) + " expectations failed\n" + o.out);
     if (!watch_->ok()) return fail(what + ": " + watch_->fault());
@@ -162,16 +168,35 @@ bool SoakFlight::topUpFuel() {
     return run("set fuel 1 " + full + "\nset fuel 2 " + full + "\n", "topping up the fuel");
 }
 
+void SoakFlight::noteModes() {
+    if (!watchingModes_ || leftAt_ >= 0) return;
+    IAutopilot* ap = bed_.root()->getAutopilot();
+    if (ap->getRollMode() == ROLL_LNAV && ap->getPitchMode() == PITCH_VNAV) return;
+    leftAt_ = bed_.sim().simTime();
+    leftRoll_ = int(ap->getRollMode());
+    leftPitch_ = int(ap->getPitchMode());
+}
+
 bool SoakFlight::backInLnavAndVnav(const std::string& after) {
-    // VNAV drops with LNAV, or to ALT HOLD at times, and may refuse for a
-    // while: the crew presses again every ten seconds, for two minutes at most.
+    // A step may take LNAV or VNAV away, or they may have left at any time
+    // since the last step: the crew presses again every ten seconds, for two
+    // minutes at most. When they left is printed, not only the step after
+    // which it was seen.
     IAutopilot* ap = bed_.root()->getAutopilot();
     for (int tries = 0; tries < 12; ++tries) {
-        if (ap->getRollMode() == ROLL_LNAV && ap->getPitchMode() == PITCH_VNAV) return true;
+        if (ap->getRollMode() == ROLL_LNAV && ap->getPitchMode() == PITCH_VNAV) {
+            leftAt_ = -1;
+            return true;
+        }
         if (tries == 0) {
             ++reengaged_;
-            std::printf("soak: at %.0f s after %s, roll mode %d and pitch mode %d: LNAV and VNAV pressed again\n",
-                        bed_.sim().simTime(), after.c_str(), int(ap->getRollMode()), int(ap->getPitchMode()));
+            std::printf("soak: at %.0f s after %s, roll mode %d and pitch mode %d (left at %.1f s in roll mode %d "
+                        "and pitch mode %d): LNAV and VNAV pressed again\n",
+                        bed_.sim().simTime(), after.c_str(), int(ap->getRollMode()), int(ap->getPitchMode()),
+                        leftAt_, leftRoll_, leftPitch_);
+        } else {
+            std::printf("soak:   and at %.0f s still roll mode %d and pitch mode %d\n", bed_.sim().simTime(),
+                        int(ap->getRollMode()), int(ap->getPitchMode()));
         }
         std::string lines;
         if (ap->getRollMode() != ROLL_LNAV) lines += "call autopilot pressLnav\nrun 1\n";
@@ -196,6 +221,8 @@ bool SoakFlight::hold() {
     const double start = bed_.sim().simTime();
     const double hour = 3600;
     watch_->heapHoldsFrom(start + (holdSeconds_ >= 4 * hour ? 2 * hour : holdSeconds_ / 2));
+    watchingModes_ = true;
+    leftAt_ = -1;
     if (!topUpFuel()) return false;
     for (int k = 1;; ++k) {
         const double next = std::min(start + k * STEP_PERIOD, start + holdSeconds_);
@@ -204,7 +231,9 @@ bool SoakFlight::hold() {
         if (next >= start + holdSeconds_) break;
         if (!step(nextStep()) || !topUpFuel()) return false;
     }
-    return stillHolding("the hold");
+    const bool holding = stillHolding("the hold");
+    watchingModes_ = false;
+    return holding;
 }
 
 bool SoakFlight::step(Step kind) {

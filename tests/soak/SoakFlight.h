@@ -41,6 +41,9 @@ public:
     int fuelTopUps() const { return topUps_; }
     // Steps after which the crew had to press LNAV or VNAV again.
     int reengaged() const { return reengaged_; }
+    // When the hold last saw LNAV or VNAV leave, with the modes then; -1 while
+    // both have stayed since they were last found engaged.
+    double modesLeftAt() const { return leftAt_; }
 
 private:
     // Scenario lines on the bed; then the watch's verdict.
@@ -48,6 +51,8 @@ private:
     bool fail(const std::string& why);
     bool stillHolding(const std::string& after);
     bool backInLnavAndVnav(const std::string& after);
+    // After every timer call of the hold: the first moment LNAV or VNAV is off.
+    void noteModes();
     bool topUpFuel();
     // Scenario lines that set the MCP speed, or tune a NAV receiver, from
     // what they show now.
@@ -67,5 +72,9 @@ private:
     int saves_ = 0;
     int stepCount_ = 0;
     int reengaged_ = 0;
+    bool watchingModes_ = false;
+    double leftAt_ = -1;
+    int leftRoll_ = 0;
+    int leftPitch_ = 0;
     std::string failure_;
 };

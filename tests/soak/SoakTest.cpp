@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fms/Fms.h"
 #include "platform/os/Heap.h"
 #include "tests/soak/SoakFlight.h"
 #include "tests/support/TestBed.h"
@@ -52,4 +53,19 @@ TEST(Soak, ArrivalHoldAndLandingLeakNothingAndHandOutOnlyNumbers) {
     bed.detach();
     EXPECT_EQ(platform::os::heapsAlive(), 0);
     EXPECT_EQ(platform::os::heapBlocksAtLastDestroy(), 0u) << "the shutdown returned every block";
+}
+
+// Seed 3's frames bring the aircraft onto LARIK's hold in the very tick its
+// top of descent is reached there, at 10000 ft, the MCP altitude. The entry
+// leg kept the foot under 10000 ft it was passed at, which became the level
+// segment's target, and VNAV gave way to ALT ACQ and ALT HOLD with RESET MCP
+// ALT. Ten minutes of the hold without a step: VNAV stays.
+TEST(SoakHold, EnteredInTheTickOfTheTopOfDescentItStaysInVnav) {
+    TestBed bed;
+    SoakFlight flight(bed, 3, SoakFlight::STEP_PERIOD);
+    ASSERT_TRUE(flight.arrive()) << flight.failure();
+    EXPECT_TRUE(flight.hold()) << flight.failure();
+    EXPECT_LT(flight.modesLeftAt(), 0) << "LNAV or VNAV left in the hold";
+    const Fms* fms = bed.aircraft()->fms();
+    EXPECT_EQ(fms->actVnav.targetAltitude, 10000);
 }
