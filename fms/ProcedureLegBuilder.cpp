@@ -76,6 +76,18 @@ void ProcedureLegBuilder::applySpeedLimits(FlightPlan& plan) {
     }
 }
 
+void ProcedureLegBuilder::removeSidLegs(FlightPlan& plan, bool inFlight) {
+    const int end = std::min(plan.endOfSidIndex(), plan.legCount());
+    for (int i = std::max(plan.activeLegIndex, 0) + (inFlight ? 1 : 0); i < end; ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        if (!leg.spareFlag || leg.trmLeg.procKind != PROC_SID) continue;
+        FlightPlanLeg routeLeg;
+        routeLeg.wpt = leg.wpt;
+        leg = routeLeg;
+    }
+    plan.removeSidLegs();
+}
+
 int ProcedureLegBuilder::insertionIndex() const {
     return arrival() ? plan_.legCount() : plan_.endOfSidIndex();
 }
@@ -214,10 +226,14 @@ bool ProcedureLegBuilder::buildFix(std::vector<TerminalLegRecord>& rows, std::si
         appendRunwayLeg(arrivalRunway);
         return true;
     }
+    const int count = plan_.legCount();
     const bool inserted = insertPoint(fix, index);
     if (row.legType == LEG_CF && inserted) addSourcePoint(rows, i, index, start);
     if (row.legType == LEG_DF && index > 0) plan_.legs[index - 1].trmLeg.flyOver = 1;
-    return inserted || holdsAt(index, fix);
+    const bool placed = inserted || holdsAt(index, fix);
+    // The route's own leg at this fix is the SID's now: marked as the route's.
+    if (placed && !arrival() && plan_.legCount() <= count) plan_.legs[index].spareFlag = 1;
+    return placed;
 }
 
 void ProcedureLegBuilder::addSourcePoint(std::vector<TerminalLegRecord>& rows, std::size_t i, int index,

@@ -29,6 +29,13 @@ public:
     // their speed constraints.
     static void applySpeedLimits(FlightPlan& plan);
 
+    // The SID legs ahead go, but not the route's own fix that a SID row took
+    // over where the SID joined the route (marked by the leg's spare flag):
+    // it goes back to the route as a direct leg, so that the SID built again
+    // joins there again and, with no SID, the route keeps its fix. Airborne,
+    // the active leg stays as it is.
+    static void removeSidLegs(FlightPlan& plan, bool inFlight);
+
     // Builds rows[i] with its via text; the procedure-building code may change
     // the row (a CF row's distance, a PI row's turn). Returns the index of the
     // next row: a procedure turn swallows the row after it.
