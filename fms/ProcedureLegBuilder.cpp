@@ -77,15 +77,24 @@ void ProcedureLegBuilder::applySpeedLimits(FlightPlan& plan) {
 }
 
 void ProcedureLegBuilder::removeSidLegs(FlightPlan& plan, bool inFlight) {
-    const int end = std::min(plan.endOfSidIndex(), plan.legCount());
-    for (int i = std::max(plan.activeLegIndex, 0) + (inFlight ? 1 : 0); i < end; ++i) {
+    returnRouteFixes(plan, std::max(plan.activeLegIndex, 0) + (inFlight ? 1 : 0), plan.endOfSidIndex(), PROC_SID);
+    plan.removeSidLegs();
+}
+
+int ProcedureLegBuilder::removeStarLegs(FlightPlan& plan) {
+    returnRouteFixes(plan, plan.approachSearchStart(), plan.legCount(), PROC_STAR);
+    return plan.removeStarLegs();
+}
+
+void ProcedureLegBuilder::returnRouteFixes(FlightPlan& plan, int first, int end, std::int32_t procKind) {
+    end = std::min(end, plan.legCount());
+    for (int i = std::max(first, 0); i < end; ++i) {
         FlightPlanLeg& leg = plan.legs[i];
-        if (!leg.spareFlag || leg.trmLeg.procKind != PROC_SID) continue;
+        if (!leg.spareFlag || leg.trmLeg.procKind != procKind) continue;
         FlightPlanLeg routeLeg;
         routeLeg.wpt = leg.wpt;
         leg = routeLeg;
     }
-    plan.removeSidLegs();
 }
 
 int ProcedureLegBuilder::insertionIndex() const {
@@ -232,7 +241,7 @@ bool ProcedureLegBuilder::buildFix(std::vector<TerminalLegRecord>& rows, std::si
     if (row.legType == LEG_DF && index > 0) plan_.legs[index - 1].trmLeg.flyOver = 1;
     const bool placed = inserted || holdsAt(index, fix);
     // The route's own leg at this fix is the SID's now: marked as the route's.
-    if (placed && !arrival() && plan_.legCount() <= count) plan_.legs[index].spareFlag = 1;
+    if (placed && !arrival() && plan_.legCount() <= count) markRouteFix(plan_.legs[index]);
     return placed;
 }
 
