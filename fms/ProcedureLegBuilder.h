@@ -69,7 +69,7 @@ public:
 
 private:
     bool arrival() const { return kind_ == Kind::Arrival; }
-    // Legs first..end - 1 of the part marked by markRouteFix become the
+    // The legs in first..end - 1 that markRouteFix marked become the
     // route's direct legs to their fixes again.
     static void returnRouteFixes(FlightPlan& plan, int first, int end, std::int32_t procKind);
     // While the plan's recomputation is held off for the build, the geometry

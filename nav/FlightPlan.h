@@ -105,7 +105,7 @@ public:
     // Belongs to the approach: an approach procedure's leg, the destination or
     // its runway, a missed-approach leg, or a fix of the destination airport.
     bool isApproachPartLeg(const FlightPlanLeg& leg) const;
-    // Where removing the approach or STAR part starts: the active leg, and
+    // Where removing the approach or STAR legs starts: the active leg, and
     // airborne the leg after it.
     int approachSearchStart() const;
 

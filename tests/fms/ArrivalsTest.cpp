@@ -124,7 +124,7 @@ TEST(Arrivals, TheApproachTransitionJoinsTheStarAndTheMissedApproachFollowsTheRu
 // rebuilds the arrival, and the STAR rebuilt joins the route at CUMOL again.
 // With the STAR dropped the route keeps CUMOL.
 TEST(Arrivals, TheRoutesFixWhereTheStarJoinedItOutlivesTheStar) {
-    // Each leg's fix, via, part and constraints: what both orders must agree on.
+    // Each leg's fix, via, procedure and constraints: what both orders must agree on.
     auto legs = [](ProcedureBed& b) {
         std::string s;
         for (const FlightPlanLeg& l : b.plan().legs) {
