@@ -31,6 +31,20 @@ std::string arrivalVia(const PerfData& p, std::int32_t procKind, const std::stri
     }
 }
 
+// The STAR's legs start after a discontinuity, which goes only where the
+// route's leg at the STAR's first fix went with it: the STAR's leg took that
+// leg over, and gives it back when the STAR is rebuilt or dropped, so that it
+// joins there again or the route keeps its fix. The STAR legs from where
+// they were removed on are the new ones.
+void markStarJoin(FlightPlan& plan) {
+    for (int i = plan.approachSearchStart(); i < plan.legCount(); ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        if (leg.trmLeg.procKind != PROC_STAR || leg.isDiscontinuity()) continue;
+        if (i > 0 && !plan.legs[i - 1].isDiscontinuity()) ProcedureLegBuilder::markRouteFix(leg);
+        return;
+    }
+}
+
 }  // namespace
 
 void Fms::loadArrivalLists(const std::string& airportIdent, bool ofRoute, bool ofOrigin) {
@@ -104,7 +118,7 @@ void Fms::selectApproach(std::int32_t index) {
     auto dropUnlistedStar = [&] {
         if (p.star.empty() || std::find(p.stars.begin(), p.stars.end(), p.star) != p.stars.end()) return;
         p.star.clear();
-        route.modFpl.removeStarLegs();
+        ProcedureLegBuilder::removeStarLegs(route.modFpl);
         p.starTransitionSelected = p.starSelected = 0;
     };
     if (!p.iapSelected && !p.arrivalRunwaySelected && at < p.iaps.size()) {
@@ -189,7 +203,7 @@ void Fms::buildArrivalLegs() {
     int index = plan.legCount();
     if (p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected))
         index = std::min(index, plan.removeApproachLegs());
-    if (p.starSelected) index = std::min(index, plan.removeStarLegs());
+    if (p.starSelected) index = std::min(index, ProcedureLegBuilder::removeStarLegs(plan));
 
     std::vector<Waypoint> airports;
     searchAirports(p.arrIcao, airports);
@@ -260,6 +274,7 @@ void Fms::buildArrivalLegs() {
     plan.recomputationSuspended = suspended;
     plan.joinRouteToArrival();
     plan.normalizeDiscontinuities();
+    if (p.starSelected) markStarJoin(plan);
     plan.recomputeGeometry();
     Ils ils;
     getIlsInfoForRunway(plan.destRwy.databaseId, ils);

@@ -31,7 +31,7 @@ void Fms::selectDepartureRunway(std::int32_t index) {
         return;
     const Runway runway = p.depRunways[index];
     deleteTakeoffSpeeds();
-    route.modFpl.removeSidLegs();
+    ProcedureLegBuilder::removeSidLegs(route.modFpl, inFlight);
     route.modFpl.setOriginRunway(runway);
     thrustLimits.assumedTemperatureEntered = 0;
     route.modPending = route.routeActive;
@@ -99,7 +99,7 @@ void Fms::buildSidLegs() {
     // stall the key press on a long route.
     const std::uint8_t suspended = plan.recomputationSuspended;
     plan.recomputationSuspended = 1;
-    plan.removeSidLegs();
+    ProcedureLegBuilder::removeSidLegs(plan, inFlight);
     if (!p.sidSelected) p.sid.clear();
     if (!p.sidTransitionSelected) p.sidTransition.clear();
 

@@ -76,6 +76,27 @@ void ProcedureLegBuilder::applySpeedLimits(FlightPlan& plan) {
     }
 }
 
+void ProcedureLegBuilder::removeSidLegs(FlightPlan& plan, bool inFlight) {
+    returnRouteFixes(plan, std::max(plan.activeLegIndex, 0) + (inFlight ? 1 : 0), plan.endOfSidIndex(), PROC_SID);
+    plan.removeSidLegs();
+}
+
+int ProcedureLegBuilder::removeStarLegs(FlightPlan& plan) {
+    returnRouteFixes(plan, plan.approachSearchStart(), plan.legCount(), PROC_STAR);
+    return plan.removeStarLegs();
+}
+
+void ProcedureLegBuilder::returnRouteFixes(FlightPlan& plan, int first, int end, std::int32_t procKind) {
+    end = std::min(end, plan.legCount());
+    for (int i = std::max(first, 0); i < end; ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        if (!leg.spareFlag || leg.trmLeg.procKind != procKind) continue;
+        FlightPlanLeg routeLeg;
+        routeLeg.wpt = leg.wpt;
+        leg = routeLeg;
+    }
+}
+
 int ProcedureLegBuilder::insertionIndex() const {
     return arrival() ? plan_.legCount() : plan_.endOfSidIndex();
 }
@@ -214,10 +235,14 @@ bool ProcedureLegBuilder::buildFix(std::vector<TerminalLegRecord>& rows, std::si
         appendRunwayLeg(arrivalRunway);
         return true;
     }
+    const int count = plan_.legCount();
     const bool inserted = insertPoint(fix, index);
     if (row.legType == LEG_CF && inserted) addSourcePoint(rows, i, index, start);
     if (row.legType == LEG_DF && index > 0) plan_.legs[index - 1].trmLeg.flyOver = 1;
-    return inserted || holdsAt(index, fix);
+    const bool placed = inserted || holdsAt(index, fix);
+    // The route's own leg at this fix is the SID's now: marked as the route's.
+    if (placed && !arrival() && plan_.legCount() <= count) markRouteFix(plan_.legs[index]);
+    return placed;
 }
 
 void ProcedureLegBuilder::addSourcePoint(std::vector<TerminalLegRecord>& rows, std::size_t i, int index,

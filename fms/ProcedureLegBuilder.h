@@ -29,6 +29,20 @@ public:
     // their speed constraints.
     static void applySpeedLimits(FlightPlan& plan);
 
+    // Where a SID or STAR joins the route, its leg takes over the route's own
+    // leg at their common fix; the leg's spare flag remembers that.
+    static void markRouteFix(FlightPlanLeg& leg) { leg.spareFlag = 1; }
+
+    // The SID legs ahead go, but not the route's own fix that a SID row took
+    // over where the SID joined the route (marked by markRouteFix): it goes
+    // back to the route as a direct leg, so that the SID built again joins
+    // there again and, with no SID, the route keeps its fix. Airborne, the
+    // active leg stays as it is.
+    static void removeSidLegs(FlightPlan& plan, bool inFlight);
+    // The same for the STAR legs ahead; returns where they stood, as
+    // FlightPlan::removeStarLegs does.
+    static int removeStarLegs(FlightPlan& plan);
+
     // Builds rows[i] with its via text; the procedure-building code may change
     // the row (a CF row's distance, a PI row's turn). Returns the index of the
     // next row: a procedure turn swallows the row after it.
@@ -55,6 +69,9 @@ public:
 
 private:
     bool arrival() const { return kind_ == Kind::Arrival; }
+    // The legs in first..end - 1 that markRouteFix marked become the
+    // route's direct legs to their fixes again.
+    static void returnRouteFixes(FlightPlan& plan, int first, int end, std::int32_t procKind);
     // While the plan's recomputation is held off for the build, the geometry
     // is brought up to date before a row that reads it: a procedure turn or
     // hold (the course of the leg before) and a row after a leg whose place

@@ -105,6 +105,9 @@ public:
     // Belongs to the approach: an approach procedure's leg, the destination or
     // its runway, a missed-approach leg, or a fix of the destination airport.
     bool isApproachPartLeg(const FlightPlanLeg& leg) const;
+    // Where removing the approach or STAR legs starts: the active leg, and
+    // airborne the leg after it.
+    int approachSearchStart() const;
 
     // Editing. Each operation that changes the legs cleans up duplicate fixes
     // and discontinuities and recomputes, unless said otherwise; both do
@@ -192,7 +195,6 @@ public:
 
 private:
     int firstActive() const { return activeLegIndex > 0 ? activeLegIndex : 0; }
-    int approachSearchStart() const;
     void eraseLegs(int first, int last);  // legs first..last - 1
     void cleanUpAndRecompute();
     // Geometry helpers.

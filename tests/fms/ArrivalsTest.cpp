@@ -99,24 +99,80 @@ TEST(Arrivals, TheApproachTransitionJoinsTheStarAndTheMissedApproachFollowsTheRu
     b.f().selectStar(ProcedureBed::line(b.perf().stars, "KOR1E"));
     b.f().selectApproach(ProcedureBed::line(b.perf().iaps, "I27L"));
     b.f().selectApproach(1 + ProcedureBed::line(b.perf().iapTransitions, "RINKA"));
-    // The route's CUMOL went when the STAR first joined it there. The STAR's
-    // RINKA and the transition's meet; the procedure turn at RINKA swallows
-    // the row after it; the missed-approach point lies on the runway, which
-    // comes before the missed approach.
-    EXPECT_EQ(b.idents(), "GAMUR -- CUMOL BEREK RINKA (INTC) RINKA RW27L (2000) MISAP MISAP");
-    EXPECT_EQ(b.parts(), "01114443555");
+    // The STAR, rebuilt for the approach's runway, joins the route at CUMOL
+    // as it did when first chosen. The STAR's RINKA and the transition's
+    // meet; the procedure turn at RINKA swallows the row after it; the
+    // missed-approach point lies on the runway, which comes before the
+    // missed approach.
+    EXPECT_EQ(b.idents(), "GAMUR CUMOL BEREK RINKA (INTC) RINKA RW27L (2000) MISAP MISAP");
+    EXPECT_EQ(b.parts(), "0114443555");
     const FlightPlan& p = b.plan();
-    EXPECT_EQ(p.legs[4].via(), "APPR TRANS");
-    EXPECT_EQ(p.legs[4].vnav.speed, 170) << "the leg into the procedure turn";
-    EXPECT_EQ(p.legs[5].trmLeg.legType, LEG_PI);
-    expectRunwayLeg(p.legs[7], "I27L 27L");
-    EXPECT_EQ(p.legs[8].via(), "MISSED APPRCH");
-    EXPECT_EQ(p.legs[10].trmLeg.legType, LEG_HM);
+    EXPECT_EQ(p.legs[3].via(), "APPR TRANS");
+    EXPECT_EQ(p.legs[3].vnav.speed, 170) << "the leg into the procedure turn";
+    EXPECT_EQ(p.legs[4].trmLeg.legType, LEG_PI);
+    expectRunwayLeg(p.legs[6], "I27L 27L");
+    EXPECT_EQ(p.legs[7].via(), "MISSED APPRCH");
+    EXPECT_EQ(p.legs[9].trmLeg.legType, LEG_HM);
     EXPECT_EQ(p.destRwy.ident, "RW27L");
     EXPECT_EQ(p.dest.kind, WAYPOINT_AIRPORT);
     EXPECT_EQ(p.destIls.ident, "IALP");
     EXPECT_TRUE(p.destIls.hasDme);
     EXPECT_EQ(b.perf().arrRunways.size(), 1u);
+}
+
+// The STAR first, then the approach, and the other way round: every choice
+// rebuilds the arrival, and the STAR rebuilt joins the route at CUMOL again.
+// With the STAR dropped the route keeps CUMOL.
+TEST(Arrivals, TheRoutesFixWhereTheStarJoinedItOutlivesTheStar) {
+    // Each leg's fix, via, procedure and constraints: what both orders must agree on.
+    auto legs = [](ProcedureBed& b) {
+        std::string s;
+        for (const FlightPlanLeg& l : b.plan().legs) {
+            s += l.isDiscontinuity() ? "--" : l.wpt.ident;
+            s += "/" + l.via() + "/" + std::to_string(l.trmLeg.procKind);
+            if (l.vnav.altitudeValid)
+                s += "/" + std::to_string(l.vnav.altitudeType) + ":" + std::to_string(l.vnav.altitude);
+            if (l.vnav.speedValid) s += "/" + std::to_string(l.vnav.speed) + "kt";
+            s += " ";
+        }
+        return s;
+    };
+    auto star = [](ProcedureBed& b) { b.f().selectStar(ProcedureBed::line(b.perf().stars, "KOR1E")); };
+    auto approach = [](ProcedureBed& b) { b.f().selectApproach(ProcedureBed::line(b.perf().iaps, "I27L")); };
+    // Airborne, the active leg is the route's GAMUR, before the STAR.
+    auto bed = [](ProcedureBed& b, bool flying) {
+        routeToXalp(b, {3});
+        b.f().inFlight = flying;
+        b.plan().activeLegIndex = 0;
+    };
+    for (const bool flying : {false, true}) {
+        SCOPED_TRACE(flying ? "airborne" : "on the ground");
+        std::string approachFirst;
+        {
+            ProcedureBed b;
+            bed(b, flying);
+            approach(b);
+            star(b);
+            approachFirst = legs(b);
+        }
+        ProcedureBed b;
+        bed(b, flying);
+        star(b);
+        EXPECT_EQ(b.idents(), "GAMUR CUMOL BEREK");
+        approach(b);
+        EXPECT_EQ(legs(b), approachFirst);
+        EXPECT_EQ(b.idents(), "GAMUR CUMOL BEREK RINKA -- SOTIN RW27L (2000) MISAP MISAP");
+        EXPECT_EQ(b.leg("CUMOL").via(), "KOR1E");
+
+        // Another runway, which KOR1E does not serve, drops the STAR: CUMOL
+        // stays, flown direct, outside the arrival.
+        b.f().loadArrivalLists("XALP", true, false);
+        b.f().selectApproach(runwayLine(b, "RW27R"));
+        EXPECT_EQ(b.perf().star, "");
+        EXPECT_EQ(b.idents(), "GAMUR CUMOL -- RW27R");
+        EXPECT_EQ(b.parts(), "0033");
+        EXPECT_EQ(b.leg("CUMOL").via(), "");
+    }
 }
 
 TEST(Arrivals, TheMissedApproachPointAddsALegOnlyOffTheRunway) {

@@ -366,6 +366,55 @@ TEST(Departures, TheSidEndsInADiscontinuityUnlessItJoinsTheRoute) {
     }
 }
 
+// The SID ends at the route's CUMOL and takes that leg over. Built again it
+// joins the route there again, and with the SID gone the route keeps its fix.
+TEST(Departures, TheRoutesFixWhereTheSidJoinedItOutlivesTheSid) {
+    const std::string sid = sidSql(
+        200, "JON1",
+        {"'DF', 1, 47.2, 8.3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+         "'TF', 3, 47.4, 8.9, NULL, NULL, NULL, NULL, NULL, NULL, 62.0, 13.5, '6000A', NULL"});
+    auto pick = [](ProcedureBed& b) {
+        b.f().loadDepartureLists("XALP", true);
+        b.f().selectSid(ProcedureBed::line(b.perf().sids, "JON1"));
+    };
+    struct Case {
+        bool flying;
+        std::vector<int> route;
+        const char* legs;
+        const char* parts;
+    };
+    const Case cases[] = {
+        {false, {3, 4}, "ADLOX CUMOL DOBAX", "220"},
+        // Airborne on the route's BEREK: the SID follows a break after it.
+        {true, {2, 3, 4}, "BEREK -- ADLOX CUMOL DOBAX", "02220"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legs);
+        ProcedureBed b(sid);
+        b.route(1, 2, c.route);
+        b.f().inFlight = c.flying;
+        pick(b);
+        ASSERT_EQ(b.idents(), c.legs);
+        pick(b);
+        EXPECT_EQ(b.idents(), c.legs) << "picked again, the same plan";
+        EXPECT_EQ(b.parts(), c.parts);
+        EXPECT_EQ(b.leg("CUMOL").via(), "JON1");
+        EXPECT_EQ(b.leg("CUMOL").vnav.altitude, 6000);
+    }
+
+    // A runway takes the SID away: CUMOL stays, flown direct, without the
+    // SID's constraint.
+    ProcedureBed b(sid);
+    b.route(1, 2, {3, 4});
+    pick(b);
+    b.f().loadDepartureLists("XALP", true);
+    b.f().selectDepartureRunway(0);
+    EXPECT_EQ(b.idents(), "CUMOL DOBAX");
+    EXPECT_EQ(b.parts(), "00");
+    EXPECT_EQ(b.leg("CUMOL").via(), "");
+    EXPECT_EQ(b.leg("CUMOL").vnav.altitudeValid, 0);
+}
+
 TEST(Departures, ARowRepeatingTheFixBeforeLeavesTheRouteAlone) {
     // The CF row's fix stands on the leg before: the route's BEREK after it
     // does not become part of the SID.
