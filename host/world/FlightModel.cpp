@@ -47,16 +47,28 @@ double Airframe::flapDrag(double a) const {
     return flapTable(a, [](const FlapPoint& p) { return p.drag; });
 }
 
+double Airframe::inducedDragFactor(double height) const {
+    if (!(height < wingSpan)) return 1;
+    // The usual factor, (16h/b)²/(1 + (16h/b)²), taken relative to its value
+    // at one span so that it meets 1 there.
+    const auto factor = [this](double h) {
+        const double x = 16 * h / wingSpan;
+        return x * x / (1 + x * x);
+    };
+    return factor(std::max(0.0, height)) / factor(wingSpan);
+}
+
 double FlightModel::liftCoefficient(double alpha, double flapAngle, double spoilers, bool onGround) const {
     const Airframe& f = airframe;
     const double loss = onGround ? f.groundSpoilerLiftLoss : f.spoilerLiftLoss;
     return f.liftAtZeroAlpha + f.liftPerDegree * alpha + f.flapLift(flapAngle) - loss * spoilers;
 }
 
-double FlightModel::dragCoefficient(double lift, double flapAngle, double gearExtension, double spoilers) const {
+double FlightModel::dragCoefficient(double lift, double flapAngle, double gearExtension, double spoilers,
+                                    double inducedFactor) const {
     const Airframe& f = airframe;
-    return f.parasiteDrag + f.inducedDrag * lift * lift + f.flapDrag(flapAngle) + f.gearDrag * gearExtension +
-           f.spoilerDrag * spoilers;
+    return f.parasiteDrag + f.inducedDrag * inducedFactor * lift * lift + f.flapDrag(flapAngle) +
+           f.gearDrag * gearExtension + f.spoilerDrag * spoilers;
 }
 
 double FlightModel::dynamicPressure(double knots, double sigma) {
@@ -142,7 +154,8 @@ void FlightModel::stepAir(double dt, const FlightInputs& in, const Atmosphere& a
     s.alpha = s.pitch - s.pathAngle;
     const double cl = liftCoefficient(s.alpha, in.flapAngle, in.spoilers);
     const double lift = qbar * f.wingArea * cl;
-    const double drag = qbar * f.wingArea * dragCoefficient(cl, in.flapAngle, in.gearExtension, in.spoilers);
+    const double drag = qbar * f.wingArea * dragCoefficient(cl, in.flapAngle, in.gearExtension, in.spoilers,
+                                                            f.inducedDragFactor(s.height()));
 
     const double accel = (in.thrust - drag) / mass - kGravity * std::sin(gamma);
     const double pathRate = (lift * std::cos(phi) - weight * std::cos(gamma)) / (mass * v) * kRadToDeg;
@@ -234,6 +247,8 @@ void FlightModel::stepGround(double dt, const FlightInputs& in, const Atmosphere
     s.pathAngle = 0;
     s.verticalSpeed = 0;
 
+    // The roll keeps its own numbers: the ground's effect on the wing starts
+    // at the lift-off.
     const double cl = liftCoefficient(s.alpha, in.flapAngle, in.spoilers, true);
     const double lift = qbar * f.wingArea * cl;
     const double drag = qbar * f.wingArea * dragCoefficient(cl, in.flapAngle, in.gearExtension, in.spoilers);
@@ -272,7 +287,8 @@ FlightModel::Trim FlightModel::levelTrim(double tas, const FlightInputs& in, con
     const double needed = (t.alpha - f.settledAlpha) / f.alphaPerTrim;
     t.trim = std::clamp(needed, -1.0, 1.0);
     t.elevator = std::clamp((t.alpha - f.settledAlpha - f.alphaPerTrim * t.trim) / f.alphaPerElevator, -1.0, 1.0);
-    t.thrust = qbar * f.wingArea * dragCoefficient(cl, in.flapAngle, in.gearExtension, in.spoilers);
+    t.thrust = qbar * f.wingArea *
+               dragCoefficient(cl, in.flapAngle, in.gearExtension, in.spoilers, f.inducedDragFactor(state.height()));
     return t;
 }
 

@@ -48,9 +48,16 @@ struct Airframe {
     double decrabRate = 4;           // deg/s
     double decrabMargin = 1;         // s
     double maxDecrab = 20;           // degrees, as far as the rudder yaws the nose
+    // Within a span of the ground the ground holds back the wing's downwash
+    // and the induced drag falls, the wing's height taken as the reference
+    // point's. 0 takes the effect away.
+    double wingSpan = 95;            // ft
 
     double flapLift(double flapAngle) const;
     double flapDrag(double flapAngle) const;
+    // What is left of the induced drag at a height of the wing above the
+    // ground: exactly 1 at and above one span, falling smoothly below.
+    double inducedDragFactor(double height) const;
 };
 
 // What the other models hand the flight model for one step.
@@ -115,7 +122,8 @@ public:
     void step(double dt, const FlightInputs& in, const Atmosphere& atmosphere);
 
     double liftCoefficient(double alpha, double flapAngle, double spoilers, bool onGround = false) const;
-    double dragCoefficient(double lift, double flapAngle, double gearExtension, double spoilers) const;
+    double dragCoefficient(double lift, double flapAngle, double gearExtension, double spoilers,
+                           double inducedFactor = 1) const;
     // Dynamic pressure (lb/ft²) at a true airspeed and density ratio.
     static double dynamicPressure(double knots, double densityRatio);
     double indicatedAirspeed(const Atmosphere& atmosphere) const;
