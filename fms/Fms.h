@@ -444,6 +444,9 @@ public:
     std::int32_t descentTargetSpeed(float altitude, bool useModified, unsigned legIndex, bool store);
     // The stored targets of both plans, at the present altitude.
     void refreshSpeedTargets();
+    // The speed of the climb just after takeoff: V2 + 20 kt, or the MCP
+    // speed + 20 kt while no V2 is set.
+    float takeoffClimbSpeed() const;
     // The speeds the predictions fly in each step (fms/SpeedSchedules.cpp).
     float predictedClimbSpeed(float altitude, float originElevation, float distanceFromOrigin, bool useModified,
                               int legIndex);

@@ -35,10 +35,9 @@ constexpr float RADIANS_PER_DEGREE = 0.017453292519943295f;
 constexpr float MAX_PATH_ANGLE = 7.0f;
 constexpr float MAX_LOW_PATH_ANGLE = 6.0f;
 constexpr float LOW_PATH_ALTITUDE = 1000.0f;
-// Near the runway the climb is held to the takeoff speed.
-constexpr float TAKEOFF_HEIGHT = 3000.0f;    // ft
-constexpr float TAKEOFF_DISTANCE = 10.0f;    // NM
-constexpr float TAKEOFF_MARGIN = 20.0f;      // kt over the MCP speed without V2
+// A fix this close to the runway is crossed at the takeoff climb's speed.
+constexpr float TAKEOFF_HEIGHT = 3000.0f;    // ft above the origin
+constexpr float TAKEOFF_DISTANCE = 10.0f;    // NM from the start of the plan
 // Slowing down takes 0.1 NM a knot; to a leg's speed constraint with a
 // margin of half as much again.
 constexpr float RESTRICTION_DECEL_PER_KT = 0.1f;
@@ -170,12 +169,6 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             std::int32_t cas = 0;
             fms->climbSpeedSchedule(h, useModified, cas, mach);
             speed = hasSpeedConstraint(v) ? float(v.speed) : float(cas);
-            const float height = std::max(h - e, radioAltitude(g_aircraft));
-            if (height < TAKEOFF_HEIGHT && rest + s < TAKEOFF_DISTANCE) {
-                const float v2 = takeoffData.selectedV2 != 0 ? float(takeoffData.selectedV2)
-                                                             : mcpSpeed(g_aircraft) + TAKEOFF_MARGIN;
-                speed = std::min(speed, v2);
-            }
         }
 
         // The climb goes on from where the aircraft is: on the active leg once
@@ -279,6 +272,12 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
         if (run.pass) {
             // Flown whole, however far the climb over it would have gone.
             if (behind) leg.tfd.distance = stretch;
+            // The speed shown is the speed at the fix: held to the takeoff
+            // climb's only where the fix itself lies low and near the runway
+            // (a leg from 1000 ft to 5000 ft is crossed well past it).
+            const float height = std::max(h - e, radioAltitude(g_aircraft));
+            if (height < TAKEOFF_HEIGHT && s + rest < TAKEOFF_DISTANCE)
+                speed = std::min(speed, fms->takeoffClimbSpeed());
             if (data.climbRestrictionSpeed != 0 && float(data.climbRestrictionAltitude) > h)
                 speed = std::min(speed, float(data.climbRestrictionSpeed));
             if (!hasSpeedConstraint(v) && endsBeforeTopOfClimb) {

@@ -25,6 +25,7 @@ constexpr float LRC_HEAVY = 135000.0f;
 constexpr float TAKEOFF_CLIMB_HEIGHT = 4000.0f;  // ft
 constexpr float TAKEOFF_CLIMB_DISTANCE = 15.0f;  // NM
 constexpr float TAKEOFF_CLIMB_CAP = 180.0f;      // kt
+constexpr float TAKEOFF_CLIMB_MARGIN = 20.0f;    // kt over V2, or the MCP speed without V2
 // Near the destination the descent is held to the approach speed.
 constexpr float APPROACH_HEIGHT = 3000.0f;   // ft
 constexpr float APPROACH_DISTANCE = 20.0f;   // NM
@@ -231,15 +232,17 @@ void Fms::refreshSpeedTargets() {
     }
 }
 
+float Fms::takeoffClimbSpeed() const {
+    const float reference = takeoffData.selectedV2 != 0 ? float(takeoffData.selectedV2) : mcpSpeed(g_aircraft);
+    return float(truncateToInt32(reference + TAKEOFF_CLIMB_MARGIN));
+}
+
 float Fms::predictedClimbSpeed(float altitude, float originElevation, float distanceFromOrigin, bool useModified,
                                int legIndex) {
     float s = float(climbTargetSpeed(altitude, useModified, unsigned(legIndex), false));
     const float height = std::max(altitude - originElevation, radioAltitude(g_aircraft));
-    if (height < TAKEOFF_CLIMB_HEIGHT && distanceFromOrigin < TAKEOFF_CLIMB_DISTANCE) {
-        const float reference = takeoffData.selectedV2 != 0 ? float(takeoffData.selectedV2) : mcpSpeed(g_aircraft);
-        const float limit = float(truncateToInt32(reference + 20.0f));
-        s = std::min({s, limit, TAKEOFF_CLIMB_CAP});
-    }
+    if (height < TAKEOFF_CLIMB_HEIGHT && distanceFromOrigin < TAKEOFF_CLIMB_DISTANCE)
+        s = std::min({s, takeoffClimbSpeed(), TAKEOFF_CLIMB_CAP});
     const PerfData& data = perfData(useModified);
     if (data.climbRestrictionSpeed != 0 && altitude < float(data.climbRestrictionAltitude))
         s = std::min(s, float(data.climbRestrictionSpeed));

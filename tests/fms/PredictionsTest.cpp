@@ -622,6 +622,62 @@ TEST_F(Predictions, AfterTopOfClimb) {
     EXPECT_EQ(pointsNamed(act(), "T/D"), 1);
 }
 
+// The speed a climb leg shows is the speed at its fix. A fix low and near
+// the runway is crossed at the takeoff climb's V2 + 20 kt (the MCP speed +
+// 20 kt without V2); one 3600 ft up 8 NM out at the climb speed, though its
+// leg starts low; and with the aircraft 3000 ft above the ground no fix is
+// held to the takeoff speed.
+TEST(PredictionsNearTheRunway, ClimbLegSpeedAtTheFix) {
+    RouteRig rig;
+    Fms& fms = rig.fms;
+    rig.aircraft->adc()->grossWeight = 100000;
+    rig.build().origin("XALP").destination("XBRV");
+    // Straight out from XALP (1400 ft) towards XBRV: 3 NM at or above 2400
+    // ft, 8 NM at or above 5000 ft, then on to the destination.
+    const double course = gcCourse(47.0, 8.0, 48.5, 11.0);
+    for (double distance : {3.0, 8.0}) {
+        double latitude = 0, longitude = 0;
+        GcNav(47.0, 8.0).project(course, distance, latitude, longitude);
+        rig.build().point(latitude, longitude);
+    }
+    rig.appendFixesTo(10, 48.5, 11.0);
+    const std::int32_t constraints[] = {2400, 5000};
+    for (int i = 0; i < 2; ++i) {
+        VnavRecord& v = rig.mod().legs[i].vnav;
+        v.altitudeValid = 1;
+        v.altitude = constraints[i];
+        v.altitudeType = ALTITUDE_AT_OR_ABOVE;
+        v.altitudePhase = ALTITUDE_PHASE_CLIMB;
+    }
+    rig.mod().recomputeGeometry();
+    rig.build().activate().exec();
+    prepare(rig, 10000);  // a 250 kt climb
+    rig.aircraft->autopilot()->setMcpIas(150);
+
+    struct Case {
+        const char* name;
+        int v2;
+        float radioAltitude;
+        std::int32_t low, high;  // the 3 NM fix's speed, the 8 NM fix's
+    } cases[] = {
+        {"V2 142", 142, 0, 162, 250},
+        {"no V2: the MCP speed", 0, 0, 170, 250},
+        {"3000 ft above the ground", 142, 3000, 250, 250},
+    };
+    for (const Case& c : cases) {
+        takeoffData.selectedV2 = c.v2;
+        rig.aircraft->radAlt()->radioAltitude = c.radioAltitude;
+        fms.updatePredictions();
+        for (const FlightPlan* plan : {&rig.mod(), &rig.act()}) {
+            ASSERT_EQ(plan->legs[0].vnav.predictedPhase, ALTITUDE_PHASE_CLIMB) << c.name;
+            EXPECT_EQ(plan->legs[0].vnav.speed, c.low) << c.name;
+            EXPECT_EQ(plan->legs[1].vnav.speed, c.high) << c.name;
+        }
+    }
+    takeoffData.selectedV2 = 0;
+    clearPerfTables();
+}
+
 // Climbing on a leg half way along the route: T/C lies ahead of the
 // aircraft by the climb still to go, at the table's 60 s per 1000 ft from
 // the present altitude to 10000 ft (at 250 kt, 260 to 300 kt true), and
