@@ -304,6 +304,51 @@ TEST(ShapeMasks, ClipsAndTheSurfaceEdgeCutAsCairoCuts) {
     EXPECT_NE(masked.dc.pixel(91, 100), BLACK) << "its left arm, inside";
 }
 
+// A clip's edge through every shape, drawn by Cairo or from a mask: within
+// the clip each pixel is the one drawn without a clip, outside none is
+// touched; and what a drawing leaves (transform, clip, path) serves the
+// texts and the line after it, one text held to its box.
+TEST(ShapeMasks, AClipEdgeCutsWithoutChangingWhatLiesWithin) {
+    FontFamily family(u"Arial");
+    ASSERT_TRUE(family.IsAvailable());
+    const Font font(&family, 15, FontStyleRegular, UnitPixel);
+    constexpr int X1 = 45, Y1 = 38, X2 = 85, Y2 = 85;  // whole pixels
+    for (const Case& c : cases({0.3f, 0.55f}))
+        for (bool masks : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (masks ? ", masks" : ", Cairo alone"));
+            auto drawing = [&](bool clip) -> Draw {
+                return [&, clip](Graphics& g) {
+                    if (clip) g.SetClip(RectF{X1, Y1, X2 - X1, Y2 - Y1});
+                    c.draw(g);
+                    const SolidBrush white{Color(0xFFFFFFFF)};
+                    g.DrawString(u"KEMAL 350", -1, &font, PointF{20, 50}, &white);
+                    g.DrawString(u"TOD 12", -1, &font, RectF{70, 60, 22, 12}, nullptr, &white);
+                    const Pen pen(Color(0xFFFF8000), 0);
+                    g.DrawLine(&pen, 10, 100, 110, 30);
+                };
+            };
+            Picture clipped(masks, drawing(true)), whole(masks, drawing(false));
+            int within = 0, cut = 0, largest = 0;
+            for (int y = 0; y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x) {
+                    const ARGB drawn = whole.dc.pixel(x, y), got = clipped.dc.pixel(x, y);
+                    if (x >= X1 && x < X2 && y >= Y1 && y < Y2) {
+                        for (int shift = 0; shift < 32; shift += 8)
+                            largest = std::max(largest, std::abs(int(got >> shift & 0xFF) - int(drawn >> shift & 0xFF)));
+                        within += drawn != BLACK;
+                    } else {
+                        ASSERT_EQ(clipped.dc.pixel(x, y), BLACK) << x << ", " << y;
+                        cut += drawn != BLACK;
+                    }
+                }
+            // Cairo's antialiased edges through a clip differ by a few
+            // levels; a shape lost or moved differs by far more.
+            EXPECT_LE(largest, 16);
+            EXPECT_GT(within, 30);
+            EXPECT_GT(cut, 0) << "nothing reached past the clip";
+        }
+}
+
 // Degenerate shapes draw as Cairo draws them (often nothing) and never
 // crash: zero lengths and radii, points far off the surface, bad numbers.
 TEST(ShapeMasks, DegenerateShapesDrawAsCairoDrawsThem) {
