@@ -106,6 +106,27 @@ int overFours(std::uint32_t* row, const std::uint8_t* cover, int count, std::uin
 }
 #endif
 
+// Pixels wholly under a translucent premultiplied colour, as over() blends
+// them at full coverage: the colour, plus what lies under times its
+// transparency.
+void overSolid(std::uint32_t* row, int count, std::uint32_t source) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_set1_epi32(int(source));
+    const __m128i under = _mm_set1_epi16(short(0xFF - (source >> 24)));
+    for (; x + 4 <= count; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = mul4(_mm_unpacklo_epi8(d, zero), under);
+        const __m128i high = mul4(_mm_unpackhi_epi8(d, zero), under);
+        // Sums above 255 are kept to 255, as the channels' adds keep them.
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_packus_epi16(low, high), s));
+    }
+#endif
+    for (; x < count; ++x) row[x] = over(source, false, 0xFF, row[x]);
+}
+
 // A straight colour as Cairo hands it to pixman: premultiplied through 16
 // bits, then the top 8 of each.
 std::uint32_t premultiplied(ARGB c) {
@@ -390,6 +411,8 @@ void blendMask(cairo_surface_t* surface, const ShapeMask& mask, int anchorX, int
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const std::uint32_t source = premultiplied(color);
+    // A wholly transparent colour drawn over leaves every pixel as it was.
+    if (source == 0) return;
     const bool opaque = source >> 24 == 0xFF;
     for (const ShapeMask::Span& span : mask.spans) {
         const int y = top + span.row;
@@ -401,7 +424,7 @@ void blendMask(cairo_surface_t* surface, const ShapeMask& mask, int anchorX, int
                 if (opaque)
                     std::fill(row + a, row + b, source);
                 else
-                    for (int x = a; x < b; ++x) row[x] = over(source, false, 0xFF, row[x]);
+                    overSolid(row + a, b - a, source);
             });
             continue;
         }

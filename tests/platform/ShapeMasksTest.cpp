@@ -379,6 +379,7 @@ TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
          }},
         {"recoloured", [](Graphics&) {}, 0xFFFF00FF, 0xFF808000},
         {"translucent", [](Graphics&) {}, 0x80FF8040, 0x90FFFFFF},
+        {"wholly transparent", [](Graphics&) {}, 0x00FF8040, 0x00FFFFFF},
         {"wider pen", [](Graphics&) {}, CYAN, 0xFF206020, 3},
         {"clipped across", [](Graphics& g) { g.SetClip(RectF{30.5f, 20, 50, 70}); }, CYAN, 0xFF206020, 2, 16},
         {"clipped to a circle",
