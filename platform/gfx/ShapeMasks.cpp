@@ -369,6 +369,7 @@ const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& an
         largeBytes_ = 0;
     }
     largeBytes_ += mask.coverage.size();
+    ++largeMade_;
     return &large_.insert_or_assign(key_, std::move(mask)).first->second;
 }
 
@@ -385,8 +386,13 @@ const ShapeMask* ShapeMaskCache::find(Store& store, std::size_t capacity, const 
         return make ? nullptr : &found->second;
     }
     if (store.size() >= capacity) {
-        store.clear();
-        if (&store == &large_) largeBytes_ = 0;
+        // Shapes seen once go first: a map moving every frame brings new
+        // ones each frame, and the masks of what stays put are kept.
+        std::erase_if(store, [](const auto& entry) { return entry.second.width < 0; });
+        if (store.size() >= capacity / 2) {
+            store.clear();
+            if (&store == &large_) largeBytes_ = 0;
+        }
     }
     ShapeMask seen;
     seen.width = -1;
@@ -395,7 +401,7 @@ const ShapeMask* ShapeMaskCache::find(Store& store, std::size_t capacity, const 
 }
 
 const ShapeMask* ShapeMaskCache::keep(const std::vector<std::int64_t>& key, ShapeMask mask) {
-    if (masks_.size() >= CAPACITY) masks_.clear();
+    if (masks_.size() >= CAPACITY && !masks_.contains(key)) masks_.clear();
     return &masks_.insert_or_assign(key, std::move(mask)).first->second;
 }
 

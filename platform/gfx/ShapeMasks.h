@@ -64,10 +64,11 @@ public:
     // Paths larger than this either way (device pixels) are large shapes.
     static constexpr double LARGEST = 64;
     static constexpr int SUBPIXELS = 16;
-    // Masks kept before the cache starts afresh.
+    // Keys kept before the shapes seen once are dropped (and, were half
+    // still kept, every key).
     static constexpr std::size_t CAPACITY = 2048;
-    // Large shapes' keys, and their masks' coverage bytes, kept before their
-    // store starts afresh.
+    // Large shapes' keys, kept as above, and their masks' coverage bytes,
+    // kept before their store starts afresh.
     static constexpr std::size_t LARGE_CAPACITY = 256;
     static constexpr std::size_t LARGE_BYTES = std::size_t(8) << 20;
 
@@ -92,6 +93,8 @@ public:
     // Keys kept: masks, and shapes seen once; of them, large shapes'.
     std::size_t size() const { return masks_.size() + large_.size(); }
     std::size_t largeSize() const { return large_.size(); }
+    // Large shapes' masks made so far.
+    std::size_t largeMade() const { return largeMade_; }
 
 private:
     struct KeyHash {
@@ -104,6 +107,7 @@ private:
     Store masks_;
     Store large_;
     std::size_t largeBytes_ = 0;
+    std::size_t largeMade_ = 0;
     std::vector<std::int64_t> key_;  // reused between calls
 };
 

@@ -427,6 +427,30 @@ TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
         }
 }
 
+// A map moving every frame brings new large shapes each frame, never drawn
+// twice alike: they are Cairo's, and the masks of what stays put (the
+// screen's fill, the rose) are kept, not made again and again.
+TEST(ShapeMasks, AMapMovingEveryFrameLeavesTheStillShapesMasks) {
+    const auto frame = [](DeviceContext& dc, int n) {
+        Graphics g(&dc);
+        g.Clear(Color(BLACK));
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        const Pen still(Color(CYAN), 2), moving(Color(0xFFFF00FF), 1.5f);
+        g.DrawEllipse(&still, 10.5f, 10.5f, 100, 100);
+        const float by = float(n) * 0.37f;
+        g.DrawLine(&moving, 5, 20 + by / 8, 115, 100 - by / 16);
+        g.DrawLine(&moving, 20 + by / 8, 5, 90, 115);
+    };
+    DeviceContext dc(SIZE, SIZE), alone(SIZE, SIZE);
+    alone.shapeMasks().setEnabled(false);
+    const int frames = int(ShapeMaskCache::LARGE_CAPACITY) * 2;
+    for (int n = 0; n < frames; ++n) frame(dc, n);
+    frame(alone, frames - 1);
+    EXPECT_EQ(dc.shapeMasks().largeMade(), 1u) << "the circle's mask, once";
+    EXPECT_LE(dc.shapeMasks().largeSize(), ShapeMaskCache::LARGE_CAPACITY);
+    EXPECT_LE(compare(dc, alone).largest, 1);
+}
+
 // Degenerate shapes draw as Cairo draws them (often nothing) and never
 // crash: zero lengths and radii, points far off the surface, bad numbers.
 TEST(ShapeMasks, DegenerateShapesDrawAsCairoDrawsThem) {
