@@ -47,22 +47,39 @@ Graphics::~Graphics() {
     cairo_surface_flush(context_->surface());
 }
 
-Graphics::Clipped::Clipped(Graphics& g, double x1, double y1, double x2, double y2) : cr_(g.cr_) {
+Graphics::Clipped::Clipped(Graphics& g, double x1, double y1, double x2, double y2) : g_(g), outer_(g.drawing_) {
     const int width = g.context_->width(), height = g.context_->height();
     const PixelBox box = pixelBox(x1, y1, x2, y2, width, height);
+    x1_ = box.x1, y1_ = box.y1, x2_ = box.x2, y2_ = box.y2;
     switch (g.pixels_.cover(box.x1, box.y1, box.x2, box.y2)) {
         case PixelClip::Cover::None: visible_ = false; break;
         case PixelClip::Cover::Whole: break;
-        case PixelClip::Cover::Partial:
-            cairo_save(cr_);
-            saved_ = true;
-            g.pixels_.clipWithin(cr_, box.x1, box.y1, box.x2, box.y2);
-            break;
+        case PixelClip::Cover::Partial: across_ = true; break;
     }
+    g.drawing_ = this;
 }
 
 Graphics::Clipped::~Clipped() {
-    if (saved_) cairo_restore(cr_);
+    if (saved_) cairo_restore(g_.cr_);
+    g_.drawing_ = outer_;
+}
+
+void Graphics::Clipped::forCairo() {
+    if (!across_ || saved_) return;
+    cairo_t* cr = g_.cr_;
+    // Clipping takes Cairo's path: it is kept in device space, where
+    // Cairo's fixed-point coordinates come back exactly.
+    cairo_save(cr);
+    saved_ = true;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_path_t* path = cairo_copy_path(cr);
+    g_.pixels_.clipWithin(cr, x1_, y1_, x2_, y2_);
+    cairo_new_path(cr);
+    if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+    cairo_set_matrix(cr, &m);
 }
 
 Graphics::Clipped Graphics::within(const PointF* points, std::size_t count, double margin) {
@@ -227,11 +244,13 @@ void Graphics::fill(const Brush* brush) {
     if (brush && brush->GetType() == BrushType::Solid &&
         paintFromMask(nullptr, static_cast<const SolidBrush*>(brush)->value()))
         return;
+    clipForCairo();
     if (setSource(brush)) cairo_fill(cr_);
 }
 
 void Graphics::stroke(const Pen* pen) {
     if (paintFromMask(pen, pen->value())) return;
+    clipForCairo();
     solidSource(pen->value());
     // Dashes in multiples of the width (one pixel for a hairline pen).
     const std::vector<REAL>& pattern = pen->dashPattern();
@@ -271,7 +290,8 @@ void Graphics::applyOperator() {
 Status Graphics::Clear(const Color& color) {
     if (!cr_) return done(InvalidParameter);
     // Clearing replaces the pixels (within the clip) whatever the compositing mode.
-    if (const Clipped clipped = within(nullptr, 0, 0)) {
+    if (Clipped clipped = within(nullptr, 0, 0)) {
+        clipped.forCairo();
         cairo_save(cr_);
         cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
         sourceColor(color.GetValue());

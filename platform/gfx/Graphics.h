@@ -167,8 +167,9 @@ private:
         PixelClip pixels;
     };
     // A drawing's device box against the clip, for the drawing's lifetime:
-    // false when it lies wholly outside (nothing to draw); clipped by the
-    // clip's boxes near it when it lies across the clip's edge.
+    // false when it lies wholly outside (nothing to draw). Across the clip's
+    // edge Cairo is clipped by the clip's boxes near it, but only once Cairo
+    // is to draw (forCairo): a mask blends within the clip by itself.
     class Clipped {
     public:
         Clipped(Graphics& g, double x1, double y1, double x2, double y2);
@@ -176,12 +177,21 @@ private:
         Clipped(const Clipped&) = delete;
         Clipped& operator=(const Clipped&) = delete;
         explicit operator bool() const { return visible_; }
+        // Clips Cairo for the drawing, once, keeping the current path.
+        void forCairo();
 
     private:
-        cairo_t* cr_;
+        Graphics& g_;
+        Clipped* outer_;
+        int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
         bool visible_ = true;
+        bool across_ = false;  // lies across the clip's edge
         bool saved_ = false;
     };
+    // Clips Cairo for the drawing under way, if any, before Cairo draws it.
+    void clipForCairo() {
+        if (drawing_) drawing_->forCairo();
+    }
     // The device box of world points grown by a margin in device pixels
     // (x1, y1, x2, y2); with no points, the whole surface.
     Clipped within(const PointF* points, std::size_t count, double margin);
@@ -245,6 +255,7 @@ private:
     std::vector<RecordedShape> clip_;  // device shapes; none while infinite
     PixelClip pixels_;                 // the same clip as the pixels it keeps
     std::vector<Saved> saved_;
+    Clipped* drawing_ = nullptr;  // the drawing under way
     GraphicsState nextState_ = 1;
     GraphicsPath scratch_;  // the shape of a DrawArc, DrawEllipse, FillEllipse
 };

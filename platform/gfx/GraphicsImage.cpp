@@ -78,8 +78,9 @@ Status Graphics::paintImage(DeviceContext& source, const RectF& dest, const Rect
                               {dest.X + dest.Width, dest.Y + dest.Height},
                               {dest.X + dest.Width, dest.Y},
                               {dest.X, dest.Y + dest.Height}};
-    const Clipped clipped = within(corners, 4, 2);
+    Clipped clipped = within(corners, 4, 2);
     if (!clipped) return Ok;
+    clipped.forCairo();
     cairo_surface_t* pixels = source.surface();
     cairo_surface_flush(pixels);
     cairo_surface_t* keyed = nullptr;

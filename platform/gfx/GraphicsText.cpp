@@ -138,10 +138,12 @@ Status Graphics::drawText(const char16_t* text, int length, const Font* font, co
                                       {placed.X + placed.Width, placed.Y + placed.Height},
                                       {placed.X + placed.Width, placed.Y},
                                       {placed.X, placed.Y + placed.Height}};
-            if (const Clipped inside = within(corners, 4, font->pixelSize() * scale + 2)) {
+            if (Clipped inside = within(corners, 4, font->pixelSize() * scale + 2)) {
                 const bool clipped = inRect && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip)) &&
                                      (layout.Width > 0 || layout.Height > 0);
+                // A text clipped to its box is always Cairo's to draw.
                 if (clipped) {
+                    inside.forCairo();
                     cairo_save(cr_);
                     const double x = layout.Width > 0 ? layout.X : -UNBOUNDED;
                     const double y = layout.Height > 0 ? layout.Y : -UNBOUNDED;
@@ -155,6 +157,7 @@ Status Graphics::drawText(const char16_t* text, int length, const Font* font, co
                 cairo_new_path(cr_);
                 const double baseline = placed.Y + font->ascent();
                 if (clipped || !textFromMask(utf8, font, placed.X, baseline, brush)) {
+                    inside.forCairo();
                     setSource(brush);
                     if (!font->show(cr_, utf8, quality_.textHint, placed.X, baseline)) s = GenericError;
                     cairo_new_path(cr_);

@@ -25,6 +25,10 @@ constexpr std::int64_t STEP = FIXED / ShapeMaskCache::SUBPIXELS;
 
 std::int64_t fixed(double v) { return std::llround(v * double(FIXED)); }
 
+// Farther than any surface reaches, device pixels: a path with a point
+// beyond is left to Cairo.
+constexpr double FAR = double(1 << 24);
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Two channels at once, the bytes 0 and 2 of x: each times a / 255, rounded
@@ -64,10 +68,6 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : 
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-// Two pixels' coverage, each spread over its four channels.
-[[gnu::always_inline]] inline __m128i spread(std::uint32_t m0, std::uint32_t m1) {
-    return _mm_set_epi16(short(m1), short(m1), short(m1), short(m1), short(m0), short(m0), short(m0), short(m0));
-}
 
 // Two pixels (16-bit channels) blended as over() blends one.
 [[gnu::always_inline]] inline __m128i over2(__m128i source, bool opaque, __m128i m, __m128i d) {
@@ -93,15 +93,39 @@ int overFours(std::uint32_t* row, const std::uint8_t* cover, int count, std::uin
             _mm_storeu_si128(at, _mm_set1_epi32(int(source)));
             continue;
         }
+        // Each pixel's coverage spread over its four channels, two pixels a half.
+        const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(m, m);
         const __m128i d = _mm_loadu_si128(at);
-        const __m128i low = over2(s, opaque, spread(four & 0xFF, four >> 8 & 0xFF), _mm_unpacklo_epi8(d, zero));
-        const __m128i high = over2(s, opaque, spread(four >> 16 & 0xFF, four >> 24), _mm_unpackhi_epi8(d, zero));
+        const __m128i low = over2(s, opaque, _mm_unpacklo_epi32(pairs, pairs), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = over2(s, opaque, _mm_unpackhi_epi32(pairs, pairs), _mm_unpackhi_epi8(d, zero));
         // Sums above 255 are kept to 255, as the channels' adds keep them.
         _mm_storeu_si128(at, _mm_packus_epi16(low, high));
     }
     return x;
 }
 #endif
+
+// Pixels wholly under a translucent premultiplied colour, as over() blends
+// them at full coverage: the colour, plus what lies under times its
+// transparency.
+void overSolid(std::uint32_t* row, int count, std::uint32_t source) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_set1_epi32(int(source));
+    const __m128i under = _mm_set1_epi16(short(0xFF - (source >> 24)));
+    for (; x + 4 <= count; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = mul4(_mm_unpacklo_epi8(d, zero), under);
+        const __m128i high = mul4(_mm_unpackhi_epi8(d, zero), under);
+        // Sums above 255 are kept to 255, as the channels' adds keep them.
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_packus_epi16(low, high), s));
+    }
+#endif
+    for (; x < count; ++x) row[x] = over(source, false, 0xFF, row[x]);
+}
 
 // A straight colour as Cairo hands it to pixman: premultiplied through 16
 // bits, then the top 8 of each.
@@ -123,14 +147,18 @@ cairo_path_t* devicePath(cairo_t* cr) {
 }
 
 // The mask of a path given as the key's elements (fixed point, relative to
-// the anchor pixel) from where they start in the key.
+// the anchor pixel) from where they start in the key, within the box
+// [cutX1, cutX2) x [cutY1, cutY2) from the anchor pixel.
 ShapeMask render(const std::vector<std::int64_t>& key, std::size_t elements, const MaskPaint& paint,
-                 std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+                 std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int cutX1, int cutY1, int cutX2,
+                 int cutY2) {
     const double margin = paint.stroke ? paint.lineWidth / 2 * std::max(paint.miterLimit, 1.0) + 2 : 2;
-    const int left = int(std::floor(double(x1) / FIXED - margin)), top = int(std::floor(double(y1) / FIXED - margin));
-    const int width = int(std::ceil(double(x2) / FIXED + margin)) - left;
-    const int height = int(std::ceil(double(y2) / FIXED + margin)) - top;
-    return rasterise(left, top, width, height, [&](cairo_t* cr) {
+    const double left = std::max(std::floor(double(x1) / FIXED - margin), double(cutX1));
+    const double top = std::max(std::floor(double(y1) / FIXED - margin), double(cutY1));
+    const double right = std::min(std::ceil(double(x2) / FIXED + margin), double(cutX2));
+    const double bottom = std::min(std::ceil(double(y2) / FIXED + margin), double(cutY2));
+    if (!(right > left && bottom > top)) return {};
+    return rasterise(int(left), int(top), int(right - left), int(bottom - top), [&](cairo_t* cr) {
         cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         for (std::size_t i = elements; i < key.size();) {
             const auto type = cairo_path_data_type_t(key[i++]);
@@ -160,6 +188,33 @@ ShapeMask render(const std::vector<std::int64_t>& key, std::size_t elements, con
     });
 }
 
+// Row y's stretch [from, to) of the coverage into the mask: runs of full
+// coverage at least SOLID long apart, as fills.
+void addSpan(ShapeMask& mask, int y, const unsigned char* row, int from, int to) {
+    constexpr int SOLID = 32;
+    auto blended = [&](int a, int b) {
+        if (b <= a) return;
+        mask.spans.push_back({y, a, b, mask.coverage.size(), false});
+        mask.coverage.insert(mask.coverage.end(), row + a, row + b);
+    };
+    int start = from;
+    for (int x = from; x < to;) {
+        if (row[x] != 0xFF) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < to && row[end] == 0xFF) ++end;
+        if (end - x >= SOLID) {
+            blended(start, x);
+            mask.spans.push_back({y, x, end, 0, true});
+            start = end;
+        }
+        x = end;
+    }
+    blended(start, to);
+}
+
 }  // namespace
 
 ShapeMask rasterise(int left, int top, int width, int height, const std::function<void(cairo_t*)>& draw) {
@@ -177,12 +232,28 @@ ShapeMask rasterise(int left, int top, int width, int height, const std::functio
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    // Zeros fewer than this between two stretches of a row are kept within
+    // one: a stretch costs more to begin than a few empty pixels to blend.
+    constexpr int GAP = 8;
     int x1 = width, y1 = height, x2 = 0, y2 = 0;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = data + std::ptrdiff_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            if (!row[x]) continue;
-            x1 = std::min(x1, x), x2 = std::max(x2, x + 1);
+        for (int x = 0; x < width;) {
+            while (x < width && !row[x]) ++x;
+            if (x == width) break;
+            const int from = x;
+            int to = x;
+            for (int empty = 0; x < width && empty < GAP; ++x) {
+                if (row[x]) {
+                    to = x + 1;
+                    empty = 0;
+                } else {
+                    ++empty;
+                }
+            }
+            x = to;
+            addSpan(mask, y, row, from, to);
+            x1 = std::min(x1, from), x2 = std::max(x2, to);
             y1 = std::min(y1, y), y2 = std::max(y2, y + 1);
         }
     }
@@ -191,10 +262,11 @@ ShapeMask rasterise(int left, int top, int width, int height, const std::functio
         mask.y = top + y1;
         mask.width = x2 - x1;
         mask.height = y2 - y1;
-        mask.coverage.resize(std::size_t(mask.width) * std::size_t(mask.height));
-        for (int y = 0; y < mask.height; ++y)
-            std::memcpy(mask.coverage.data() + std::size_t(y) * std::size_t(mask.width),
-                        data + std::ptrdiff_t(y1 + y) * stride + x1, std::size_t(mask.width));
+        for (ShapeMask::Span& span : mask.spans) {
+            span.row -= y1;
+            span.from -= x1;
+            span.to -= x1;
+        }
     }
     cairo_surface_destroy(surface);
     return mask;
@@ -210,7 +282,10 @@ ShapeMaskCache::ShapeMaskCache() : enabled_(true) {}
 
 void ShapeMaskCache::setEnabled(bool on) {
     enabled_ = on;
-    if (!on) masks_.clear();
+    if (on) return;
+    masks_.clear();
+    large_.clear();
+    largeBytes_ = 0;
 }
 
 const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& anchorX, int& anchorY) {
@@ -221,15 +296,33 @@ const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& an
         cairo_path_destroy(path);
         return nullptr;
     }
-    // The first point fixes the anchor pixel and the place within it. An
-    // aliased shape moved at all could gain or lose whole pixels: its place
-    // is where it lies.
-    const std::int64_t step = paint.antialias ? STEP : 1;
     const std::int64_t firstX = fixed(path->data[1].point.x), firstY = fixed(path->data[1].point.y);
+    // The path's box from its first point; beyond int, a shape is nowhere
+    // on a surface.
+    std::int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        for (int k = 1; k < path->data[i].header.length; ++k) {
+            const cairo_path_data_t& p = path->data[i + k];
+            if (!(std::fabs(p.point.x) < FAR && std::fabs(p.point.y) < FAR)) {
+                cairo_path_destroy(path);
+                return nullptr;
+            }
+            const std::int64_t x = fixed(p.point.x) - firstX, y = fixed(p.point.y) - firstY;
+            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        }
+    }
+    constexpr std::int64_t largest = std::int64_t(LARGEST) * FIXED;
+    const bool large = x2 - x1 > largest || y2 - y1 > largest;
+    // The first point fixes the anchor pixel and the place within it. An
+    // aliased shape moved at all could gain or lose whole pixels, and a
+    // large one is served only where it was: their place is where they lie.
+    const std::int64_t step = paint.antialias && !large ? STEP : 1;
     const std::int64_t pixelX = floorDiv(firstX, FIXED), pixelY = floorDiv(firstY, FIXED);
     const std::int64_t placeX = (firstX - pixelX * FIXED) / step, placeY = (firstY - pixelY * FIXED) / step;
     // Where the first point lies in the mask: the middle of its place.
     const std::int64_t startX = placeX * step + step / 2, startY = placeY * step + step / 2;
+    anchorX = int(pixelX);
+    anchorY = int(pixelY);
 
     key_.clear();
     key_.push_back(paint.stroke);
@@ -241,48 +334,74 @@ const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& an
     key_.push_back(paint.join);
     key_.push_back(std::int64_t(paint.dashes.size()));
     for (double d : paint.dashes) key_.push_back(std::bit_cast<std::int64_t>(d));
+    // A large mask is cut to the surface at its place.
+    int width = 0, height = 0;
+    if (large) {
+        cairo_surface_t* target = cairo_get_target(cr);
+        width = cairo_image_surface_get_width(target);
+        height = cairo_image_surface_get_height(target);
+        for (std::int64_t v : {pixelX, pixelY, std::int64_t(width), std::int64_t(height)}) key_.push_back(v);
+    }
     const std::size_t elements = key_.size();
-    std::int64_t x1 = std::numeric_limits<std::int64_t>::max(), y1 = x1;
-    std::int64_t x2 = std::numeric_limits<std::int64_t>::min(), y2 = x2;
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
         const cairo_path_data_t& header = path->data[i];
         key_.push_back(header.header.type);
         for (int k = 1; k < header.header.length; ++k) {
-            const std::int64_t x = fixed(path->data[i + k].point.x) - firstX + startX;
-            const std::int64_t y = fixed(path->data[i + k].point.y) - firstY + startY;
-            key_.push_back(x);
-            key_.push_back(y);
-            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+            key_.push_back(fixed(path->data[i + k].point.x) - firstX + startX);
+            key_.push_back(fixed(path->data[i + k].point.y) - firstY + startY);
         }
     }
     cairo_path_destroy(path);
-    constexpr std::int64_t largest = std::int64_t(LARGEST) * FIXED;
-    if (x2 - x1 > largest || y2 - y1 > largest) return nullptr;
-    // Beyond int, a shape is nowhere on a surface.
-    if (std::abs(pixelX) > (1 << 24) || std::abs(pixelY) > (1 << 24)) return nullptr;
-    anchorX = int(pixelX);
-    anchorY = int(pixelY);
+    x1 += startX, x2 += startX, y1 += startY, y2 += startY;
     bool make = false;
-    if (const ShapeMask* found = find(key_, make)) return found;
-    return make ? keep(key_, render(key_, elements, paint, x1, y1, x2, y2)) : nullptr;
+    if (!large) {
+        if (const ShapeMask* found = find(masks_, CAPACITY, key_, make)) return found;
+        constexpr int UNCUT = 1 << 30;
+        return make ? keep(key_, render(key_, elements, paint, x1, y1, x2, y2, -UNCUT, -UNCUT, UNCUT, UNCUT))
+                    : nullptr;
+    }
+    if (const ShapeMask* found = find(large_, LARGE_CAPACITY, key_, make)) return found;
+    if (!make) return nullptr;
+    ShapeMask mask = render(key_, elements, paint, x1, y1, x2, y2, -anchorX, -anchorY, width - anchorX,
+                            height - anchorY);
+    if (largeBytes_ + mask.coverage.size() > LARGE_BYTES) {
+        large_.clear();
+        largeBytes_ = 0;
+    }
+    largeBytes_ += mask.coverage.size();
+    ++largeMade_;
+    return &large_.insert_or_assign(key_, std::move(mask)).first->second;
 }
 
 const ShapeMask* ShapeMaskCache::find(const std::vector<std::int64_t>& key, bool& make) {
+    return find(masks_, CAPACITY, key, make);
+}
+
+const ShapeMask* ShapeMaskCache::find(Store& store, std::size_t capacity, const std::vector<std::int64_t>& key,
+                                       bool& make) {
     make = false;
-    const auto found = masks_.find(key);
-    if (found != masks_.end()) {
+    const auto found = store.find(key);
+    if (found != store.end()) {
         make = found->second.width < 0;
         return make ? nullptr : &found->second;
     }
-    if (masks_.size() >= CAPACITY) masks_.clear();
+    if (store.size() >= capacity) {
+        // Shapes seen once go first: a map moving every frame brings new
+        // ones each frame, and the masks of what stays put are kept.
+        std::erase_if(store, [](const auto& entry) { return entry.second.width < 0; });
+        if (store.size() >= capacity / 2) {
+            store.clear();
+            if (&store == &large_) largeBytes_ = 0;
+        }
+    }
     ShapeMask seen;
     seen.width = -1;
-    masks_.emplace(key, std::move(seen));
+    store.emplace(key, std::move(seen));
     return nullptr;
 }
 
 const ShapeMask* ShapeMaskCache::keep(const std::vector<std::int64_t>& key, ShapeMask mask) {
-    if (masks_.size() >= CAPACITY) masks_.clear();
+    if (masks_.size() >= CAPACITY && !masks_.contains(key)) masks_.clear();
     return &masks_.insert_or_assign(key, std::move(mask)).first->second;
 }
 
@@ -298,11 +417,25 @@ void blendMask(cairo_surface_t* surface, const ShapeMask& mask, int anchorX, int
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const std::uint32_t source = premultiplied(color);
+    // A wholly transparent colour drawn over leaves every pixel as it was.
+    if (source == 0) return;
     const bool opaque = source >> 24 == 0xFF;
-    for (int y = y1; y < y2; ++y) {
+    for (const ShapeMask::Span& span : mask.spans) {
+        const int y = top + span.row;
+        if (y < y1 || y >= y2) continue;
         auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        const std::uint8_t* cover = mask.coverage.data() + std::size_t(y - top) * std::size_t(mask.width);
-        clip.eachSpan(y, x1, x2, [&](int from, int to) {
+        const int start = std::max(left + span.from, x1), end = std::min(left + span.to, x2);
+        if (span.solid) {
+            clip.eachSpan(y, start, end, [&](int a, int b) {
+                if (opaque)
+                    std::fill(row + a, row + b, source);
+                else
+                    overSolid(row + a, b - a, source);
+            });
+            continue;
+        }
+        const std::uint8_t* cover = mask.coverage.data() + span.at - span.from;
+        clip.eachSpan(y, start, end, [&](int from, int to) {
             std::uint32_t* pixels = row + from;
             const std::uint8_t* coverage = cover + (from - left);
             int x = 0;

@@ -15,11 +15,20 @@ namespace platform::gfx {
 
 class PixelClip;
 
-// The coverage Cairo rasterises a shape to: width x height bytes, row by
-// row, whose top-left pixel lies (x, y) from the pixel the shape is anchored
-// at.
+// The coverage Cairo rasterises a shape to, kept as the stretches of its
+// rows that hold any: an outline's empty middle costs neither memory nor a
+// blend. The mask's top-left pixel lies (x, y) from the pixel the shape is
+// anchored at; it is width x height pixels.
 struct ShapeMask {
+    // Row row's pixels [from, to) from the mask's left, their coverage from
+    // coverage[at] on; a solid span's pixels are all covered, with no bytes.
+    struct Span {
+        int row, from, to;
+        std::size_t at;
+        bool solid;
+    };
     int x = 0, y = 0, width = 0, height = 0;  // width -1: a key seen once, no mask yet
+    std::vector<Span> spans;                  // top to bottom, left to right
     std::vector<std::uint8_t> coverage;
 };
 
@@ -34,28 +43,39 @@ struct MaskPaint {
     int cap = 0, join = 0;  // Cairo's line cap and join
 };
 
-// Small shapes as the masks Cairo made of them, by their device path and
-// paint. Antialiased stroking of a small symbol costs Cairo far more than
-// blending its mask, and a display draws the same symbols frame after frame,
-// a few pixels apart. A mask is made when its key comes the second time: a
-// shape drawn once (a tick of a rose turning with the heading) costs Cairo's
-// drawing and no mask. A path is moved to a whole pixel and to the nearest of
+// Shapes as the masks Cairo made of them, by their device path and paint.
+// Antialiased stroking costs Cairo far more than blending a mask, and a
+// display draws the same shapes frame after frame. A mask is made when its
+// key comes the second time: a shape drawn once (a tick of a rose turning
+// with the heading) costs Cairo's drawing and no mask.
+//
+// A small shape (a symbol) is moved to a whole pixel and to the nearest of
 // SUBPIXELS x SUBPIXELS places within it, so a symbol drawn anywhere reuses
-// one of those masks; a shape lies at most 1 / (2 SUBPIXELS) pixel from where
-// it was asked for, which moves its edge pixels' coverage by a few levels.
-// An aliased shape keeps its place exactly.
+// one of those masks; it lies at most 1 / (2 SUBPIXELS) pixel from where it
+// was asked for, which moves its edge pixels' coverage by a few levels. An
+// aliased shape keeps its place exactly.
+//
+// A larger shape (a rose, a range arc, a route line) is served only where it
+// was drawn before, at the very same device place: its mask is what Cairo
+// rasterises there, cut to the surface. Such masks have a store of their
+// own, so a large shape that moves every frame never pushes the symbols out.
 class ShapeMaskCache {
 public:
-    // Paths larger than this either way (device pixels) are left to Cairo.
+    // Paths larger than this either way (device pixels) are large shapes.
     static constexpr double LARGEST = 64;
     static constexpr int SUBPIXELS = 16;
-    // Masks kept before the cache starts afresh.
+    // Keys kept before the shapes seen once are dropped (and, were half
+    // still kept, every key).
     static constexpr std::size_t CAPACITY = 2048;
+    // Large shapes' keys, kept as above, and their masks' coverage bytes,
+    // kept before their store starts afresh.
+    static constexpr std::size_t LARGE_CAPACITY = 256;
+    static constexpr std::size_t LARGE_BYTES = std::size_t(8) << 20;
 
     // The mask of the current path of cr (any transform: read in device
     // space) painted so, with the device pixel it is anchored at; null when
-    // the path is empty or too large, masks are off or the shape is new. The
-    // mask lives until the next call.
+    // the path is empty, masks are off or the shape is new. The mask lives
+    // until the next call.
     ShapeMaskCache();
 
     const ShapeMask* of(cairo_t* cr, const MaskPaint& paint, int& anchorX, int& anchorY);
@@ -70,22 +90,31 @@ public:
     // Off: every shape is left to Cairo (a picture to compare against).
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
-    // Keys kept: masks, and shapes seen once.
-    std::size_t size() const { return masks_.size(); }
+    // Keys kept: masks, and shapes seen once; of them, large shapes'.
+    std::size_t size() const { return masks_.size() + large_.size(); }
+    std::size_t largeSize() const { return large_.size(); }
+    // Large shapes' masks made so far.
+    std::size_t largeMade() const { return largeMade_; }
 
 private:
     struct KeyHash {
         std::size_t operator()(const std::vector<std::int64_t>& key) const;
     };
+    using Store = std::unordered_map<std::vector<std::int64_t>, ShapeMask, KeyHash>;
+    const ShapeMask* find(Store& store, std::size_t capacity, const std::vector<std::int64_t>& key, bool& make);
+
     bool enabled_;
-    std::unordered_map<std::vector<std::int64_t>, ShapeMask, KeyHash> masks_;
+    Store masks_;
+    Store large_;
+    std::size_t largeBytes_ = 0;
+    std::size_t largeMade_ = 0;
     std::vector<std::int64_t> key_;  // reused between calls
 };
 
 // The coverage of what draw paints in alpha onto a cleared A8 context
 // whose device pixel (left, top) is the mask's (0, 0), width x height
 // pixels, trimmed to the pixels it covers (mask.x, mask.y from the context's
-// origin).
+// origin), its rows' empty stretches left out.
 ShapeMask rasterise(int left, int top, int width, int height, const std::function<void(cairo_t*)>& draw);
 
 // Blends the colour (straight ARGB) through the mask onto an ARGB or RGB

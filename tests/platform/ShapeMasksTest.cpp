@@ -72,6 +72,8 @@ struct Case {
     // Whether its first point lies where it was put (not on a turn or an
     // arc's angle), at the place given.
     bool firstPointAsGiven = true;
+    // Whether it is larger than a symbol (its mask kept apart from theirs).
+    bool large = false;
 };
 
 const PointF TRIANGLE[] = {{0, -10}, {-8.66f, 5}, {8.66f, 5}};
@@ -192,12 +194,12 @@ std::vector<Case> cases(PointF at) {
              g.DrawEllipse(&pen, x + 40, y + 40, 20, 20);
          },
          false},
-        {"larger than kept (left to Cairo)",
+        {"larger than a symbol, drawn alike each frame",
          [=](Graphics& g) {
              const Pen pen(Color(CYAN), 2);
              g.DrawEllipse(&pen, x + 5, y + 5, 100, 100);
          },
-         false},
+         true, true, true},
     };
 }
 
@@ -217,7 +219,9 @@ TEST(ShapeMasks, AgreeWithCairoAtEveryPlaceWithinAPixel) {
                              std::to_string(at.X) + ", " + std::to_string(at.Y));
                 Picture masked(true, c.draw, smooth), alone(false, c.draw, smooth);
                 ASSERT_GT(painted(alone.dc), 20) << "the case draws";
-                EXPECT_EQ(masked.dc.shapeMasks().size() > 0, c.masked);
+                // The case's own shape's masks (a picture under it may be large).
+                const ShapeMaskCache& kept = masked.dc.shapeMasks();
+                EXPECT_EQ((c.large ? kept.largeSize() : kept.size() - kept.largeSize()) > 0, c.masked);
                 const Difference d = compare(masked.dc, alone.dc);
                 if (!c.masked) {
                     EXPECT_EQ(d.pixels, 0);
@@ -302,6 +306,149 @@ TEST(ShapeMasks, ClipsAndTheSurfaceEdgeCutAsCairoCuts) {
     for (int x = 27; x < 31; ++x) EXPECT_EQ(masked.dc.pixel(x, 40), BLACK) << x;
     for (int x = 106; x < 114; ++x) EXPECT_EQ(masked.dc.pixel(x, 100), BLACK) << x;
     EXPECT_NE(masked.dc.pixel(91, 100), BLACK) << "its left arm, inside";
+}
+
+// A clip's edge through every shape, drawn by Cairo or from a mask: within
+// the clip each pixel is the one drawn without a clip, outside none is
+// touched; and what a drawing leaves (transform, clip, path) serves the
+// texts and the line after it, one text held to its box.
+TEST(ShapeMasks, AClipEdgeCutsWithoutChangingWhatLiesWithin) {
+    FontFamily family(u"Arial");
+    ASSERT_TRUE(family.IsAvailable());
+    const Font font(&family, 15, FontStyleRegular, UnitPixel);
+    constexpr int X1 = 45, Y1 = 38, X2 = 85, Y2 = 85;  // whole pixels
+    for (const Case& c : cases({0.3f, 0.55f}))
+        for (bool masks : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (masks ? ", masks" : ", Cairo alone"));
+            auto drawing = [&](bool clip) -> Draw {
+                return [&, clip](Graphics& g) {
+                    if (clip) g.SetClip(RectF{X1, Y1, X2 - X1, Y2 - Y1});
+                    c.draw(g);
+                    const SolidBrush white{Color(0xFFFFFFFF)};
+                    g.DrawString(u"KEMAL 350", -1, &font, PointF{20, 50}, &white);
+                    g.DrawString(u"TOD 12", -1, &font, RectF{70, 60, 22, 12}, nullptr, &white);
+                    const Pen pen(Color(0xFFFF8000), 0);
+                    g.DrawLine(&pen, 10, 100, 110, 30);
+                };
+            };
+            Picture clipped(masks, drawing(true)), whole(masks, drawing(false));
+            int within = 0, cut = 0, largest = 0;
+            for (int y = 0; y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x) {
+                    const ARGB drawn = whole.dc.pixel(x, y), got = clipped.dc.pixel(x, y);
+                    if (x >= X1 && x < X2 && y >= Y1 && y < Y2) {
+                        for (int shift = 0; shift < 32; shift += 8)
+                            largest = std::max(largest, std::abs(int(got >> shift & 0xFF) - int(drawn >> shift & 0xFF)));
+                        within += drawn != BLACK;
+                    } else {
+                        ASSERT_EQ(clipped.dc.pixel(x, y), BLACK) << x << ", " << y;
+                        cut += drawn != BLACK;
+                    }
+                }
+            // Cairo's antialiased edges through a clip differ by a few
+            // levels; a shape lost or moved differs by far more.
+            EXPECT_LE(largest, 16);
+            EXPECT_GT(within, 30);
+            EXPECT_GT(cut, 0) << "nothing reached past the clip";
+        }
+}
+
+// A large shape (a rose, a range arc, the screen's fill) comes from its mask
+// only where it was drawn before: after two frames alike, a third that
+// moves, turns, recolours, clips or re-pens it draws what Cairo alone draws.
+TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
+    // The third frame's drawing, changed or not.
+    struct Third {
+        const char* name;
+        std::function<void(Graphics&)> change;  // transform or clip before drawing
+        ARGB stroke = CYAN, fill = 0xFF206020;
+        REAL width = 2;
+        // Cairo's antialiased edges through a clip differ by a few levels
+        // from the same drawn whole; a mask out of place by far more.
+        int tolerance = 1;
+    };
+    const std::vector<Third> thirds = {
+        {"unchanged", [](Graphics&) {}},
+        {"moved a whole pixel", [](Graphics& g) { g.TranslateTransform(1, 0); }},
+        {"moved a quarter pixel", [](Graphics& g) { g.TranslateTransform(0, 0.25f); }},
+        {"turned half a degree",
+         [](Graphics& g) {
+             g.TranslateTransform(60, 100);
+             g.RotateTransform(0.5f);
+             g.TranslateTransform(-60, -100);
+         }},
+        {"recoloured", [](Graphics&) {}, 0xFFFF00FF, 0xFF808000},
+        {"translucent", [](Graphics&) {}, 0x80FF8040, 0x90FFFFFF},
+        {"wholly transparent", [](Graphics&) {}, 0x00FF8040, 0x00FFFFFF},
+        {"wider pen", [](Graphics&) {}, CYAN, 0xFF206020, 3},
+        {"clipped across", [](Graphics& g) { g.SetClip(RectF{30.5f, 20, 50, 70}); }, CYAN, 0xFF206020, 2, 16},
+        {"clipped to a circle",
+         [](Graphics& g) {
+             GraphicsPath round;
+             round.AddEllipse(20, 30, 80, 80);
+             g.SetClip(&round);
+         },
+         CYAN, 0xFF206020, 2, 16},
+    };
+    for (const Third& third : thirds)
+        for (const bool smooth : {true, false}) {
+            SCOPED_TRACE(std::string(third.name) + (smooth ? ", smooth" : ", aliased"));
+            auto frame = [&](DeviceContext& dc, bool last) {
+                Graphics g(&dc);
+                g.Clear(Color(BLACK));
+                g.SetSmoothingMode(smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+                const SolidBrush under{Color(0xFF3060A0)};
+                g.FillRectangle(&under, 0, 0, 40, SIZE);
+                if (last) third.change(g);
+                // A rose's arc with its ticks, across the surface's edges,
+                // and a disc with long solid rows.
+                GraphicsPath rose;
+                rose.AddArc(-10.3f, 30.6f, 140, 140, 180, 180);
+                for (int i = 1; i < 6; ++i) {
+                    const float a = float(i) * 30 * 3.14159265f / 180;
+                    rose.StartFigure();
+                    rose.AddLine(60 - 70 * std::cos(a), 100.6f - 70 * std::sin(a), 60 - 62 * std::cos(a),
+                                 100.6f - 62 * std::sin(a));
+                }
+                const Pen pen(Color(last ? third.stroke : CYAN), last ? third.width : 2);
+                const SolidBrush disc{Color(last ? third.fill : 0xFF206020)};
+                g.FillEllipse(&disc, 22.4f, 40.2f, 75, 70);
+                g.DrawPath(&pen, &rose);
+            };
+            DeviceContext masked(SIZE, SIZE), alone(SIZE, SIZE);
+            alone.shapeMasks().setEnabled(false);
+            for (DeviceContext* dc : {&masked, &alone})
+                for (int i = 0; i < 3; ++i) frame(*dc, i == 2);
+            // The strip under, the disc and the rose.
+            EXPECT_GE(masked.shapeMasks().largeSize(), 3u);
+            const Difference d = compare(masked, alone);
+            EXPECT_LE(d.largest, third.tolerance) << d.pixels << " pixels differ";
+            EXPECT_GT(painted(alone), 2000);
+        }
+}
+
+// A map moving every frame brings new large shapes each frame, never drawn
+// twice alike: they are Cairo's, and the masks of what stays put (the
+// screen's fill, the rose) are kept, not made again and again.
+TEST(ShapeMasks, AMapMovingEveryFrameLeavesTheStillShapesMasks) {
+    const auto frame = [](DeviceContext& dc, int n) {
+        Graphics g(&dc);
+        g.Clear(Color(BLACK));
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        const Pen still(Color(CYAN), 2), moving(Color(0xFFFF00FF), 1.5f);
+        g.DrawEllipse(&still, 10.5f, 10.5f, 100, 100);
+        const float by = float(n) * 0.37f;
+        g.DrawLine(&moving, 5, 20 + by / 8, 115, 100 - by / 16);
+        g.DrawLine(&moving, 20 + by / 8, 5, 90, 115);
+    };
+    DeviceContext dc(SIZE, SIZE), alone(SIZE, SIZE);
+    alone.shapeMasks().setEnabled(false);
+    const int frames = int(ShapeMaskCache::LARGE_CAPACITY) * 2;
+    for (int n = 0; n < frames; ++n) frame(dc, n);
+    frame(alone, frames - 1);
+    EXPECT_EQ(dc.shapeMasks().largeMade(), 1u) << "the circle's mask, once";
+    EXPECT_LE(dc.shapeMasks().largeSize(), ShapeMaskCache::LARGE_CAPACITY);
+    EXPECT_LE(compare(dc, alone).largest, 1);
 }
 
 // Degenerate shapes draw as Cairo draws them (often nothing) and never
