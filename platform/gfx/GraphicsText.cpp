@@ -82,7 +82,7 @@ bool Graphics::textFromMask(const std::string& utf8, const Font* font, double x,
         const double dx = std::floor(m.xx * ux + m.xy * uy + m.x0 + 0.5);
         const double dy = std::floor(m.yx * ux + m.yy * uy + m.y0 + 0.5);
         // Nowhere on a surface.
-        if (!(std::fabs(dx) < 1 << 24 && std::fabs(dy) < 1 << 24)) return false;
+        if (!(std::fabs(dx) < ShapeMaskCache::FARTHEST && std::fabs(dy) < ShapeMaskCache::FARTHEST)) return false;
         if (i == 0) anchorX = std::int64_t(dx), anchorY = std::int64_t(dy);
         key.push_back(std::int64_t(dx) - anchorX);
         key.push_back(std::int64_t(dy) - anchorY);

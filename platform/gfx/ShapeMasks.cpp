@@ -25,10 +25,6 @@ constexpr std::int64_t STEP = FIXED / ShapeMaskCache::SUBPIXELS;
 
 std::int64_t fixed(double v) { return std::llround(v * double(FIXED)); }
 
-// Farther than any surface reaches, device pixels: a path with a point
-// beyond is left to Cairo.
-constexpr double FAR = double(1 << 24);
-
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Two channels at once, the bytes 0 and 2 of x: each times a / 255, rounded
@@ -67,7 +63,6 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : 
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
-
 
 // Two pixels (16-bit channels) blended as over() blends one.
 [[gnu::always_inline]] inline __m128i over2(__m128i source, bool opaque, __m128i m, __m128i d) {
@@ -278,8 +273,6 @@ std::size_t ShapeMaskCache::KeyHash::operator()(const std::vector<std::int64_t>&
     return std::size_t(h ^ (h >> 29));
 }
 
-ShapeMaskCache::ShapeMaskCache() : enabled_(true) {}
-
 void ShapeMaskCache::setEnabled(bool on) {
     enabled_ = on;
     if (on) return;
@@ -303,7 +296,7 @@ const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& an
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
         for (int k = 1; k < path->data[i].header.length; ++k) {
             const cairo_path_data_t& p = path->data[i + k];
-            if (!(std::fabs(p.point.x) < FAR && std::fabs(p.point.y) < FAR)) {
+            if (!(std::fabs(p.point.x) < FARTHEST && std::fabs(p.point.y) < FARTHEST)) {
                 cairo_path_destroy(path);
                 return nullptr;
             }

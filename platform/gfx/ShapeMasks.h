@@ -72,12 +72,14 @@ public:
     static constexpr std::size_t LARGE_CAPACITY = 256;
     static constexpr std::size_t LARGE_BYTES = std::size_t(8) << 20;
 
+    // Farther than any surface reaches, device pixels: a shape with a point
+    // beyond is left to Cairo.
+    static constexpr double FARTHEST = double(1 << 24);
+
     // The mask of the current path of cr (any transform: read in device
     // space) painted so, with the device pixel it is anchored at; null when
     // the path is empty, masks are off or the shape is new. The mask lives
     // until the next call.
-    ShapeMaskCache();
-
     const ShapeMask* of(cairo_t* cr, const MaskPaint& paint, int& anchorX, int& anchorY);
 
     // Any other mask by a key of its maker's (whose first value is above 1,
@@ -103,7 +105,7 @@ private:
     using Store = std::unordered_map<std::vector<std::int64_t>, ShapeMask, KeyHash>;
     const ShapeMask* find(Store& store, std::size_t capacity, const std::vector<std::int64_t>& key, bool& make);
 
-    bool enabled_;
+    bool enabled_ = true;
     Store masks_;
     Store large_;
     std::size_t largeBytes_ = 0;
