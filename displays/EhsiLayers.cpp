@@ -142,13 +142,18 @@ void Ehsi::drawRunway(Graphics& g, const MapFrame& map, const Waypoint& end) {
 void Ehsi::drawPlanEnds(Graphics& g, const MapFrame& map) {
     const RouteState* route = neighbours.route;
     if (!route) return;
-    // An end without a runway chosen draws as its airport.
+    // An end without a runway chosen draws as its airport. With one, the
+    // plan's end may be the runway itself (the origin is its far end): the
+    // label is the airport's ident all the same.
     auto drawEnd = [&](const Waypoint& end, const Runway& runway) {
         if (end.kind == WAYPOINT_NONE) return;
         if (runway.kind == WAYPOINT_RUNWAY && !runway.ident.empty()) {
             drawRunway(g, map, runway);
             const PointF p = project(map, runway.latitude, runway.longitude);
-            if (visible(p)) text(g, ehsiText(end.ident.c_str()), font20, whiteBrush, p.X + 14, p.Y);
+            const std::string& airport = !runway.aptIdent.empty() ? runway.aptIdent
+                                         : !end.aptIdent.empty()  ? end.aptIdent
+                                                                  : end.ident;
+            if (visible(p)) text(g, ehsiText(airport.c_str()), font20, whiteBrush, p.X + 14, p.Y);
         } else if (end.kind == WAYPOINT_AIRPORT) {
             drawAirport(g, map, end, 0);
         }
@@ -166,19 +171,22 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
     const NearbyNavdata& nearby = *neighbours.nearby;
     for (const Navaid& n : nearby.navaids) {
         if (n.databaseId == 0) continue;
-        int tunedOn = 0;
-        for (int h = 0; h < 2 && !tunedOn; ++h) {
+        // A station may be tuned on both receivers: each gets its own lines.
+        bool tunedOn[2] = {};
+        for (int h = 0; h < 2; ++h) {
             const EhsiRadioReading& half = neighbours.radio[h];
-            if (half.signalStrength > 0 && std::int32_t(half.nav.navActive) == n.frequency && half.ident == n.ident)
-                tunedOn = h + 1;
+            tunedOn[h] =
+                half.signalStrength > 0 && std::int32_t(half.nav.navActive) == n.frequency && half.ident == n.ident;
         }
-        if (!tunedOn) {
+        const bool tuned = tunedOn[0] || tunedOn[1];
+        if (!tuned) {
             if (!navaids && !isFixInfoFix(n)) continue;
             if (range >= 41 && n.usage != "H" && n.usage != "B") continue;
         }
         const PointF p = project(map, n.latitude, n.longitude);
-        const Pen& symbol = pen(tunedOn ? 9 : 3);
-        if (tunedOn && vorAdf && mode != PLAN) drawRadioLines(g, map, n, p, tunedOn);
+        const Pen& symbol = pen(tuned ? 9 : 3);
+        for (int h = 0; h < 2; ++h)
+            if (tunedOn[h] && vorAdf && mode != PLAN) drawRadioLines(g, map, n, p, h + 1);
         if (!visible(p)) continue;
         switch (n.navaidClass) {
             case NAVAID_VOR: polygonAt(g, symbol, p, HEXAGON); break;
@@ -192,7 +200,7 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
             case NAVAID_DME: polygonAt(g, symbol, p, DME_OUTLINE); break;
             default: break;
         }
-        text(g, ehsiText(n.ident.c_str()), font20, tunedOn ? greenBrush : cyanBrush, p.X + 14, p.Y);
+        text(g, ehsiText(n.ident.c_str()), font20, tuned ? greenBrush : cyanBrush, p.X + 14, p.Y);
     }
 }
 
