@@ -320,3 +320,21 @@ TEST(EhsiAircraft, TheOriginRunwayIsLabelledWithItsAirportOverTheRunway) {
     EXPECT_NEAR(runway[0].points[0].X, airport[0].points[0].X, 0.01);
     EXPECT_NEAR(runway[0].points[0].Y, airport[0].points[0].Y + 16, 0.01) << "the runway below the airport";
 }
+
+// The position trend wants a heading to turn with the map: parked with the
+// IRSs off there is none and no trend is drawn; aligned in the air it is.
+TEST(EhsiAircraft, NoTrendVectorWithoutAHeading) {
+    const auto curves = [](TestBed& bed) {
+        std::size_t n = 0;
+        for (const RecordedCall& c : drawnCalls(ehsiOf(bed, 1))) n += c.call == Call::DrawCurve;
+        return n;
+    };
+    {
+        TestBed parked;
+        parked.groundPowerConnected().start().runFor(2);
+        EXPECT_EQ(curves(parked), 0u) << "the IRSs off";
+    }
+    TestBed flying;
+    overXalp(flying);
+    EXPECT_EQ(curves(flying), 1u) << "one segment at 10 NM";
+}
