@@ -264,6 +264,10 @@ std::vector<RecordedCall> textsDrawn(const std::vector<RecordedCall>& calls, con
     return out;
 }
 
+std::string pointOf(const RecordedCall& c) {
+    return "(" + std::to_string(c.points[0].X) + ", " + std::to_string(c.points[0].Y) + ")";
+}
+
 // In the air at 5000 ft over XALP, heading 090, the IRSs aligned.
 // The radios receive the stations of the bed's navigation database.
 void overXalp(TestBed& bed) {
@@ -275,7 +279,7 @@ void overXalp(TestBed& bed) {
 
 // The VOR ALP (113.60) tuned by the crew on both receivers, through the
 // standby and the transfer, with a course on each: the map draws both radio
-// lines, "V1" and "V2", and both receivers' courses through the station.
+// lines, "V1" and "V2" apart, and both receivers' courses through the station.
 TEST(EhsiAircraft, AVorTunedOnBothReceiversShowsEachReceiversLinesAndCourse) {
     TestBed bed;
     overXalp(bed);
@@ -298,18 +302,24 @@ TEST(EhsiAircraft, AVorTunedOnBothReceiversShowsEachReceiversLinesAndCourse) {
     }
     EXPECT_EQ(line1, 1u) << "receiver 1's radio line";
     EXPECT_EQ(line2, 1u) << "receiver 2's radio line";
-    EXPECT_EQ(textsDrawn(calls, u"V1").size(), 1u);
-    EXPECT_EQ(textsDrawn(calls, u"V2").size(), 1u);
+    const auto v1 = textsDrawn(calls, u"V1"), v2 = textsDrawn(calls, u"V2");
+    ASSERT_EQ(v1.size(), 1u);
+    ASSERT_EQ(v2.size(), 1u);
+    // One line drawn twice: "V2" beyond "V1" along it, not over it.
+    EXPECT_GE(std::hypot(v2[0].points[0].X - v1[0].points[0].X, v2[0].points[0].Y - v1[0].points[0].Y), 35)
+        << pointOf(v1[0]) << " " << pointOf(v2[0]);
     for (const char16_t* course : {u"030", u"210", u"120", u"300"})
         EXPECT_EQ(textsDrawn(calls, course).size(), 1u) << "the course line labelled " << std::string(course, course + 3);
 }
 
 // The origin chosen on RTE as XALP runway 27L: MAP labels its runway with the
-// airport over the runway ("XALP" over "27L"), as the destination's.
+// airport over the runway ("XALP" over "27L"), as the destination's; with
+// the airports shown, XALP is not drawn again as a nearby airport.
 TEST(EhsiAircraft, TheOriginRunwayIsLabelledWithItsAirportOverTheRunway) {
     TestBed bed;
     overXalp(bed);
     RouteBuilder(*bed.aircraft()->fms()).origin("XALP").runway("27L").destination("XBRV").fixes({"ADLOX"}).activate().exec();
+    ehsiOf(bed, 1).toggleAirports();
     bed.runFor(1);
     const std::vector<RecordedCall> calls = drawnCalls(ehsiOf(bed, 1));
     EXPECT_TRUE(textsDrawn(calls, u"RW27L").empty()) << "the runway's own ident is no label";
