@@ -316,8 +316,13 @@ bool Fms::handleRouteDataPageKey(std::int32_t key) {
             else
                 showPage(PAGE_RTE_LEGS, r.routeDataPage);
             return true;
-        case KEY_1R + 5:
-            if (modPerf.isDataComplete()) r.modPending = 1;
+        case KEY_1R + 5:  // REQUEST
+            loadCruiseLegWinds();
+            if (modPerf.isDataComplete()) {
+                r.modPending = 1;
+                // The winds change the cruise legs' times and fuel, as an entered wind does.
+                updatePredictions();
+            }
             return true;
         default: return handleExecOrPaging(key, r.routeDataPage, count, r.modPending);
     }
