@@ -123,13 +123,7 @@ bool enterIrsPosition(Fms& fms) {
         return true;
     }
     fms.scratchpad.clear();
-    for (Irs* irs : {fms.irsOwn, fms.irsOther}) {
-        if (!irs) continue;
-        irs->setEnteredLatitude(latitude);
-        irs->setEnteredLongitude(longitude);
-    }
-    fmsPosition.latitude = fmsPosition.irsSetLatitude = latitude;
-    fmsPosition.longitude = fmsPosition.irsSetLongitude = longitude;
+    fms.enterIrsPosition(latitude, longitude);
     return true;
 }
 

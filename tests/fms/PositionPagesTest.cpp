@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "nav/GcNav.h"
 #include "systems/Adc.h"
 #include "systems/Gps.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/fms/RefPagesRig.h"
 
 namespace {
@@ -154,6 +156,52 @@ TEST(PosInitPage, SetIrsPos) {
             EXPECT_EQ(fmsPosition.latitude, 47.0) << what;
         }
     }
+}
+
+// SET IRS POS with both IRSs in NAV, on the real units through the CDU keys:
+// the IRSs jump to the entry and the FMS position goes there once, not again
+// by the IRSs' jump at the next update. The entries in turn: 0.7 NM east of
+// where the IRSs stand (aligned on XALP, 47 N 8 E), then a wrong one and
+// the right one again.
+TEST(PosInitPage, SetIrsPosInNavTakesTheFmsPositionThereOnce) {
+    TestBed bed;
+    const ScenarioOutcome aligned = runScenario(bed, std::string("runway 46.9940 8.0300 275 1395\n") + kOnGroundPower +
+                                                         "call irs1 modeSelectorRight\n"
+                                                         "call irs1 modeSelectorRight\n"
+                                                         "call irs2 modeSelectorRight\n"
+                                                         "call irs2 modeSelectorRight\n"
+                                                         "run 10\n"
+                                                         "cdu key 6R\n"
+                                                         "cdu type N4700.0E00800.0\n"
+                                                         "cdu key 4R\n"
+                                                         "run 150\n");
+    ASSERT_TRUE(aligned.ok) << aligned.error;
+    Aircraft& aircraft = *bed.aircraft();
+    ASSERT_EQ(aircraft.irs1()->state, IrsState::Nav);
+    ASSERT_EQ(aircraft.irs2()->state, IrsState::Nav);
+    ASSERT_TRUE(fmsPosition.valid);
+    ASSERT_LT(gcDistance(fmsPosition.latitude, fmsPosition.longitude, 47.0, 8.0), 0.01);
+
+    const struct {
+        const char* entry;
+        double latitude, longitude;
+    } entries[] = {
+        {"N4700.0E00801.0", 47.0, 8.0 + 1.0 / 60},  // 0.7 NM east
+        {"S4700.0W17200.0", -47.0, -172.0},          // the wrong one
+        {"N4700.0E00801.0", 47.0, 8.0 + 1.0 / 60},
+    };
+    for (const auto& e : entries) {
+        const ScenarioOutcome entered =
+            runScenario(bed, std::string("cdu type ") + e.entry + "\ncdu key 4R\nrun 0.2\n");
+        ASSERT_TRUE(entered.ok) << entered.error;
+        for (const Irs* irs : {aircraft.irs1(), aircraft.irs2()})
+            ASSERT_LT(gcDistance(irs->latitude, irs->longitude, e.latitude, e.longitude), 0.01) << e.entry;
+        EXPECT_LT(gcDistance(fmsPosition.latitude, fmsPosition.longitude, e.latitude, e.longitude), 0.01)
+            << e.entry << ": the FMS position is the entry";
+    }
+    bed.runFor(10);
+    EXPECT_LT(gcDistance(fmsPosition.latitude, fmsPosition.longitude, 47.0, 8.0 + 1.0 / 60), 0.01)
+        << "and stays with the IRSs";
 }
 
 // SET IRS HDG, shown and taken while an IRS is in attitude mode: a course of
