@@ -354,6 +354,35 @@ TEST(PosShiftPage, OffsetsAndAPendingShift) {
     EXPECT_NEAR(fmsPosition.longitude, 8.02, 1e-6);
 }
 
+// The actual navigation performance keeps to four characters as it grows,
+// so the RNP/ACTUAL field keeps to the left half of its row and never cuts
+// into the RADIO line beside it (up to 9999 NM away): an FMS
+// position thousands of miles off (a wrong SET IRS POS) gives thousands of
+// miles of ANP.
+TEST(PosShiftPage, RnpActualStaysInItsCellsWhateverTheAnp) {
+    const struct {
+        double rnp, anp;
+        const char* field;
+    } cases[] = {
+        {2.0, 0.1, "2.00/0.10NM"},    {2.0, 9.994, "2.00/9.99NM"},   {1.0, 9.995, "1.00/10.0NM"},
+        {1.0, 99.94, "1.00/99.9NM"},  {1.0, 99.95, "1.00/100NM"},    {1.0, 6272.2, "1.00/6272NM"},
+        {1.0, 9999.4, "1.00/9999NM"}, {1.0, 11880.0, "1.00/9999NM"}, {12.0, 6272.2, "12.00/6272NM"},
+    };
+    PosRig rig(3);
+    fmsPosition.radioValid = 1;
+    fmsPosition.radioLatitude = 0.0;  // 2851 NM from XALP, where the FMS position is
+    fmsPosition.radioLongitude = 0.0;
+    for (const auto& c : cases) {
+        fmsPosition.rnp = c.rnp;
+        fmsPosition.anp = c.anp;
+        const std::string field = c.field;
+        const std::string row = rig.screenRow(8);
+        EXPECT_EQ(row.substr(0, field.size()), field) << c.anp;
+        // Drawn after the RADIO line, the field would cut into it.
+        EXPECT_EQ(row.substr(row.size() - 13), "191\u00B0/2851NM>") << c.anp << ": the RADIO line whole";
+    }
+}
+
 TEST(PosShiftPage, KeysAndWhatIsNotOffered) {
     PosRig rig(3);
     rig.setIrs(1, IrsState::Aligning, 47.01, 8.0);
