@@ -323,6 +323,10 @@ public:
 
     // ---- Steps of the update that their own sources fill ----------------
     void updatePosition();        // fms/PositionUpdate.cpp
+    // SET IRS POS: both IRSs, the FMS position and the last SET IRS POS take
+    // the position, and the FMS position's offset from the IRSs starts afresh
+    // there (fms/PositionUpdate.cpp).
+    void enterIrsPosition(double latitude, double longitude);
     void updateNearbyNavdata();   // fms/PositionUpdate.cpp
     void resyncModifiedPlan();    // fms/Lnav.cpp
     void updateLnav();            // fms/Lnav.cpp

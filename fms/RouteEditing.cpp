@@ -484,7 +484,7 @@ void Fms::executeModification() {
     if (page == PAGE_TAKEOFF_REF && takeoffData.page == 1 && takeoffData.execPending) {
         // Without a departure runway there is no threshold to move to.
         const Runway& runway = route.modFpl.orgRwy;
-        if (runway.kind == WAYPOINT_RUNWAY) {
+        if (route.modFpl.hasDepartureRunway()) {
             fmsPosition.latitude = runway.latitude;
             fmsPosition.longitude = runway.longitude;
         }

@@ -570,8 +570,12 @@ double gpsLongitude(const Aircraft* aircraft) {
     return g ? g->longitude : 0;
 }
 
-void setAutopilotPitchMode(Aircraft*, int) {}
-void setAutopilotRollMode(Aircraft*, int) {}
+void setAutopilotPitchMode(Aircraft* aircraft, int mode) {
+    if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->setPitchMode(mode);
+}
+void setAutopilotRollMode(Aircraft* aircraft, int mode) {
+    if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->setRollMode(mode);
+}
 
 int autothrottleMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;

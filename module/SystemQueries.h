@@ -227,8 +227,10 @@ int irsTransferSwitch(const Aircraft* aircraft);
 // GPS (slot 13): position, degrees.
 double gpsLatitude(const Aircraft* aircraft);
 double gpsLongitude(const Aircraft* aircraft);
-// Autopilot (slot 22): switching either mode.
+// Autopilot (slot 22): switching either mode, through its own engagement
+// logic (Autopilot::setPitchMode, Autopilot::setRollMode).
 void setAutopilotPitchMode(Aircraft* aircraft, int mode);
+void setAutopilotRollMode(Aircraft* aircraft, int mode);
 // Autopilot (slot 22): the autothrottle's mode and the MCP speed, kt.
 int autothrottleMode(const Aircraft* aircraft);
 float mcpSpeed(const Aircraft* aircraft);
@@ -236,4 +238,3 @@ float mcpSpeed(const Aircraft* aircraft);
 float fuelBurnedThisTick(const Aircraft* aircraft);
 // Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.
 float flapsUpReferenceSpeed(const Aircraft* aircraft);
-void setAutopilotRollMode(Aircraft* aircraft, int mode);

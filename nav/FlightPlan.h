@@ -175,6 +175,9 @@ public:
     Waypoint org;
     Waypoint dest;
     Runway orgRwy;
+    // A departure runway was chosen for the origin: the takeoff data and the
+    // position update to its threshold need one.
+    bool hasDepartureRunway() const { return orgRwy.isChosen(); }
     Runway destRwy;
     Ils destIls;
     std::string name;
