@@ -137,6 +137,29 @@ void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::str
     scenario.expectText("cdu row " + args[1], match ? expected : seen, expected);
 }
 
+void waitCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
+    if (args.size() < 4) throw std::invalid_argument("usage: wait cdu ROW SECONDS TEXT");
+    const int row = int(parseWhole(args[1], 0, CDU_ROWS - 1));
+    const double seconds = parseReal(args[2]);
+    if (seconds < 0 || seconds > Scenario::MAX_RUN_SECONDS)
+        throw std::invalid_argument("wait takes 0 to " + std::to_string(int(Scenario::MAX_RUN_SECONDS)) + " seconds");
+    const std::string expected = trimRight(unquoted(scenario.restOfLine(3)));
+    const std::u32string pattern = decodeUtf8(expected);
+    std::string seen;
+    const auto reads = [&] {
+        seen = trimRight(cduRowText(sim, row));
+        return matchesRow(decodeUtf8(seen), pattern);
+    };
+    const double began = sim.simTime();
+    bool done = reads();
+    if (!done) scenario.runUntil(seconds, [&] { return done = reads(); });
+    if (!done)
+        throw std::invalid_argument("wait: cdu row " + args[1] + " did not read '" + expected + "' within " + args[2] +
+                                    " s (it reads '" + seen + "')");
+    scenario.output() << "ok: cdu row " << args[1] << " = '" << expected << "' after " << sim.simTime() - began
+                      << " s\n";
+}
+
 void expectCduLook(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
     if (args.size() != 4) throw std::invalid_argument("usage: expect cdu look ROW LETTERS");
     const int row = int(parseWhole(args[2], 0, CDU_ROWS - 1));

@@ -61,6 +61,25 @@ void writePreference(Simulator& s, const std::string& section, const std::string
         throw std::invalid_argument("cannot write " + section + " " + key + " to the preferences");
 }
 
+// The build the simulator has attached: 733, 734 or 735.
+int attachedBuild(Simulator& s) {
+    IAircraft* root = s.aircraft();
+    if (!root) throw std::invalid_argument("no module attached to tell its build");
+    return 730 + root->variant() / 100;
+}
+
+// Whether a list of builds joined by commas ("733,735") holds the build.
+bool namesBuild(const std::string& list, int build) {
+    bool found = false;
+    std::istringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+        const auto named = parseWhole(item, 733, 735);
+        found = found || named == build;
+    }
+    if (list.empty() || list.back() == ',') throw std::invalid_argument("a build is 733, 734 or 735: '" + list + "'");
+    return found;
+}
+
 int joystickNumber(const std::string& text) {
     return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
 }
@@ -150,6 +169,15 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addCommand("start", [](Simulator& s, const Args& a) {
         needArgs(a, 0, 0, "start");
         s.start();
+    });
+    // The rest of the line runs only on the builds named (733, 734, 735; a
+    // comma joins several), so that one scenario holds what differs between
+    // them. On another build the command is skipped, its name still checked.
+    addCommand("variant", [this](Simulator& s, const Args& a) {
+        if (a.size() < 2) throw std::invalid_argument("usage: variant BUILD[,BUILD...] COMMAND ...");
+        const bool named = namesBuild(a[0], attachedBuild(s));
+        if (!commands_.count(a[1])) throw std::invalid_argument("unknown command '" + a[1] + "'");
+        if (named) runLine(restOfLine(1));
     });
     // A preference of the module, before the first tick reads them: written
     // into the preferences file of the build attached (733.ini, 734.ini, 735.ini).
@@ -398,25 +426,26 @@ bool Scenario::run(std::istream& in, std::string& error) {
         ++number;
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string name;
-        if (!(words >> name)) continue;
-        Args args;
-        for (std::string w; words >> w;) args.push_back(w);
-        auto it = commands_.find(name);
-        if (it == commands_.end()) {
-            error = "line " + std::to_string(number) + ": unknown command '" + name + "'";
-            return false;
-        }
-        line_ = line;
         try {
-            it->second(sim_, args);
+            runLine(line);
         } catch (const std::exception& e) {
             error = "line " + std::to_string(number) + ": " + e.what();
             return false;
         }
     }
     return true;
+}
+
+void Scenario::runLine(const std::string& line) {
+    std::istringstream words(line);
+    std::string name;
+    if (!(words >> name)) return;
+    Args args;
+    for (std::string w; words >> w;) args.push_back(w);
+    auto it = commands_.find(name);
+    if (it == commands_.end()) throw std::invalid_argument("unknown command '" + name + "'");
+    line_ = line;
+    it->second(sim_, args);
 }
 
 }  // namespace host

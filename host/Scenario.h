@@ -77,6 +77,8 @@ public:
 
 private:
     void runSeconds(double seconds);
+    // One line, its comment removed: the command its first word names.
+    void runLine(const std::string& line);
     // "expect log TEXT": the module's log holds a line that is TEXT, its
     // words joined by single blanks.
     void expectLogLine(const Args& args);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Arguments.h"
+#include "host/CduCommands.h"
 #include "host/CockpitReadout.h"
 #include "host/Scenario.h"
 #include "module/IAircraft.h"
@@ -18,7 +19,7 @@ namespace {
 using Args = Scenario::Args;
 
 constexpr const char* kWaitUsage = "wait QUANTITY OP VALUE SECONDS (OP one of < <= > >= = !=; QUANTITY as expect "
-                                   "reads it: flight height, call autopilot getPitchMode, ...)";
+                                   "reads it: flight height, call autopilot getPitchMode, ...) | wait cdu ROW SECONDS TEXT";
 
 enum class Op { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual, None };
 
@@ -46,6 +47,10 @@ bool holds(double seen, Op op, double value) {
 }
 
 void wait(Scenario& scenario, Simulator& sim, const Args& a) {
+    if (!a.empty() && a[0] == "cdu") {
+        waitCduRow(scenario, sim, a);
+        return;
+    }
     size_t at = 0;
     while (at < a.size() && opOf(a[at]) == Op::None) ++at;
     if (at == 0 || at + 3 != a.size()) throw std::invalid_argument(std::string("usage: ") + kWaitUsage);

@@ -105,6 +105,38 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
     }
 }
 
+// One scenario for the three builds: a line for other builds is skipped, and
+// the command of a line that runs sees its own words (the bed is a 734).
+TEST(Scenario, VariantLinesRunOnlyOnTheBuildsTheyName) {
+    {
+        TestBed bed;
+        ScenarioOutcome o = runScenario(bed,
+                                        "start\n"
+                                        "run 0.2\n"
+                                        "variant 733 set named X 3\n"
+                                        "variant 734 set named X 4\n"
+                                        "variant 733,735 set named Y 1\n"
+                                        "variant 735,734 set named Y 2\n"
+                                        "expect named X 4\n"
+                                        "expect named Y 2\n"
+                                        "variant 733 expect named X 99\n"
+                                        "variant 735 expect named X 99\n"
+                                        "variant 734 expect cdu 0 |734 only|\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 1) << o.out;
+        EXPECT_NE(o.out.find("expected '734 only'"), std::string::npos) << o.out;
+    }
+    expectScenarioErrors({
+        {"variant 733\n", "line 1: usage: variant BUILD"},
+        {"variant 737 run 1\n", "line 1: '737' is out of range (733 to 735)"},
+        {"variant 733,,735 run 1\n", "line 1: not a whole number: ''"},
+        {"variant 733, run 1\n", "line 1: a build is 733, 734 or 735: '733,'"},
+        // A misspelt command is an error on every build, not only on the one named.
+        {"variant 733 warp 9\n", "line 1: unknown command 'warp'"},
+        {"variant 734 run ten\n", "line 1: not a number: 'ten'"},
+    });
+}
+
 TEST(Scenario, PauseStopsTheModuleClock) {
     TestBed bed;
     ScenarioOutcome o = runScenario(bed, "start\nrun 1\npause on\nrun 2\n");
