@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/SavedWorld.h"
 #include "host/SimSwitches.h"
 #include "host/SoundLog.h"
 #include "host/world/DbNavaidSource.h"
@@ -39,6 +40,10 @@ Simulator::Simulator(const std::string& root)
     nextFrameAt_ = 1.0 / frameRate;
     fillTables();
     binding_.readCockpit = [this](CockpitRow& row) { cockpit_.read(*this, row); };
+    flightFiles_.writeWorld = [this](FlightDocument& doc) { saveWorld(*this, doc); };
+    flightFiles_.readWorld = [this](const FlightDocument& doc, std::string& error) {
+        return restoreWorld(*this, doc, error);
+    };
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
     setGpsPresent(true);

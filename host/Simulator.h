@@ -94,7 +94,8 @@ public:
     // seed from now on, whatever the module seeds it with.
     void setRandomSeed(std::uint32_t seed);
 
-    // Saved flights, announced to the module.
+    // Saved flights: the world's own sections (host/SavedWorld.h) and the
+    // module's, announced to it.
     bool saveFlight(const std::string& path, std::string& error) { return flightFiles_.save(path, error); }
     bool loadFlight(const std::string& path, std::string& error) { return flightFiles_.load(path, error); }
 
