@@ -426,6 +426,13 @@ public:
     void formatLegConstraint(int row, const FlightPlanLeg& leg);
     void formatHoldConstraint(int row, const FlightPlanLeg& leg);
     void enterLegConstraint();
+    // The crossing altitudes the pilot typed on the legs ahead take the
+    // phase of where the last predictions of the plan (perf's) put them: the
+    // climb up to T/C, the descent after it; none without predictions. A
+    // procedure's own altitudes keep theirs. Run on an entry, at EXEC and
+    // after a cruise altitude entry; true when a phase changed, the plan's
+    // caps and descent start then laid again and its predictions asked for.
+    bool phaseTypedConstraints(FlightPlan& plan, const PerfData& perf);
 
     // ---- A new route from a load (fms/RouteLoad.cpp) ---------------------
     // Both start a new route in modFpl; a load that fails leaves both plans,
