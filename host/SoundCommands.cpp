@@ -87,13 +87,28 @@ std::vector<std::string> fileNames(const Scenario::Args& words, std::size_t from
 }  // namespace
 
 void addSoundCommands(Scenario& scenario) {
-    scenario.addCommand("sound", [](Simulator& s, const Scenario::Args& a) {
-        if (a.size() < 2 || a[0] != "tone") throw std::invalid_argument("usage: sound tone FILE");
-        IAircraft* root = s.aircraft();
-        if (root && root->isInitialised())
-            throw std::invalid_argument("sound tone goes before start: the module has read its sounds");
-        for (const std::string& f : fileNames(a, 1, a.size())) writeTone(f);
-    });
+    // The simulator's sound state (the module mutes its sounds while it is
+    // off) and the tones of the sound folder share the word.
+    const auto soundWords = [](const Scenario::Args& a) {
+        const bool state = a.size() == 1 && (a[0] == "on" || a[0] == "off");
+        if (!state && (a.size() < 2 || a[0] != "tone"))
+            throw std::invalid_argument("usage: sound on|off | sound tone FILE...");
+        if (!state) fileNames(a, 1, a.size());
+    };
+    scenario.addCommand(
+        "sound",
+        [soundWords](Simulator& s, const Scenario::Args& a) {
+            soundWords(a);
+            if (a[0] != "tone") {
+                s.setSoundOn(a[0] == "on");
+                return;
+            }
+            IAircraft* root = s.aircraft();
+            if (root && root->isInitialised())
+                throw std::invalid_argument("sound tone goes before start: the module has read its sounds");
+            for (const std::string& f : fileNames(a, 1, a.size())) writeTone(f);
+        },
+        soundWords);
     scenario.addExpectCommand("sound", [&scenario](Simulator&, const Scenario::Args& a) {
         const char* usage = "usage: expect sound FILE played|silent";
         if (a.size() < 2 || (a.back() != "played" && a.back() != "silent")) throw std::invalid_argument(usage);
