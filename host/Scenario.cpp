@@ -377,7 +377,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
             for (const auto& [name, check] : expectCommands_) usage += " | expect " + name + " ...";
             usage += " | expect log TEXT | expect cdu ROW TEXT | expect cdu look ROW LETTERS";
-            throw std::invalid_argument(a.empty() ? usage : "expect what? '" + a[0] + "' (" + usage + ")");
+            throw std::invalid_argument(a.empty() ? usage : usage + " (not '" + a[0] + "')");
         }
         return kind;
     };

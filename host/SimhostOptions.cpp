@@ -16,7 +16,7 @@ namespace {
 // The longest thinning worth asking for: one row a simulated day.
 constexpr double MAX_TRACE_EVERY = 24 * 3600;
 
-void parseOption(const std::vector<std::string>& args, size_t& i, SimhostOptions& o) {
+void parseSimhostOption(const std::vector<std::string>& args, size_t& i, SimhostOptions& o) {
     const std::string& option = args[i];
     const auto value = [&](const char* what) -> const std::string& {
         if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs " + what);
@@ -67,7 +67,7 @@ bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& o
     try {
         for (size_t i = 0; i < args.size(); ++i) {
             if (!args[i].empty() && args[i][0] == '-')
-                parseOption(args, i, o);
+                parseSimhostOption(args, i, o);
             else if (o.scenario.empty())
                 o.scenario = args[i];
             else

@@ -19,8 +19,6 @@ namespace host {
 
 namespace {
 constexpr double TIMER_PERIOD = 0.05;
-// Where the module finds its wave files.
-constexpr const char* SOUND_FOLDER = "C:\\Kovrant\\b737\\Sounds";
 
 bool hasSoundFiles(const std::string& folder) {
     namespace fs = std::filesystem;
@@ -238,8 +236,8 @@ bool Simulator::finishAudio(std::string& error) {
 }
 
 void Simulator::dropSilentRecording() {
-    if (!audio_ || hasSoundFiles(platform::os::toHostPath(SOUND_FOLDER))) return;
-    log_.add("no sound files in " + platform::os::toHostPath(SOUND_FOLDER) +
+    if (!audio_ || hasSoundFiles(platform::os::toHostPath(MODULE_SOUND_FOLDER))) return;
+    log_.add("no sound files in " + platform::os::toHostPath(MODULE_SOUND_FOLDER) +
              ": the recording would be silence, so " + audio_->path() +
              " is not written (put the aircraft's wave files there, or `sound tone` them before start)");
     platform::sound::Mixer::instance().stopRecording();

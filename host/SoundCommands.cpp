@@ -19,9 +19,6 @@ namespace host {
 
 namespace {
 
-// The sound folder the module reads at its first tick.
-constexpr const char* SOUND_FOLDER = "C:\\Kovrant\\b737\\Sounds\\";
-
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(std::uint8_t(v));
     out.push_back(std::uint8_t(v >> 8));
@@ -55,7 +52,7 @@ std::vector<std::uint8_t> toneWave() {
 }
 
 void writeTone(const std::string& file) {
-    const std::filesystem::path path = platform::os::toHostPath(std::string(SOUND_FOLDER) + file);
+    const std::filesystem::path path = platform::os::toHostPath(std::string(MODULE_SOUND_FOLDER) + file);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     const std::vector<std::uint8_t> bytes = toneWave();

@@ -46,7 +46,7 @@ TEST(ScenarioFailures, ATypoAnywhereStopsTheRunBeforeAnyTimeRuns) {
         {"start\nrun 5\nrun 1O\n", "line 3: not a number: '1O'"},
         {"start\nrun 90000\n", "line 2: run takes 0 to 86400 seconds"},
         {"start\nrun 5\nset tokn 1 1\n", "line 3: set what? 'tokn'"},
-        {"start\nrun 5\nexpect tokn 1 1\n", "line 3: expect what? 'tokn'"},
+        {"start\nrun 5\nexpect tokn 1 1\n", "line 3: usage: expect "},
         {"start\nrun 5\nprint avr 57 0\n", "line 3: usage: print token ID"},
         {"start\nrun 5\ncall batery setConnected 1\n", "line 3: no system 'batery'"},
         {"start\nrun 5\ncall battery setConected 1\n", "line 3: battery has no operation 'setConected'"},
