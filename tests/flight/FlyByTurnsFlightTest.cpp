@@ -162,10 +162,10 @@ FlightSeen flyRoute(const Condition& c) {
 
 }  // namespace
 
-// Turns of 16, 45, 90 and 120 degrees at 250 kt at 8000 ft (about 283 kt
+// Turns of 16, 45, 90 and 120 degrees at 250 kt at 8000 ft (about 280 kt
 // true; the 16 degrees an arc of half a mile, about as long as the roll into
 // its bank) and at M.78 at FL350 (about
-// 450 kt true, the plan's 250 kt made true there being 421 kt), calm and with
+// 450 kt true, the plan's 250 kt made true there being 427 kt), calm and with
 // 20 kt across the first leg: laid for the speed flown over the ground, each
 // is flown without going far beyond the next leg, close to that leg's
 // straight part once abeam it, and the bank within the autopilot's limit (the
