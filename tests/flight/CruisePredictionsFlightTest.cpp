@@ -1,0 +1,210 @@
+// The predictions a crew reads in the climb and the cruise, on routes typed
+// on the CDU and flown in the simulator's world on CMD A in LNAV and VNAV.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "module/SystemQueries.h"
+#include "tests/support/ScenarioRun.h"
+#include "tests/support/TestBed.h"
+
+namespace {
+
+// logic734 on ground power on a strip beneath where the flight will be
+// placed in the air (the FMS position follows the IRSs' motion, not a jump
+// of the world), the IRSs aligned there, the engines running, 20000 lb in
+// the wing tanks (so that 10000 lb can burn and the cruise still reach
+// XTAL). The position as POS INIT takes it, and as "fly" takes it.
+std::string alignedBeneath(const char* positionEntry, const char* latitudeLongitude) {
+    return std::string("navdb flight.sql\n"
+                       "perf learned\n"
+                       "variation 2\n"
+                       "wind 330 12\n"
+                       "runway ") +
+           latitudeLongitude +
+           " 30 1500\n"
+           "set fuel 1 10000\n"
+           "set fuel 2 10000\n" +
+           kOnGroundPower +
+           "call irs1 modeSelectorRight\n"
+           "call irs1 modeSelectorRight\n"
+           "call irs2 modeSelectorRight\n"
+           "call irs2 modeSelectorRight\n"
+           "run 10\n"
+           "cdu key 6R\n"
+           "cdu type XVEN\n"
+           "cdu key 2L\n"
+           "cdu type " +
+           positionEntry +
+           "\n"
+           "cdu key 4R\n"
+           "run 150\n"
+           "expect call irs1 isNavInvalid 0\n"
+           "set aircraft engines 1\n"
+           "run 5\n"
+           "call electric setGen1Switch 2\n"
+           "call electric setGen2Switch 2\n"
+           "run 1\n";
+}
+
+// Where the flights begin: on the way to RALON.
+const char* const BEFORE_RALON_ENTRY = "N4545.0E00642.6";
+const char* const BEFORE_RALON = "45.75 6.71";
+
+// XVEN to XTAL typed on RTE and LEGS: RALON, BEKOS, KAT and nothing after,
+// so that the plan ends 100 NM short of XTAL and T/D lies beyond its last
+// fix.
+const char* const ROUTE_ENDING_AT_KAT =
+    "cdu key RTE\n"
+    "cdu type XVEN\n"
+    "cdu key 1L\n"
+    "cdu type XTAL\n"
+    "cdu key 1R\n"
+    "run 0.2\n"
+    "cdu key LEGS\n"
+    "cdu type RALON\n"
+    "cdu key 1L\n"
+    "cdu type BEKOS\n"
+    "cdu key 2L\n"
+    "cdu type KAT\n"
+    "cdu key 3L\n"
+    "run 0.2\n"
+    "cdu key RTE\n"
+    "cdu key 6R\n"
+    "run 0.2\n"
+    "cdu key EXEC\n"
+    "run 0.2\n";
+
+// PERF INIT: ZFW 100.0, reserves 5.0, the cost index and cruise level given.
+std::string perfInit(int costIndex, int flightLevel) {
+    return "cdu key INIT_REF\n"
+           "run 0.2\n"
+           "cdu type 100\n"
+           "cdu key 3L\n"
+           "cdu type 5\n"
+           "cdu key 4L\n"
+           "cdu type " +
+           std::to_string(costIndex) +
+           "\n"
+           "cdu key 5L\n"
+           "cdu type FL" +
+           std::to_string(flightLevel) +
+           "\n"
+           "cdu key 1R\n"
+           "run 0.2\n"
+           "cdu key EXEC\n"
+           "run 0.2\n"
+           "expect call fms isExecLit 0\n";
+}
+
+// In the air at flightLevel on the way to `to`, 280 kt, placed at lat/lon:
+// DIRECT TO on LEGS, CMD A, LNAV and VNAV engaged with the MCP at the
+// higher of the level and mcpAltitude, then set to mcpAltitude.
+std::string flyingTo(const char* to, int flightLevel, const char* latitudeLongitude, int mcpAltitude) {
+    const int feet = flightLevel * 100;
+    const int engagedAt = std::max(feet, mcpAltitude);
+    return std::string("set aircraft parkingbrake 0\n"
+                       "call autopilot toggleFd1\n"
+                       "call autopilot toggleFd2\n"
+                       "call autopilot toggleAtArm\n"
+                       "call autopilot adjustAltitude ") +
+           std::to_string(engagedAt) + "\nfly " + std::to_string(feet) + " 280 30 " + latitudeLongitude +
+           "\n"
+           "run 2\n"
+           "cdu key LEGS\n"
+           "cdu type " +
+           to +
+           "\n"
+           "cdu key 1L\n"
+           "run 0.2\n"
+           "cdu key EXEC\n"
+           "run 0.2\n"
+           "call autopilot setApA 1\n"
+           "call autopilot pressLnav\n"
+           "call autopilot pressVnav\n"
+           "run 5\n"
+           "expect call autopilot getRollMode 3\n"
+           "expect call autopilot getPitchMode 6\n"
+           "call autopilot adjustAltitude " +
+           std::to_string(mcpAltitude - engagedAt) + "\n";
+}
+
+// A row of the screen with the degree sign as one character, so that
+// columns count as on the CDU.
+std::string cduColumns(std::string row) {
+    for (size_t at; (at = row.find("\xC2\xB0")) != std::string::npos;) row.replace(at, 2, "^");
+    return row;
+}
+
+class CruisePredictions : public ::testing::Test {
+protected:
+    void fly(const std::string& lines) {
+        const ScenarioOutcome outcome = runScenario(bed, lines);
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        ASSERT_EQ(outcome.failures, 0) << outcome.out;
+    }
+    // The 14 rows after pressing a page key (and a moment's run).
+    std::vector<std::string> page(const std::string& key) {
+        const ScenarioOutcome outcome = runScenario(bed, "cdu key " + key + "\nrun 0.1\nprint cdu\n");
+        EXPECT_TRUE(outcome.ok) << outcome.error;
+        std::vector<std::string> rows;
+        std::istringstream lines(outcome.out);
+        for (std::string line; std::getline(lines, line) && rows.size() < 14;)
+            if (line.rfind("|", 0) == 0) rows.push_back(cduColumns(line.substr(1, line.find('|', 1) - 1)));
+        EXPECT_EQ(rows.size(), 14u) << outcome.out;
+        rows.resize(14);
+        return rows;
+    }
+    // The simulator's zulu time of day now, s.
+    double zuluNow() {
+        int day = 0, month = 0, year = 0;
+        double second = 0;
+        bed.sim().date().at(bed.sim().simTime(), day, month, year, second);
+        return second;
+    }
+    double groundSpeed() { return bed.sim().world().flight.state.groundSpeed; }
+    Fms& fms() { return *bed.aircraft()->fms(); }
+
+    TestBed bed;
+};
+
+// The economy cruise and descent speeds are the table's at the gross weight
+// of now (the tanks and the zero-fuel weight): 10000 lb taken out of the
+// tanks at FL250 with cost index 50 moves CRZ's and DES's targets from the
+// weight EXEC was pressed at to the table's values at 110000 lb.
+TEST_F(CruisePredictions, EconomyCruiseAndDescentSpeedsFollowTheFuelOnBoard) {
+    fly(alignedBeneath(BEFORE_RALON_ENTRY, BEFORE_RALON) + ROUTE_ENDING_AT_KAT + perfInit(50, 250) +
+        flyingTo("RALON", 250, BEFORE_RALON, 10000) +
+        // DES shows its target with the speed descent selected.
+        "cdu key DES\nrun 0.1\ncdu key 5R\nrun 0.1\ncdu key EXEC\nrun 10\n");
+    const FmsParser& parser = fms().parser;
+    auto table = [&](float altitude, float weight, bool mach) {
+        float cas = 0.0f, m = 0.0f;
+        fms().perf.econSpeeds(50, altitude, weight, cas, m);
+        return mach ? parser.formatMachText(std::min(m, 0.809f))
+                    : parser.formatThreeDigits(std::int32_t(std::min(cas, 335.0f)));
+    };
+    const double atExec = fms().actPerf.referenceGrossWeight;
+    ASSERT_NEAR(atExec, 120000.0, 1000.0);
+    ASSERT_NE(table(25000, float(atExec), true), table(25000, 110000, true)) << "the weights' Mach differ";
+
+    fly("set fuel 1 5000\nset fuel 2 5000\nrun 70\n");
+    const float now = float(fuelOnBoardLb(bed.aircraft()) + fms().actPerf.zeroFuelWeight);
+    ASSERT_NEAR(now, 110000.0f, 300.0f);
+    // CRZ: the part that governs, CAS or Mach.
+    const std::string cruise = page("CRZ")[4].substr(0, 4);
+    const bool machShown = cruise[0] == '.';
+    EXPECT_EQ(cruise, machShown ? table(25000, now, true) : table(24800, now, false) + " ")
+        << "CRZ at " << now << " lb; at EXEC's weight it would read " << table(25000, float(atExec), true);
+    // DES: CAS/Mach, the CAS from 24800 ft and the Mach from the cruise level.
+    EXPECT_EQ(page("DES")[4].substr(0, 8), table(24800, now, false) + "/" + table(25000, now, true));
+}
+
+}  // namespace
