@@ -343,6 +343,10 @@ public:
     void updatePredictions();     // fms/Predictions.cpp
     // Estimated times of arrival from the active leg on (-1 while unknown).
     void accumulateLegTimes(FlightPlan& plan);  // fms/Predictions.cpp
+    // The same, LNAV's time to go ending at the fix of leg anchor (the active
+    // fix, which points placed on the active leg stand before): the legs
+    // between the active leg and it are timed back from it.
+    void accumulateLegTimes(FlightPlan& plan, int anchor);
 
     // ---- Entries and events the predictions follow (fms/PredictionEntries.cpp)
     // CRZ ALT and STEP TO from the scratchpad (or a shown prompt); false
@@ -741,6 +745,8 @@ private:
     void updatePredictionMessages();
     // The plan FIX INFO shows, predicted and timed like the active plan.
     void predictFixInfoPlan();
+    // The leg of FIX INFO's plan that ends at the active plan's active fix.
+    int fixInfoActiveFixLeg() const;
     // The text of an altitude entry: the scratchpad, or a shown prompt's
     // when it is empty; usedPrompt says which.
     bool altitudeEntryText(std::string& text, bool& usedPrompt) const;

@@ -143,6 +143,12 @@ std::string cduColumns(std::string row) {
     return row;
 }
 
+// "hhmm.t" as seconds of the day (the tenth truncated, as shown).
+double tenthsTime(const std::string& text) {
+    return std::stoi(text.substr(0, 2)) * 3600.0 + std::stoi(text.substr(2, 2)) * 60.0 +
+           std::stoi(text.substr(5, 1)) * 6.0;
+}
+
 class CruisePredictions : public ::testing::Test {
 protected:
     void fly(const std::string& lines) {
@@ -205,6 +211,51 @@ TEST_F(CruisePredictions, EconomyCruiseAndDescentSpeedsFollowTheFuelOnBoard) {
         << "CRZ at " << now << " lb; at EXEC's weight it would read " << table(25000, float(atExec), true);
     // DES: CAS/Mach, the CAS from 24800 ft and the Mach from the cruise level.
     EXPECT_EQ(page("DES")[4].substr(0, 8), table(24800, now, false) + "/" + table(25000, now, true));
+}
+
+// A FIX INFO circle of 10 NM around BEKOS, crossed on the leg to BEKOS: its
+// ETA is the time at the crossing, DTG away at the ground speed, both while
+// the crossing lies on the leg after the active one and once the leg to
+// BEKOS is active: within the display's steps (DTG in whole NM at about
+// 6 NM a minute, the ETA in truncated tenths of a minute) and a few seconds.
+TEST_F(CruisePredictions, FixInfoCrossingIsTimedWhereItIsCrossed) {
+    fly(alignedBeneath(BEFORE_RALON_ENTRY, BEFORE_RALON) + ROUTE_ENDING_AT_KAT + perfInit(50, 250) +
+        flyingTo("RALON", 250, BEFORE_RALON, 10000) +
+        "cdu key FIX\n"
+        "run 0.1\n"
+        "cdu type BEKOS\n"
+        "cdu key 1L\n"
+        "run 0.1\n"
+        "cdu type /10\n"
+        "cdu key 2L\n"
+        "run 1\n");
+    auto activeFix = [&] {
+        const FlightPlan& plan = fms().route.actFpl;
+        return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount()
+                   ? plan.legs[plan.activeLegIndex].wpt.ident
+                   : std::string();
+    };
+    struct Moment {
+        const char* what;
+        const char* activeFix;
+    };
+    const Moment moments[] = {{"on the leg after the active one", "RALON"}, {"on the active leg", "BEKOS"}};
+    for (const Moment& m : moments) {
+        for (int i = 0; i < 60 && activeFix() != m.activeFix; ++i) fly("run 10\n");
+        ASSERT_EQ(activeFix(), m.activeFix) << m.what;
+        // A prediction run with the aircraft where it is now.
+        fly("run 70\n");
+        ASSERT_EQ(activeFix(), m.activeFix) << m.what;
+        const std::vector<std::string> rows = page("FIX");
+        // "RAD/ DIS ETA   DTG   ALT": "210/10  hhmm.t  dd FL250".
+        const std::string& row = rows[4];
+        ASSERT_EQ(row.substr(0, 6), "210/10") << m.what << ": " << row;
+        ASSERT_GE(row.size(), 18u) << m.what << ": " << row;
+        const double toGo = std::stod(row.substr(14, 4));
+        EXPECT_GT(toGo, 1.0) << m.what << ": " << row;
+        const double due = zuluNow() + toGo / groundSpeed() * 3600.0;
+        EXPECT_NEAR(tenthsTime(row.substr(8, 6)), due, 12.0) << m.what << ": " << row;
+    }
 }
 
 }  // namespace
