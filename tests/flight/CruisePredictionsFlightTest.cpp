@@ -11,6 +11,8 @@
 
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "guidance/IAutopilot.h"
+#include "module/IAircraft.h"
 #include "module/SystemQueries.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
@@ -54,9 +56,11 @@ std::string alignedBeneath(const char* positionEntry, const char* latitudeLongit
            "run 1\n";
 }
 
-// Where the flights begin: on the way to RALON.
+// Where the flights begin: on the way to RALON, and between BEKOS and KAT.
 const char* const BEFORE_RALON_ENTRY = "N4545.0E00642.6";
 const char* const BEFORE_RALON = "45.75 6.71";
+const char* const BEFORE_KAT_ENTRY = "N4648.0E00739.6";
+const char* const BEFORE_KAT = "46.80 7.66";
 
 // XVEN to XTAL typed on RTE and LEGS: RALON, BEKOS, KAT and nothing after,
 // so that the plan ends 100 NM short of XTAL and T/D lies beyond its last
@@ -81,6 +85,28 @@ const char* const ROUTE_ENDING_AT_KAT =
     "run 0.2\n"
     "cdu key EXEC\n"
     "run 0.2\n";
+
+// The company route XVEN-XTAL with the STAR SOV1B and the ILS 05, as the
+// whole flight has it: SOVIL at or below 15000 ft, LARIK at 10000 ft.
+const char* const COMPANY_ROUTE_WITH_ARRIVAL =
+    "cdu key RTE\n"
+    "cdu type XVEN-XTAL\n"
+    "cdu key 2L\n"
+    "run 0.2\n"
+    "cdu key 6R\n"
+    "run 0.2\n"
+    "cdu key EXEC\n"
+    "run 0.2\n"
+    "cdu key DEP_ARR\n"
+    "run 0.2\n"
+    "cdu key 2R\n"
+    "run 0.2\n"
+    "cdu key 1R\n"
+    "cdu key 1L\n"
+    "run 0.2\n"
+    "cdu key EXEC\n"
+    "run 0.2\n"
+    "expect cdu 2 SOV1B  <ACT><ACT> I05 05\n";
 
 // PERF INIT: ZFW 100.0, reserves 5.0, the cost index and cruise level given.
 std::string perfInit(int costIndex, int flightLevel) {
@@ -256,6 +282,52 @@ TEST_F(CruisePredictions, FixInfoCrossingIsTimedWhereItIsCrossed) {
         const double due = zuluNow() + toGo / groundSpeed() * 3600.0;
         EXPECT_NEAR(tenthsTime(row.substr(8, 6)), due, 12.0) << m.what << ": " << row;
     }
+}
+
+// The company route with its arrival at FL220, cost index 45, as the whole
+// flight flies it: T/D lies on the leg from MUDEK to SOVIL (at or below
+// 15000 ft). Before T/D that leg is flown level at FL220 and after it down
+// the descent's own path, so its predicted time is the time it takes, and
+// its path angle is the plan's descent angle that the descent laid there
+// (MUDEK has no constraint of its own), which VNAV flies.
+TEST_F(CruisePredictions, LegHoldingTopOfDescentIsLevelUpToIt) {
+    fly(alignedBeneath(BEFORE_KAT_ENTRY, BEFORE_KAT) + COMPANY_ROUTE_WITH_ARRIVAL + perfInit(45, 220) +
+        flyingTo("KAT", 220, BEFORE_KAT, 10000) + "run 5\n");
+    const FlightPlan& plan = fms().route.actFpl;
+    auto legOf = [&](const char* ident) {
+        for (int i = 0; i < plan.legCount(); ++i)
+            if (plan.legs[i].wpt.ident == ident) return i;
+        return -1;
+    };
+    const int sovil = legOf("SOVIL");
+    ASSERT_GT(sovil, 0);
+    ASSERT_LT(sovil + 1, plan.legCount());
+    auto startOf = [&](int leg) {
+        double d = 0.0;
+        for (int i = 0; i < leg; ++i) d += plan.legs[i].distance;
+        return d;
+    };
+    // Predicted on the way to KAT, two legs before.
+    fly("run 60\n");
+    ASSERT_EQ(plan.activeLegIndex, legOf("KAT"));
+    const double topOfDescent = fms().actPerf.summaries[0].topOfDescent.distance;
+    ASSERT_GT(topOfDescent, startOf(sovil)) << "T/D on the leg to SOVIL";
+    ASSERT_LT(topOfDescent, startOf(sovil + 1)) << "T/D on the leg to SOVIL";
+    EXPECT_NEAR(plan.legs[sovil].vnav.pathAngle, plan.defaultPathAngle, 0.01) << "the angle the descent is flown at";
+    const double predicted = plan.legs[sovil].time;
+    const double length = plan.legs[sovil].distance;
+
+    // Flown: from MUDEK to SOVIL, in VNAV.
+    double entered = -1.0;
+    for (int i = 0; i < 2000 && plan.activeLegIndex <= sovil; ++i) {
+        fly("run 1\n");
+        if (entered < 0.0 && plan.activeLegIndex == sovil) entered = bed.sim().simTime();
+    }
+    ASSERT_GE(entered, 0.0);
+    ASSERT_EQ(plan.activeLegIndex, sovil + 1);
+    const double flown = bed.sim().simTime() - entered;
+    EXPECT_NEAR(predicted, flown, 0.1 * flown) << "the leg to SOVIL, " << length << " NM";
+    EXPECT_EQ(bed.root()->getAutopilot()->getPitchMode(), 6) << "VNAV";
 }
 
 }  // namespace
