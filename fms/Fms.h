@@ -267,11 +267,12 @@ public:
     bool deleteAltitudeConstraint(std::int32_t index);
     // Time to go (s) to a point of the route pointDistance NM from the origin
     // by the T/C rule: within the current leg its share of LNAV's time to the
-    // leg's fix, beyond it pointTime (from the leg's start) less the leg's
-    // flown share, that share at least 0 with clampFlown. False when there is
-    // no time: LNAV's not computed, or not finite.
+    // leg's fix, beyond it LNAV's time to the fix and the predicted time from
+    // there (pointTime, which counts from the aircraft as the predictions
+    // last found it, less the current leg's predicted time). False when there
+    // is no time: LNAV's not computed within the leg, or not finite.
     bool routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
-                            bool clampFlown, double& toGo) const;
+                            double& toGo) const;
     // PROGRESS (fms/ProgressPage.cpp).
     void renderProgressPage();
     bool handleProgressPageKey(std::int32_t key);

@@ -202,6 +202,28 @@ protected:
         return second;
     }
     double groundSpeed() { return bed.sim().world().flight.state.groundSpeed; }
+    // DES's "TO T/D" row, its time and distance.
+    std::string topOfDescentOnDes() {
+        const std::vector<std::string> rows = page("DES");
+        EXPECT_EQ(rows[3].substr(18), "TO T/D") << rows[3];
+        EXPECT_EQ(rows[4].substr(16, 2), "Z/") << rows[4];
+        return rows[4];
+    }
+    // Flies on until T/D: the zulu time there, VNAV's descent begun or, where
+    // T/D lies beyond the last fix, the time that fix is passed and the rest
+    // at the ground speed then.
+    double whenTopOfDescentIsReached() {
+        const FlightPlan& plan = fms().route.actFpl;
+        const int last = plan.legCount() - 1;
+        for (int i = 0; i < 4000 && plan.activeLegIndex <= last && !fms().actPerf.descentPhase; ++i) fly("run 1\n");
+        if (fms().actPerf.descentPhase) return zuluNow();
+        EXPECT_GT(plan.activeLegIndex, last) << "the last fix passed";
+        double atLast = 0.0;
+        for (const FlightPlanLeg& leg : plan.legs) atLast += leg.distance;
+        const double beyond = fms().actPerf.summaries[0].topOfDescent.distance - atLast;
+        EXPECT_GT(beyond, 0.0) << "T/D beyond the last fix";
+        return zuluNow() + beyond / groundSpeed() * 3600.0;
+    }
     Fms& fms() { return *bed.aircraft()->fms(); }
 
     TestBed bed;
@@ -328,6 +350,76 @@ TEST_F(CruisePredictions, LegHoldingTopOfDescentIsLevelUpToIt) {
     const double flown = bed.sim().simTime() - entered;
     EXPECT_NEAR(predicted, flown, 0.1 * flown) << "the leg to SOVIL, " << length << " NM";
     EXPECT_EQ(bed.root()->getAutopilot()->getPitchMode(), 6) << "VNAV";
+}
+
+// In a steady cruise at FL250 the time to T/D that CRZ, DES and PROGRESS
+// show is the distance they show at the ground speed, read every 30 s while
+// the distance falls by 3 NM a read, so that it moves as smoothly as they
+// do: within the display's own steps (the distance in whole NM at about
+// 6 NM a minute, the time in truncated tenths of a minute, whole minutes on
+// PROGRESS) and a few seconds more. T/D lies beyond the last fix, where no
+// leg holds it.
+TEST_F(CruisePredictions, TimeToTopOfDescentIsItsDistanceAtTheGroundSpeed) {
+    fly(alignedBeneath(BEFORE_RALON_ENTRY, BEFORE_RALON) + ROUTE_ENDING_AT_KAT + perfInit(50, 250) +
+        flyingTo("RALON", 250, BEFORE_RALON, 10000) + "run 60\n");
+    struct Page {
+        const char* key;
+        int row;
+        int timeColumn, timeLength;  // hhmm.t or hhmm
+        int distanceColumn;          // right-aligned, 3 characters ending at +2
+        double tolerance;            // s, the display's steps and a few seconds
+    };
+    const Page pages[] = {
+        {"CRZ", 4, 10, 6, 19, 12.0},
+        {"DES", 4, 10, 6, 19, 12.0},
+        {"PROG", 10, 0, 4, 7, 66.0},
+    };
+    for (int i = 0; i < 12; ++i) {
+        fly("run 30\n");
+        for (const Page& p : pages) {
+            const std::vector<std::string> rows = page(p.key);
+            const std::string& row = rows[p.row];
+            ASSERT_GE(row.size(), size_t(p.distanceColumn + 5)) << p.key << ": " << row;
+            const std::string time = row.substr(p.timeColumn, p.timeLength);
+            const double distance = std::stod(row.substr(p.distanceColumn, 3));
+            const double shown = p.timeLength == 6
+                                     ? tenthsTime(time)
+                                     : std::stoi(time.substr(0, 2)) * 3600.0 + std::stoi(time.substr(2)) * 60.0;
+            const double due = zuluNow() + distance / groundSpeed() * 3600.0;
+            EXPECT_NEAR(shown, due, p.tolerance) << p.key << " read " << i << ": " << row << " at "
+                                                 << groundSpeed() << " kt";
+        }
+    }
+}
+
+// DES shows T/D's time while climbing too: with T/C beyond the current leg,
+// LNAV's time to the leg's fix and the prediction beyond it. What comes
+// true is the time VNAV begins the descent or, where T/D lies beyond the
+// last fix, the time that fix is passed and the rest at the ground speed
+// then: within a minute of the time read 15 to 20 minutes before.
+// - Just after a DIRECT TO RALON, climbing to FL250: T/D lies beyond KAT,
+//   the last fix, 100 NM short of XTAL.
+TEST_F(CruisePredictions, TimeToTopOfDescentReadInTheClimbComesTrue) {
+    fly(alignedBeneath(BEFORE_RALON_ENTRY, BEFORE_RALON) + ROUTE_ENDING_AT_KAT + perfInit(50, 250) +
+        flyingTo("RALON", 160, BEFORE_RALON, 25000) + "run 100\n");
+    ASSERT_EQ(fms().actPerf.cruisePhase, 0) << "climbing";
+    ASSERT_EQ(fms().route.actFpl.activeLegIndex, 0) << "on the way to RALON";
+    const std::string row = topOfDescentOnDes();
+    EXPECT_NEAR(tenthsTime(row.substr(10, 6)), whenTopOfDescentIsReached(), 60.0) << row;
+}
+
+// - Halfway along the leg from RALON to BEKOS, climbing from 10000 ft to
+//   FL330: the predictions ran with the aircraft somewhere on that leg.
+TEST_F(CruisePredictions, TimeToTopOfDescentReadHalfwayAlongALegComesTrue) {
+    fly(alignedBeneath(BEFORE_RALON_ENTRY, BEFORE_RALON) + ROUTE_ENDING_AT_KAT + perfInit(50, 330) +
+        flyingTo("RALON", 100, BEFORE_RALON, 33000) + "run 1\n");
+    const FlightPlan& plan = fms().route.actFpl;
+    for (int i = 0; i < 900 && !(plan.activeLegIndex == 1 && fms().lnavState.distanceToGo < 18.0); ++i)
+        fly("run 1\n");
+    ASSERT_EQ(plan.activeLegIndex, 1) << "on the way to BEKOS";
+    ASSERT_EQ(fms().actPerf.cruisePhase, 0) << "climbing";
+    const std::string row = topOfDescentOnDes();
+    EXPECT_NEAR(tenthsTime(row.substr(10, 6)), whenTopOfDescentIsReached(), 60.0) << row;
 }
 
 }  // namespace
