@@ -493,6 +493,7 @@ void Fms::executeModification() {
     }
 
     FlightPlan& plan = route.modFpl;
+    phaseTypedConstraints(plan, modPerf);
     const int active = plan.activeLegIndex;
     // A present-position hold stays where the aircraft is now.
     if (active > 0 && active < plan.legCount() && plan.legs[active].isHold())

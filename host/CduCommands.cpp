@@ -137,12 +137,18 @@ void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::str
     scenario.expectText("cdu row " + args[1], match ? expected : seen, expected);
 }
 
-void waitCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
+void checkWaitCduWords(const std::vector<std::string>& args) {
     if (args.size() < 4) throw std::invalid_argument("usage: wait cdu ROW SECONDS TEXT");
-    const int row = int(parseWhole(args[1], 0, CDU_ROWS - 1));
+    parseWhole(args[1], 0, CDU_ROWS - 1);
     const double seconds = parseReal(args[2]);
     if (seconds < 0 || seconds > Scenario::MAX_RUN_SECONDS)
         throw std::invalid_argument("wait takes 0 to " + std::to_string(int(Scenario::MAX_RUN_SECONDS)) + " seconds");
+}
+
+void waitCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
+    checkWaitCduWords(args);
+    const int row = int(parseWhole(args[1], 0, CDU_ROWS - 1));
+    const double seconds = parseReal(args[2]);
     const std::string expected = trimRight(unquoted(scenario.restOfLine(3)));
     const std::u32string pattern = decodeUtf8(expected);
     std::string seen;
