@@ -18,7 +18,7 @@ std::string complaints(const std::string& out) {
     std::istringstream lines(out);
     std::string kept;
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("FAILED", 0) == 0 || line.rfind("simhost:", 0) == 0) kept += line + "\n";
+        if (line.find(": FAILED: ") != std::string::npos || line.rfind("simhost:", 0) == 0) kept += line + "\n";
     return kept;
 }
 
