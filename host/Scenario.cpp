@@ -377,11 +377,12 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (a.empty()) throw std::invalid_argument("usage: expect token ID VALUE [TOLERANCE]");
         return Probe{s.variables().token(tokenId(a[0])), "token " + a[0], 1};
     });
-    // The unit, when there is one, follows VALUE and TOLERANCE.
+    // The unit, when there is one, follows VALUE and TOLERANCE (a wait has
+    // neither: its words are ID INDEX [UNIT]).
     addExpectSource("avar", "avar ID INDEX", [](Simulator& s, const Args& a) {
-        if (a.size() < 3) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
+        if (a.size() < 2) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
         size_t end = a.size();
-        while (end > 3 && !isNumber(a[end - 1])) --end;
+        while (end > 2 && !isNumber(a[end - 1])) --end;
         const std::string unit = unitWords(a, end);
         const double value = s.variables().aircraftVar(parseArgument<int>(a[0]), parseArgument<int>(a[1]), unit);
         return Probe{value, "avar " + a[0] + " " + a[1] + (unit.empty() ? "" : " (" + unit + ")"), 2, a.size() - end};

@@ -118,7 +118,7 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
     rig.fms.putText(1, 2, "x", CDU_SMALL, 0);
     o = runScenario(rig.bed, "print cdu\n");
     ASSERT_TRUE(o.ok) << o.error;
-    EXPECT_EQ(line(o.out, 1), "|\u00B0\u041Fx                     | iIsLLLLLLLLLLLLLLLLLLLLL");
+    EXPECT_EQ(line(o.out, 1), "|\u00B0\u25A1x                     | iIsLLLLLLLLLLLLLLLLLLLLL") << "the box as a box";
     EXPECT_EQ(line(o.out, 13), "|KAB 1                   | LLLLLLLLLLLLLLLLLLLLLLLL");
     EXPECT_EQ(line(o.out, 14), "") << "14 rows";
 
@@ -145,7 +145,9 @@ TEST(CduScenario, ExpectationsWithWildcardsAndTheLook) {
         const char* line;
         bool passes;
     } rows[] = {
-        {"expect cdu 1 ????.?Z 03/01 \u041F\u041F", true},  // a box is one cell in UTF-8
+        {"expect cdu 1 ????.?Z 03/01 \u25A1\u25A1", true},  // a box is one cell in UTF-8
+        {"expect cdu 1 ????.?Z 03/01 \u041F\u25A1", true},  // the screen's own code for it matches too
+        {"expect cdu 1 ????.?Z 03/01 \u25A1", false},
         {"expect cdu 1 ????.?Z 03/01 ??", true},
         {"expect cdu 1 ????.?Z 03/01 ???", true},   // a blank beyond the text
         {"expect cdu 1 ????.?Z 03/01", false},      // the boxes are not blank

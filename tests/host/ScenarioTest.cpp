@@ -210,3 +210,38 @@ TEST(Scenario, SetPreferenceWritesTheBuildsOwnFileForTheFirstTick) {
         EXPECT_EQ(b.error.rfind("line 1: ", 0), 0u) << b.error;
     }
 }
+
+// Startup mode 2 sets the cockpit for running engines but starts none: alone
+// it leaves the aircraft on its battery, the engines still; with the world's
+// engines burning as well, the generators take the buses.
+TEST(Scenario, StartupModeTwoNeedsTheWorldsEnginesBurningToo) {
+    {
+        TestBed bed;
+        ScenarioOutcome o = runScenario(bed,
+                                        "set preference Startup startupMode 2\n"
+                                        "set aircraft parkingbrake 1\n"
+                                        "start\n"
+                                        "run 10\n"
+                                        "expect call electric isBatteryOn 1\n"
+                                        "expect call electric isOnBatteryOnly 1\n"
+                                        "expect call electric isBus2Powered 0\n"
+                                        "expect call engine1 getN2 0\n"
+                                        "expect call engine2 getN2 0\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 0) << o.out;
+    }
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed,
+                                    "set preference Startup startupMode 2\n"
+                                    "set aircraft parkingbrake 1\n"
+                                    "set aircraft engines 1\n"
+                                    "start\n"
+                                    "run 10\n"
+                                    "expect call electric isBus2Powered 1\n"
+                                    "expect call electric isBus3Powered 1\n"
+                                    "expect call electric isGen1OffBusLight 0\n"
+                                    "expect call engine1 getN2 58 3\n"
+                                    "expect call engine2 getN2 58 3\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+}
