@@ -240,12 +240,24 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             // constraint: up to it and level there.
             if (!run.pass) v.altitudeType = ALTITUDE_AT;
             const float cap = std::min(cruise, float(plan.nextAltitudeConstraint(i)));
-            const TfdRecord up = predictClimb(h, cap, weight, course, s, e, useModified, i);
+            // Towards the cruise altitude the climb is followed no further
+            // than the leg's end: shorter, it is the whole climb; cut there,
+            // it is the climb over the leg.
+            const bool towardsCruise = cap == cruise && rest > 0.0f && h < cap;
+            float cut = h;
+            const TfdRecord up = towardsCruise
+                                     ? predictClimbOverDistance(h, cut, weight, course, rest, s, e, useModified, i)
+                                     : predictClimb(h, cap, weight, course, s, e, useModified, i);
             TfdRecord segment;
             float end = cap;
             if (up.distance >= rest) {
                 end = h;
-                segment = predictClimbOverDistance(h, end, weight, course, rest, s, e, useModified, i);
+                if (towardsCruise) {
+                    end = cut;
+                    segment = up;
+                } else {
+                    segment = predictClimbOverDistance(h, end, weight, course, rest, s, e, useModified, i);
+                }
                 walked = rest;
             } else {
                 segment = up;
