@@ -295,10 +295,12 @@ private:
     void drawAirport(platform::gfx::Graphics& g, const MapFrame& map, const Waypoint& airport, std::int32_t ownField);
     void drawRunway(platform::gfx::Graphics& g, const MapFrame& map, const Waypoint& runway);
     void drawNavaids(platform::gfx::Graphics& g, const MapFrame& map);
+    // labelFarther: the "V2" label moved on along its line, past a "V1" on the same line.
     void drawRadioLines(platform::gfx::Graphics& g, const MapFrame& map, const Navaid& navaid,
-                        platform::gfx::PointF at, int half);
+                        platform::gfx::PointF at, int half, bool labelFarther = false);
+    // along: pixels farther from the origin than the label's usual place.
     void drawLineLabel(platform::gfx::Graphics& g, const MapFrame& map, platform::gfx::PointF origin, float angle,
-                       const std::u16string& label);
+                       const std::u16string& label, float along = 0);
     void drawRoute(platform::gfx::Graphics& g, const MapFrame& map);
     void drawRoutePath(platform::gfx::Graphics& g, const MapFrame& map, const FlightPlan& plan,
                        const platform::gfx::Pen& pen);

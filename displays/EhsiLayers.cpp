@@ -21,9 +21,16 @@ namespace {
 constexpr double DEGREES = 3.14159265358979323846 / 180;
 constexpr float RUNWAY_SYMBOL_RANGE = 80;  // NM: from here a runway is a circle
 constexpr double CENTRE_LINE_NM = 14.2;
+constexpr float RADIO_LABEL_STEP = 40;  // px: a label's width and a gap
 
 bool sameFix(const Waypoint& a, const Waypoint& b) {
     return a.kind != WAYPOINT_NONE && a.kind == b.kind && a.ident == b.ident && a.databaseId == b.databaseId;
+}
+
+// A plan's end is its airport, or a runway of it once one is chosen.
+bool isEndAirport(const Waypoint& airport, const Waypoint& end) {
+    if (sameFix(airport, end)) return true;
+    return end.kind == WAYPOINT_RUNWAY && !end.aptIdent.empty() && end.aptIdent == airport.ident;
 }
 
 void circle(Graphics& g, const Pen& pen, PointF p, float diameter) {
@@ -106,8 +113,8 @@ void Ehsi::drawAirports(Graphics& g, const MapFrame& map) {
     const RouteState* route = neighbours.route;
     for (const Airport& a : neighbours.nearby->airports) {
         if (a.databaseId == 0) continue;
-        if (route && (sameFix(a, route->modFpl.org) || sameFix(a, route->modFpl.dest) ||
-                      sameFix(a, route->actFpl.org) || sameFix(a, route->actFpl.dest)))
+        if (route && (isEndAirport(a, route->modFpl.org) || isEndAirport(a, route->modFpl.dest) ||
+                      isEndAirport(a, route->actFpl.org) || isEndAirport(a, route->actFpl.dest)))
             continue;
         if (!airports && !isFixInfoFix(a)) continue;
         drawAirport(g, map, a, a.primaryId);
@@ -142,13 +149,18 @@ void Ehsi::drawRunway(Graphics& g, const MapFrame& map, const Waypoint& end) {
 void Ehsi::drawPlanEnds(Graphics& g, const MapFrame& map) {
     const RouteState* route = neighbours.route;
     if (!route) return;
-    // An end without a runway chosen draws as its airport.
+    // An end without a runway chosen draws as its airport. With one, the
+    // plan's end may be the runway itself (the origin is its far end): the
+    // label is the airport's ident all the same.
     auto drawEnd = [&](const Waypoint& end, const Runway& runway) {
         if (end.kind == WAYPOINT_NONE) return;
         if (runway.kind == WAYPOINT_RUNWAY && !runway.ident.empty()) {
             drawRunway(g, map, runway);
             const PointF p = project(map, runway.latitude, runway.longitude);
-            if (visible(p)) text(g, ehsiText(end.ident.c_str()), font20, whiteBrush, p.X + 14, p.Y);
+            const std::string& airport = !runway.aptIdent.empty() ? runway.aptIdent
+                                         : !end.aptIdent.empty()  ? end.aptIdent
+                                                                  : end.ident;
+            if (visible(p)) text(g, ehsiText(airport.c_str()), font20, whiteBrush, p.X + 14, p.Y);
         } else if (end.kind == WAYPOINT_AIRPORT) {
             drawAirport(g, map, end, 0);
         }
@@ -166,19 +178,22 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
     const NearbyNavdata& nearby = *neighbours.nearby;
     for (const Navaid& n : nearby.navaids) {
         if (n.databaseId == 0) continue;
-        int tunedOn = 0;
-        for (int h = 0; h < 2 && !tunedOn; ++h) {
+        // A station may be tuned on both receivers: each gets its own lines.
+        bool tunedOn[2] = {};
+        for (int h = 0; h < 2; ++h) {
             const EhsiRadioReading& half = neighbours.radio[h];
-            if (half.signalStrength > 0 && std::int32_t(half.nav.navActive) == n.frequency && half.ident == n.ident)
-                tunedOn = h + 1;
+            tunedOn[h] =
+                half.signalStrength > 0 && std::int32_t(half.nav.navActive) == n.frequency && half.ident == n.ident;
         }
-        if (!tunedOn) {
+        const bool tuned = tunedOn[0] || tunedOn[1];
+        if (!tuned) {
             if (!navaids && !isFixInfoFix(n)) continue;
             if (range >= 41 && n.usage != "H" && n.usage != "B") continue;
         }
         const PointF p = project(map, n.latitude, n.longitude);
-        const Pen& symbol = pen(tunedOn ? 9 : 3);
-        if (tunedOn && vorAdf && mode != PLAN) drawRadioLines(g, map, n, p, tunedOn);
+        const Pen& symbol = pen(tuned ? 9 : 3);
+        for (int h = 0; h < 2; ++h)
+            if (tunedOn[h] && vorAdf && mode != PLAN) drawRadioLines(g, map, n, p, h + 1, h == 1 && tunedOn[0]);
         if (!visible(p)) continue;
         switch (n.navaidClass) {
             case NAVAID_VOR: polygonAt(g, symbol, p, HEXAGON); break;
@@ -192,28 +207,33 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
             case NAVAID_DME: polygonAt(g, symbol, p, DME_OUTLINE); break;
             default: break;
         }
-        text(g, ehsiText(n.ident.c_str()), font20, tunedOn ? greenBrush : cyanBrush, p.X + 14, p.Y);
+        text(g, ehsiText(n.ident.c_str()), font20, tuned ? greenBrush : cyanBrush, p.X + 14, p.Y);
     }
 }
 
-void Ehsi::drawLineLabel(Graphics& g, const MapFrame& map, PointF origin, float angle, const std::u16string& label) {
+void Ehsi::drawLineLabel(Graphics& g, const MapFrame& map, PointF origin, float angle, const std::u16string& label,
+                         float along) {
     // Along its line, never upside down: a frame facing left is turned over.
     float a = std::fmod(angle, 360.0f);
     if (a < 0) a += 360.0f;
     const bool over = a > 90 && a <= 270;
     at(g, map.cx + origin.X, map.cy + origin.Y, over ? a - 180 : a);
-    text(g, label, font18, greenBrush, over ? -90.0f : 50.0f, -20);
+    text(g, label, font18, greenBrush, over ? -90.0f - along : 50.0f + along, -20);
     at(g, map.cx, map.cy);
 }
 
-void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid, PointF p, int half) {
+void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid, PointF p, int half,
+                          bool labelFarther) {
     // The radio line from the aircraft towards the station, labelled along it.
     const float length = std::hypot(p.X, p.Y);
     if (length > 0) {
         at(g, map.cx, map.cy);
         g.DrawLine(&pen(half == 1 ? 17 : 18), 0, 0, p.X / length * 400, p.Y / length * 400);
         const float direction = float(std::atan2(p.X, -p.Y) / DEGREES);
-        drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2");
+        // Both receivers on one station draw one line twice: "V2" stands
+        // beyond "V1" rather than over it.
+        drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2",
+                      labelFarther ? RADIO_LABEL_STEP : 0.0f);
     }
     const bool manual = neighbours.nearby && (half == 1 ? neighbours.nearby->nav1Manual : neighbours.nearby->nav2Manual);
     if (!manual) return;

@@ -90,6 +90,8 @@ void Ehsi::drawWeather(Graphics& g, const Rose& rose) {
     g.Restore(state);
 }
 
+// Only with a valid heading: without one the map is not turned to the track
+// and the curve would point off the display's track-up frame.
 void Ehsi::drawTrend(Graphics& g, const MapFrame& map) {
     const EhsiFmsReading& fms = neighbours.fms;
     PointF p[16];
@@ -231,7 +233,7 @@ void Ehsi::drawMap(Graphics& g) {
     drawArcHeadingBox(g, rose, "TRK", t, valid);
     drawHeadingMarks(g, rose, t, valid, true);
     drawArcAircraft(g, rose);
-    drawTrend(g, map);
+    if (valid) drawTrend(g, map);
     drawTraffic(g, rose);
     drawVnavScale(g);
     drawDistance(g);
@@ -267,7 +269,7 @@ void Ehsi::drawCentredMap(Graphics& g) {
     drawHeadingBox(g, centredHeadingBox, {130 - r - 38, 130 - r - 32, 130 - r - 36, 130 - r - 30}, "TRK", t, valid);
     drawHeadingMarks(g, rose, t, valid, true);
     drawArcAircraft(g, rose);
-    drawTrend(g, map);
+    if (valid) drawTrend(g, map);
     drawTraffic(g, rose);
     drawDistance(g);
     drawEta(g);

@@ -155,7 +155,10 @@ void Finfo::routePage(bool metric, Page& p) const {
                   temperature ? number("%+1.0f", metric ? double(celsius) : celsius * 1.8 + 32, u"--") : u"--",
                   metric ? u"\u00B0C" : u"\u00B0F"};
 
-    const bool predicted = ends && plan->changed && !plan->legs.empty();
+    // The plan's times exist once the predictions have the ACTIVE performance
+    // data to run on (its "needs predicting" mark is cleared every tick, so
+    // says nothing of whether they ran).
+    const bool predicted = ends && !plan->legs.empty() && fmsActivePerfDataComplete(aircraft);
     if (!metric) {
         double seconds = 0;
         const bool timed = predicted && remainingTime(seconds);

@@ -55,6 +55,11 @@ void Pfd::drawSpeedTape(Graphics& g) {
         g.SetClip(RectF{-87, -TAPE_HALF, 107, 2 * TAPE_HALF});
         if (!n.onGround && !n.simulatorFlag) drawLowerLimits(g, s, manoeuvre);
         drawTrend(g);
+
+        // The markers' labels stand right of the tape: a window of their own,
+        // wider than the limits', so that "V1"'s value and "R" are whole.
+        g.ResetClip();
+        g.SetClip(RectF{-87, -TAPE_HALF, 167, 2 * TAPE_HALF});
         drawSpeedMarkers(g, s);
     }
 

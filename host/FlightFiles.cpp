@@ -41,6 +41,7 @@ bool FlightFiles::save(const std::string& path, std::string& error) {
     FlightDocument doc;
     FlightFileContext context;
     doc.bind(context);
+    if (writeWorld) writeWorld(doc);
     announce_(FLIGHT_FILE_SAVING, context);
     return doc.save(path, error);
 }
@@ -48,6 +49,10 @@ bool FlightFiles::save(const std::string& path, std::string& error) {
 bool FlightFiles::load(const std::string& path, std::string& error) {
     auto doc = std::make_unique<FlightDocument>();
     if (!doc->load(path, error)) return false;
+    if (readWorld && !readWorld(*doc, error)) {
+        error = "flight file " + path + ": " + error;
+        return false;
+    }
     FlightFileContext context;
     doc->bind(context);
     // The earlier load's document goes only once the module has this one.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "displays/Ehsi.h"
 #include "fms/Fms.h"
@@ -13,6 +14,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/os/Ini.h"
 #include "systems/Irs.h"
+#include "tests/support/RouteBuilder.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -243,4 +245,106 @@ TEST(EhsiAircraft, PlanCentreFromTheModifiedPlan) {
         EXPECT_DOUBLE_EQ(lat, r.latitude) << r.offset;
     }
     EXPECT_FALSE(fmsPlanCentre(nullptr, lat, lon));
+}
+
+namespace {
+
+// An EHSI picture's recorded calls, drawn once the frame throttle lets it.
+std::vector<RecordedCall> drawnCalls(Ehsi& ehsi) {
+    DeviceContext dc(460, 540);
+    dc.startRecording();
+    drawDue(ehsi, dc);
+    return dc.calls();
+}
+
+std::vector<RecordedCall> textsDrawn(const std::vector<RecordedCall>& calls, const std::u16string& text) {
+    std::vector<RecordedCall> out;
+    for (const RecordedCall& c : calls)
+        if (c.call == Call::DrawString && c.text == text) out.push_back(c);
+    return out;
+}
+
+std::string pointOf(const RecordedCall& c) {
+    return "(" + std::to_string(c.points[0].X) + ", " + std::to_string(c.points[0].Y) + ")";
+}
+
+// In the air at 5000 ft over XALP, heading 090, the IRSs aligned.
+// The radios receive the stations of the bed's navigation database.
+void overXalp(TestBed& bed) {
+    bed.sim().useFolderDatabase();
+    bed.onRunway(47.0, 8.0, 90, 1400).inAir(250, 5000, 90).start().runFor(2);
+}
+
+}  // namespace
+
+// The VOR ALP (113.60) tuned by the crew on both receivers, through the
+// standby and the transfer, with a course on each: the map draws both radio
+// lines, "V1" and "V2" apart, and both receivers' courses through the station.
+TEST(EhsiAircraft, AVorTunedOnBothReceiversShowsEachReceiversLinesAndCourse) {
+    TestBed bed;
+    overXalp(bed);
+    const ScenarioOutcome o = runScenario(bed,
+                                          "call radio1 adjustNavStandbyFrequency 5 600\n"
+                                          "call radio1 transferNavFrequencies\n"
+                                          "call radio1 adjustCourse 30\n"
+                                          "call radio2 adjustNavStandbyFrequency 5 600\n"
+                                          "call radio2 transferNavFrequencies\n"
+                                          "call radio2 adjustCourse 120\n"
+                                          "call ehsi1 toggleVorAdf\n"
+                                          "run 3\n");
+    ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+    const std::vector<RecordedCall> calls = drawnCalls(ehsiOf(bed, 1));
+    std::size_t line1 = 0, line2 = 0;
+    for (const RecordedCall& c : calls) {
+        if (c.call != Call::DrawLine || c.color != Ehsi::GREEN) continue;
+        line1 += c.dashes == std::vector<REAL>{8, 5, 3, 5};
+        line2 += c.dashes == std::vector<REAL>{8, 4, 3, 4, 3, 4};
+    }
+    EXPECT_EQ(line1, 1u) << "receiver 1's radio line";
+    EXPECT_EQ(line2, 1u) << "receiver 2's radio line";
+    const auto v1 = textsDrawn(calls, u"V1"), v2 = textsDrawn(calls, u"V2");
+    ASSERT_EQ(v1.size(), 1u);
+    ASSERT_EQ(v2.size(), 1u);
+    // One line drawn twice: "V2" beyond "V1" along it, not over it.
+    EXPECT_GE(std::hypot(v2[0].points[0].X - v1[0].points[0].X, v2[0].points[0].Y - v1[0].points[0].Y), 35)
+        << pointOf(v1[0]) << " " << pointOf(v2[0]);
+    for (const char16_t* course : {u"030", u"210", u"120", u"300"})
+        EXPECT_EQ(textsDrawn(calls, course).size(), 1u) << "the course line labelled " << std::string(course, course + 3);
+}
+
+// The origin chosen on RTE as XALP runway 27L: MAP labels its runway with the
+// airport over the runway ("XALP" over "27L"), as the destination's; with
+// the airports shown, XALP is not drawn again as a nearby airport.
+TEST(EhsiAircraft, TheOriginRunwayIsLabelledWithItsAirportOverTheRunway) {
+    TestBed bed;
+    overXalp(bed);
+    RouteBuilder(*bed.aircraft()->fms()).origin("XALP").runway("27L").destination("XBRV").fixes({"ADLOX"}).activate().exec();
+    ehsiOf(bed, 1).toggleAirports();
+    bed.runFor(1);
+    const std::vector<RecordedCall> calls = drawnCalls(ehsiOf(bed, 1));
+    EXPECT_TRUE(textsDrawn(calls, u"RW27L").empty()) << "the runway's own ident is no label";
+    const auto airport = textsDrawn(calls, u"XALP");
+    const auto runway = textsDrawn(calls, u"27L");
+    ASSERT_EQ(airport.size(), 1u);
+    ASSERT_EQ(runway.size(), 1u);
+    EXPECT_NEAR(runway[0].points[0].X, airport[0].points[0].X, 0.01);
+    EXPECT_NEAR(runway[0].points[0].Y, airport[0].points[0].Y + 16, 0.01) << "the runway below the airport";
+}
+
+// The position trend wants a heading to turn with the map: parked with the
+// IRSs off there is none and no trend is drawn; aligned in the air it is.
+TEST(EhsiAircraft, NoTrendVectorWithoutAHeading) {
+    const auto curves = [](TestBed& bed) {
+        std::size_t n = 0;
+        for (const RecordedCall& c : drawnCalls(ehsiOf(bed, 1))) n += c.call == Call::DrawCurve;
+        return n;
+    };
+    {
+        TestBed parked;
+        parked.groundPowerConnected().start().runFor(2);
+        EXPECT_EQ(curves(parked), 0u) << "the IRSs off";
+    }
+    TestBed flying;
+    overXalp(flying);
+    EXPECT_EQ(curves(flying), 1u) << "one segment at 10 NM";
 }

@@ -17,6 +17,8 @@
 #include "systems/Gps.h"
 #include "systems/Irs.h"
 #include "module/SystemQueries.h"
+#include "tests/support/FmsSetup.h"
+#include "tests/support/RouteBuilder.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -49,7 +51,8 @@ struct FinfoBed {
         const Finfo::Line& l = p.lines[row];
         return narrow(l.label) + "|" + narrow(l.value) + "|" + narrow(l.unit);
     }
-    // An active plan with both ends, its prediction flag set, three legs.
+    // An active plan with both ends and three legs, predicted: the ACTIVE
+    // performance data complete.
     FlightPlan& plan() {
         FlightPlan& p = fms->route.actFpl;
         p.org.kind = WAYPOINT_AIRPORT;
@@ -59,7 +62,7 @@ struct FinfoBed {
         p.dest.elevation = 1600;
         p.legs.resize(3);
         p.activeLegIndex = 0;
-        p.changed = 1;
+        completePerfInit(bed.aircraft());
         return p;
     }
     TestBed bed;
@@ -199,9 +202,11 @@ TEST(Finfo, RemainingTimeFromThePlansPredictions) {
     EXPECT_EQ(f.line(2, 3), "Remaining Time|00:30|");
     f.fms->inFlight = 0;
     EXPECT_EQ(f.line(2, 3), "Remaining Time|00:10|");
+    f.fms->actPerf.cruiseAltitude = -1;
+    EXPECT_EQ(f.line(2, 3), "Remaining Time|--:--|") << "without the ACTIVE performance data, no predictions";
+    f.fms->actPerf.cruiseAltitude = 35000;
     plan.changed = 0;
-    EXPECT_EQ(f.line(2, 3), "Remaining Time|--:--|") << "without the prediction flag";
-    plan.changed = 1;
+    EXPECT_EQ(f.line(2, 3), "Remaining Time|00:10|") << "predicted, with no change left to predict";
     plan.dest.kind = WAYPOINT_NONE;
     EXPECT_EQ(f.line(2, 3), "Remaining Time|--:--|") << "without a destination";
 }
@@ -214,7 +219,52 @@ TEST(Finfo, ArrivalTimeInFlightOnly) {
     f.fms->inFlight = 1;
     EXPECT_EQ(f.line(3, 3), "Arrival Time|14:25|Z");
     plan.changed = 0;
-    EXPECT_EQ(f.line(3, 3), "Arrival Time|--:--|Z");
+    EXPECT_EQ(f.line(3, 3), "Arrival Time|14:25|Z") << "predicted, with no change left to predict";
+    f.fms->actPerf.zeroFuelWeight = -1;
+    EXPECT_EQ(f.line(3, 3), "Arrival Time|--:--|Z") << "without the ACTIVE performance data, no predictions";
+}
+
+// In the air with a route executed, the times stay dashed until the crew
+// completes PERF INIT and executes it; then the predictions give them, and
+// keep giving them on the ticks after, when nothing is left to predict.
+TEST(Finfo, RouteTimesOnceTheCrewHasExecutedPerfInit) {
+    TestBed bed;
+    bed.inAir(250, 5000, 90).start().runFor(2);
+    Fms& fms = *bed.aircraft()->fms();
+    RouteBuilder(fms).origin("XALP").destination("XBRV").fixes({"ADLOX", "BEREK", "CUMOL", "DOBAX"}).activate().exec();
+    bed.runFor(1);
+    auto* finfo = static_cast<Finfo*>(bed.aircraft()->display(DISPLAY_FINFO));
+    const auto line = [&](int page) {
+        Finfo::Page p;
+        finfo->composePage(page, p);
+        return narrow(p.lines[3].label) + "|" + narrow(p.lines[3].value);
+    };
+    EXPECT_EQ(line(2), "Remaining Time|--:--");
+    EXPECT_EQ(line(3), "Arrival Time|--:--");
+
+    const ScenarioOutcome o = runScenario(bed,
+                                          "cdu key INIT_REF\n"
+                                          "run 0.2\n"
+                                          "expect cdu 0 |      PERF INIT     1/1|\n"
+                                          "cdu type 100\n"
+                                          "cdu key 3L\n"
+                                          "cdu type 5\n"
+                                          "cdu key 4L\n"
+                                          "cdu type 45\n"
+                                          "cdu key 5L\n"
+                                          "cdu type FL220\n"
+                                          "cdu key 1R\n"
+                                          "run 0.2\n"
+                                          "expect call fms isExecLit 1\n"
+                                          "cdu key EXEC\n"
+                                          "run 2\n");
+    ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+    ASSERT_EQ(fms.route.actFpl.changed, 0) << "the predictions have run and want no more";
+    for (int page : {2, 3}) {
+        const std::string shown = line(page);
+        const std::string value = shown.substr(shown.find('|') + 1);
+        EXPECT_TRUE(value.size() == 5 && value[2] == ':' && value != "--:--") << shown;
+    }
 }
 
 // The simulator's weather at the destination's position and elevation.

@@ -470,3 +470,39 @@ TEST(PfdDraw, TakeoffSpeedsAndTheTargetSpeed) {
     EXPECT_FALSE(rig.shows(u"R"));
     EXPECT_EQ(rig.texts(u".78").at(0).points[0], (PointF{TX - 15, TY + 117})) << "below the tape's bottom";
 }
+
+// The markers' labels right of the tape are drawn whole: the V1 value at the
+// top while V1 is off the tape, the "1" and the "R" beside their lines. Each
+// stands in the markers' own window, and what reaches beyond x = T + 20,
+// where the limits' window ends, is drawn there.
+TEST(PfdDraw, SpeedMarkerLabelsStandWholeRightOfTheTape) {
+    struct Row {
+        const char* what;
+        float speed;
+        int v1, vr;
+        std::u16string label;
+        bool reachesBeyond;  // its glyphs reach past T + 20
+    };
+    const Row rows[] = {
+        {"V1's value above the tape", 45, 125, 0, u"125", true},
+        {"the 1 beside the V1 line", 120, 125, 0, u"1", false},
+        {"the R beside the VR line", 120, 0, 128, u"R", true},
+    };
+    for (const Row& r : rows) {
+        PfdRig rig;
+        rig.n.onGround = true;
+        rig.pfd.step();
+        rig.n.air.iasSmoothed = r.speed;
+        rig.n.takeoff = {r.v1, r.vr, 0};
+        rig.n.modes.mcpIas = 250;  // the target off the tape, out of the way
+        rig.draw();
+        const auto label = rig.texts(r.label);
+        ASSERT_FALSE(label.empty()) << r.what;
+        const RecordedCall& c = label.back();
+        EXPECT_NEAR(c.clipBounds.X + c.clipBounds.Width, TX + 80, 0.01) << r.what << ": the markers' own window";
+        if (!r.reachesBeyond) continue;
+        const int top = int(c.points[0].Y), left = int(TX + 21);
+        EXPECT_GT(countColour(rig.dc, Pfd::GREEN, left, top, left + 12, top + 18), 3)
+            << r.what << ": its right part is drawn";
+    }
+}

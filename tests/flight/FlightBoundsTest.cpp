@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "host/Panel.h"
 #include "host/Scenario.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
@@ -39,21 +41,37 @@ std::string failuresOf(const ScenarioOutcome& o) {
     std::string lines;
     std::istringstream out(o.out);
     for (std::string line; std::getline(out, line);)
-        if (line.rfind("FAILED", 0) == 0) lines += line + "\n";
+        if (line.find(": FAILED: ") != std::string::npos) lines += line + "\n";
     return lines + (o.ok ? "" : "error: " + o.error + "\n");
 }
 
 // Runs the bundled scenario on a bed of the linked module, as simhost runs it
 // (the radios and the ground on the folder's database), the bounds watched.
-FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome) {
+// When asked, the texts of the flight information display's pictures, in the
+// order drawn.
+FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
+                        std::vector<std::u16string>* finfoTexts = nullptr) {
     TestBed bed;
     bed.sim().useFolderDatabase();
     FlightBounds bounds(*bed.aircraft());
+    platform::gfx::DeviceContext* finfo = bed.sim().panel().surface(DISPLAY_FINFO);
+    if (finfoTexts) finfo->startRecording();
     outcome = runScenario(bed, readFile(scenarioPath(name)), [&](host::Scenario& scenario) {
         scenario.setWatch("flight bounds", [&](host::Simulator& sim) { return bounds(sim); });
     });
+    if (finfoTexts)
+        for (const platform::gfx::RecordedCall& c : finfo->calls())
+            if (c.call == platform::gfx::Call::DrawString) finfoTexts->push_back(c.text);
     std::printf("%s:\n%s", name.c_str(), bounds.report().c_str());
     return bounds;
+}
+
+// The values shown after a label on the flight information display's pages.
+std::vector<std::string> valuesAfter(const std::vector<std::u16string>& texts, const std::u16string& label) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i] == label) values.emplace_back(texts[i + 1].begin(), texts[i + 1].end());
+    return values;
 }
 
 // How long each bound must have been measured: a flight that never engaged
@@ -144,9 +162,19 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     if (!std::filesystem::exists(scenarioPath(WHOLE_FLIGHT)))
         FAIL() << scenarioPath(WHOLE_FLIGHT) << " is missing: the whole flight has not been written yet";
     ScenarioOutcome outcome;
-    const FlightBounds bounds = flyWatched(WHOLE_FLIGHT, outcome);
+    std::vector<std::u16string> finfo;
+    const FlightBounds bounds = flyWatched(WHOLE_FLIGHT, outcome, &finfo);
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
     expectWithinBounds(bounds, {1800, 1200, 60});
+    // The flight information display's route pages, at the top of descent and
+    // on the ILS: the predicted times, in hours and minutes.
+    for (const char16_t* label : {u"Remaining Time", u"Arrival Time"}) {
+        const std::string name(label, label + std::char_traits<char16_t>::length(label));
+        const std::vector<std::string> values = valuesAfter(finfo, label);
+        ASSERT_FALSE(values.empty()) << name << " never drawn";
+        for (const std::string& v : values)
+            EXPECT_TRUE(v.size() == 5 && v[2] == ':' && v != "--:--") << name << " shows " << v;
+    }
 }
