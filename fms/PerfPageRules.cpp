@@ -21,6 +21,9 @@ constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BO
 constexpr double SECONDS_PER_HOUR = 3600.0;
 constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 
+// part / length, counting as 0 on a leg of no length (a hold).
+double perLength(double part, double length) { return length > 0.0 ? part / length : 0.0; }
+
 }  // namespace
 
 PerfPageView Fms::perfPageView(PerfPageView::PhaseTerm term) {
