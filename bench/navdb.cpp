@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -130,39 +133,45 @@ BENCHMARK(BM_NearbyRequeryRealisticBand)->Unit(benchmark::kMillisecond);
 // The same query on plain SQLite, for the layer's share: the text the FMS runs
 // (caught on its connection), prepared, bound to the same box and read
 // column by column each time, as the layer does.
-void BM_NearestFixesRealisticBandPlainSqlite(benchmark::State& state) {
-    Fms& fms = *rig().fms;
-    std::string text;
-    sqlite3_trace_v2(
-        fms.navConnection->session()->handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void*, void* sql) {
-            *static_cast<std::string*>(context) = static_cast<const char*>(sql);
-            return 0;
-        },
-        &text);
-    std::vector<Waypoint> fixes;
-    fms.getClosestWaypoints(kBusyLatitude, kBusyLongitude, 40, fixes);
-    sqlite3_trace_v2(fms.navConnection->session()->handle(), 0, nullptr, nullptr);
+class PlainNearestFixes {
+public:
+    PlainNearestFixes() {
+        Fms& fms = *rig().fms;
+        sqlite3_trace_v2(
+            fms.navConnection->session()->handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void*, void* sql) {
+                *static_cast<std::string*>(context) = static_cast<const char*>(sql);
+                return 0;
+            },
+            &text_);
+        std::vector<Waypoint> fixes;
+        fms.getClosestWaypoints(kBusyLatitude, kBusyLongitude, 40, fixes);
+        sqlite3_trace_v2(fms.navConnection->session()->handle(), 0, nullptr, nullptr);
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((rig().root + "/Kovrant/Nd/nd.mdb").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
-    // The box 40 NM north, south, east and west of the centre, as the FMS's.
-    GcNav centre(kBusyLatitude, kBusyLongitude);
-    double south = 0, north = 0, west = 0, east = 0, unused = 0;
-    centre.project(180, 40, south, unused);
-    centre.project(0, 40, north, unused);
-    centre.project(-90, 40, unused, west);
-    centre.project(90, 40, unused, east);
-    std::int64_t rows = 0;
-    for (auto _ : state) {
+        sqlite3_open_v2((rig().root + "/Kovrant/Nd/nd.mdb").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+        sqlite3_exec(db_, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+        // The box 40 NM north, south, east and west of the centre, as the FMS's.
+        GcNav centre(kBusyLatitude, kBusyLongitude);
+        double unused = 0;
+        centre.project(180, 40, south_, unused);
+        centre.project(0, 40, north_, unused);
+        centre.project(-90, 40, unused, west_);
+        centre.project(90, 40, unused, east_);
+    }
+    ~PlainNearestFixes() { sqlite3_close(db_); }
+    PlainNearestFixes(const PlainNearestFixes&) = delete;
+    PlainNearestFixes& operator=(const PlainNearestFixes&) = delete;
+
+    // One query; the rows read.
+    std::int64_t run() {
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr);
-        sqlite3_bind_double(statement, 1, south);
-        sqlite3_bind_double(statement, 2, north);
-        sqlite3_bind_double(statement, 3, west);
-        sqlite3_bind_double(statement, 4, east);
-        rows = 0;
+        sqlite3_prepare_v2(db_, text_.c_str(), -1, &statement, nullptr);
+        sqlite3_bind_double(statement, 1, south_);
+        sqlite3_bind_double(statement, 2, north_);
+        sqlite3_bind_double(statement, 3, west_);
+        sqlite3_bind_double(statement, 4, east_);
+        std::int64_t rows = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_int(statement, 0));
             benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
@@ -171,12 +180,53 @@ void BM_NearestFixesRealisticBandPlainSqlite(benchmark::State& state) {
             ++rows;
         }
         sqlite3_finalize(statement);
+        return rows;
     }
-    sqlite3_close(db);
+
+private:
+    std::string text_;
+    sqlite3* db_ = nullptr;
+    double south_ = 0, north_ = 0, west_ = 0, east_ = 0;
+};
+
+void BM_NearestFixesRealisticBandPlainSqlite(benchmark::State& state) {
+    PlainNearestFixes plain;
+    std::int64_t rows = 0;
+    for (auto _ : state) rows = plain.run();
     state.counters["fixes"] = double(rows);
-    state.counters["fms fixes"] = double(fixes.size());
 }
 BENCHMARK(BM_NearestFixesRealisticBandPlainSqlite)->Unit(benchmark::kMicrosecond);
+
+// This thread's processor time (s): a busy machine's other work stays out of it.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The FMS's nearest search over the realistic band against plain SQLite on
+// the same query, the two taken in turn in one run: "ratio" is the median of
+// each turn's layer time over plain SQLite's (processor time of this thread),
+// so that the machine's other work weighs on neither (the target is at most 1.3).
+void BM_NearestFixesRealisticBandAgainstPlainSqlite(benchmark::State& state) {
+    Fms& fms = *rig().fms;
+    PlainNearestFixes plain;
+    std::vector<Waypoint> fixes;
+    std::vector<double> ratios;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        fms.getClosestWaypoints(kBusyLatitude, kBusyLongitude, 40, fixes);
+        const double t1 = threadSeconds();
+        rows = plain.run();
+        ratios.push_back((t1 - t0) / (threadSeconds() - t1));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["fixes"] = double(fixes.size());
+    state.counters["plain fixes"] = double(rows);
+}
+BENCHMARK(BM_NearestFixesRealisticBandAgainstPlainSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_AirwayExpansion30Fixes(benchmark::State& state) {
     Fms& fms = *rig().fms;

@@ -1,6 +1,6 @@
 // The EHSI's fixed shapes, built once by its constructor.
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "displays/Ehsi.h"
 #include "platform/gfx/Matrix.h"
@@ -46,9 +46,7 @@ void addRoseTicks(GraphicsPath& path, float radius, float longTick, float shortT
 void addRoseNumbers(GraphicsPath& path, const FontFamily& family, float size, const RectF& box,
                     const StringFormat& format) {
     for (int d = 0; d < 360; d += 30) {
-        char label[8];
-        std::snprintf(label, sizeof label, "%d", d / 10);
-        const std::u16string text = ehsiText(label);
+        const std::u16string text = ehsiText(std::to_string(d / 10).c_str());
         // Laid out at the origin's height, then moved up: the layer's text
         // outlines go missing when laid out far from the origin.
         GraphicsPath number;

@@ -1,6 +1,5 @@
 // The attitude display's fixed shapes, built at its first update.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -44,9 +43,8 @@ void Pfd::buildPaths() {
         if (n == 0) continue;
         const float y = step * float(n);
         addSegment(ladderLines, -32, y, 32, y);
-        char label[8];
-        std::snprintf(label, sizeof label, "%d0", std::abs(n));
-        const std::u16string text(label, label + std::char_traits<char>::length(label));
+        const std::string label = std::to_string(std::abs(n)) + "0";
+        const std::u16string text(label.begin(), label.end());
         for (float x : {32.0f, -55.0f})
             ladderLabels.AddString(text.c_str(), int(text.size()), &narrow, FontStyleBold, 18, PointF{x, y},
                                    &textFormat);

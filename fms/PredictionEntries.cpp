@@ -84,7 +84,7 @@ bool Fms::enterCruiseAltitude(bool deleteAllowed) {
         modPerf.referenceGrossWeight = fuelOnBoardLb(g_aircraft) + modPerf.zeroFuelWeight;
         const std::int32_t maximum = static_cast<const PerfDataRecord&>(modPerf).maxAltitude;
         if (maximum > 0 && maximum < altitude) {
-            char line[16];
+            char line[24];  // a whole scratchpad line, room for any altitude
             std::snprintf(line, sizeof line, "MAX ALT %03d", maximum / 100);
             postMessage(line, MESSAGE_ADVISORY);
         }

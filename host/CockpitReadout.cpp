@@ -1,5 +1,7 @@
 #include "host/CockpitReadout.h"
 
+#include <algorithm>
+
 #include "fms/Cdu.h"
 #include "fms/IFms.h"
 #include "guidance/IAutopilot.h"
@@ -31,7 +33,8 @@ std::uint32_t litAnnunciators(IEicasDau& dau) {
 
 void CockpitReadout::read(Simulator& sim, CockpitRow& row) {
     const auto& log = sim.keyEvents().log;
-    for (; hashed_ < log.size(); ++hashed_) {
+    // Read every traced frame; a trace opened late folds the events still kept.
+    for (hashed_ = std::max(hashed_, log.firstKept()); hashed_ < log.size(); ++hashed_) {
         fold(keyHash_, log[hashed_].first, 4);
         fold(keyHash_, log[hashed_].second, 4);
     }

@@ -1,5 +1,7 @@
 #include "host/FlightFiles.h"
 
+#include <utility>
+
 namespace host {
 
 namespace {
@@ -36,14 +38,12 @@ void FlightFiles::fill(FlightFileServices& table) {
 }
 
 bool FlightFiles::save(const std::string& path, std::string& error) {
-    auto doc = std::make_unique<FlightDocument>();
+    FlightDocument doc;
     FlightFileContext context;
-    doc->bind(context);
-    if (writeWorld) writeWorld(*doc);
+    doc.bind(context);
+    if (writeWorld) writeWorld(doc);
     announce_(FLIGHT_FILE_SAVING, context);
-    bool ok = doc->save(path, error);
-    documents_.push_back(std::move(doc));
-    return ok;
+    return doc.save(path, error);
 }
 
 bool FlightFiles::load(const std::string& path, std::string& error) {
@@ -55,7 +55,8 @@ bool FlightFiles::load(const std::string& path, std::string& error) {
     }
     FlightFileContext context;
     doc->bind(context);
-    documents_.push_back(std::move(doc));
+    // The earlier load's document goes only once the module has this one.
+    std::unique_ptr<FlightDocument> earlier = std::exchange(loaded_, std::move(doc));
     announce_(FLIGHT_FILE_LOADED, context);
     return true;
 }

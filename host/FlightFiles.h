@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "host/FlightDocument.h"
 #include "platform/sim/SimTypes.h"
@@ -12,9 +11,9 @@
 namespace host {
 
 // Saved flights: each save or load is one FlightDocument, announced to the
-// module with a context that names it. The documents stay alive with the
-// simulator, because the module keeps a copy of a load's context and reads
-// it at its first tick.
+// module with a context that names it. A save's document goes once written;
+// the last load's stays alive, because the module keeps a copy of a load's
+// context and reads it at its first tick (a later load's copy replaces it).
 class FlightFiles {
 public:
     // How a save or load is announced (FLIGHT_FILE_SAVING, FLIGHT_FILE_LOADED).
@@ -35,7 +34,7 @@ public:
 
 private:
     Announce announce_;
-    std::vector<std::unique_ptr<FlightDocument>> documents_;
+    std::unique_ptr<FlightDocument> loaded_;
 };
 
 }  // namespace host

@@ -3,7 +3,7 @@
 namespace host {
 
 void KeyEvents::send(std::uint32_t event, std::uint32_t value) {
-    log.emplace_back(event, value);
+    log.push(event, value);
     auto reactions = reactions_.equal_range(event);
     for (auto it = reactions.first; it != reactions.second; ++it) it->second(value);
     for (const auto& listener : listeners_) listener(event, value);

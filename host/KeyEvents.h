@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/KeyEventLog.h"
 #include "platform/sim/SimTypes.h"
 
 namespace host {
 
 // The simulator's key events: every event, from the module or injected, is
-// logged, reaches the simulator's own reactions (its switches, SimSwitches,
+// logged (the latest are kept), reaches the simulator's own reactions (its switches, SimSwitches,
 // then its world), then onEvent, then every handler the module registered.
 class KeyEvents {
 public:
@@ -23,7 +24,7 @@ public:
     void unregisterHandler(KeyEventHandler handler, void* user);
 
     // Every event in order: event, value.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> log;
+    KeyEventLog log;
     // How the simulator itself reacts to an event (set by tests and the world).
     std::function<void(std::uint32_t, std::uint32_t)> onEvent;
 

@@ -394,6 +394,10 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         const auto event = std::uint32_t(parseWhole(a[0], 0, UINT32_MAX));
         const auto wanted = std::uint32_t(parseWhole(a[1], INT32_MIN, UINT32_MAX));
         const auto& log = s.keyEvents().log;
+        if (eventsBeforeLastRun_ < log.firstKept())
+            throw std::invalid_argument("the last run sent " + std::to_string(log.size() - eventsBeforeLastRun_) +
+                                        " key events, more than the " + std::to_string(log.capacity()) +
+                                        " the simulator keeps: expect events after a shorter run");
         double seen = std::nan("");
         for (std::size_t i = std::min(eventsBeforeLastRun_, log.size()); i < log.size(); ++i) {
             if (log[i].first != event) continue;

@@ -11,6 +11,7 @@
 
 using platform::db::ComError;
 using platform::db::FieldValue;
+using platform::db::FieldName;
 using platform::db::Recordset;
 
 namespace {
@@ -196,7 +197,7 @@ void Fms::getStarIapLegs(const std::string& airportIdent, Runway runway, const s
 
 namespace {
 
-void appendTexts(Recordset& rows, const char* column, std::vector<std::string>& texts) {
+void appendTexts(Recordset& rows, FieldName column, std::vector<std::string>& texts) {
     for (; !rows.eof(); rows.moveNext()) texts.push_back(rows.value(column).toText());
 }
 

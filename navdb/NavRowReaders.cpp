@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 
 using platform::db::FieldValue;
+using platform::db::FieldName;
 using platform::db::Recordset;
 
 void Fms::readAirport(const Recordset& rows, Airport& airport) {
@@ -94,7 +95,7 @@ namespace {
 
 // Each column but TrackCode may be null; a null leaves the field as it was.
 template <class Convert>
-void unlessNull(const Recordset& rows, const char* column, Convert convert) {
+void unlessNull(const Recordset& rows, FieldName column, Convert convert) {
     FieldValue v = rows.value(column);
     if (!v.isNull()) convert(v);
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 using platform::db::ComError;
+using platform::db::FieldName;
 using platform::db::Recordset;
 
 void Fms::getAirportRunways(const std::string& icao, std::vector<Runway>& result) {
@@ -55,8 +56,8 @@ bool Fms::walkAirway(const Waypoint& entry, const std::string& airwayIdent, cons
                                             "WHERE AirwayLegs.ID BETWEEN ? And ? ORDER BY AirwayLegs.ID");
         // Forward, a leg is entered at its start fix and collected by its end
         // fix; in reverse the other way round.
-        const char* entryColumn = reverse ? "Waypoint2ID" : "Waypoint1ID";
-        const char* collectedColumn = reverse ? "Waypoint1ID" : "Waypoint2ID";
+        const FieldName entryColumn = reverse ? FieldName("Waypoint2ID") : FieldName("Waypoint1ID");
+        const FieldName collectedColumn = reverse ? FieldName("Waypoint1ID") : FieldName("Waypoint2ID");
         bool entered = false, exited = false;
         std::vector<std::int32_t> collected;
         for (Recordset& rows = query.integer(starts[n]).integer(ends[n]).execute(); !rows.eof(); rows.moveNext()) {

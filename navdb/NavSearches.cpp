@@ -3,6 +3,7 @@
 // identifier the pilot typed, nearest first.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
@@ -72,6 +73,19 @@ Box searchBox(double latitude, double longitude, double distance) {
     return box;
 }
 
+// One row read into a new last element, in place: a box search reads
+// thousands. A row that raises leaves nothing behind.
+template <class Item, class Read>
+void appendReadRow(std::vector<Item>& list, Read read) {
+    Item& item = list.emplace_back();
+    try {
+        read(item);
+    } catch (...) {
+        list.pop_back();
+        throw;
+    }
+}
+
 }  // namespace
 
 template <class Row>
@@ -96,12 +110,12 @@ void Fms::getClosestWaypoints(double latitude, double longitude, double distance
     runBoxQuery("SELECT ID, Ident, Latitude, Longtitude FROM Waypoints WHERE (Latitude BETWEEN ? AND ?) AND "
                 "(Longtitude BETWEEN ? AND ?)",
                 "getClosestWaypoints", latitude, longitude, distance, [&](const Recordset& rows) {
-                    Waypoint w;
-                    w.ident = rows.value("Ident").toText();
-                    readPlace(rows, w);
-                    w.kind = WAYPOINT_FIX;
-                    w.strType = "WPT";
-                    result.push_back(w);
+                    appendReadRow(result, [&](Waypoint& w) {
+                        w.ident = rows.value("Ident").toText();
+                        readPlace(rows, w);
+                        w.kind = WAYPOINT_FIX;
+                        w.strType = "WPT";
+                    });
                 });
 }
 
@@ -112,14 +126,14 @@ void Fms::getClosestAirports(double latitude, double longitude, double distance,
     runBoxQuery("SELECT ID, ICAO, PrimaryID, Latitude, Longtitude FROM Airports WHERE (Latitude BETWEEN ? AND ?) "
                 "AND (Longtitude BETWEEN ? AND ?)",
                 "getClosestAirports", latitude, longitude, distance, [&](const Recordset& rows) {
-                    Airport a;
-                    a.ident = rows.value("ICAO").toText();
-                    readPlace(rows, a);
-                    FieldValue primary = rows.value("PrimaryID");
-                    a.primaryId = primary.isInt32() ? primary.toInt32() : 0;
-                    a.kind = WAYPOINT_AIRPORT;
-                    a.strType = "ARPT";
-                    result.push_back(a);
+                    appendReadRow(result, [&](Airport& a) {
+                        a.ident = rows.value("ICAO").toText();
+                        readPlace(rows, a);
+                        FieldValue primary = rows.value("PrimaryID");
+                        a.primaryId = primary.isInt32() ? primary.toInt32() : 0;
+                        a.kind = WAYPOINT_AIRPORT;
+                        a.strType = "ARPT";
+                    });
                 });
 }
 
@@ -130,30 +144,31 @@ void Fms::getClosestNavaids(double latitude, double longitude, double distance, 
     runBoxQuery("SELECT ID, Ident, Type, Channel, Usage, Freq, Latitude, Longtitude FROM Navaids WHERE (Latitude "
                 "BETWEEN ? AND ?) AND (Longtitude BETWEEN ? AND ?) AND Type <> 5",
                 "getClosestNavaids", latitude, longitude, distance, [&](const Recordset& rows) {
-                    Navaid n;
-                    n.ident = rows.value("Ident").toText();
-                    readPlace(rows, n);
-                    n.kind = WAYPOINT_NAVAID;
-                    readNavaidCoding(rows, n);
-                    if (!n.channel.empty() && n.frequency == 0) n.frequency = parser.frequencyFromTacanChannel(n.channel);
-                    parser.setNavaidTypeStrings(n);
-                    result.push_back(n);
+                    appendReadRow(result, [&](Navaid& n) {
+                        n.ident = rows.value("Ident").toText();
+                        readPlace(rows, n);
+                        n.kind = WAYPOINT_NAVAID;
+                        readNavaidCoding(rows, n);
+                        if (!n.channel.empty() && n.frequency == 0)
+                            n.frequency = parser.frequencyFromTacanChannel(n.channel);
+                        parser.setNavaidTypeStrings(n);
+                    });
                 });
     // The DMEs of the ILSes, as navaids, whatever became of the first query.
     runBoxQuery("SELECT ID, Ident, Freq, Latitude, Longtitude, HasDme FROM ILSes WHERE (Latitude BETWEEN ? AND ?) "
                 "AND (Longtitude BETWEEN ? AND ?) AND HasDme <> False",
                 "getClosestNavaids", latitude, longitude, distance, [&](const Recordset& rows) {
-                    Navaid n;
-                    n.ident = rows.value("Ident").toText();
-                    readPlace(rows, n);
-                    n.kind = WAYPOINT_ILS;
-                    n.navaidClass = NAVAID_DME;
-                    n.usage = "T";
-                    n.frequency = rows.value("Freq").toInt32();
-                    n.channel = parser.tacanChannelFromFrequency(n.frequency);
-                    n.typeCode = " IT";
-                    n.strType = rows.value("HasDme").toBool() ? "ILSDME" : "ILS";
-                    result.push_back(n);
+                    appendReadRow(result, [&](Navaid& n) {
+                        n.ident = rows.value("Ident").toText();
+                        readPlace(rows, n);
+                        n.kind = WAYPOINT_ILS;
+                        n.navaidClass = NAVAID_DME;
+                        n.usage = "T";
+                        n.frequency = rows.value("Freq").toInt32();
+                        n.channel = parser.tacanChannelFromFrequency(n.frequency);
+                        n.typeCode = " IT";
+                        n.strType = rows.value("HasDme").toBool() ? "ILSDME" : "ILS";
+                    });
                 });
 }
 

@@ -9,15 +9,18 @@ namespace platform::db {
 
 namespace {
 
-std::string afterLastDot(const std::string& name) {
+std::string_view afterLastDot(std::string_view name) {
     size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(dot + 1);
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
 
 // Column names compare without regard to case.
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
+
+// Beyond this many names asked of one query the rest are looked up each time.
+constexpr std::size_t KNOWN_FIELDS_KEPT = 64;
 
 }  // namespace
 
@@ -41,21 +44,44 @@ void Recordset::moveNext() {
     if (rc != SQLITE_DONE) throw ComError(HR_FAIL, sqlite3_errmsg(session_->handle()));
 }
 
-int Recordset::fieldIndex(const std::string& fieldName) const {
-    // Queries mostly ask for a name as their text spells it: a box search
-    // reads thousands of rows, each field by name.
+int Recordset::fieldIndex(std::string_view fieldName) const {
     for (size_t i = 0; i < names_.size(); ++i)
         if (names_[i] == fieldName) return int(i);
     for (size_t i = 0; i < names_.size(); ++i)
         if (sameName(names_[i], fieldName)) return int(i);
-    std::string shortName = afterLastDot(fieldName);
+    std::string_view shortName = afterLastDot(fieldName);
     for (size_t i = 0; i < names_.size(); ++i)
         if (sameName(afterLastDot(names_[i]), shortName)) return int(i);
     return -1;
 }
 
-FieldValue Recordset::value(const std::string& fieldName) const {
-    int i = fieldIndex(fieldName);
+inline int Recordset::knownFieldIndex(FieldName fieldName) const {
+    if (nextKnown_ < known_.size() && known_[nextKnown_].text == fieldName.text()) {
+        const int index = known_[nextKnown_].index;
+        // After the last, the first again: the next row starts over.
+        nextKnown_ = nextKnown_ + 1 < known_.size() ? nextKnown_ + 1 : 0;
+        return index;
+    }
+    return learnedFieldIndex(fieldName);
+}
+
+int Recordset::learnedFieldIndex(FieldName fieldName) const {
+    const std::size_t count = known_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (known_[i].text == fieldName.text()) {
+            nextKnown_ = i + 1 < count ? i + 1 : 0;
+            return known_[i].index;
+        }
+    const int index = fieldIndex(fieldName.text());
+    if (count < KNOWN_FIELDS_KEPT) {
+        known_.push_back({fieldName.text(), index});
+        nextKnown_ = count + 1;
+    }
+    return index;
+}
+
+FieldValue Recordset::value(FieldName fieldName) const {
+    int i = knownFieldIndex(fieldName);
     if (i < 0)
         throw ComError(HR_ITEM_NOT_FOUND,
                        "Item cannot be found in the collection corresponding to the requested name or ordinal.");
@@ -69,7 +95,7 @@ FieldValue Recordset::value(const std::string& fieldName) const {
     default: {
         const unsigned char* text = sqlite3_value_text(field);
         int bytes = sqlite3_value_bytes(field);
-        return FieldValue::text(text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string());
+        return text ? FieldValue::text(reinterpret_cast<const char*>(text), std::size_t(bytes)) : FieldValue::text("", 0);
     }
     }
 }

@@ -147,7 +147,9 @@ TEST_F(CduFlight, TopOfClimbAheadWhileClimbing) {
             EXPECT_LT(std::abs(at - lastAt), 120.0) << rows[4];
         }
         if (markAltitude < 0.0 || feet >= markAltitude + 2000.0) {
-            if (markAltitude >= 0.0) EXPECT_LT(distance, markDistance) << rows[4] << " at " << feet << " ft";
+            if (markAltitude >= 0.0) {
+                EXPECT_LT(distance, markDistance) << rows[4] << " at " << feet << " ft";
+            }
             markAltitude = feet;
             markDistance = distance;
         }

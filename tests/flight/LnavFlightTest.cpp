@@ -144,7 +144,9 @@ TEST(LnavFlight, FlyByTurnsRightAndLeftAreFlownOnTheirPaths) {
             const std::string which =
                 std::string(wind.name) + ": leg " + std::to_string(piece.first) + " piece " + std::to_string(piece.second);
             EXPECT_TRUE(seen.straightReached.at(piece)) << which;
-            if (seen.straightReached.at(piece)) EXPECT_LT(seen.straightWorst.at(piece), 0.1) << which;
+            if (seen.straightReached.at(piece)) {
+                EXPECT_LT(seen.straightWorst.at(piece), 0.1) << which;
+            }
             EXPECT_LT(last, 0.02) << which << ": where the next piece takes over";
         }
         EXPECT_LT(seen.rollOutWorst, 0.35) << wind.name;

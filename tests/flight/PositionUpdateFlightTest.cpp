@@ -151,7 +151,7 @@ TEST(PositionUpdateFlight, TheIrsErrorKeptWithoutStationsAndAFifthOfItWithThem) 
 TEST(PositionUpdateFlight, LnavFliesTheIrsErrorWithoutStationsAndAFifthOfItWithThem) {
     RouteFlight f;
     f.bed.frame(0.05);
-    if (!f.fms->lnavState.computed) GTEST_SKIP() << "LNAV (Fms::updateLnav) computes nothing on this build";
+    ASSERT_TRUE(f.fms->lnavState.computed) << "LNAV computes the active leg";
     f.fly(30);
     ASSERT_LT(std::fabs(f.trueCrossTrack()), 0.2) << "on the active leg";
     f.ap->pressLnav();

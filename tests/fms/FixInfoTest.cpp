@@ -198,7 +198,9 @@ TEST(FixInfo, TheAbeamPointOfAFix) {
         EXPECT_TRUE(e.distanceEntered[3]);
         EXPECT_NEAR(e.distance[3], c.off, 1e-6);
         EXPECT_TRUE(std::isfinite(e.radial[3]));
-        if (c.off > 0) EXPECT_NEAR(e.radial[3], normalize360(FixInfoRig::courseAt(42) + 90 - VARIATION), 0.05);
+        if (c.off > 0) {
+            EXPECT_NEAR(e.radial[3], normalize360(FixInfoRig::courseAt(42) + 90 - VARIATION), 0.05);
+        }
         const FlightPlanLeg* crossing = rig.crossing("*13");
         ASSERT_NE(crossing, nullptr) << RouteRig::idents(rig.plan());
         EXPECT_NEAR(rig.alongOf(*crossing), 42, 0.01);
@@ -372,7 +374,9 @@ TEST(FixInfo, SegmentIntersection) {
         SCOPED_TRACE(c.rule);
         double latitude = -99, longitude = -99;
         EXPECT_EQ(Fms::fixSegmentIntersection(c.a, c.b, latitude, longitude), c.crosses);
-        if (c.crosses) EXPECT_LT(distanceBetween({latitude, longitude}, c.at), 1e-3);
+        if (c.crosses) {
+            EXPECT_LT(distanceBetween({latitude, longitude}, c.at), 1e-3);
+        }
     }
 }
 
@@ -400,6 +404,8 @@ TEST(FixInfo, AlongTrackFraction) {
         SCOPED_TRACE(c.rule);
         double fraction = -1;
         EXPECT_EQ(Fms::alongTrackFraction(c.segment, c.point.latitude, c.point.longitude, fraction), c.projects);
-        if (c.projects) EXPECT_NEAR(fraction, c.fraction, 1e-3);
+        if (c.projects) {
+            EXPECT_NEAR(fraction, c.fraction, 1e-3);
+        }
     }
 }

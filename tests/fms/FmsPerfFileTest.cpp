@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "fms/FmsPerf.h"
 #include "fms/FmsStatics.h"
 #include "tests/fms/FmsRig.h"
+#include "tests/support/FileModesBind.h"
 #include "tests/support/FmsSetup.h"
 
 namespace fs = std::filesystem;
@@ -251,17 +251,20 @@ TEST_F(LearnedFile, AnUnwritableSaveKeepsTheOldFile) {
 
 // A file without read permission is left as it is, also by the save.
 TEST_F(LearnedFile, AnUnreadableFileIsLeftAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string old = fileOf([](int) { return 9.0f; });
     write(old);
     fs::permissions(path(), fs::perms::none);
-    fillTables(5);
-    load();
-    EXPECT_EQ(tableCell(100), 5.0f);
-    ASSERT_EQ(newLogLines().size(), 1u);
-    EXPECT_NE(newLogLines()[0].find("737.perf cannot be read"), std::string::npos) << newLogLines()[0];
-    completePerfInit(rig.aircraft);
-    shutDown();
+    {
+        FileModesBind modes;
+        ASSERT_TRUE(modes.holds()) << "the file's modes bind this thread";
+        fillTables(5);
+        load();
+        EXPECT_EQ(tableCell(100), 5.0f);
+        ASSERT_EQ(newLogLines().size(), 1u);
+        EXPECT_NE(newLogLines()[0].find("737.perf cannot be read"), std::string::npos) << newLogLines()[0];
+        completePerfInit(rig.aircraft);
+        shutDown();
+    }
     fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(read(), old);
 }

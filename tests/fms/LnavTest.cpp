@@ -348,7 +348,9 @@ TEST(Lnav, SequencingOnlyInTheAirNotFarOffWithoutLnavNorIntoTheMissedApproach) {
         const LnavState& l = rig.lnavAt(projected(beyond, leg.course + 90, r.offset));
         EXPECT_EQ(rig.active(), r.sequenced ? index + 1 : index) << r.why;
         EXPECT_EQ(rig.mod().activeLegIndex, r.sequenced ? index + 1 : index) << r.why << ": the modified plan alike";
-        if (r.sequenced) EXPECT_TRUE(l.segmentChanged) << r.why;
+        if (r.sequenced) {
+            EXPECT_TRUE(l.segmentChanged) << r.why;
+        }
         EXPECT_EQ(rig.fms.nearbyNavdata.retune, r.sequenced) << r.why;
         const double fuel = r.sequenced ? fuelOnBoardLb(rig.aircraft) : -1;
         EXPECT_EQ(rig.fms.actPerf.referenceFuel, fuel) << r.why;
@@ -764,7 +766,9 @@ TEST(LnavHold, PiecesOfNoLengthArePassedWithoutNaN) {
         for (int tick = 0; tick < 12 && rig.active() == route.hold; ++tick) {
             expectFinite(rig.lnavAt(route.h), "a hold of no size");
             if (h.entered) phases.push_back(h.holdPhase);
-            if (tick == 0) EXPECT_TRUE(h.entryFlown) << "an entry path of no length";
+            if (tick == 0) {
+                EXPECT_TRUE(h.entryFlown) << "an entry path of no length";
+            }
             h.exitArmed = tick >= 4;
         }
         EXPECT_EQ(rig.active(), route.hold + 1) << "left once armed";
@@ -877,7 +881,9 @@ TEST(Lnav, ExecKeepsTheSegmentAndChordFlownWhenTheEditChangesTheSegmentsOfTheLeg
         const FlightPlanLeg& leg = rig.leg(index);
         EXPECT_EQ(leg.carriedValue, r.pieceAfter) << r.what;
         EXPECT_EQ(leg.path[r.pieceAfter].spare, r.chordAfter) << r.what << ": the chord being flown";
-        if (r.chordAfter != 0) EXPECT_EQ(r.chordAfter, chordBefore) << r.what;
+        if (r.chordAfter != 0) {
+            EXPECT_EQ(r.chordAfter, chordBefore) << r.what;
+        }
         EXPECT_FALSE(l.segmentChanged) << r.what;
         // The path flown is the same (its pieces laid to within centimetres)
         // but for the turn at U, which bends off the line to U by some

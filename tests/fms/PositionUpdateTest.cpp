@@ -244,7 +244,9 @@ TEST(PositionUpdate, TheRadioFixOrderAndTheInhibits) {
         const int used = (fmsPosition.vor1Used ? VOR1 : 0) | (fmsPosition.dme1Used ? DME1 : 0) |
                          (fmsPosition.vor2Used ? VOR2 : 0) | (fmsPosition.dme2Used ? DME2 : 0);
         EXPECT_EQ(used, c.used);
-        if (c.fix) EXPECT_NEAR(fmsPosition.anp, c.anp, 1e-6);
+        if (c.fix) {
+            EXPECT_NEAR(fmsPosition.anp, c.anp, 1e-6);
+        }
         navOptions.reset();
     }
 }
@@ -338,13 +340,16 @@ TEST(PositionUpdate, TheNearbyListsAreQueriedAgainAfterHalfADegree) {
     struct Step {
         double latitude, longitude;
         bool queried;
-    } steps[] = {{LAT + 0.4, LON}, {LAT + 0.6, LON, true}, {LAT + 0.6, LON + 0.4}, {LAT + 0.6, LON + 0.6, true}};
+    } steps[] = {
+        {LAT + 0.4, LON, false}, {LAT + 0.6, LON, true}, {LAT + 0.6, LON + 0.4, false}, {LAT + 0.6, LON + 0.6, true}};
     for (const Step& s : steps) {
         nearby.waypoints.clear();
         rig.moveIrs(1, s.latitude, s.longitude);
         rig.tick();
         EXPECT_EQ(!nearby.waypoints.empty(), s.queried) << s.latitude << " " << s.longitude;
-        if (s.queried) EXPECT_EQ(nearby.queryLat, fmsPosition.latitude);
+        if (s.queried) {
+            EXPECT_EQ(nearby.queryLat, fmsPosition.latitude);
+        }
     }
 }
 
@@ -365,18 +370,23 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         BcdFrequency side1, side2;  // 0: the DLP DME by its channel
         bool auto1, auto2;
     } cases[] = {
-        {"the nearest two, the DME by its channel", LAT, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0},
-        {"only sides left to the FMS", LAT, 0, false, false, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, IALP},
-        {"nothing within 200 NM", 43.5, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, DEFAULT_WORD},
-        {"a recommended VORTAC on side 1", LAT, 3, false, true, DEFAULT_WORD, ROLL_HDG_SEL, KOR, DEFAULT_WORD, true},
+        {"the nearest two, the DME by its channel", LAT, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
+         false},
+        {"only sides left to the FMS", LAT, 0, false, false, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, IALP, false,
+         false},
+        {"nothing within 200 NM", 43.5, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, DEFAULT_WORD, false,
+         false},
+        {"a recommended VORTAC on side 1", LAT, 3, false, true, DEFAULT_WORD, ROLL_HDG_SEL, KOR, DEFAULT_WORD, true,
+         false},
         {"side 1 already on it: side 2", LAT, 3, false, true, KOR, ROLL_HDG_SEL, KOR, KOR, false, true},
         {"a recommended NDB tunes nothing", LAT, 4, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
-         DEFAULT_WORD},
+         DEFAULT_WORD, false, false},
         {"a recommended TACAN tunes nothing", LAT, 7, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
-         DEFAULT_WORD},
-        {"a recommended navaid the database lacks", LAT, 99, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0},
+         DEFAULT_WORD, false, false},
+        {"a recommended navaid the database lacks", LAT, 99, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
+         false},
         {"on the approach the destination ILS", LAT, 3, true, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, IALP, true, true},
-        {"not in VOR/LOC", LAT, 0, false, true, DEFAULT_WORD, ROLL_VOR_LOC, DEFAULT_WORD, DEFAULT_WORD},
+        {"not in VOR/LOC", LAT, 0, false, true, DEFAULT_WORD, ROLL_VOR_LOC, DEFAULT_WORD, DEFAULT_WORD, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -407,7 +417,9 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         EXPECT_EQ(bool(nearby.nav2Auto), c.auto2);
         EXPECT_FALSE(nearby.nav1Manual);
         EXPECT_FALSE(nearby.nav2Manual);
-        if (c.rollMode != ROLL_VOR_LOC) EXPECT_FALSE(nearby.retune);
+        if (c.rollMode != ROLL_VOR_LOC) {
+            EXPECT_FALSE(nearby.retune);
+        }
         EXPECT_TRUE(std::is_sorted(nearby.navaids.begin(), nearby.navaids.end(),
                                    [](const Navaid& a, const Navaid& b) { return a.distance < b.distance; }));
     }

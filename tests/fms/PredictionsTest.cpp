@@ -382,7 +382,9 @@ TEST_F(Predictions, CruiseAltitudeEntries) {
         EXPECT_EQ(fms.enterCruiseAltitude(true), c.taken) << c.text;
         EXPECT_EQ(fms.modPerf.cruiseAltitude, c.altitude) << c.text;
         EXPECT_EQ(rig.message() == "INVALID ENTRY", !c.taken) << c.text;
-        if (c.taken) EXPECT_EQ(fms.modPerf.previousCruiseAltitude, 10000) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(fms.modPerf.previousCruiseAltitude, 10000) << c.text;
+        }
     }
 
     fms.actPerf.descentPhase = 0;
@@ -989,8 +991,9 @@ TEST_F(Predictions, DecelerationAndLevelStretchPoints) {
     EXPECT_NEAR(slowed.vnav.speedValue, 4.5, 1e-4);
     ASSERT_EQ(pointsNamed(plan, "DECEL"), 1);
     for (const PilotPoint& p : slowed.pseudoWaypoints)
-        if (p.ident == "DECEL")
+        if (p.ident == "DECEL") {
             EXPECT_NEAR(gcDistance(p.latitude, p.longitude, slowed.wpt.latitude, slowed.wpt.longitude), 4.5, 0.05);
+        }
     EXPECT_EQ(pointsNamed(plan, "T/D-8000"), 1);
     std::string names;
     for (const FlightPlanLeg& leg : plan.legs)

@@ -460,7 +460,9 @@ TEST_F(ProgressPage, Keys) {
         EXPECT_EQ(fms.page, r.page) << r.key << " on " << r.fromPage;
         EXPECT_EQ(fms.route.progressPage, r.subPage) << r.key << " on " << r.fromPage;
         EXPECT_EQ(rig.message(), r.message) << r.key << " on " << r.fromPage;
-        if (r.page == PAGE_NAV_OPTIONS) EXPECT_EQ(navOptions.page, 1);
+        if (r.page == PAGE_NAV_OPTIONS) {
+            EXPECT_EQ(navOptions.page, 1);
+        }
     }
 
     fms.route.progressPage = 2;

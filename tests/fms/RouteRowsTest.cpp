@@ -171,7 +171,9 @@ TEST_F(RouteRows, AnAirwayOnAnExistingRowIsRouteFullPast150LegsAhead) {
         rig.appendFixes(fillers);
         bool taken = via(1, "UZ100");
         EXPECT_EQ(taken, fillers == 145) << fillers + 2 << " legs ahead and 3 points";
-        if (!taken) EXPECT_EQ(rig.message(), "ROUTE FULL");
+        if (!taken) {
+            EXPECT_EQ(rig.message(), "ROUTE FULL");
+        }
     }
 }
 

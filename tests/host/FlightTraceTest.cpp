@@ -167,7 +167,9 @@ TEST(FlightTrace, ThinnedToARowAtEachSecondWhateverTheFrames) {
             ASSERT_EQ(rows[i].size(), columns);
             const double t = std::stod(rows[i][0]) + 1e-9;
             EXPECT_LT(t - std::floor(t), 0.2 + 1e-8) << "row " << i << " within a frame of its second";
-            if (i > 0) EXPECT_EQ(std::floor(t), std::floor(std::stod(rows[i - 1][0]) + 1e-9) + 1) << "row " << i;
+            if (i > 0) {
+                EXPECT_EQ(std::floor(t), std::floor(std::stod(rows[i - 1][0]) + 1e-9) + 1) << "row " << i;
+            }
         }
     }
 }

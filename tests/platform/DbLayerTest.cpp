@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/db/Command.h"
 #include "platform/db/ComError.h"
@@ -146,6 +148,38 @@ TEST_F(DbLayer, FieldNamesMatchWithoutRegardToCaseThenByTheirLastPart) {
     EXPECT_TRUE(rows->eof());
     EXPECT_EQ(errorOf([&] { rows->value("ICAO"); }), HR_NO_CURRENT_RECORD);
     EXPECT_EQ(errorOf([&] { rows->moveNext(); }), HR_NO_CURRENT_RECORD);
+}
+
+// A field is looked up on the first row that asks for it and known again on
+// the next: each row here asks in another order, one name twice, one field by
+// a second spelling and one name the query lacks; the second query has the
+// same names in other columns. Each row's values tell whether they are its own.
+TEST_F(DbLayer, FieldsAskedOnEveryRowInAnyOrderReadTheirOwnColumns) {
+    auto c = openFixture();
+    const FieldName names[] = {"ID", "Ten", "Name", "ten", "Ten"};
+    // Positions into names, one order a row, in turn.
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2, 3}, {0, 2}, {4, 1, 0, 2}};
+    for (const char* text : {"SELECT ID, ID * 10 AS Ten, 'R' || ID AS Name FROM Waypoints ORDER BY ID",
+                             "SELECT 'R' || ID AS Name, ID, ID * 10 AS Ten FROM Waypoints ORDER BY ID DESC"}) {
+        auto rows = run(c, text);
+        int n = 0;
+        for (; !rows->eof(); rows->moveNext(), ++n) {
+            std::int32_t id = -1;
+            for (int k : orders[n % orders.size()])
+                if (k == 0) id = rows->value(names[k]).toInt32();
+            ASSERT_GT(id, 0) << text << ", row " << n;
+            for (int k : orders[n % orders.size()]) {
+                const FieldValue v = rows->value(names[k]);
+                if (k == 2) {
+                    EXPECT_EQ(v.toText(), "R" + std::to_string(id)) << text << ", row " << n;
+                } else {
+                    EXPECT_EQ(v.toInt32(), k == 0 ? id : 10 * id) << names[k].text() << ", " << text << ", row " << n;
+                }
+            }
+            EXPECT_EQ(errorOf([&] { rows->value("Heading"); }), HR_ITEM_NOT_FOUND) << "row " << n;
+        }
+        EXPECT_GT(n, 10) << text;
+    }
 }
 
 TEST_F(DbLayer, ValuesAreBoundWholeByPositionAndNeverBecomeSql) {

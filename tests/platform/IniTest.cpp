@@ -1,5 +1,6 @@
 #include "platform/os/Ini.h"
 #include "platform/os/Paths.h"
+#include "tests/support/FileModesBind.h"
 
 #include <gtest/gtest.h>
 
@@ -235,10 +236,13 @@ TEST_F(Ini, WriteRefusesWhatWouldNotReadBackAndLeavesTheFileAlone) {
 }
 
 TEST_F(Ini, UnreadableFileIsNotOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     writeRaw("Kovrant/B737/734.ini", "[A]\nk=v\n");
     ::chmod((root + "/Kovrant/B737/734.ini").c_str(), 0200);
-    EXPECT_FALSE(writePrivateProfileString("A", "other", "1", kIni));
+    {
+        FileModesBind modes;
+        ASSERT_TRUE(modes.holds()) << "the file's modes bind this thread";
+        EXPECT_FALSE(writePrivateProfileString("A", "other", "1", kIni));
+    }
     ::chmod((root + "/Kovrant/B737/734.ini").c_str(), 0600);
     EXPECT_EQ(readRaw("Kovrant/B737/734.ini"), "[A]\nk=v\n");
 }

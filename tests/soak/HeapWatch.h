@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <string>
 
-// The private heap over a long run: from a time on it holds within a
-// fraction of what it held then. Samples before that time only show the
-// growth of the first hours (routes, pages, predictions made once).
+// Memory in use over a long run (the private heap, the resident size): from
+// a time on it holds within a fraction of what it held then. Samples before
+// that time only show the growth of the first hours (routes, pages,
+// predictions made once).
 class HeapWatch {
 public:
     HeapWatch(double from, double fraction) : from_(from), fraction_(fraction) {}

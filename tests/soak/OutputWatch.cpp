@@ -1,13 +1,38 @@
 #include "tests/soak/OutputWatch.h"
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "core/PrivateHeap.h"
 #include "host/Simulator.h"
 #include "platform/os/Heap.h"
 #include "tests/soak/FiniteChecks.h"
 
+namespace {
+
+// The process's resident set (bytes), as the system counts it; 0 when it cannot tell.
+std::size_t processResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
 OutputWatch::OutputWatch(host::Simulator& sim, double heapFrom, double heapFraction)
-    : sim_(sim), heapFraction_(heapFraction), heap_(heapFrom, heapFraction) {
+    : sim_(sim),
+      heapFraction_(heapFraction),
+      heap_(heapFrom, heapFraction),
+      resident_(heapFrom, RESIDENT_FRACTION) {
     sim_.afterTimer = [this] { afterTimer(); };
+}
+
+void OutputWatch::heapHoldsFrom(double time, bool residentToo) {
+    heap_ = HeapWatch(time, heapFraction_);
+    resident_ = HeapWatch(time, RESIDENT_FRACTION);
+    residentChecked_ = residentToo;
 }
 
 OutputWatch::~OutputWatch() { sim_.afterTimer = nullptr; }
@@ -31,6 +56,8 @@ void OutputWatch::afterTimer() {
         nextHeapSample_ = t + 60;
         if (!heap_.sample(t, platform::os::heapBytesInUse(g_privateHeap)) && fault_.empty())
             fault_ = "the private heap: " + heap_.stray();
+        if (!resident_.sample(t, processResidentBytes()) && residentChecked_ && fault_.empty())
+            fault_ = "the resident size: " + resident_.stray();
     }
 }
 

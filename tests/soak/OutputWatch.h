@@ -12,8 +12,9 @@ class Simulator;
 
 // Watches a simulator after every timer call, whatever runs its time: what
 // the module hands the simulator every frame, the call tables' getters once a
-// simulated second, the private heap once a simulated minute. It keeps the
-// first fault it sees; the flight asks after each stretch it flew.
+// simulated second, the private heap and the process's resident size once a
+// simulated minute. It keeps the first fault it sees; the flight asks after
+// each stretch it flew.
 class OutputWatch {
 public:
     // heapFrom: the simulated time from which the private heap must hold
@@ -26,13 +27,18 @@ public:
     bool ok() const { return fault_.empty(); }
     const std::string& fault() const { return fault_; }
     const HeapWatch& heap() const { return heap_; }
+    const HeapWatch& resident() const { return resident_; }
     std::size_t framesChecked() const { return frames_; }
     std::size_t getterSweeps() const { return sweeps_; }
 
     // Checks now, as after a timer call, getters included.
     void checkNow();
-    // The private heap must hold from this simulated time on.
-    void heapHoldsFrom(double time) { heap_ = HeapWatch(time, heapFraction_); }
+    // The private heap must hold from this simulated time on. The resident
+    // size is sampled from then on too, and must hold within
+    // RESIDENT_FRACTION when residentToo.
+    void heapHoldsFrom(double time, bool residentToo = false);
+
+    static constexpr double RESIDENT_FRACTION = 0.10;
 
 private:
     void afterTimer();
@@ -41,6 +47,8 @@ private:
     host::Simulator& sim_;
     double heapFraction_;
     HeapWatch heap_;
+    HeapWatch resident_;
+    bool residentChecked_ = false;
     double nextSweep_ = 0;
     double nextHeapSample_ = 0;
     std::size_t frames_ = 0;

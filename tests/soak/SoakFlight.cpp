@@ -120,6 +120,12 @@ const char* const HOLDING =
     "expect flight altitude 10000 300\n"
     "expect flight distance 48.241046 8.978134 0 15\n";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZED = true;
+#else
+constexpr bool ADDRESS_SANITIZED = false;
+#endif
+
 // The CDU's page keys a crew looks at during a hold; LEGS is where each step
 // comes back to.
 const char* const PAGES[] = {"PROG", "CLB", "CRZ", "DES", "INIT_REF", "N1_LIMIT", "FIX", "DEP_ARR", "RTE", "HOLD"};
@@ -220,7 +226,10 @@ SoakFlight::Step SoakFlight::nextStep() {
 bool SoakFlight::hold() {
     const double start = bed_.sim().simTime();
     const double hour = 3600;
-    watch_->heapHoldsFrom(start + (holdSeconds_ >= 4 * hour ? 2 * hour : holdSeconds_ / 2));
+    // The resident size holds in a long soak only once every step kind has
+    // been taken, and not under AddressSanitizer, whose pools grow for hours.
+    const bool longHold = holdSeconds_ >= 4 * hour;
+    watch_->heapHoldsFrom(start + (longHold ? 2 * hour : holdSeconds_ / 2), longHold && !ADDRESS_SANITIZED);
     watchingModes_ = true;
     leftAt_ = -1;
     if (!topUpFuel()) return false;

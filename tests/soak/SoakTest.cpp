@@ -43,8 +43,11 @@ TEST(Soak, ArrivalHoldAndLandingLeakNothingAndHandOutOnlyNumbers) {
                 "pressed again after %d steps; steps of each kind",
                 hours, seed, watch.framesChecked(), watch.getterSweeps(), flight.fuelTopUps(), flight.reengaged());
     for (int n : flight.stepsTaken()) std::printf(" %d", n);
-    std::printf("; private heap %zu bytes at the reference, %zu to %zu after\n", watch.heap().reference(),
+    std::printf("; private heap %zu bytes at the reference, %zu to %zu after", watch.heap().reference(),
                 watch.heap().lowest(), watch.heap().highest());
+    const double mb = 1024.0 * 1024.0;
+    std::printf("; resident %.1f MB at the reference, %.1f to %.1f MB after\n", watch.resident().reference() / mb,
+                watch.resident().lowest() / mb, watch.resident().highest() / mb);
     if (hours * 3600 > SoakFlight::STEP_KINDS * SoakFlight::STEP_PERIOD) {
         for (int n : flight.stepsTaken()) EXPECT_GT(n, 0) << "each step kind was taken";
     }

@@ -49,7 +49,7 @@ public:
     // The key events the module sent since the last call.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> events() {
         auto& log = sim().keyEvents().log;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> sent(log.begin() + long(seen_), log.end());
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> sent = log.since(seen_);
         seen_ = log.size();
         return sent;
     }

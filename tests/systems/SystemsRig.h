@@ -83,8 +83,7 @@ public:
     // The key events sent since the mark, as (event, value).
     std::size_t mark() { return bed.sim().keyEvents().log.size(); }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> eventsSince(std::size_t mark) {
-        const auto& log = bed.sim().keyEvents().log;
-        return {log.begin() + std::ptrdiff_t(std::min(mark, log.size())), log.end()};
+        return bed.sim().keyEvents().log.since(mark);
     }
     // Those of the given events only.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> eventsSince(std::size_t mark,

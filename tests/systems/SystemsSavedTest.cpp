@@ -156,6 +156,27 @@ TEST(SystemsSaved, ALoadedFlightContinuesWithoutTheStartupMode) {
     }
 }
 
+// The module reads a loaded flight at its first tick: the simulator keeps it
+// for that tick through saves and a failed load in between.
+TEST(SystemsSaved, ALoadedFlightIsThereAtTheFirstTickAfterSavesBetween) {
+    TempFolder files;
+    const std::string flight = files.path() + "/systems.flt";
+    {
+        SystemsRig rig(2, true);
+        rig.fuel().fuelTemperature = 12.5f;
+        std::string error;
+        ASSERT_TRUE(rig.bed.sim().saveFlight(flight, error)) << error;
+    }
+    TestBed bed;
+    std::string error;
+    ASSERT_TRUE(bed.sim().loadFlight(flight, error)) << error;
+    ASSERT_TRUE(bed.sim().saveFlight(files.path() + "/a.flt", error)) << error;
+    ASSERT_TRUE(bed.sim().saveFlight(files.path() + "/b.flt", error)) << error;
+    EXPECT_FALSE(bed.sim().loadFlight(files.path() + "/none.flt", error));
+    bed.start().runFor(0.1);
+    EXPECT_NEAR(bed.aircraft()->fuelSystem()->fuelTemperature, 12.5f, 0.01) << "the loaded flight's";
+}
+
 // The scenario's calls reach the five systems' interfaces.
 TEST(SystemsCalls, ScenarioCallsReachTheFiveInterfaces) {
     TestBed bed;
