@@ -109,6 +109,7 @@ void BM_UpdatePredictions(benchmark::State& state) {
             if (!(s.topOfDescent.distance > s.topOfClimb.distance) || fms.route.actFpl.legCount() != plan.legCount())
                 state.SkipWithError("no cruise predicted");
             state.counters["legs"] = plan.legCount();
+            state.counters["run ms"] = run * 1e3;  // 150 legs: within 5 ms
             state.counters["of a tick"] = run / TICK_SECONDS;
             state.counters["geometry share"] = geometry * plansPredicted(fms) / run;
             state.counters["step point"] = fms.modPerf.stepPointFound;
@@ -121,7 +122,8 @@ void BM_UpdatePredictions(benchmark::State& state) {
 BENCHMARK(BM_UpdatePredictions)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The worst case of T/C and T/D placement: FL350 on a 30 NM route of 150
-// legs, lowered by thousands and then hundreds of feet until they meet.
+// legs, lowered by thousands and then hundreds of feet until they meet. It
+// runs in one tick, so it must stay short of a frame's freeze.
 void BM_UpdatePredictionsUnreachableCruise(benchmark::State& state) {
     withStartedSimulator(
         [&](host::Simulator& sim) {
@@ -133,7 +135,9 @@ void BM_UpdatePredictionsUnreachableCruise(benchmark::State& state) {
             const PredictionSummary& s = fms.actPerf.summaries[0];
             if (!(s.topOfClimbAltitude < 35000.0f)) state.SkipWithError("the cruise altitude was reached");
             state.counters["altitude that fits"] = s.topOfClimbAltitude;
-            state.counters["of a tick"] = bench::secondsPerCall([&] { fms.updatePredictions(); }) / TICK_SECONDS;
+            const double run = bench::secondsPerCall([&] { fms.updatePredictions(); });
+            state.counters["run ms"] = run * 1e3;  // within 20 ms: no frame freezes
+            state.counters["of a tick"] = run / TICK_SECONDS;
         },
         fullTanks);
 }

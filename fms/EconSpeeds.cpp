@@ -1,6 +1,8 @@
 // The economy speeds: a look-up in the economy table by cost index, altitude
 // and gross weight, blended between the two groups of cost indexes around
 // the one asked for.
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "core/MathUtil.h"
@@ -79,6 +81,26 @@ void FmsPerf::econSpeedsForIndex(int costIndexKey, float altitude, float weight,
 }
 
 void FmsPerf::econSpeeds(int costIndex, float altitude, float weight, float& cas, float& mach) const {
+    // Within a prediction run the schedules ask for the same few speeds at
+    // every step: the last answers are kept. Every model reads the one
+    // table, so the answers hold for any of them.
+    struct Answer {
+        bool held = false;
+        int costIndex = 0;
+        float altitude = 0.0f, weight = 0.0f, cas = 0.0f, mach = 0.0f;
+    };
+    constexpr int ANSWERS_KEPT = 8;
+    thread_local std::array<Answer, ANSWERS_KEPT> answers{};
+    thread_local int nextAnswer = 0;
+    for (const Answer& a : answers) {
+        if (a.held && a.costIndex == costIndex && a.altitude == altitude && a.weight == weight) {
+            cas = a.cas;
+            mach = a.mach;
+            return;
+        }
+    }
+    const int asked = costIndex;
+    const float askedAltitude = altitude, askedWeight = weight;
     costIndex = clampInt(0, 200, costIndex);
     altitude = clampFloat(1000.0f, 37000.0f, altitude);
     weight = clampFloat(70000.0f, 150000.0f, weight);
@@ -90,4 +112,6 @@ void FmsPerf::econSpeeds(int costIndex, float altitude, float weight, float& cas
     const float t = float(costIndex - d) / 10.0f;
     cas = cas1 + (cas2 - cas1) * t;
     mach = mach1 + (mach2 - mach1) * t;
+    answers[std::size_t(nextAnswer)] = {true, asked, askedAltitude, askedWeight, cas, mach};
+    nextAnswer = (nextAnswer + 1) % ANSWERS_KEPT;
 }

@@ -4,6 +4,7 @@
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
+#include "module/SystemQueries.h"
 #include "systems/Adc.h"
 
 namespace {
@@ -42,12 +43,28 @@ bool isTypedCrossingAltitude(const FlightPlanLeg& leg) {
            (leg.trmLeg.procKind == PROC_ENROUTE || vnav.altitudePhase == ALTITUDE_PHASE_OTHER);
 }
 
+// Below the cruise altitude by more than this the climb is not done, ft.
+constexpr double CLIMB_STILL_AHEAD = 500.0;
+// A T/C this close to the aircraft lies at it, NM.
+constexpr double TOP_OF_CLIMB_AT_AIRCRAFT = 0.05;
+
+// Climb tables that have learned nothing (a first flight) climb in no
+// distance: T/C lands at the aircraft however far below the cruise altitude
+// it is, and tells nothing of where the climb ends.
+bool topOfClimbPlacedByNoClimb(const FlightPlan& plan, const PerfData& perf) {
+    if (baroAltitude(g_aircraft) >= double(perf.cruiseAltitude) - CLIMB_STILL_AHEAD) return false;
+    double aircraft = FmsPerf::flownPart(plan, plan.legCount());
+    for (int i = 0; i < plan.activeLegIndex && i < plan.legCount(); ++i) aircraft += plan.legs[i].distance;
+    return perf.summaries[0].topOfClimb.distance <= aircraft + TOP_OF_CLIMB_AT_AIRCRAFT;
+}
+
 // Where the last predictions put the end of each leg against T/C: climb up
 // to it, descent after it (a cruise under way has T/C behind it); none
-// while there are no predictions.
+// while there are no predictions, or none that place the climb.
 std::int32_t phaseByTopOfClimb(double legEnd, const FlightPlan& plan, const PerfData& perf) {
     if (!perf.isDataComplete() || !FmsPerf::isPredictable(plan)) return ALTITUDE_PHASE_OTHER;
     const bool pastTopOfClimb = perf.cruisePhase || perf.topOfClimbPassed;
+    if (!pastTopOfClimb && topOfClimbPlacedByNoClimb(plan, perf)) return ALTITUDE_PHASE_OTHER;
     return !pastTopOfClimb && legEnd <= perf.summaries[0].topOfClimb.distance ? ALTITUDE_PHASE_CLIMB
                                                                               : ALTITUDE_PHASE_DESCENT;
 }

@@ -50,7 +50,9 @@ constexpr float SHORT_FINAL_PATH = 5.0f;
 constexpr float TARGET_MARGIN = 50.0f;  // ft
 // Pseudo waypoints: a level stretch before a descent longer than this, at an
 // altitude that differs from the cruise altitude by this much, gets "T/D-";
-// the restriction point marks descents from this far above the restriction.
+// the restriction point marks where a descent comes down through this
+// height above the restriction: VNAV's path is anchored there, and the
+// autopilot's deceleration for the restriction begins there.
 constexpr float LEVEL_BEFORE_DESCENT = 0.2f;  // NM
 constexpr float CRUISE_ALTITUDE_MARGIN = 50.0f;
 constexpr float RESTRICTION_POINT_HEIGHT = 2000.0f;
@@ -238,12 +240,24 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             // constraint: up to it and level there.
             if (!run.pass) v.altitudeType = ALTITUDE_AT;
             const float cap = std::min(cruise, float(plan.nextAltitudeConstraint(i)));
-            const TfdRecord up = predictClimb(h, cap, weight, course, s, e, useModified, i);
+            // Towards the cruise altitude the climb is followed no further
+            // than the leg's end: shorter, it is the whole climb; cut there,
+            // it is the climb over the leg.
+            const bool towardsCruise = cap == cruise && rest > 0.0f && h < cap;
+            float cut = h;
+            const TfdRecord up = towardsCruise
+                                     ? predictClimbOverDistance(h, cut, weight, course, rest, s, e, useModified, i)
+                                     : predictClimb(h, cap, weight, course, s, e, useModified, i);
             TfdRecord segment;
             float end = cap;
             if (up.distance >= rest) {
                 end = h;
-                segment = predictClimbOverDistance(h, end, weight, course, rest, s, e, useModified, i);
+                if (towardsCruise) {
+                    end = cut;
+                    segment = up;
+                } else {
+                    segment = predictClimbOverDistance(h, end, weight, course, rest, s, e, useModified, i);
+                }
                 walked = rest;
             } else {
                 segment = up;
@@ -620,6 +634,8 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
     const float restrictionSpeed = float(data.descentRestrictionSpeed);
     const bool decelerates = restrictionDeceleration(useModified) > 0.0f;
     float deceleration = restrictionDeceleration(useModified);
+    const float zoneTop = restriction + RESTRICTION_POINT_HEIGHT;
+    const bool marksZone = restrictionSpeed > 0.0f && decelerates;
     std::int32_t previousConstraint = 0;  // kt, the last speed constraint met
     const float flown = flownPart(plan, n);
     float h = startAltitude;
@@ -671,20 +687,17 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
                     name.erase(0, name.find_first_not_of(' '));
                     plan.makePointAtDistance(from + levelFirst, "T/D-" + name);
                 }
+                // The path's altitude falls evenly with distance at its angle.
+                if (marksZone && h > zoneTop && middle <= zoneTop)
+                    plan.makePointAtDistance(from + levelFirst + upper.distance * (h - zoneTop) / (h - middle), "");
                 fly(upper);
-                if (restrictionSpeed > 0.0f && decelerates && h > restriction + RESTRICTION_POINT_HEIGHT &&
-                    middle <= restriction)
-                    plan.makePointAtDistance(from + levelFirst + upper.distance, "");
                 if (levelSlow > 0.0f) fly(predictCruise(middle, weight, course, levelSlow, useModified, i));
                 fly(lower);
             } else {
                 float reached = h;
                 fly(predictDescentOverDistance(h, reached, angle, course, part, toDestination, useModified, i, false));
-                if (restrictionSpeed > 0.0f && decelerates && h > restriction + RESTRICTION_POINT_HEIGHT &&
-                    reached <= restriction) {
-                    const float fraction = std::min(1.0f, (h - restriction) / (h - reached));
-                    plan.makePointAtDistance(from + fraction * part, "");
-                }
+                if (marksZone && h > zoneTop && reached <= zoneTop)
+                    plan.makePointAtDistance(from + std::min(1.0f, (h - zoneTop) / (h - reached)) * part, "");
             }
         } else if (part > 0.0f) {
             fly(predictCruise(h, weight, course, part, useModified, i));

@@ -74,6 +74,17 @@ std::string unquoted(const std::string& text) {
 
 DisplayPos& cell(Simulator& sim, int row, int column) { return fmsOf(sim).getScreen()[row * CDU_COLUMNS + column]; }
 
+// The screen keeps the entry box as the letter the CDU's font draws as a box;
+// a scenario reads and writes it as a box (the letter still matches one).
+constexpr char32_t CDU_PRINTED_BOX = U'\u25A1';
+
+char32_t printedCduChar(char32_t c) { return c == CDU_BOX ? CDU_PRINTED_BOX : c; }
+
+std::u32string withPrintedBoxes(std::u32string text) {
+    for (char32_t& c : text) c = printedCduChar(c);
+    return text;
+}
+
 }  // namespace
 
 int cduKeyCode(const std::string& name) {
@@ -101,7 +112,8 @@ int cduKeyCode(const std::string& name) {
 
 std::string cduRowText(Simulator& sim, int row) {
     std::string text;
-    for (int column = 0; column < CDU_COLUMNS; ++column) appendUtf8(text, cell(sim, row, column).getChar());
+    for (int column = 0; column < CDU_COLUMNS; ++column)
+        appendUtf8(text, printedCduChar(cell(sim, row, column).getChar()));
     return text;
 }
 
@@ -133,8 +145,37 @@ void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::str
     const std::string seen = trimRight(cduRowText(sim, row));
     // A match through '?' reports the pattern as seen, so that only a failure
     // shows the cells it stood for.
-    const bool match = matchesRow(decodeUtf8(seen), decodeUtf8(expected));
+    const bool match = matchesRow(decodeUtf8(seen), withPrintedBoxes(decodeUtf8(expected)));
     scenario.expectText("cdu row " + args[1], match ? expected : seen, expected);
+}
+
+void checkWaitCduWords(const std::vector<std::string>& args) {
+    if (args.size() < 4) throw std::invalid_argument("usage: wait cdu ROW SECONDS TEXT");
+    parseWhole(args[1], 0, CDU_ROWS - 1);
+    const double seconds = parseReal(args[2]);
+    if (seconds < 0 || seconds > Scenario::MAX_RUN_SECONDS)
+        throw std::invalid_argument("wait takes 0 to " + std::to_string(int(Scenario::MAX_RUN_SECONDS)) + " seconds");
+}
+
+void waitCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {
+    checkWaitCduWords(args);
+    const int row = int(parseWhole(args[1], 0, CDU_ROWS - 1));
+    const double seconds = parseReal(args[2]);
+    const std::string expected = trimRight(unquoted(scenario.restOfLine(3)));
+    const std::u32string pattern = withPrintedBoxes(decodeUtf8(expected));
+    std::string seen;
+    const auto reads = [&] {
+        seen = trimRight(cduRowText(sim, row));
+        return matchesRow(decodeUtf8(seen), pattern);
+    };
+    const double began = sim.simTime();
+    bool done = reads();
+    if (!done) scenario.runUntil(seconds, [&] { return done = reads(); });
+    if (!done)
+        throw std::invalid_argument("wait: cdu row " + args[1] + " did not read '" + expected + "' within " + args[2] +
+                                    " s (it reads '" + seen + "')");
+    scenario.output() << "ok: cdu row " << args[1] << " = '" << expected << "' after " << sim.simTime() - began
+                      << " s\n";
 }
 
 void expectCduLook(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args) {

@@ -30,6 +30,12 @@ void printCdu(Simulator& sim, std::ostream& out);
 // it keeps its leading blanks. "expect cdu look ROW LETTERS" goes on to
 // expectCduLook.
 void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args);
+// "wait cdu ROW SECONDS TEXT": simulated time runs, at most SECONDS, until
+// the row matches TEXT as expectCduRow matches it; one that does not by then
+// is an error naming what the row reads.
+void waitCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args);
+// What can be told of a "wait cdu" line's words before the run.
+void checkWaitCduWords(const std::vector<std::string>& args);
 // A row's 24 look letters (as cduRowLook) against LETTERS, '?' any.
 void expectCduLook(Scenario& scenario, Simulator& sim, const std::vector<std::string>& args);
 

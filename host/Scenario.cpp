@@ -62,6 +62,25 @@ void writePreference(Simulator& s, const std::string& section, const std::string
         throw std::invalid_argument("cannot write " + section + " " + key + " to the preferences");
 }
 
+// The build the simulator has attached: 733, 734 or 735.
+int attachedBuild(Simulator& s) {
+    IAircraft* root = s.aircraft();
+    if (!root) throw std::invalid_argument("no module attached to tell its build");
+    return 730 + root->variant() / 100;
+}
+
+// Whether a list of builds joined by commas ("733,735") holds the build.
+bool namesBuild(const std::string& list, int build) {
+    bool found = false;
+    std::istringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+        const auto named = parseWhole(item, 733, 735);
+        found = found || named == build;
+    }
+    if (list.empty() || list.back() == ',') throw std::invalid_argument("a build is 733, 734 or 735: '" + list + "'");
+    return found;
+}
+
 int joystickNumber(const std::string& text) {
     return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
 }
@@ -222,6 +241,23 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         needArgs(a, 0, 0, "start");
         s.start();
     });
+    // The rest of the line runs only on the builds named (733, 734, 735; a
+    // comma joins several), so that one scenario holds what differs between
+    // them. On another build the command is skipped; its words are checked with
+    // the whole scenario's on every build.
+    const auto variantSyntax = [this](const Args& a) {
+        if (a.size() < 2) throw std::invalid_argument("usage: variant BUILD[,BUILD...] COMMAND ...");
+        namesBuild(a[0], 0);
+        checkWords(Line{lineNumber_, "", a[1], Args(a.begin() + 2, a.end())});
+    };
+    addCommand(
+        "variant",
+        [this](Simulator& s, const Args& a) {
+            if (!namesBuild(a[0], attachedBuild(s))) return;
+            line_ = restOfLine(1);
+            commands_.at(a[1]).run(s, Args(a.begin() + 2, a.end()));
+        },
+        variantSyntax);
     // A preference of the module, before the first tick reads them: written
     // into the preferences file of the build attached (733.ini, 734.ini, 735.ini).
     addCommand("preference", [](Simulator& s, const Args& a) {
@@ -341,11 +377,12 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (a.empty()) throw std::invalid_argument("usage: expect token ID VALUE [TOLERANCE]");
         return Probe{s.variables().token(tokenId(a[0])), "token " + a[0], 1};
     });
-    // The unit, when there is one, follows VALUE and TOLERANCE.
+    // The unit, when there is one, follows VALUE and TOLERANCE (a wait has
+    // neither: its words are ID INDEX [UNIT]).
     addExpectSource("avar", "avar ID INDEX", [](Simulator& s, const Args& a) {
-        if (a.size() < 3) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
+        if (a.size() < 2) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
         size_t end = a.size();
-        while (end > 3 && !isNumber(a[end - 1])) --end;
+        while (end > 2 && !isNumber(a[end - 1])) --end;
         const std::string unit = unitWords(a, end);
         const double value = s.variables().aircraftVar(parseArgument<int>(a[0]), parseArgument<int>(a[1]), unit);
         return Probe{value, "avar " + a[0] + " " + a[1] + (unit.empty() ? "" : " (" + unit + ")"), 2, a.size() - end};

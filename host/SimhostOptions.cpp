@@ -1,5 +1,6 @@
 #include "host/SimhostOptions.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/Arguments.h"
@@ -8,7 +9,8 @@ namespace host {
 
 const char* simhostUsage() {
     return "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
-           "[--audio FILE] [--trace FILE [--trace-every SECONDS]] [--uneven SEED] SCENARIO";
+           "[--audio FILE] [--trace FILE [--trace-every SECONDS]] [--uneven SEED] SCENARIO\n"
+           "       simhost --calls   (every system's operations for call)";
 }
 
 namespace {
@@ -53,6 +55,8 @@ void parseSimhostOption(const std::vector<std::string>& args, size_t& i, Simhost
         const std::string& v = value("a SEED (0 to 4294967295)");
         o.unevenSeed = number(v, [](const std::string& w) { return parseArgument<std::uint32_t>(w); });
         o.uneven = true;
+    } else if (option == "--calls") {
+        o.listCalls = true;
     } else if (option == "--realtime") {
         o.realtime = true;
     } else {
@@ -73,7 +77,9 @@ bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& o
             else
                 throw std::invalid_argument("one scenario a run: '" + args[i] + "' after '" + o.scenario + "'");
         }
-        if (o.scenario.empty()) throw std::invalid_argument("no SCENARIO given");
+        if (o.listCalls && !o.scenario.empty())
+            throw std::invalid_argument("--calls lists the call tables and runs nothing: no SCENARIO with it");
+        if (o.scenario.empty() && !o.listCalls) throw std::invalid_argument("no SCENARIO given");
         if (o.traceEvery > 0 && o.trace.empty())
             throw std::invalid_argument("--trace-every thins the trace: it goes with --trace FILE");
     } catch (const std::invalid_argument& e) {
@@ -82,6 +88,11 @@ bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& o
     }
     options = o;
     return true;
+}
+
+std::string outputFile(const SimhostOptions& options, const std::string& file) {
+    if (file.empty()) return file;
+    return (std::filesystem::path(options.out) / file).string();
 }
 
 }  // namespace host

@@ -17,6 +17,7 @@ struct SimhostOptions {
     std::string trace;
     double traceEvery = 0;   // seconds of simulated time between trace rows; 0 every frame
     bool realtime = false;
+    bool listCalls = false;  // --calls: list the call tables, run nothing
     bool uneven = false;
     std::uint32_t unevenSeed = 0;
 };
@@ -26,5 +27,9 @@ struct SimhostOptions {
 bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& options, std::string& error);
 
 const char* simhostUsage();
+
+// FILE of --audio or --trace as the run writes it: a relative one lies in the
+// output folder, as the scenario's files do.
+std::string outputFile(const SimhostOptions& options, const std::string& file);
 
 }  // namespace host

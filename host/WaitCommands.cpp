@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Arguments.h"
+#include "host/CduCommands.h"
 #include "host/CockpitReadout.h"
 #include "host/Scenario.h"
 #include "module/IAircraft.h"
@@ -18,7 +19,7 @@ namespace {
 using Args = Scenario::Args;
 
 constexpr const char* kWaitUsage = "wait QUANTITY OP VALUE SECONDS (OP one of < <= > >= = !=; QUANTITY as expect "
-                                   "reads it: flight height, call autopilot getPitchMode, ...)";
+                                   "reads it: flight height, call autopilot getPitchMode, ...) | wait cdu ROW SECONDS TEXT";
 
 enum class Op { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual, None };
 
@@ -58,6 +59,10 @@ size_t waitOpAt(const Args& a) {
 }
 
 void wait(Scenario& scenario, Simulator& sim, const Args& a) {
+    if (!a.empty() && a[0] == "cdu") {
+        waitCduRow(scenario, sim, a);
+        return;
+    }
     const size_t at = waitOpAt(a);
     const Op op = opOf(a[at]);
     const Args words(a.begin(), a.begin() + std::ptrdiff_t(at));
@@ -104,6 +109,10 @@ void addWaitCommands(Scenario& scenario) {
     scenario.addCommand(
         "wait", [&scenario](Simulator& s, const Args& a) { wait(scenario, s, a); },
         [&scenario](const Args& a) {
+            if (!a.empty() && a[0] == "cdu") {
+                checkWaitCduWords(a);
+                return;
+            }
             const size_t at = waitOpAt(a);
             scenario.checkProbeWords(Args(a.begin(), a.begin() + std::ptrdiff_t(at)));
         });

@@ -14,6 +14,7 @@
 #include "host/Scenario.h"
 #include "host/SimhostOptions.h"
 #include "host/Simulator.h"
+#include "host/calls/InterfaceCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
     host::SimhostOptions o;
     std::string error;
     if (!host::parseSimhostOptions(std::vector<std::string>(argv + 1, argv + argc), o, error)) return usageError(error);
+    if (o.listCalls) {
+        host::listInterfaceCalls(std::cout);
+        return 0;
+    }
 
     std::string scenarioText;
     if (!readScenario(o.scenario, scenarioText, error)) {
@@ -117,14 +122,16 @@ int main(int argc, char** argv) {
         // The radios find their stations, the ground its runways, in the folder's navigation database.
         sim.useFolderDatabase();
         if (o.uneven) sim.setUnevenFrames(o.unevenSeed);
-        if (!o.audio.empty() && !sim.recordAudio(o.audio, error)) {
+        // The recording and the trace land in the output folder unless their paths are absolute.
+        const std::string audio = host::outputFile(o, o.audio), trace = host::outputFile(o, o.trace);
+        if (!audio.empty() && !sim.recordAudio(audio, error)) {
             std::cerr << "simhost: " << error << "\n";
             host::unloadModule(module);
             return 2;
         }
         // A row for every frame of the flight, or one every --trace-every seconds.
         sim.worldBinding().trace.setEvery(o.traceEvery);
-        if (!o.trace.empty() && !sim.worldBinding().trace.open(o.trace, error)) {
+        if (!trace.empty() && !sim.worldBinding().trace.open(trace, error)) {
             std::cerr << "simhost: " << error << "\n";
             sim.finishAudio(error);
             host::unloadModule(module);

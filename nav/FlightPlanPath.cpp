@@ -14,6 +14,32 @@ bool endsPath(const FlightPlanLeg& leg) { return leg.isDiscontinuity() || leg.is
 
 std::int32_t rightOrLeft(double angle) { return angle >= 0 ? TURN_RIGHT : TURN_LEFT; }
 
+// A fly-by turn joins two legs and both ask for it: the end of the first
+// lays it, the start of the second takes its second half from here. Held
+// only within one geometry pass of one plan, which changes nothing but
+// paths until it fails.
+struct FlyByTurnLaid {
+    const FlightPlan* plan = nullptr;  // the plan whose pass records; none outside a pass
+    bool held = false;
+    int entry = 0;  // the entry whose end it is
+    bool fitted = false;
+    double anticipation = 0.0;
+    bool hasPieces = false;
+    PathSegment secondHalf;
+};
+thread_local FlyByTurnLaid flyByTurnLaidLast;
+
+// For the length of one pass.
+struct FlyByTurnRecording {
+    explicit FlyByTurnRecording(const FlightPlan& plan) {
+        flyByTurnLaidLast = FlyByTurnLaid();
+        flyByTurnLaidLast.plan = &plan;
+    }
+    ~FlyByTurnRecording() { flyByTurnLaidLast = FlyByTurnLaid(); }
+    FlyByTurnRecording(const FlyByTurnRecording&) = delete;
+    FlyByTurnRecording& operator=(const FlyByTurnRecording&) = delete;
+};
+
 }  // namespace
 
 void FlightPlan::entryStart(int entry, double& latitude, double& longitude) const {
@@ -35,10 +61,19 @@ void appendPieces(double startLatitude, double startLongitude, double endLatitud
         return;
     }
     double step = maximumLength / d;
+    // Each piece starts where the one before ended: the same fraction.
+    bool joined = false;
     for (double f = 0.0; f <= 1.0; f += step) {
         PathSegment segment;
-        pointAt(f, segment.startLatitude, segment.startLongitude);
-        pointAt(std::min(f + step, 1.0), segment.endLatitude, segment.endLongitude);
+        if (joined) {
+            segment.startLatitude = list.back().endLatitude;
+            segment.startLongitude = list.back().endLongitude;
+        } else {
+            pointAt(f, segment.startLatitude, segment.startLongitude);
+        }
+        const double end = std::min(f + step, 1.0);
+        pointAt(end, segment.endLatitude, segment.endLongitude);
+        joined = end == f + step;
         list.push_back(segment);
     }
 }
@@ -162,7 +197,7 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
         GcNav(arc.startLatitude, arc.startLongitude)
             .project(inbound + side, radius, arc.centreLatitude, arc.centreLongitude);
     }
-    buildArcPoints(arc, std::fabs(theta) > 180.0);
+    placeArcEnds(arc, std::fabs(theta) > 180.0);
 
     // One piece per entry, split on the radial through each entry's fix.
     GcNav centre(arc.centreLatitude, arc.centreLongitude);
@@ -188,7 +223,17 @@ bool FlightPlan::addEndTurn(int entry, double& anticipation) {
     if (entry + 1 >= entryCount()) return true;
     if (entryLeg(entry).isDiscontinuity() || entryLeg(entry + 1).isDiscontinuity()) return false;
     std::vector<PathSegment> pieces;
-    if (!computeTurn(entry, entry + 1, anticipation, pieces)) return false;
+    const bool fitted = computeTurn(entry, entry + 1, anticipation, pieces);
+    FlyByTurnLaid& laid = flyByTurnLaidLast;
+    if (laid.plan == this) {
+        laid.held = true;
+        laid.entry = entry;
+        laid.fitted = fitted;
+        laid.anticipation = anticipation;
+        laid.hasPieces = !pieces.empty();
+        if (!pieces.empty()) laid.secondHalf = pieces.back();
+    }
+    if (!fitted) return false;
     if (!pieces.empty()) entryLeg(entry).path.push_back(pieces.front());
     return true;
 }
@@ -197,6 +242,13 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     anticipation = 0.0;
     if (!startFlyOver && entry > 0) {
         // The second half of the fly-by turn the previous entry began.
+        const FlyByTurnLaid& laid = flyByTurnLaidLast;
+        if (laid.plan == this && laid.held && laid.entry == entry - 1) {
+            anticipation = laid.anticipation;
+            if (!laid.fitted) return false;
+            if (laid.hasPieces) entryLeg(entry).path.push_back(laid.secondHalf);
+            return true;
+        }
         std::vector<PathSegment> pieces;
         if (!computeTurn(entry - 1, entry, anticipation, pieces)) return false;
         if (!pieces.empty()) entryLeg(entry).path.push_back(pieces.back());
@@ -238,7 +290,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         .project(inbound + (right ? 90.0 : -90.0), radius, arc.centreLatitude, arc.centreLongitude);
     GcNav(arc.centreLatitude, arc.centreLongitude)
         .project(inbound + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
-    buildArcPoints(arc, std::fabs(theta) > 180.0);
+    placeArcEnds(arc, std::fabs(theta) > 180.0);
     PathSegment piece = arc;
     buildArcPoints(piece, std::fabs(theta) >= 180.0);
     leg.path.push_back(piece);
@@ -467,4 +519,49 @@ void FlightPlan::buildProcedureTurnPath(int entry) {
         straightSegment(t.pointLatitude[1], t.pointLongitude[1], t.pointLatitude[2], t.pointLongitude[2]));
     leg.path.push_back(arcAbout(t.centreLatitude, t.centreLongitude, t.pointLatitude[2], t.pointLongitude[2],
                                 t.pointLatitude[3], t.pointLongitude[3], t.turnLeft ? TURN_LEFT : TURN_RIGHT));
+}
+
+bool FlightPlan::geometryPass() {
+    const FlyByTurnRecording recording(*this);
+    geometryList.clear();
+    for (int n = 0; n < legCount(); ++n) {
+        legs[n].path.clear();
+        if (!legs[n].merged) geometryList.push_back(n);
+    }
+
+    int count = entryCount();
+    bool startFlyOver = true;
+    for (int i = 0; i < count; ++i) {
+        const FlightPlanLeg& leg = entryLeg(i);
+        if (leg.isDiscontinuity()) {
+            startFlyOver = true;
+            continue;
+        }
+        if ((i > 1 && entryLeg(i - 2).isDiscontinuity()) || leg.src.kind != WAYPOINT_NONE ||
+            (i > 0 && entryLeg(i - 1).trmLeg.legType == LEG_PI))
+            startFlyOver = true;
+
+        bool flyBy = leg.trmLeg.flyOver == 0 && leg.trmLeg.legType != LEG_AF && !leg.isHold() &&
+                     !(leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_INTERCEPT) && i + 1 < count &&
+                     !leg.isManualTermination() && !(i > 0 && entryLeg(i - 1).isManualTermination());
+        if (flyBy) {
+            const FlightPlanLeg& next = entryLeg(i + 1);
+            flyBy = !next.isDiscontinuity() && !next.isHold() && next.isRegularLeg() &&
+                    next.src.kind == WAYPOINT_NONE && next.trmLeg.legType != LEG_PI;
+        }
+        bool endFlyOver = !flyBy;
+        if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
+        startFlyOver = endFlyOver;
+    }
+
+    // Three merged legs in a row: the route is broken after the second.
+    for (int j = 0; j + 2 < legCount(); ++j) {
+        if (!legs[j].merged || !legs[j + 1].merged || !legs[j + 2].merged) continue;
+        clearLegMarks();
+        insertDiscontinuity(j + 2, false);
+        if (j + 2 >= activeLegIndex)
+            planServices().postMessage("DISCO INSRTD AFTR " + legs[j + 1].wpt.ident, PLAN_MESSAGE_ALERT);
+        return false;
+    }
+    return true;
 }

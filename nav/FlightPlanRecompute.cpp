@@ -160,50 +160,6 @@ void FlightPlan::recomputeGeometry() {
     findNextActiveLeg(nextActiveOffset);
 }
 
-bool FlightPlan::geometryPass() {
-    geometryList.clear();
-    for (int n = 0; n < legCount(); ++n) {
-        legs[n].path.clear();
-        if (!legs[n].merged) geometryList.push_back(n);
-    }
-
-    int count = entryCount();
-    bool startFlyOver = true;
-    for (int i = 0; i < count; ++i) {
-        const FlightPlanLeg& leg = entryLeg(i);
-        if (leg.isDiscontinuity()) {
-            startFlyOver = true;
-            continue;
-        }
-        if ((i > 1 && entryLeg(i - 2).isDiscontinuity()) || leg.src.kind != WAYPOINT_NONE ||
-            (i > 0 && entryLeg(i - 1).trmLeg.legType == LEG_PI))
-            startFlyOver = true;
-
-        bool flyBy = leg.trmLeg.flyOver == 0 && leg.trmLeg.legType != LEG_AF && !leg.isHold() &&
-                     !(leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_INTERCEPT) && i + 1 < count &&
-                     !leg.isManualTermination() && !(i > 0 && entryLeg(i - 1).isManualTermination());
-        if (flyBy) {
-            const FlightPlanLeg& next = entryLeg(i + 1);
-            flyBy = !next.isDiscontinuity() && !next.isHold() && next.isRegularLeg() &&
-                    next.src.kind == WAYPOINT_NONE && next.trmLeg.legType != LEG_PI;
-        }
-        bool endFlyOver = !flyBy;
-        if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
-        startFlyOver = endFlyOver;
-    }
-
-    // Three merged legs in a row: the route is broken after the second.
-    for (int j = 0; j + 2 < legCount(); ++j) {
-        if (!legs[j].merged || !legs[j + 1].merged || !legs[j + 2].merged) continue;
-        clearLegMarks();
-        insertDiscontinuity(j + 2, false);
-        if (j + 2 >= activeLegIndex)
-            planServices().postMessage("DISCO INSRTD AFTR " + legs[j + 1].wpt.ident, PLAN_MESSAGE_ALERT);
-        return false;
-    }
-    return true;
-}
-
 bool FlightPlan::findPointAtDistance(double distance, const std::string& name, int& legIndex,
                                      PilotPoint& point) const {
     point = PilotPoint();

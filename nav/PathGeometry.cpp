@@ -14,7 +14,7 @@ double turnAngle(double a, double b, std::int32_t direction) {
     return t;
 }
 
-void buildArcPoints(PathSegment& arc, bool large) {
+void placeArcEnds(PathSegment& arc, bool large) {
     GcNav centre(arc.centreLatitude, arc.centreLongitude);
     arc.startBearing = centre.courseTo(arc.startLatitude, arc.startLongitude);
     double sweep = normalize180(centre.courseTo(arc.endLatitude, arc.endLongitude) - arc.startBearing);
@@ -25,6 +25,12 @@ void buildArcPoints(PathSegment& arc, bool large) {
     arc.sweep = sweep;
     centre.project(arc.startBearing, arc.radius, arc.startLatitude, arc.startLongitude);
     centre.project(arc.startBearing + sweep, arc.radius, arc.endLatitude, arc.endLongitude);
+}
+
+void buildArcPoints(PathSegment& arc, bool large) {
+    placeArcEnds(arc, large);
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    const double sweep = arc.sweep;
     for (int k = 1; k <= 5; ++k)
         centre.project(arc.startBearing + k * sweep / 6, arc.radius, arc.arcPoints[k - 1][0], arc.arcPoints[k - 1][1]);
 }

@@ -19,6 +19,8 @@ double turnAngle(double a, double b, std::int32_t direction);
 // start bearing, sweep (the long way round when large), the ends put on the
 // circle and the five arc points.
 void buildArcPoints(PathSegment& arc, bool large);
+// The same without the five arc points, for an arc whose pieces get their own.
+void placeArcEnds(PathSegment& arc, bool large);
 
 // A straight piece.
 PathSegment straightSegment(double startLatitude, double startLongitude, double endLatitude, double endLongitude);

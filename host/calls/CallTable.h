@@ -31,6 +31,9 @@ struct Operation {
     void* (*via)(void* tableInterface) = nullptr;
     // Where the gauges find it: its place in its interface's virtual table.
     int slot = -1;
+    // Its argument words and result as `simhost --calls` lists them
+    // (" WHOLE REAL -> 0|1"); null: as many WORDs as it takes.
+    std::string (*signature)() = nullptr;
 };
 
 // The operations of one system's interface, as the panel's gauges reach them.
@@ -75,6 +78,22 @@ CallResult result(R r) {
         return double(r);
 }
 
+// The word a parameter takes, or a result gives, in the listing of the calls.
+template <class T>
+const char* typeWord() {
+    using V = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<V, bool>)
+        return "0|1";
+    else if constexpr (std::is_same_v<V, const char*>)
+        return "TEXT";
+    else if constexpr (std::is_pointer_v<V>)
+        return "0|1 (present)";
+    else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>)
+        return "WHOLE";
+    else
+        return "REAL";
+}
+
 template <auto F>
 struct Caller;
 
@@ -85,6 +104,13 @@ struct Caller<F> {
 
     static CallResult run(void* target, const std::string* args) {
         return call(*static_cast<I*>(target), args, std::index_sequence_for<A...>{});
+    }
+
+    static std::string signature() {
+        std::string words;
+        ((words += std::string(" ") + typeWord<A>()), ...);
+        if constexpr (!std::is_void_v<R>) words += std::string(" -> ") + typeWord<R>();
+        return words;
     }
 
     template <std::size_t... N>
@@ -104,7 +130,8 @@ struct Caller<F> {
 
 template <auto F>
 Operation operation(const char* name) {
-    return Operation{name, call_detail::Caller<F>::arity, &call_detail::Caller<F>::run, nullptr, virtualSlot(F)};
+    return Operation{name,           call_detail::Caller<F>::arity, &call_detail::Caller<F>::run, nullptr,
+                     virtualSlot(F), &call_detail::Caller<F>::signature};
 }
 
 // OPERATION(IClock, pressChrono1): the member and its name, spelled once.

@@ -19,7 +19,7 @@ Operation fillBackground() {
                          static_cast<IEhsi*>(target)->fillBackground(nullptr);
                          return std::monostate{};
                      },
-                     nullptr, virtualSlot(&IEhsi::fillBackground)};
+                     nullptr, virtualSlot(&IEhsi::fillBackground), [] { return std::string(); }};
 }
 
 }  // namespace

@@ -45,6 +45,22 @@ CallResult callInterface(IAircraft* root, const std::string& system, const std::
     return o.run(target, args.data());
 }
 
+void listInterfaceCalls(std::ostream& out) {
+    out << "call SYSTEM OPERATION [ARGS]: WHOLE a whole number, REAL any number, 0|1 a flag;\n"
+           "-> what it gives back (printed by call, compared by expect call).\n";
+    for (const InterfaceTable* t : interfaceTables()) {
+        out << "\n" << t->system << "\n";
+        for (const Operation& o : t->operations) {
+            out << "  " << o.name;
+            if (o.signature)
+                out << o.signature();
+            else
+                for (int i = 0; i < o.arity; ++i) out << " WORD";
+            out << "\n";
+        }
+    }
+}
+
 void addInterfaceCalls(Scenario& scenario) {
     // The system, the operation and the number of arguments are known before
     // the module runs; the arguments' values are checked as the call runs.

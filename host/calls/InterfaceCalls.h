@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ int interfaceArity(const std::string& system, const std::string& operation);
 // not exist (yet).
 CallResult callInterface(IAircraft* root, const std::string& system, const std::string& operation,
                          const std::vector<std::string>& args);
+
+// Every system's operations with their argument words and results, one
+// system a paragraph, in the order the tables are kept (simhost --calls).
+void listInterfaceCalls(std::ostream& out);
 
 // Registers the "call" command and the "call" kind of "expect".
 void addInterfaceCalls(Scenario& scenario);

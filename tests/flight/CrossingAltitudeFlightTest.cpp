@@ -29,13 +29,15 @@ const GeoPoint FIROM{47.8, 8.8};
 constexpr double CRUISE_FT = 15000;
 constexpr double CRUISE_KT = 280;
 constexpr double MCP_FT = 4000;  // cleared below the crossing: only the constraint ends the descent
+constexpr double RESTRICTION_FT = 10000;  // the DES page's speed restriction, 240/10000 unless deleted
 
 // What a flight past FIROM showed.
 struct CrossingFlown {
     double altitudeAtFirom = -1;  // ft, where the aircraft came abeam FIROM
     double descentStartNm = -1;   // NM before FIROM where the vertical speed first fell below -500 fpm
     double topOfDescentNm = -1;   // NM before FIROM where the predictions put T/D, last before it was passed
-    double worstDeviation = 0;    // |VERT DEV| from T/D + 2 NM to 1 NM before FIROM, ft
+    double worstDeviation = 0;    // |VERT DEV| from T/D + 2 NM to 1 NM before FIROM, above deviationFloor, ft
+    double zoneTopNm = -1;        // NM before FIROM where the aircraft came down through 12000 ft
     bool disconnected = false;    // "VNAV DISCONNECT" or "OVERSPEED DISCONNECT" seen
     bool unachievable = false;    // "DES PATH UNACHIEVABLE" seen
     int pitchModeAtFirom = 0;
@@ -122,7 +124,8 @@ public:
         return p.alongTrack - host::distanceNm(ADLOX, FIROM);
     }
 
-    CrossingFlown fly() {
+    // deviationFloor: VERT DEV counts only above it.
+    CrossingFlown fly(double deviationFloor = 0) {
         CrossingFlown seen;
         bool desRead = false;
         flyUntil(
@@ -133,8 +136,11 @@ public:
                     seen.topOfDescentNm = firomAlongThePlan() - fms.actPerf.summaries[0].topOfDescent.distance;
                 if (seen.descentStartNm < 0 && irs1VerticalSpeed(aircraft) < -500) seen.descentStartNm = -past;
                 const double deviation = std::abs(fms.actVnav.verticalDeviation);
-                if (fms.actPerf.descentPhase && -past < seen.topOfDescentNm - 2 && past < -1)
+                const double altitude = world().flight.state.altitude;
+                if (fms.actPerf.descentPhase && -past < seen.topOfDescentNm - 2 && past < -1 &&
+                    altitude > deviationFloor)
                     seen.worstDeviation = std::max(seen.worstDeviation, deviation);
+                if (seen.zoneTopNm < 0 && altitude < RESTRICTION_FT + 2000) seen.zoneTopNm = -past;
                 if (!desRead && fms.actPerf.descentPhase && world().flight.state.altitude < CRUISE_FT - 1000) {
                     desRead = true;
                     cdu("cdu key DES\nrun 0.2\n");
@@ -169,44 +175,68 @@ public:
 // the plan's angle (3 degrees) from FL150 reaches FIROM at 8000 ft and flies
 // it down to cross FIROM at 8000 ft; the DES page shows FIROM as the end of
 // descent and its AT line. After FIROM the route has no end of descent left
-// and VNAV goes on down at the descent speed to the MCP altitude. The speed
-// restriction is deleted on DES first: with 240/10000 in force its
-// deceleration (from 12000 ft at -1000 and -500 fpm until the speed is
-// met) leaves the path above a constraint this far below 12000 ft.
+// and VNAV goes on down at the descent speed to the MCP altitude.
+// With the DES page's speed restriction 240/10000 left in force, T/D moves
+// back by the level stretch the predictions lay at 10000 ft to slow down;
+// VNAV follows the path down to 12000 ft where the path itself passes it,
+// the autopilot's deceleration (-1000, then -500 fpm until 240 kt) takes
+// over there, and FIROM is still crossed at 8000 ft. Below 12000 ft VERT
+// DEV is measured against the straight path into FIROM, not watched here.
 TEST(CrossingAltitudeFlight, TypedInCruiseIsCrossedAtItsAltitude) {
-    CrossingFlight b;
-    b.cdu("cdu key DES\nrun 0.2\ncdu key DEL\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 5\n");
-    b.typeAtFirom("/8000");
-    b.cdu("cdu key DES\nrun 0.2\n"
-          "expect cdu 1 | E/D ALT|\n"
-          "expect cdu 2 |8000|\n"
-          "expect cdu 3 | TGT SPD        TO FIROM|\n"
-          "expect cdu 6 |---/-----    FIROM/ 8000|\n");
-    const CrossingFlown f = b.fly();
-    std::printf("typed /8000 at FIROM: T/D %.1f NM before it, descending from %.1f NM, %.0f ft over it, "
-                "deviation %.0f ft at worst\n",
-                f.topOfDescentNm, f.descentStartNm, f.altitudeAtFirom, f.worstDeviation);
-    EXPECT_NEAR(f.topOfDescentNm, distanceForAltitudeChange(15000, 8000, 3.0f), 1.0);
-    EXPECT_NEAR(f.descentStartNm, f.topOfDescentNm, 1.0);
-    EXPECT_LE(f.worstDeviation, 300) << "off the path";
-    EXPECT_NEAR(f.altitudeAtFirom, 8000, 100);
-    EXPECT_FALSE(f.disconnected);
-    EXPECT_FALSE(f.unachievable);
-    EXPECT_EQ(f.pitchModeAtFirom, PITCH_VNAV);
-    ASSERT_EQ(f.desAfterTopOfDescent.size(), 14u);
-    EXPECT_EQ(f.desAfterTopOfDescent[0], "  ACT ECON PATH DES 1/1 ");
-    EXPECT_EQ(f.desAfterTopOfDescent[1], " E/D ALT        AT FIROM");
+    struct Case {
+        const char* restriction;
+        bool deleted;
+        const char* desLine;  // the DES page's line 6 before T/D
+    } cases[] = {
+        {"deleted", true, "expect cdu 6 |---/-----    FIROM/ 8000|\n"},
+        {"240/10000", false, "expect cdu 6 |240/10000    FIROM/ 8000|\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restriction);
+        CrossingFlight b;
+        if (c.deleted) b.cdu("cdu key DES\nrun 0.2\ncdu key DEL\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 5\n");
+        b.typeAtFirom("/8000");
+        b.cdu(std::string("cdu key DES\nrun 0.2\n"
+                          "expect cdu 1 | E/D ALT|\n"
+                          "expect cdu 2 |8000|\n"
+                          "expect cdu 3 | TGT SPD        TO FIROM|\n") +
+              c.desLine);
+        const CrossingFlown f = b.fly(c.deleted ? 0 : RESTRICTION_FT + 2000);
+        std::printf("typed /8000 at FIROM, restriction %s: T/D %.1f NM before it, descending from %.1f NM, "
+                    "12000 ft at %.1f NM, %.0f ft over it, deviation %.0f ft at worst\n",
+                    c.restriction, f.topOfDescentNm, f.descentStartNm, f.zoneTopNm, f.altitudeAtFirom,
+                    f.worstDeviation);
+        const double straight = distanceForAltitudeChange(15000, 8000, 3.0f);
+        if (c.deleted) {
+            EXPECT_NEAR(f.topOfDescentNm, straight, 1.0);
+        } else {
+            EXPECT_GT(f.topOfDescentNm, straight + 2.0) << "no level stretch to slow down";
+            EXPECT_LT(f.topOfDescentNm, straight + 10.0);
+        }
+        // The path passes 12000 ft 3000 ft below T/D, before any level stretch.
+        EXPECT_NEAR(f.zoneTopNm, f.topOfDescentNm - distanceForAltitudeChange(15000, 12000, 3.0f), 1.5);
+        EXPECT_NEAR(f.descentStartNm, f.topOfDescentNm, 1.0);
+        EXPECT_LE(f.worstDeviation, 300) << "off the path";
+        EXPECT_NEAR(f.altitudeAtFirom, 8000, 100);
+        EXPECT_FALSE(f.disconnected);
+        EXPECT_FALSE(f.unachievable);
+        EXPECT_EQ(f.pitchModeAtFirom, PITCH_VNAV);
+        ASSERT_EQ(f.desAfterTopOfDescent.size(), 14u);
+        EXPECT_EQ(f.desAfterTopOfDescent[0], "  ACT ECON PATH DES 1/1 ");
+        EXPECT_EQ(f.desAfterTopOfDescent[1], " E/D ALT        AT FIROM");
 
-    // VNAV leads the descent into the MCP altitude's capture, which holds it.
-    double lowestInVnav = 1e9;
-    b.flyUntil(
-        300, [&] { return b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED; },
-        [&] {
-            if (b.ap->pitchMode == PITCH_VNAV) lowestInVnav = std::min(lowestInVnav, b.world().flight.state.altitude);
-        });
-    EXPECT_LT(lowestInVnav, MCP_FT + 1000) << "on down in VNAV past FIROM";
-    EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
-    EXPECT_NEAR(b.world().flight.state.altitude, MCP_FT, 100);
+        // VNAV leads the descent into the MCP altitude's capture, which holds it.
+        double lowestInVnav = 1e9;
+        b.flyUntil(
+            300, [&] { return b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED; },
+            [&] {
+                if (b.ap->pitchMode == PITCH_VNAV)
+                    lowestInVnav = std::min(lowestInVnav, b.world().flight.state.altitude);
+            });
+        EXPECT_LT(lowestInVnav, MCP_FT + 1000) << "on down in VNAV past FIROM";
+        EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
+        EXPECT_NEAR(b.world().flight.state.altitude, MCP_FT, 100);
+    }
 }
 
 // "/3000" typed on FIROM's line 12 NM before it in cruise at FL150: 12000 ft

@@ -35,8 +35,9 @@ struct Condition {
     // NM from the start to the first fix, between the fixes and beyond the
     // last: room for each turn's anticipation and a straight part after it.
     double legs[5];
-    // NM, the most seen beyond the next leg and off its straight part.
-    double beyondBound, straightBound;
+    // NM, the most seen beyond the next leg, off its straight part and off
+    // the arc while the arc is flown.
+    double beyondBound, straightBound, arcBound;
 };
 
 // What one turn showed, NM: the farthest the aircraft went beyond the next
@@ -120,10 +121,13 @@ FlightSeen flyRoute(const Condition& c) {
     const FlightPlan& plan = b.fms.route.actFpl;
     const int last = plan.legCount() - 1;
     int active = plan.activeLegIndex;
-    // On to the last leg's fix, past the last turn's straight part.
+    // On to the last leg's fix, past the last turn's straight part. Only on
+    // that straight: a tight turn's fix is sequenced within 2 NM of it.
     const auto done = [&] {
-        return plan.activeLegIndex > last ||
-               (plan.activeLegIndex == last && b.fms.lnavState.distanceToGo >= 0 && b.fms.lnavState.distanceToGo < 2);
+        if (plan.activeLegIndex > last) return true;
+        const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+        return plan.activeLegIndex == last && leg.carriedValue >= int(leg.path.size()) - 1 &&
+               b.fms.lnavState.distanceToGo >= 0 && b.fms.lnavState.distanceToGo < 2;
     };
     for (double t = 0; t < 1800 && !done() && b.ap->rollMode == ROLL_LNAV; t += 0.05) {
         b.bed.frame(0.05);
@@ -164,21 +168,25 @@ FlightSeen flyRoute(const Condition& c) {
 
 // Turns of 16, 45, 90 and 120 degrees at 250 kt at 8000 ft (about 280 kt
 // true; the 16 degrees an arc of half a mile, about as long as the roll into
-// its bank) and at M.78 at FL350 (about
-// 450 kt true, the plan's 250 kt made true there being 427 kt), calm and with
-// 20 kt across the first leg: laid for the speed flown over the ground, each
-// is flown without going far beyond the next leg, close to that leg's
-// straight part once abeam it, and the bank within the autopilot's limit (the
-// world's roll settling a few tenths past the command). What is left comes
-// from the roll out of the turn: the arc hands over to the straight after its
-// fourth chord, and the straight law's heading loop takes the last degrees
-// slowly, more so at FL350's speed.
+// its bank) and at M.78 at FL350 (about 450 kt true, the plan's 250 kt made
+// true there being 427 kt), calm and with 20 kt across the first leg, and at
+// 210 kt at 3000 ft, where the 16 degrees are an arc of under half a mile:
+// laid for the speed flown over the ground, each is flown without going far
+// beyond the next leg, close to its arc and to the next leg's straight part
+// once abeam it, and the bank within the autopilot's limit (the world's roll
+// settling a few tenths past the command). A roll begun a fixed 0.4 NM before
+// the arc, not at half the roll, turns the short arc's 16 degrees before it
+// and cuts 0.18 NM inside. What is left comes from the roll into the turn:
+// the bank settles a second and a half after the roll rate's ramp, so the
+// arc is begun with the heading a degree or two behind its tangent, which
+// the arc's turn-rate loop takes back only slowly at FL350's speed.
 TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
     const Condition conditions[] = {
-        {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.12, 0.12},
-        {"250 kt at 8000 ft, 20 kt from the west", 8000, 250, 0, 270, 20, {6, 8, 10, 14, 10}, 0.12, 0.12},
-        {"M.78 at FL350, calm", 35000, 266, 0.78, 0, 0, {8, 12, 18, 30, 22}, 0.18, 0.18},
-        {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.18, 0.18},
+        {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.12, 0.12, 0.12},
+        {"250 kt at 8000 ft, 20 kt from the west", 8000, 250, 0, 270, 20, {6, 8, 10, 14, 10}, 0.12, 0.12, 0.12},
+        {"M.78 at FL350, calm", 35000, 266, 0.78, 0, 0, {8, 12, 18, 30, 22}, 0.18, 0.18, 0.18},
+        {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.18, 0.18, 0.18},
+        {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.1, 0.1, 0.1},
     };
     for (const Condition& c : conditions) {
         const FlightSeen seen = flyRoute(c);
@@ -195,6 +203,7 @@ TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
             EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
             EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
             EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
+            EXPECT_LT(t.arc, c.arcBound) << which << ": off the arc";
         }
         EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -173,4 +174,35 @@ TEST(EconSpeeds, BlendsBetweenWeightsAndAltitudes) {
     // 140000: each end blends its own heaviest.
     const Speeds at34 = econ(perf, 0, 34000, 140000);
     EXPECT_FLOAT_EQ(at34.cas, (row(0, 33000, 140000).cas + row(0, 35000, 130000).cas) / 2);
+}
+
+// The model keeps its last answers: asked again, in any order and for more
+// questions than it keeps, each answer is the one a fresh model gives. A key
+// that missed one of the three would hand out the speeds of another question.
+TEST(EconSpeeds, KeptAnswersMatchFreshLookUps) {
+    struct Question {
+        int costIndex;
+        float altitude, weight;
+    };
+    const Question questions[] = {
+        {40, 24800, 110000}, {40, 25000, 110000}, {40, 24800, 110500}, {45, 24800, 110000},
+        {40, 35000, 110000}, {0, 11000, 92500},   {200, 35000, 100000}, {10, 12000, 100000},
+        {30, 12000, 100000}, {10, 35000, 140000}, {30, 35000, 140000},  {45, 25000, 110500},
+    };
+    FmsPerf kept;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < int(std::size(questions)); ++k) {
+            // Forwards, backwards, then every fifth: each answer is asked for
+            // beside different neighbours.
+            const Question& q = questions[round == 0   ? k
+                                          : round == 1 ? int(std::size(questions)) - 1 - k
+                                                       : k * 5 % int(std::size(questions))];
+            FmsPerf fresh;
+            const Speeds want = econ(fresh, q.costIndex, q.altitude, q.weight);
+            const Speeds got = econ(kept, q.costIndex, q.altitude, q.weight);
+            EXPECT_EQ(got.cas, want.cas) << "round " << round << ", cost index " << q.costIndex << " at "
+                                         << q.altitude << " ft, " << q.weight << " lb";
+            EXPECT_EQ(got.mach, want.mach) << "round " << round << ", cost index " << q.costIndex;
+        }
+    }
 }

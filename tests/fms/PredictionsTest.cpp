@@ -85,6 +85,17 @@ protected:
             for (const PilotPoint& p : leg.pseudoWaypoints) count += p.ident == name;
         return count;
     }
+    // NM along the plan to the first pseudo waypoint of that name, -1 for none.
+    static double alongPlanTo(const FlightPlan& plan, const std::string& name) {
+        for (int i = 0; i < plan.legCount(); ++i)
+            for (const PilotPoint& p : plan.legs[i].pseudoWaypoints) {
+                if (p.ident != name) continue;
+                const Waypoint start = plan.legStartFix(i);
+                return endOf(plan, i) - plan.legs[i].distance +
+                       gcDistance(start.latitude, start.longitude, p.latitude, p.longitude);
+            }
+        return -1;
+    }
     bool shown(const std::string& text) const { return rig.shown(text); }
     // In flight on leg `active` of both plans, `along` NM past its start, at
     // `altitude` ft, with `burned` lb gone from the tanks since the fix
@@ -739,7 +750,9 @@ TEST_F(Predictions, DestinationFuelFromTheFuelOnBoard) {
 
 // A descent restriction of 240 kt against a descent schedule of 290 kt
 // adds 5 NM of level flight where the path reaches the restriction
-// altitude: T/D moves 5 NM back.
+// altitude: T/D moves 5 NM back. The unnamed point marks where the path
+// comes down through 2000 ft above the restriction: VNAV's path aims at
+// that height there, and the autopilot slows down from it.
 TEST_F(Predictions, RestrictionDecelerationMovesTopOfDescent) {
     for (PerfData* d : {&fms.modPerf, &fms.actPerf}) {
         d->cruiseAltitude = 15000;
@@ -753,7 +766,9 @@ TEST_F(Predictions, RestrictionDecelerationMovesTopOfDescent) {
     }
     fms.updatePredictions();
     EXPECT_NEAR(without - summary().topOfDescent.distance, 5.0f, 0.05f);
-    EXPECT_EQ(pointsNamed(act(), ""), 1);  // where the path crosses the restriction altitude
+    EXPECT_EQ(pointsNamed(act(), ""), 1);
+    EXPECT_NEAR(alongPlanTo(act(), "") - summary().topOfDescent.distance,
+                distanceForAltitudeChange(15000.0f, 12000.0f, act().defaultPathAngle), 0.05);
 }
 
 // A path that ends above the restriction altitude (its first descent leg

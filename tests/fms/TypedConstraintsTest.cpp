@@ -43,19 +43,25 @@ protected:
             d->descentRestrictionSpeed = 0;
         }
         clearPerfTables();
-        auto fill = [](std::initializer_list<int> tables, float value) {
-            for (int t : tables)
-                for (int r = 1; r < PERF_TABLE_ROWS; ++r)
-                    for (int c = 1; c < PERF_TABLE_COLUMNS; ++c) perfTables[t][r * PERF_TABLE_COLUMNS + c] = value;
-        };
         fill({PERF_CLIMB_FUEL_23_5K, PERF_CLIMB_FUEL_22K, PERF_CLIMB_FUEL_20K, PERF_CLIMB_FUEL_18_5K}, 100.0f);
-        fill({PERF_CLIMB_TIME_23_5K, PERF_CLIMB_TIME_22K, PERF_CLIMB_TIME_20K, PERF_CLIMB_TIME_18_5K}, 60.0f);
+        fillClimbTimes(60.0f);
         fill({PERF_CRUISE_FUEL_FLOW}, 50.0f);
         fill({PERF_DESCENT_FUEL}, 20.0f);
         fms.updatePredictions();
         rig.clearMessages();
     }
     ~TypedConstraints() override { clearPerfTables(); }
+
+    // Every node of the tables but the axes.
+    static void fill(std::initializer_list<int> tables, float value) {
+        for (int t : tables)
+            for (int r = 1; r < PERF_TABLE_ROWS; ++r)
+                for (int c = 1; c < PERF_TABLE_COLUMNS; ++c) perfTables[t][r * PERF_TABLE_COLUMNS + c] = value;
+    }
+    // s per 1000 ft of climb, 0 for tables that have learned nothing.
+    static void fillClimbTimes(float seconds) {
+        fill({PERF_CLIMB_TIME_23_5K, PERF_CLIMB_TIME_22K, PERF_CLIMB_TIME_20K, PERF_CLIMB_TIME_18_5K}, seconds);
+    }
 
     // The text typed into the scratchpad ("DELETE": the DEL key) and the
     // line key of leg `index` pressed on its RTE LEGS page.
@@ -150,6 +156,48 @@ TEST_F(TypedConstraints, DecidedAgainAtExec) {
     EXPECT_EQ(phase(5), ALTITUDE_PHASE_OTHER) << "not before EXEC";
     exec();
     EXPECT_EQ(rig.act().legs[5].vnav.altitudePhase, ALTITUDE_PHASE_DESCENT);
+}
+
+// Climb tables that have learned nothing (a first flight) climb in no
+// distance and put T/C at the aircraft. With the climb to the cruise
+// altitude still ahead that T/C places nothing: a typed altitude takes no
+// phase (not the descent's, which would end the descent at a fix of the
+// climb). Within 500 ft of the cruise altitude the climb is done and the
+// altitude is the descent's. Once the climb is learned, EXEC decides again.
+TEST_F(TypedConstraints, TopOfClimbOfUnlearnedTablesPlacesNoPhase) {
+    struct Case {
+        const char* name;
+        float altitude;  // ft, the aircraft's
+        std::int32_t phase;
+    } cases[] = {
+        {"on the ground", 0.0f, ALTITUDE_PHASE_OTHER},
+        {"300 ft below the cruise altitude", 9700.0f, ALTITUDE_PHASE_DESCENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillClimbTimes(0.0f);
+        rig.aircraft->adc()->baroAltitude = c.altitude;
+        fms.updatePredictions();
+        ASSERT_LT(topOfClimb(), 0.1) << "T/C at the aircraft";
+        typeOnLegsLine(1, "/5000");
+        EXPECT_EQ(phase(1), c.phase);
+        exec();
+        EXPECT_EQ(rig.act().legs[1].vnav.altitudePhase, c.phase) << "at EXEC";
+        EXPECT_EQ(rig.act().descentStartFound, c.phase == ALTITUDE_PHASE_DESCENT) << "the end of descent";
+        if (c.phase == ALTITUDE_PHASE_OTHER) {
+            // Learned: T/C comes near 38 NM out, past the leg, and the next
+            // EXEC makes the altitude the climb's.
+            fillClimbTimes(60.0f);
+            rig.aircraft->adc()->baroAltitude = 0.0f;
+            fms.updatePredictions();
+            typeOnLegsLine(8, "/6000");
+            exec();
+            EXPECT_EQ(rig.act().legs[1].vnav.altitudePhase, ALTITUDE_PHASE_CLIMB) << "learned";
+            typeOnLegsLine(8, "DELETE");
+        }
+        typeOnLegsLine(1, "DELETE");
+        exec();
+    }
 }
 
 // A cruise altitude entered decides again: with none there is no phase,

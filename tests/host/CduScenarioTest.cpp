@@ -118,7 +118,7 @@ TEST(CduScenario, TypesPressesPrintsAndExpects) {
     rig.fms.putText(1, 2, "x", CDU_SMALL, 0);
     o = runScenario(rig.bed, "print cdu\n");
     ASSERT_TRUE(o.ok) << o.error;
-    EXPECT_EQ(line(o.out, 1), "|\u00B0\u041Fx                     | iIsLLLLLLLLLLLLLLLLLLLLL");
+    EXPECT_EQ(line(o.out, 1), "|\u00B0\u25A1x                     | iIsLLLLLLLLLLLLLLLLLLLLL") << "the box as a box";
     EXPECT_EQ(line(o.out, 13), "|KAB 1                   | LLLLLLLLLLLLLLLLLLLLLLLL");
     EXPECT_EQ(line(o.out, 14), "") << "14 rows";
 
@@ -145,7 +145,9 @@ TEST(CduScenario, ExpectationsWithWildcardsAndTheLook) {
         const char* line;
         bool passes;
     } rows[] = {
-        {"expect cdu 1 ????.?Z 03/01 \u041F\u041F", true},  // a box is one cell in UTF-8
+        {"expect cdu 1 ????.?Z 03/01 \u25A1\u25A1", true},  // a box is one cell in UTF-8
+        {"expect cdu 1 ????.?Z 03/01 \u041F\u25A1", true},  // the screen's own code for it matches too
+        {"expect cdu 1 ????.?Z 03/01 \u25A1", false},
         {"expect cdu 1 ????.?Z 03/01 ??", true},
         {"expect cdu 1 ????.?Z 03/01 ???", true},   // a blank beyond the text
         {"expect cdu 1 ????.?Z 03/01", false},      // the boxes are not blank
@@ -196,6 +198,35 @@ TEST(CduScenario, TheFmsCallTable) {
     EXPECT_NE(o.out.find("call fms thrustModeLabel = \"  TO \""), std::string::npos) << o.out;
     EXPECT_EQ(rig.fms.scratchpad, "A");
     EXPECT_FALSE(runScenario(rig.bed, "call fms enterChar 70000\n").ok) << "a 16-bit character";
+}
+
+// Time runs until a row reads the text, and no longer: POS INIT's clock
+// turns to the next tenth of a minute at 12:01:06 (the simulator's date
+// starts at 12:00 zulu). One that never reads it stops the run saying what
+// the row reads.
+TEST(CduScenario, WaitRunsUntilARowReadsTheText) {
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed, std::string(kOnGroundPower) +
+                                             "cdu key 6R\n"
+                                             "run 0.2\n"
+                                             "expect cdu 10 1201.0Z 03/01\n"
+                                             "wait cdu 10 30 1201.1Z ??/01\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    EXPECT_GE(bed.sim().simTime(), 66);
+    EXPECT_LT(bed.sim().simTime(), 66.2) << "stopped when the clock turned";
+
+    const double turned = bed.sim().simTime();
+    o = runScenario(bed, "wait cdu 10 0 |1201.1Z 03/01|\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(bed.sim().simTime(), turned) << "read at once: no time runs";
+
+    o = runScenario(bed, "wait cdu 10 2 1202.0Z 03/01\nrun 10\n");
+    EXPECT_EQ(o.error, "line 1: wait: cdu row 10 did not read '1202.0Z 03/01' within 2 s (it reads '1201.1Z 03/01')");
+    EXPECT_NEAR(bed.sim().simTime(), turned + 2, 0.06) << "the whole time ran, and not the line after";
+
+    for (const char* bad : {"wait cdu 0 2\n", "wait cdu 14 2 X\n", "wait cdu 0 -1 X\n"})
+        EXPECT_EQ(runScenario(bed, bad).error.rfind("line 1: ", 0), 0u) << bad;
 }
 
 TEST(CduScenario, WithoutTheFmsTheCommandsSayWhy) {

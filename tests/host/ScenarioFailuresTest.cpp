@@ -55,6 +55,12 @@ TEST(ScenarioFailures, ATypoAnywhereStopsTheRunBeforeAnyTimeRuns) {
         {"start\nrun 5\nwait flight heigth > 5 10\n", "line 3: expect flight knows "},
         {"start\nrun 5\nwait call apu getM > 5 10\n", "line 3: apu has no operation 'getM'"},
         {"start\nrun 5\nwait flight height > 5\n", "line 3: usage: wait QUANTITY OP VALUE SECONDS"},
+        {"start\nrun 5\nwait cdu 14 60 X\n", "line 3: '14' is out of range (0 to 13)"},
+        {"start\nrun 5\nwait cdu 2 60\n", "line 3: usage: wait cdu ROW SECONDS TEXT"},
+        // The bed is a 734: a line for another build has its words checked too.
+        {"start\nrun 5\nvariant 733 call batery setConnected 1\n", "line 3: no system 'batery'"},
+        {"start\nrun 5\nvariant 735 run 1O\n", "line 3: not a number: '1O'"},
+        {"start\nrun 5\nvariant 733,73 run 1\n", "line 3: '73' is out of range (733 to 735)"},
         {"start\nrun 5\nallow caution 12\n", "line 3: '12' is out of range (0 to 11)"},
         {"start\nrun 5\nkey 65 shfit\n", "line 3: usage: key VK [shift] [ctrl] [alt]"},
         {"start\nrun 5\nsound loud\n", "line 3: usage: sound on|off | sound tone FILE..."},

@@ -105,6 +105,38 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
     }
 }
 
+// One scenario for the three builds: a line for other builds is skipped, and
+// the command of a line that runs sees its own words (the bed is a 734).
+TEST(Scenario, VariantLinesRunOnlyOnTheBuildsTheyName) {
+    {
+        TestBed bed;
+        ScenarioOutcome o = runScenario(bed,
+                                        "start\n"
+                                        "run 0.2\n"
+                                        "variant 733 set named X 3\n"
+                                        "variant 734 set named X 4\n"
+                                        "variant 733,735 set named Y 1\n"
+                                        "variant 735,734 set named Y 2\n"
+                                        "expect named X 4\n"
+                                        "expect named Y 2\n"
+                                        "variant 733 expect named X 99\n"
+                                        "variant 735 expect named X 99\n"
+                                        "variant 734 expect cdu 0 |734 only|\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 1) << o.out;
+        EXPECT_NE(o.out.find("expected '734 only'"), std::string::npos) << o.out;
+    }
+    expectScenarioErrors({
+        {"variant 733\n", "line 1: usage: variant BUILD"},
+        {"variant 737 run 1\n", "line 1: '737' is out of range (733 to 735)"},
+        {"variant 733,,735 run 1\n", "line 1: not a whole number: ''"},
+        {"variant 733, run 1\n", "line 1: a build is 733, 734 or 735: '733,'"},
+        // A misspelt command is an error on every build, not only on the one named.
+        {"variant 733 warp 9\n", "line 1: unknown command 'warp'"},
+        {"variant 734 run ten\n", "line 1: not a number: 'ten'"},
+    });
+}
+
 TEST(Scenario, PauseStopsTheModuleClock) {
     TestBed bed;
     ScenarioOutcome o = runScenario(bed, "start\nrun 1\npause on\nrun 2\n");
@@ -177,4 +209,39 @@ TEST(Scenario, SetPreferenceWritesTheBuildsOwnFileForTheFirstTick) {
         EXPECT_FALSE(b.ok) << bad;
         EXPECT_EQ(b.error.rfind("line 1: ", 0), 0u) << b.error;
     }
+}
+
+// Startup mode 2 sets the cockpit for running engines but starts none: alone
+// it leaves the aircraft on its battery, the engines still; with the world's
+// engines burning as well, the generators take the buses.
+TEST(Scenario, StartupModeTwoNeedsTheWorldsEnginesBurningToo) {
+    {
+        TestBed bed;
+        ScenarioOutcome o = runScenario(bed,
+                                        "set preference Startup startupMode 2\n"
+                                        "set aircraft parkingbrake 1\n"
+                                        "start\n"
+                                        "run 10\n"
+                                        "expect call electric isBatteryOn 1\n"
+                                        "expect call electric isOnBatteryOnly 1\n"
+                                        "expect call electric isBus2Powered 0\n"
+                                        "expect call engine1 getN2 0\n"
+                                        "expect call engine2 getN2 0\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 0) << o.out;
+    }
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed,
+                                    "set preference Startup startupMode 2\n"
+                                    "set aircraft parkingbrake 1\n"
+                                    "set aircraft engines 1\n"
+                                    "start\n"
+                                    "run 10\n"
+                                    "expect call electric isBus2Powered 1\n"
+                                    "expect call electric isBus3Powered 1\n"
+                                    "expect call electric isGen1OffBusLight 0\n"
+                                    "expect call engine1 getN2 58 3\n"
+                                    "expect call engine2 getN2 58 3\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
 }

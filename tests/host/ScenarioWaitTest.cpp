@@ -43,6 +43,21 @@ TEST(ScenarioWait, AnInterfaceResultIsWaitedForLikeAFlightQuantity) {
     EXPECT_EQ(o.failures, 0) << o.out;
 }
 
+// An aircraft variable is watched by its id and index alone, its unit after
+// them when one is asked.
+TEST(ScenarioWait, AnAircraftVariableIsWaitedForInItsBaseUnitOrAnother) {
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed, std::string(kDescent) +
+                                             "wait avar 57 0 < 2900 120\n"
+                                             "expect flight altitude 2900 25\n"
+                                             "wait avar 57 0 meters < 853 120\n"
+                                             "expect flight altitude 2798 25\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    EXPECT_NE(o.out.find("ok: avar 57 0 < 2900 ("), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("ok: avar 57 0 (meters) < 853 ("), std::string::npos) << o.out;
+}
+
 // A wait that never holds runs its whole time, then stops the scenario with
 // an error naming its line and what it saw; nothing after it runs.
 TEST(ScenarioWait, TimingOutStopsTheRunNamingTheLine) {

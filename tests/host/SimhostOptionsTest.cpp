@@ -40,6 +40,7 @@ TEST(SimhostOptions, ABadOptionSaysWhichAndWhy) {
         {"--trace-every 1 a.scn", "--trace-every thins the trace: it goes with --trace FILE"},
         {"--fast a.scn", "unknown option '--fast'"},
         {"a.scn b.scn", "one scenario a run: 'b.scn' after 'a.scn'"},
+        {"--calls a.scn", "--calls lists the call tables and runs nothing: no SCENARIO with it"},
         {"--variant 735", "no SCENARIO given"},
         {"", "no SCENARIO given"},
     };
@@ -76,4 +77,19 @@ TEST(SimhostOptions, EveryOptionLandsWhereTheRunReadsIt) {
     EXPECT_EQ(plain.out, "out");
     EXPECT_EQ(plain.traceEvery, 0) << "a row every frame unless thinned";
     EXPECT_FALSE(plain.uneven);
+}
+
+// --calls needs no scenario; a recording's or trace's relative path lies in
+// the output folder, an absolute one stays.
+TEST(SimhostOptions, CallsRunNothingAndOutputFilesLieInTheOutputFolder) {
+    SimhostOptions o;
+    std::string error;
+    ASSERT_TRUE(host::parseSimhostOptions({"--calls"}, o, error)) << error;
+    EXPECT_TRUE(o.listCalls);
+
+    ASSERT_TRUE(host::parseSimhostOptions(wordsOf("--out runs --audio mix.wav --trace /tmp/t.csv s.scn"), o, error));
+    EXPECT_EQ(host::outputFile(o, o.audio), "runs/mix.wav");
+    EXPECT_EQ(host::outputFile(o, o.trace), "/tmp/t.csv");
+    EXPECT_EQ(host::outputFile(o, "flights/a.csv"), "runs/flights/a.csv");
+    EXPECT_EQ(host::outputFile(o, ""), "") << "none asked, none written";
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -98,6 +99,49 @@ TEST(SimhostRun, ARecordingWithoutSoundFilesIsNotWrittenAndSaysWhy) {
     EXPECT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(warning, at + 1), std::string::npos) << "once: " << text;
     EXPECT_FALSE(fs::exists(out.path() + "/quiet.wav"));
+}
+
+// A recording and a trace named without a folder land in the output folder,
+// as the scenario's snapshots and saved flights do, wherever simhost was
+// started; a path from the root stays as it is.
+TEST(SimhostRun, ARelativeRecordingOrTraceLandsInTheOutputFolder) {
+    TempFolder out, elsewhere, started;
+    out.write("hum.scn",
+              "sound tone Batteries\\instruments.wav\n"
+              "preference Startup startupMode 1\n"
+              "start\n"
+              "run 2\n");
+    const std::string command = "cd " + started.path() + " && " + SIMHOST_EXE + " --out " + out.path() +
+                                " --audio hum.wav --trace " + elsewhere.path() + "/hum.csv " + out.path() +
+                                "/hum.scn > " + out.path() + "/run.txt 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << out.read("run.txt");
+    EXPECT_GT(sizeOf(out.path() + "/hum.wav"), 44u) << out.read("run.txt");
+    EXPECT_FALSE(fs::exists(started.path() + "/hum.wav"));
+    EXPECT_GT(sizeOf(elsewhere.path() + "/hum.csv"), 0u);
+
+    ASSERT_EQ(simhost(out, "--trace flight.csv --trace-every 1", "hum.scn"), 0) << out.read("run.txt");
+    const std::string rows = out.read("flight.csv");
+    EXPECT_GE(std::count(rows.begin(), rows.end(), '\n'), 3) << "the header and a row a second";
+}
+
+// simhost --calls lists every system of `call` with its operations, the
+// words each takes and what it gives back, and runs nothing.
+TEST(SimhostRun, CallsListsEverySystemsOperations) {
+    TempFolder out;
+    const std::string command = std::string(SIMHOST_EXE) + " --calls > " + out.path() + "/calls.txt 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << out.read("calls.txt");
+    const std::string text = out.read("calls.txt");
+    for (const char* line : {"\nelectric\n", "\n  setGroundPowerSwitch WHOLE\n", "\n  getDcVolts -> REAL\n",
+                             "\n  isBatteryOn -> 0|1\n", "\n  setApA WHOLE\n", "\n  getPitchMode -> WHOLE\n",
+                             "\n  setEnteredLatitude REAL\n", "\n  getDisplayText3 -> TEXT\n",
+                             "\n  keyPressed DIGIT\n", "\n  fillBackground\n", "\npressure\n", "\nfinfo\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+    EXPECT_FALSE(fs::exists(out.path() + "/simroot")) << "nothing ran";
+
+    out.write("a.scn", "start\n");
+    EXPECT_EQ(simhost(out, "--calls", "a.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("--calls lists the call tables and runs nothing"), std::string::npos)
+        << out.read("run.txt");
 }
 
 // Ctrl-C stops a long run at its next frame and says where; the recording,

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
@@ -566,5 +569,34 @@ TEST(LegPath, TheTurnIsLaidAtTheSpeedFlownOverTheGround) {
         EXPECT_EQ(altitude, r.altitude) << r.what;
         ASSERT_FALSE(c.plan.legs[0].path.empty()) << r.what;
         EXPECT_EQ(c.plan.legs[0].path.back().turnDirection, TURN_RIGHT) << r.what << ": the turn laid";
+    }
+}
+
+// Both legs of a fly-by turn take their half of the one turn: the second
+// leg's first piece is the turn's second half as laid afresh for that pair
+// of legs, for every turn of a chain whose turns all differ.
+TEST(LegPath, EachLegOfAChainTakesItsOwnFlyByTurn) {
+    FakePlanServices services;
+    Chain c;
+    const double courses[] = {0, 30, 90, 40, 330, 300, 20, 110};
+    for (int k = 0; k < int(std::size(courses)); ++k) c.add("T" + std::to_string(k), courses[k], 25 + 3 * k);
+    c.plan.recomputeGeometry();
+    ASSERT_EQ(c.plan.legCount(), int(std::size(courses)));
+    for (int i = 0; i + 1 < c.plan.legCount(); ++i) {
+        FlightPlan fresh = c.plan;
+        double anticipation = 0;
+        std::vector<PathSegment> pieces;
+        ASSERT_TRUE(fresh.computeTurn(i, i + 1, anticipation, pieces)) << "turn after leg " << i;
+        ASSERT_EQ(pieces.size(), 2u) << "turn after leg " << i;
+        const PathSegment& first = c.plan.legs[i].path.back();
+        const PathSegment& second = c.plan.legs[i + 1].path.front();
+        EXPECT_EQ(first.centreLatitude, pieces.front().centreLatitude) << "first half after leg " << i;
+        EXPECT_EQ(first.sweep, pieces.front().sweep) << "first half after leg " << i;
+        EXPECT_EQ(second.centreLatitude, pieces.back().centreLatitude) << "second half after leg " << i;
+        EXPECT_EQ(second.centreLongitude, pieces.back().centreLongitude) << "second half after leg " << i;
+        EXPECT_EQ(second.startLatitude, pieces.back().startLatitude) << "second half after leg " << i;
+        EXPECT_EQ(second.endLongitude, pieces.back().endLongitude) << "second half after leg " << i;
+        EXPECT_EQ(second.sweep, pieces.back().sweep) << "second half after leg " << i;
+        EXPECT_EQ(second.arcPoints[2][0], pieces.back().arcPoints[2][0]) << "second half after leg " << i;
     }
 }
