@@ -43,12 +43,12 @@ struct FaceRadii {
 constexpr FaceRadii BIG_FACE{45.5f, 43.5f, 48.5f, 46.5f, 21.0f};
 constexpr FaceRadii SMALL_FACE{36.5f, 35.5f, 39.5f, 39.0f, 16.0f};
 
-PointF onRadius(PointF centre, float angle, float r) {
+PointF onFaceRadius(PointF centre, float angle, float r) {
     const double a = angle * FACE_DEGREE;
     return {centre.X + float(r * std::cos(a)), centre.Y + float(r * std::sin(a))};
 }
 
-float dialAngle(const Eng::Dial& d, float value) {
+float faceDialAngle(const Eng::Dial& d, float value) {
     return d.fromAngle + (value - d.min) / (d.max - d.min) * (d.toAngle - d.fromAngle);
 }
 
@@ -71,20 +71,20 @@ public:
     void scale(const FaceScale& s, PointF centre, const FaceRadii& r) {
         const Eng::Dial& d = s.dial;
         const bool limited = !std::isnan(s.limit);
-        const float from = dialAngle(d, d.min);
-        rim(centre, from, dialAngle(d, d.max), r);
+        const float from = faceDialAngle(d, d.min);
+        rim(centre, from, faceDialAngle(d, d.max), r);
         if (limited) {
-            const float to = dialAngle(d, s.limit) - 2;
+            const float to = faceDialAngle(d, s.limit) - 2;
             g_.DrawArc(&band_, centre.X - r.band, centre.Y - r.band, 2 * r.band, 2 * r.band, from, to - from);
         }
         const int minorTicks = int(std::lround((d.max - d.min) / s.minorStep));
         const int perMajor = int(std::lround(s.majorStep / s.minorStep));
-        for (int i = 0; i <= minorTicks; ++i) tick(centre, dialAngle(d, d.min + float(i) * s.minorStep), i % perMajor == 0, r);
+        for (int i = 0; i <= minorTicks; ++i) tick(centre, faceDialAngle(d, d.min + float(i) * s.minorStep), i % perMajor == 0, r);
         for (float v = std::ceil(d.min / s.numeralStep) * s.numeralStep; v <= d.max + 1e-3f; v += s.numeralStep)
-            text(faceText(std::to_string(int(std::lround(v / s.numeralDivisor)))), onRadius(centre, dialAngle(d, v), r.numeral),
+            text(faceText(std::to_string(int(std::lround(v / s.numeralDivisor)))), onFaceRadius(centre, faceDialAngle(d, v), r.numeral),
                  numeralFont_, numeral_);
         if (limited)
-            g_.DrawLine(&limit_, onRadius(centre, dialAngle(d, s.limit), r.majorIn), onRadius(centre, dialAngle(d, s.limit), r.tickOut + 1));
+            g_.DrawLine(&limit_, onFaceRadius(centre, faceDialAngle(d, s.limit), r.majorIn), onFaceRadius(centre, faceDialAngle(d, s.limit), r.tickOut + 1));
     }
 
     void rim(PointF centre, float from, float to, const FaceRadii& r) {
@@ -92,8 +92,8 @@ public:
     }
 
     void tick(PointF centre, float angle, bool major, const FaceRadii& r) {
-        g_.DrawLine(major ? &major_ : &minor_, onRadius(centre, angle, major ? r.majorIn : r.tickIn),
-                    onRadius(centre, angle, r.tickOut));
+        g_.DrawLine(major ? &major_ : &minor_, onFaceRadius(centre, angle, major ? r.majorIn : r.tickIn),
+                    onFaceRadius(centre, angle, r.tickOut));
     }
 
     void label(const std::string& s, PointF at) { text(faceText(s), at, labelFont_, label_); }
@@ -168,7 +168,7 @@ void secondaryColumn(FacePainter& p) {
         for (int k = 0; k < 5; ++k) {
             p.tick(at, HYDRAULIC_THOUSANDS[k], true, SMALL_FACE);
             if (k < 4) p.tick(at, (HYDRAULIC_THOUSANDS[k] + HYDRAULIC_THOUSANDS[k + 1]) / 2, false, SMALL_FACE);
-            p.small(std::to_string(k), onRadius(at, HYDRAULIC_THOUSANDS[k], SMALL_FACE.numeral));
+            p.small(std::to_string(k), onFaceRadius(at, HYDRAULIC_THOUSANDS[k], SMALL_FACE.numeral));
         }
         p.label(s == 0 ? "A" : "B", at);
     }

@@ -30,7 +30,7 @@ constexpr const float* SELECTOR_ANGLES = IrsUnitPicture::SELECTOR_ANGLES;
 constexpr PointF SELECTOR_KNOB{IrsUnitPicture::SELECTOR_X, IrsUnitPicture::SELECTOR_Y};
 constexpr PointF SYSTEM_SWITCH{216, 90};
 
-PointF around(PointF centre, float angle, float r) {
+PointF aroundUnitKnob(PointF centre, float angle, float r) {
     const double a = angle * UNIT_DEGREE;
     return {centre.X + float(r * std::cos(a)), centre.Y + float(r * std::sin(a))};
 }
@@ -69,7 +69,7 @@ public:
                                            : angle > 280 ? StringAlignmentNear
                                                          : StringAlignmentCenter;
             const float r = across == StringAlignmentCenter ? 22 : 17;
-            text(SELECTOR_POSITIONS[i], around(SELECTOR_KNOB, angle, r), small_, i == selected ? selected_ : unselected_,
+            text(SELECTOR_POSITIONS[i], aroundUnitKnob(SELECTOR_KNOB, angle, r), small_, i == selected ? selected_ : unselected_,
                  across);
         }
         const float angle = selected >= 0 && selected < 5 ? SELECTOR_ANGLES[selected] : 90;
@@ -96,7 +96,7 @@ private:
         const Pen rim{Color(UNIT_EDGE), 1.5f};
         g_.DrawEllipse(&rim, at.X - 12, at.Y - 12, 24, 24);
         const Pen pointer{Color(UNIT_SELECTED), 3};
-        g_.DrawLine(&pointer, around(at, angle, 3), around(at, angle, 15));
+        g_.DrawLine(&pointer, aroundUnitKnob(at, angle, 3), aroundUnitKnob(at, angle, 15));
     }
 
     void lamp(const char16_t* name, PointF at, bool lit) {
