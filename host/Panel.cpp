@@ -1,6 +1,8 @@
 #include "host/Panel.h"
 
 #include "displays/IPanelElement.h"
+#include "host/EngineFaces.h"
+#include "host/IrsUnitPicture.h"
 #include "module/IAircraft.h"
 
 namespace host {
@@ -36,8 +38,8 @@ platform::gfx::DeviceContext* Panel::surface(DisplaySlot slot) {
     const Display* d = find(slot);
     if (!d) return nullptr;
     auto& s = surfaces_[slot];
-    if (!s) s = std::make_unique<platform::gfx::DeviceContext>(d->width, d->height);
-    return s.get();
+    if (!s) s = std::make_unique<platform::gfx::Bitmap>(d->width, d->height);
+    return s->context();
 }
 
 bool Panel::draw(IAircraft* root, DisplaySlot slot, std::string& error, int tries) {
@@ -68,7 +70,10 @@ bool Panel::snapshot(IAircraft* root, const std::string& name, const std::string
         return false;
     }
     if (!draw(root, d->slot, error)) return false;
-    return surface(d->slot)->writePng(path, error);
+    platform::gfx::Bitmap& shown = *surfaces_[d->slot];
+    if (d->slot == DISPLAY_ENG) return EngineFaces::compose(root, shown)->context()->writePng(path, error);
+    if (d->slot == DISPLAY_IRS) return IrsUnitPicture::compose(root, shown)->context()->writePng(path, error);
+    return shown.context()->writePng(path, error);
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "module/Slots.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Image.h"
 
 class IAircraft;
 
@@ -35,12 +36,15 @@ public:
     // on its own clock). False, with the reason, for an empty slot or a
     // throttled display that drew nothing.
     bool draw(IAircraft* root, DisplaySlot slot, std::string& error, int tries = 100);
-    // draw, then the surface as a PNG file (the kept picture of a display on
-    // its own clock that did not draw again).
+    // draw, then the display as the panel shows it, as a PNG file: the
+    // engine instruments over their dial faces, the IRS display in its unit
+    // with the selectors; the others as their surface is (the kept picture
+    // of a display on its own clock that did not draw again).
     bool snapshot(IAircraft* root, const std::string& name, const std::string& path, std::string& error);
 
 private:
-    std::unique_ptr<platform::gfx::DeviceContext> surfaces_[DISPLAY_SLOTS];
+    // Bitmaps, so that the panel can draw a surface into its picture.
+    std::unique_ptr<platform::gfx::Bitmap> surfaces_[DISPLAY_SLOTS];
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "host/Arguments.h"
 #include "host/Scenario.h"
 #include "host/Simulator.h"
+#include "host/WeatherPicture.h"
 
 namespace host {
 
@@ -13,7 +14,8 @@ namespace {
 
 using Args = Scenario::Args;
 
-constexpr const char* USAGE = "radar on|off | radar sweep DEG_PER_S | radar beam DEG | radar picture FILE";
+constexpr const char* USAGE =
+    "radar on|off | radar sweep DEG_PER_S | radar beam DEG | radar picture FILE | radar weather";
 constexpr double MAX_SWEEP = 3600;  // degrees per second
 
 }  // namespace
@@ -29,6 +31,8 @@ void addRadarCommands(Scenario& scenario) {
             radar.setSweepRate(parseRealWithin(a[1], 0, MAX_SWEEP, "radar sweep"));
         } else if (a.size() == 2 && what == "beam") {
             radar.setBeam(parseRealWithin(a[1], 0, RadarGauge::SWEEP_END - 1, "radar beam"));
+        } else if (a.size() == 1 && what == "weather") {
+            radar.setPicture(WeatherPicture::draw());
         } else if (a.size() == 2 && what == "picture") {
             std::string error;
             if (!radar.loadPicture(scenario.filePath(a[1]), error)) throw std::invalid_argument(error);

@@ -5,8 +5,8 @@ namespace host {
 class Scenario;
 
 // "radar on|off", "radar sweep DEG_PER_S", "radar beam DEG", "radar picture
-// FILE" and "expect radar range|tilt|mode VALUE [TOL]": the outside
-// weather-radar gauge (README).
+// FILE", "radar weather" and "expect radar range|tilt|mode VALUE [TOL]": the
+// outside weather-radar gauge (README).
 void addRadarCommands(Scenario& scenario);
 
 }  // namespace host

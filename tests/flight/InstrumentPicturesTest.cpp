@@ -11,6 +11,7 @@
 #include "displays/Finfo.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "host/IrsUnitPicture.h"
 #include "module/Aircraft.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Image.h"
@@ -126,14 +127,28 @@ TEST_F(InstrumentPictures, EnginesAtTakeoffThrust) {
     }
 }
 
+// The IRS display's line stands in its unit's picture at (LINE_X, LINE_Y).
+constexpr int LINE_X = host::IrsUnitPicture::LINE_X, LINE_Y = host::IrsUnitPicture::LINE_Y;
+
+int amberInLine(const DeviceContext& png, int x0, int y0, int x1, int y1) {
+    return countIn(png, LINE_X + x0, LINE_Y + y0, LINE_X + x1, LINE_Y + y1, isAmber);
+}
+
+// Whitish pixels along the display selector knob's pointer at a position.
+int selectorPointer(const DeviceContext& png, int position) {
+    return alongRadius(png, host::IrsUnitPicture::SELECTOR_X, host::IrsUnitPicture::SELECTOR_Y,
+                       host::IrsUnitPicture::SELECTOR_ANGLES[position], 9, 13, isWhitish);
+}
+
 TEST_F(InstrumentPictures, IrsDisplayInHdgStsWhileAligning) {
     auto png = picture("irs-hdg-sts.png");
-    ASSERT_EQ(png->width(), 200);
-    ASSERT_EQ(png->height(), 24);
+    ASSERT_EQ(png->width(), host::IrsUnitPicture::WIDTH);
+    ASSERT_EQ(png->height(), host::IrsUnitPicture::HEIGHT);
     // No heading yet; the minutes of alignment left in the right part, one digit.
-    EXPECT_EQ(countIn(*png, 0, 0, 141, 24, isAmber), 0);
-    EXPECT_GT(countIn(*png, 141, 0, 155, 24, isAmber), 10);
-    EXPECT_EQ(countIn(*png, 155, 0, 200, 24, isAmber), 0);
+    EXPECT_EQ(amberInLine(*png, 0, 0, 141, 24), 0);
+    EXPECT_GT(amberInLine(*png, 141, 0, 155, 24), 10);
+    EXPECT_EQ(amberInLine(*png, 155, 0, 200, 24), 0);
+    EXPECT_EQ(countIn(*png, 0, LINE_Y + 24, png->width(), png->height(), isAmber), 0) << "only the line is amber";
 }
 
 TEST_F(InstrumentPictures, IrsDisplayInPposOnceNavigating) {
@@ -141,16 +156,34 @@ TEST_F(InstrumentPictures, IrsDisplayInPposOnceNavigating) {
     // Thirteen lit cells of 14 px from x = 1, the blank between the two parts dark.
     for (int cell = 0; cell < 14; ++cell) {
         const int x = 1 + 14 * cell;
-        const int lit = countIn(*png, x + 3, 0, x + 12, 19, isAmber);
+        const int lit = amberInLine(*png, x + 3, 0, x + 12, 19);
         if (cell == 6)
             EXPECT_EQ(lit, 0) << "the blank";
         else
             EXPECT_GT(lit, 10) << "cell " << cell;
     }
     // The decimal points below the digits' cells 4 and 12.
-    EXPECT_GT(countIn(*png, 66, 19, 76, 24, isAmber), 0);
-    EXPECT_GT(countIn(*png, 178, 19, 188, 24, isAmber), 0);
-    EXPECT_EQ(countIn(*png, 0, 19, 60, 24, isAmber), 0);
+    EXPECT_GT(amberInLine(*png, 66, 19, 76, 24), 0);
+    EXPECT_GT(amberInLine(*png, 178, 19, 188, 24), 0);
+    EXPECT_EQ(amberInLine(*png, 0, 19, 60, 24), 0);
+}
+
+// The unit's display selector shows the position the scenario turned it to.
+TEST_F(InstrumentPictures, IrsUnitShowsItsDisplaySelector) {
+    constexpr int PPOS = 2, HDG_STS = 4;
+    const struct {
+        const char* file;
+        int selected;
+    } rows[] = {{"irs-hdg-sts.png", HDG_STS}, {"irs-ppos.png", PPOS}};
+    for (const auto& row : rows) {
+        auto png = picture(row.file);
+        for (int position = 0; position < 5; ++position) {
+            if (position == row.selected)
+                EXPECT_GT(selectorPointer(*png, position), 10) << row.file << ": the knob at " << position;
+            else
+                EXPECT_EQ(selectorPointer(*png, position), 0) << row.file << ": the knob not at " << position;
+        }
+    }
 }
 
 TEST_F(InstrumentPictures, FlightInformationPagesZeroAndOne) {

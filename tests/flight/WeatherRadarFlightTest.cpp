@@ -5,6 +5,7 @@
 
 #include "displays/IEhsi.h"
 #include "host/RadarGauge.h"
+#include "host/WeatherPicture.h"
 #include "module/Aircraft.h"
 #include "platform/gfx/Graphics.h"
 #include "systems/Wxr.h"
@@ -75,14 +76,14 @@ public:
 
 }  // namespace
 
-// The picture the gauge exported (the attitude display's sky and ground)
-// shows under the captain's map with the radar on; with it off, the
-// background.
+// The weather the gauge exported (storm cells, green, yellow and red) shows
+// under the captain's map with the radar on; with it off, the background.
 TEST_F(WeatherRadarPictures, EhsiShowsThePictureWhileTheRadarIsOn) {
-    constexpr ARGB SKY = 0xFF005096, GROUND = 0xFF543900;
+    using host::WeatherPicture;
     auto on = picture("radar-on.png"), off = picture("radar-off.png");
     ASSERT_TRUE(on && off);
-    const int skyOn = countNear(*on, SKY, 60, 60, 400, 430), groundOn = countNear(*on, GROUND, 60, 60, 400, 430);
-    EXPECT_GT(skyOn + groundOn, 20000) << skyOn << " sky, " << groundOn << " ground";
-    EXPECT_LT(countNear(*off, SKY, 0, 0, 460, 540) + countNear(*off, GROUND, 0, 0, 460, 540), 50);
+    for (ARGB rain : {WeatherPicture::LIGHT, WeatherPicture::MODERATE, WeatherPicture::HEAVY}) {
+        EXPECT_GT(countNear(*on, rain, 0, 0, 460, 540), 300) << std::hex << rain << " with the radar on";
+        EXPECT_LT(countNear(*off, rain, 0, 0, 460, 540), 20) << std::hex << rain << " with the radar off";
+    }
 }

@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <cmath>
+
+#include "displays/Eng.h"
 #include "displays/IPanelElement.h"
+#include "host/EngineFaces.h"
 #include "displays/PanelElement.h"
 #include "module/Aircraft.h"
 #include "platform/gfx/Graphics.h"
@@ -87,6 +91,82 @@ TEST(Panel, ADisplayOnItsOwnClockThatDoesNotDrawKeepsItsPicture) {
         EXPECT_EQ(png->pixel(130, 75), 0xFF204060u) << name << ": the page it drew, kept";
     }
     EXPECT_FALSE(display->due);
+}
+
+// The engine instruments' snapshot lays the panel's dial faces under the
+// module's drawing: with the displays dark (no power), a major tick of each
+// big dial's scale stands where the module's pointer for that value points,
+// outside the pointer's dashes, and the gap at the top of each dial, where
+// no pointer goes, holds no scale.
+TEST(Panel, EngineSnapshotDrawsDialFacesWhereThePointersPivot) {
+    TestBed bed;
+    ASSERT_TRUE(runScenario(bed, "start\nrun 0.2\nsnapshot eng eng.png\n").ok);
+    auto png = DeviceContext::readPng(bed.folder().path() + "/eng.png");
+    ASSERT_TRUE(png->valid());
+    ASSERT_EQ(png->width(), 459);
+    auto whiteNear = [&](double x, double y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const platform::gfx::ARGB p = png->pixel(int(std::lround(x)) + dx, int(std::lround(y)) + dy);
+                if ((p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) > 150 && (p & 0xFF) > 150) return true;
+            }
+        return false;
+    };
+    // Of the points 44 to 47 px out along the angle, how many are by a white tick.
+    auto tickPoints = [&](platform::gfx::PointF c, double angle) {
+        int n = 0;
+        const double a = angle * 3.14159265358979323846 / 180;
+        for (double r = 44; r <= 47; r += 0.5) n += whiteNear(c.X + r * std::cos(a), c.Y + r * std::sin(a));
+        return n;
+    };
+    const struct {
+        const char* name;
+        Eng::Dial dial;
+        const platform::gfx::PointF* centres;
+        float major;
+    } dials[] = {
+        {"N1", Eng::N1, Eng::N1_CENTRES, 10},
+        {"EGT", Eng::EGT, Eng::EGT_CENTRES, 100},
+        {"N2", Eng::N2, Eng::N2_CENTRES, 10},
+        {"fuel flow (lb)", Eng::FUEL_FLOW_LB, Eng::FUEL_FLOW_CENTRES, 2},
+    };
+    for (const auto& d : dials)
+        for (int e = 0; e < 2; ++e) {
+            for (float v = d.dial.min; v <= d.dial.max; v += d.major) {
+                const float k = (v - d.dial.min) / (d.dial.max - d.dial.min);
+                EXPECT_EQ(tickPoints(d.centres[e], d.dial.fromAngle + k * (d.dial.toAngle - d.dial.fromAngle)), 7)
+                    << d.name << " " << e + 1 << " at " << v;
+            }
+        }
+    // The top row has no dial above reaching into its gap; its red line
+    // stands at its value, not at the value mirrored across the gap (a face
+    // turning the other way).
+    for (const platform::gfx::PointF& c : Eng::N1_CENTRES) {
+        EXPECT_EQ(tickPoints(c, -90), 0) << "N1 at " << c.X << ": the gap";
+        auto redPoints = [&](float value) {
+            const double a = (Eng::N1.fromAngle + value / Eng::N1.max * (Eng::N1.toAngle - Eng::N1.fromAngle)) *
+                             3.14159265358979323846 / 180;
+            int n = 0;
+            for (double r = 44; r <= 48; r += 1) n += png->pixel(int(std::lround(c.X + r * std::cos(a))), int(std::lround(c.Y + r * std::sin(a)))) == 0xFFFF0000u;
+            return n;
+        };
+        EXPECT_GT(redPoints(host::EngineFaces::N1_RED_LINE), 2) << "N1 at " << c.X;
+        EXPECT_EQ(redPoints(Eng::N1.max - host::EngineFaces::N1_RED_LINE), 0) << "N1 at " << c.X;
+    }
+    // The pointers' own band stays clear of the face.
+    for (int x = 76 + 29; x <= 76 + 41; ++x) EXPECT_EQ(png->pixel(x, 129), BLACK) << "N1 1 at " << x;
+}
+
+// The IRS display's snapshot is its unit: the line in a window, the
+// selectors beside it.
+TEST(Panel, IrsSnapshotShowsTheLineInItsUnit) {
+    TestBed bed;
+    ASSERT_TRUE(runScenario(bed, "start\nrun 0.2\nsnapshot irs irs.png\n").ok);
+    auto png = DeviceContext::readPng(bed.folder().path() + "/irs.png");
+    ASSERT_TRUE(png->valid());
+    EXPECT_GT(png->width(), 200);
+    EXPECT_GT(png->height(), 24);
+    EXPECT_NE(png->pixel(3, 3), BLACK) << "the unit's panel";
 }
 
 TEST(Panel, SnapshotErrorsNameTheLine) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/RadarGauge.h"
+#include "host/WeatherPicture.h"
 #include "host/Variables.h"
 #include "platform/sim/WeatherRadar.h"
 #include "tests/support/ScenarioRun.h"
@@ -19,6 +20,7 @@ TEST(RadarGauge, CommandErrorsNameTheLine) {
         {"radar beam 180\n", "line 1: radar beam takes 0 to 179, not '180'"},
         {"radar beam inf\n", "line 1: 'inf' is not a finite number"},
         {"radar picture missing.png\n", "line 1: '"},
+        {"radar weather now\n", "line 1: usage: radar on|off"},
         {"radar tilt 3\n", "line 1: usage: radar on|off"},
         {"expect radar pitch 1\n", "line 1: expect radar knows range, tilt and mode, not 'pitch'"},
         {"expect radar\n", "line 1: expect radar knows range, tilt and mode, not ''"},
@@ -94,4 +96,37 @@ TEST(RadarGauge, ExportsAPictureReadFromAPng) {
     EXPECT_FALSE(o.ok);
     EXPECT_NE(o.error.find("is no PNG picture"), std::string::npos) << o.error;
     EXPECT_NE(radar.picture(), nullptr) << "the old picture stays";
+}
+
+// The made-up weather: every kind of rain on black, ahead of the antenna
+// (none in the picture's lowest rows, where the aircraft is), the same
+// picture every time.
+TEST(RadarGauge, ExportsMadeUpWeather) {
+    using host::WeatherPicture;
+    TestBed bed;
+    ASSERT_TRUE(runScenario(bed, "radar weather\n").ok);
+    platform::gfx::Image* picture = bed.sim().radar().picture();
+    ASSERT_NE(picture, nullptr);
+    const platform::gfx::DeviceContext& dc = *picture->context();
+    ASSERT_EQ(dc.width(), WeatherPicture::SIZE);
+    ASSERT_EQ(dc.height(), WeatherPicture::SIZE);
+    int light = 0, moderate = 0, heavy = 0, other = 0, nearAntenna = 0;
+    for (int y = 0; y < dc.height(); ++y)
+        for (int x = 0; x < dc.width(); ++x) {
+            const platform::gfx::ARGB c = dc.pixel(x, y);
+            light += c == WeatherPicture::LIGHT;
+            moderate += c == WeatherPicture::MODERATE;
+            heavy += c == WeatherPicture::HEAVY;
+            other += c != 0xFF000000u && c != WeatherPicture::LIGHT && c != WeatherPicture::MODERATE &&
+                     c != WeatherPicture::HEAVY;
+            nearAntenna += y >= dc.height() - 40 && c != 0xFF000000u;
+        }
+    EXPECT_GT(light, heavy) << "rain is heaviest in the cores";
+    EXPECT_GT(moderate, 0);
+    EXPECT_GT(heavy, 200);
+    EXPECT_EQ(other, 0) << "three colours on black, nothing blended";
+    EXPECT_EQ(nearAntenna, 0);
+    auto again = WeatherPicture::draw();
+    for (int y = 0; y < dc.height(); y += 7)
+        for (int x = 0; x < dc.width(); x += 3) ASSERT_EQ(again->context()->pixel(x, y), dc.pixel(x, y)) << x << "," << y;
 }
