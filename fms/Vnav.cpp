@@ -257,10 +257,10 @@ void Fms::vnavSpeedDescent(VnavTick& t) {
         descentConstraintExcessFrom(r.descentConstraintExcess, c.vnav);
     }
     if (p.descentPhase) {
-        int c2 = 0;
         std::int32_t target = e;
-        if (plan.findLegAtDistance(from, plan.totalDistance, distance, c2, 2)) {
-            const VnavRecord& v = plan.legs[c2].vnav;
+        // The descent's search above, whose phase searches alike.
+        if (r.descentConstraintFound) {
+            const VnavRecord& v = plan.legs[r.descentConstraintLeg].vnav;
             target = v.altitudeType == ALTITUDE_AT_OR_BELOW ? std::min(v.altitude, e) : v.altitude;
         }
         target = std::max(target, e);

@@ -66,23 +66,22 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
     r.descentConstraintLeg = leg;
     if (!r.descentConstraintFound) return p.descentPhase ? f : target;
     descentConstraintExcessFrom(r.descentConstraintExcess, plan.legs[leg].vnav);
-    int c = 0;
-    bool haveC = plan.findLegAtDistance(from, plan.totalDistance, distance, c, 2);
-    if (haveC) {
-        const VnavRecord& cv = plan.legs[c].vnav;
-        // A ceiling well above the aircraft is no target: search past it.
-        if ((cv.altitudeType == ALTITUDE_AT_OR_BELOW || cv.altitudeType == ALTITUDE_WINDOW) &&
-            h + 100.0 < cv.altitude) {
-            const double past = lengthOfLegs(plan, 0, c + 1);
-            r.descentConstraintFound = plan.findLegAtDistance(past, plan.totalDistance, distance, leg, 0);
-            r.descentConstraintDistance = distance;
-            r.descentConstraintLeg = leg;
-            haveC = plan.findLegAtDistance(past, plan.totalDistance, distance, c, 2);
-        }
+    // Any phase but the climb searches alike: the target is the constraint
+    // just found, unless a ceiling well above the aircraft, then the next.
+    const VnavRecord& found = plan.legs[leg].vnav;
+    if ((found.altitudeType == ALTITUDE_AT_OR_BELOW || found.altitudeType == ALTITUDE_WINDOW) &&
+        h + 100.0 < found.altitude) {
+        const double past = lengthOfLegs(plan, 0, leg + 1);
+        r.descentConstraintFound = plan.findLegAtDistance(past, plan.totalDistance, distance, leg, 0);
+        r.descentConstraintDistance = distance;
+        r.descentConstraintLeg = leg;
+        if (!r.descentConstraintFound) return p.descentPhase ? f : target;
     }
-    if (!haveC) return p.descentPhase ? f : target;
+    const int c = leg;
     const FlightPlanLeg& cl = plan.legs[c];
     if (p.descentPhase) target = cl.vnav.altitude;
+
+    const int relevant = plan.nextRelevantConstraintLeg();
 
     // 4: the top of descent ahead.
     if (p.descentPhase) {
@@ -115,7 +114,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
         if (!r.todFound && i > 0) {
             const std::int32_t aa = a.vnav.altitude, before = plan.legs[i - 1].vnav.altitude;
             if (std::abs(std::int64_t{aa} - before) < 30) {
-                const int k = plan.nextRelevantConstraintLeg();
+                const int k = relevant;
                 target = std::min(aa, before);
                 r.todFound = 1;
                 std::string text = parser.formatAltitude(target);
@@ -130,7 +129,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
     }
 
     // 5-6: the path to the next relevant constraint.
-    const int k2 = std::clamp(plan.nextRelevantConstraintLeg(), i, plan.legCount() - 1);
+    const int k2 = std::clamp(relevant, i, plan.legCount() - 1);
     const FlightPlanLeg& kl = plan.legs[k2];
     double z = kl.vnav.altitude;
     double s = 0;
