@@ -169,6 +169,10 @@ public:
     std::string formatMagVar(double variation) const;
     std::string formatDistanceShort(double distance) const;
     std::string formatDistanceLeft(double distance) const;
+    // The required and actual navigation performance, "1.00/0.42NM". The
+    // actual one keeps to four characters (fewer decimals as it grows, 9999
+    // at most), so the field stays in its cells however far off the position is.
+    std::string formatRnpActual(double rnp, double anp) const;
     std::string formatDegrees(std::int32_t value) const;
 
     // ---- Numbers, speeds, weights --------------------------------------

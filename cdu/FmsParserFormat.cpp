@@ -307,6 +307,20 @@ std::string FmsParser::formatDistanceLeft(double distance) const
     return distance < 999.95 ? format("%-3.1f", distance) : format("%-3.0f", distance);
 }
 
+std::string FmsParser::formatRnpActual(double rnp, double anp) const
+{
+    std::string actual;
+    if (!(anp >= 9.995))  // also what is no number
+        actual = format("%4.2f", anp);
+    else if (anp < 99.95)
+        actual = format("%4.1f", anp);
+    else if (anp < 9999.5)
+        actual = format("%.0f", anp);
+    else
+        actual = "9999";
+    return format("%4.2f", rnp) + "/" + actual + "NM";
+}
+
 std::string FmsParser::formatDegrees(std::int32_t value) const { return format("%d", value) + kDegree; }
 
 // ---- Numbers, speeds, weights -------------------------------------------

@@ -157,7 +157,7 @@ const FlightPlanLeg* Fms::putClimbNextAltitude(const PerfPageView& view) {
     const double toClimb = double(d.summaries[0].topOfClimb.distance);
     const double distance = std::max(0.0, toClimb - route.modFpl.flownDistance - along);
     double toGo = 0.0;
-    const bool valid = routePointTimeToGo(view, toClimb, double(d.summaries[0].topOfClimb.time), along, true, toGo);
+    const bool valid = routePointTimeToGo(view, toClimb, double(d.summaries[0].topOfClimb.time), along, toGo);
     putTimeDistance(4, now + toGo, valid, distance);
     return nullptr;
 }

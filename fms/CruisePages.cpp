@@ -60,7 +60,7 @@ bool Fms::topOfDescentTimeToGo(const PerfPageView& view, double along, double di
     // Beyond the current leg while the climb ends within it: at the ground speed.
     if (double(s.topOfDescent.distance) > legEnd && double(s.topOfClimb.distance) < legEnd)
         return timeAtGroundSpeed(distance, toGo);
-    return routePointTimeToGo(view, s.topOfDescent.distance, s.topOfDescent.time, along, true, toGo);
+    return routePointTimeToGo(view, s.topOfDescent.distance, s.topOfDescent.time, along, toGo);
 }
 
 void Fms::putWindLine(bool shown) {

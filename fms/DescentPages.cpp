@@ -182,13 +182,13 @@ void Fms::renderDescentPage() {
             }
         }
     } else if (!d.descentPhase) {
-        const double toDescent = double(d.summaries[0].topOfDescent.distance);
-        const double distance = std::max(0.0, toDescent - route.modFpl.flownDistance - along);
+        const double distance = topOfDescentDistance(view, along);
         if (distance < TOD_SHOWN_WITHIN) {
             putTextRight(3, CDU_COLUMNS, "TO T/D", CDU_SMALL, 0);
+            // The time CRZ and PROGRESS give: in the cruise at the ground
+            // speed, not by a prediction up to a minute old.
             double toGo = 0.0;
-            const bool valid =
-                routePointTimeToGo(view, toDescent, double(d.summaries[0].topOfDescent.time), along, false, toGo);
+            const bool valid = topOfDescentTimeToGo(view, along, distance, toGo);
             putTimeDistance(4, now + toGo, valid, distance);
         }
     }

@@ -267,11 +267,12 @@ public:
     bool deleteAltitudeConstraint(std::int32_t index);
     // Time to go (s) to a point of the route pointDistance NM from the origin
     // by the T/C rule: within the current leg its share of LNAV's time to the
-    // leg's fix, beyond it pointTime (from the leg's start) less the leg's
-    // flown share, that share at least 0 with clampFlown. False when there is
-    // no time: LNAV's not computed, or not finite.
+    // leg's fix, beyond it LNAV's time to the fix and the predicted time from
+    // there (pointTime, which counts from the aircraft as the predictions
+    // last found it, less the current leg's predicted time). False when there
+    // is no time: LNAV's not computed within the leg, or not finite.
     bool routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
-                            bool clampFlown, double& toGo) const;
+                            double& toGo) const;
     // PROGRESS (fms/ProgressPage.cpp).
     void renderProgressPage();
     bool handleProgressPageKey(std::int32_t key);
@@ -323,6 +324,10 @@ public:
 
     // ---- Steps of the update that their own sources fill ----------------
     void updatePosition();        // fms/PositionUpdate.cpp
+    // SET IRS POS: both IRSs, the FMS position and the last SET IRS POS take
+    // the position, and the FMS position's offset from the IRSs starts afresh
+    // there (fms/PositionUpdate.cpp).
+    void enterIrsPosition(double latitude, double longitude);
     void updateNearbyNavdata();   // fms/PositionUpdate.cpp
     void resyncModifiedPlan();    // fms/Lnav.cpp
     void updateLnav();            // fms/Lnav.cpp
@@ -343,6 +348,10 @@ public:
     void updatePredictions();     // fms/Predictions.cpp
     // Estimated times of arrival from the active leg on (-1 while unknown).
     void accumulateLegTimes(FlightPlan& plan);  // fms/Predictions.cpp
+    // The same, LNAV's time to go ending at the fix of leg anchor (the active
+    // fix, which points placed on the active leg stand before): the legs
+    // between the active leg and it are timed back from it.
+    void accumulateLegTimes(FlightPlan& plan, int anchor);
 
     // ---- Entries and events the predictions follow (fms/PredictionEntries.cpp)
     // CRZ ALT and STEP TO from the scratchpad (or a shown prompt); false
@@ -422,6 +431,13 @@ public:
     void formatLegConstraint(int row, const FlightPlanLeg& leg);
     void formatHoldConstraint(int row, const FlightPlanLeg& leg);
     void enterLegConstraint();
+    // The crossing altitudes the pilot typed on the legs ahead take the
+    // phase of where the last predictions of the plan (perf's) put them: the
+    // climb up to T/C, the descent after it; none without predictions. A
+    // procedure's own altitudes keep theirs. Run on an entry, at EXEC and
+    // after a cruise altitude entry; true when a phase changed, the plan's
+    // caps and descent start then laid again and its predictions asked for.
+    bool phaseTypedConstraints(FlightPlan& plan, const PerfData& perf);
 
     // ---- A new route from a load (fms/RouteLoad.cpp) ---------------------
     // Both start a new route in modFpl; a load that fails leaves both plans,
@@ -741,6 +757,8 @@ private:
     void updatePredictionMessages();
     // The plan FIX INFO shows, predicted and timed like the active plan.
     void predictFixInfoPlan();
+    // The leg of FIX INFO's plan that ends at the active plan's active fix.
+    int fixInfoActiveFixLeg() const;
     // The text of an altitude entry: the scratchpad, or a shown prompt's
     // when it is empty; usedPrompt says which.
     bool altitudeEntryText(std::string& text, bool& usedPrompt) const;

@@ -106,6 +106,10 @@ public:
     // altitude is lowered until the climb and the descent fit.
     void placeTopOfClimbAndDescent(float& topOfClimb, float& topOfDescent, bool useModified,
                                    float& topOfClimbAltitude, float& topOfDescentAltitude);
+    // The cruise from the last of the first legCount legs' fix on to a T/D
+    // that lies beyond it (nothing otherwise), at altitude; weight lowered.
+    TfdRecord cruiseBeyondLastFix(const FlightPlan& plan, int legCount, float topOfDescent, float altitude,
+                                  float& weight, bool useModified);
 
     // ---- The vertical profile over the legs (fms/ProfileWalks.cpp) ------
     // NM from the start of the plan to where the climb reaches the target.

@@ -14,6 +14,7 @@
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
+#include "nav/GcNav.h"
 #include "systems/Adc.h"
 
 namespace {
@@ -83,6 +84,21 @@ void FmsPerf::clearLegPredictions(FlightPlan& plan) {
     }
 }
 
+TfdRecord FmsPerf::cruiseBeyondLastFix(const FlightPlan& plan, int legCount, float topOfDescent, float altitude,
+                                       float& weight, bool useModified) {
+    float legsEnd = 0.0f;
+    for (int i = 0; i < legCount; ++i) legsEnd += float(plan.legs[i].distance);
+    TfdRecord beyond;
+    if (!(topOfDescent > legsEnd) || legCount <= 0) return beyond;
+    // No leg holds it: the great circle from the last fix towards the
+    // destination, in the entered cruise wind (a leg index past the legs).
+    const Waypoint& from = plan.legs[legCount - 1].wpt;
+    const float course = float(gcCourse(from.latitude, from.longitude, plan.dest.latitude, plan.dest.longitude));
+    beyond = predictCruise(altitude, weight, course, topOfDescent - legsEnd, useModified, plan.legCount());
+    weight -= beyond.fuelUsed;
+    return beyond;
+}
+
 void FmsPerf::placeTopOfClimbAndDescent(float& topOfClimb, float& topOfDescent, bool useModified,
                                         float& topOfClimbAltitude, float& topOfDescentAltitude) {
     const FlightPlan& plan = fms->plan(useModified);
@@ -131,6 +147,8 @@ TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
     summary.topOfClimb.fuelRemaining = fuel - summary.topOfClimb.fuelUsed;
     predictCruiseLegs(cruise, topOfClimb, topOfDescent, weight, useModified, summary.topOfClimbAltitude);
     summary.topOfDescent = sumOfLegs(plan, n);
+    summary.topOfDescent.add(cruiseBeyondLastFix(plan, n, topOfDescent, summary.topOfDescentAltitude, weight,
+                                                 useModified));
     summary.topOfDescent.fuelRemaining = fuel - summary.topOfDescent.fuelUsed;
     summary.topOfDescent.distance = topOfDescent;
     predictDescentLegs(topOfDescent, weight, useModified, summary.topOfDescentAltitude);

@@ -33,7 +33,49 @@ bool predictionsFresh(const PerfData& perf) {
     return elapsedMs(now, perf.lastPredictionTime) < FRESH_PREDICTIONS_MS;
 }
 
+// An altitude the pilot typed to be crossed at. A runway's altitude is its
+// elevation and a hold's the one it is flown at; a procedure's came with
+// its phase, which only a leg of the procedure without one leaves open.
+bool isTypedCrossingAltitude(const FlightPlanLeg& leg) {
+    const VnavRecord& vnav = leg.vnav;
+    return vnav.altitudeValid && leg.isRegularLeg() && !leg.isHold() && leg.wpt.kind != WAYPOINT_RUNWAY &&
+           (leg.trmLeg.procKind == PROC_ENROUTE || vnav.altitudePhase == ALTITUDE_PHASE_OTHER);
+}
+
+// Where the last predictions put the end of each leg against T/C: climb up
+// to it, descent after it (a cruise under way has T/C behind it); none
+// while there are no predictions.
+std::int32_t phaseByTopOfClimb(double legEnd, const FlightPlan& plan, const PerfData& perf) {
+    if (!perf.isDataComplete() || !FmsPerf::isPredictable(plan)) return ALTITUDE_PHASE_OTHER;
+    const bool pastTopOfClimb = perf.cruisePhase || perf.topOfClimbPassed;
+    return !pastTopOfClimb && legEnd <= perf.summaries[0].topOfClimb.distance ? ALTITUDE_PHASE_CLIMB
+                                                                              : ALTITUDE_PHASE_DESCENT;
+}
+
 }  // namespace
+
+bool Fms::phaseTypedConstraints(FlightPlan& plan, const PerfData& perf) {
+    bool changed = false;
+    double legEnd = 0.0;  // NM along the plan, as T/C is measured
+    for (int i = 0; i < plan.legCount(); ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        legEnd += leg.distance;
+        if (i < plan.activeLegIndex || !isTypedCrossingAltitude(leg)) continue;
+        const std::int32_t phase = phaseByTopOfClimb(legEnd, plan, perf);
+        if (phase == leg.vnav.altitudePhase) continue;
+        leg.vnav.altitudePhase = phase;
+        changed = true;
+        // A descent constraint may now end the descent: the cruise marks the
+        // last predictions laid from it on would stop the search for it.
+        if (phase == ALTITUDE_PHASE_DESCENT)
+            for (int j = i; j < plan.legCount(); ++j) plan.legs[j].cruiseFlag = 0;
+    }
+    if (!changed) return false;
+    plan.propagateAltitudeConstraints();
+    plan.recomputeTotals();
+    plan.changed = 1;
+    return true;
+}
 
 void Fms::formatLegConstraint(int row, const FlightPlanLeg& leg) {
     const VnavRecord& vnav = leg.vnav;
@@ -171,5 +213,6 @@ void Fms::enterLegConstraint() {
     } else {
         return postMessage("INVALID ENTRY", MESSAGE_ENTRY_ERROR);
     }
+    phaseTypedConstraints(plan, modPerf);
     commit();
 }

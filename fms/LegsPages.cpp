@@ -73,10 +73,8 @@ void Fms::renderLegsPage() {
         if (r.modPending) {
             putLeftPrompt("ERASE", 12);
         } else if (fmsPosition.valid) {
-            char text[48];
-            std::snprintf(text, sizeof text, "%4.2lf/%4.2lfNM", fmsPosition.rnp, fmsPosition.anp);
             putText(11, 0, " RNP/ACTUAL", CDU_SMALL, 0);
-            putText(12, 0, text, CDU_SMALL, 0);
+            putText(12, 0, parser.formatRnpActual(fmsPosition.rnp, fmsPosition.anp), CDU_SMALL, 0);
         }
         const FlightPlanLeg* activeLeg = active < plan.legCount() ? &plan.legs[active] : nullptr;
         const bool editing = r.modPending && ahead > 0 && activeLeg;
@@ -316,8 +314,13 @@ bool Fms::handleRouteDataPageKey(std::int32_t key) {
             else
                 showPage(PAGE_RTE_LEGS, r.routeDataPage);
             return true;
-        case KEY_1R + 5:
-            if (modPerf.isDataComplete()) r.modPending = 1;
+        case KEY_1R + 5:  // REQUEST
+            loadCruiseLegWinds();
+            if (modPerf.isDataComplete()) {
+                r.modPending = 1;
+                // The winds change the cruise legs' times and fuel, as an entered wind does.
+                updatePredictions();
+            }
             return true;
         default: return handleExecOrPaging(key, r.routeDataPage, count, r.modPending);
     }

@@ -223,6 +223,7 @@ void Fms::updateLnav() {
     in.altitude = baroAltitude(g_aircraft);
     in.inAir = inFlight;
     in.lnavEngaged = autopilotRollMode(g_aircraft) == ROLL_LNAV;
+    in.rollRate = autopilotRollRate(g_aircraft);
     LnavTick(*this, in).run();
 }
 

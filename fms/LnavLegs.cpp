@@ -20,7 +20,8 @@ constexpr double CHORD_LEG_LENGTH = 3.0;
 // Arc steering takes over within this cross-track error (NM) and track error (degrees).
 constexpr double ARC_STEERING_CROSS_TRACK = 1.0;
 constexpr double ARC_STEERING_TRACK_ERROR = 50.0;
-// A straight piece that is not the leg's last hands over this close to its end, NM.
+// A straight piece that is not the leg's last hands over this close to its
+// end to another straight piece, NM; to a turn, by the roll into its bank.
 constexpr double STRAIGHT_HANDOVER = 0.4;
 // An altitude leg without an at-or-above or at-or-below constraint ends this
 // close to its altitude, ft.
@@ -199,10 +200,25 @@ void LnavTick::straightSegment(PathSegment& segment) {
     l_.desiredTrack = p.hasLength() ? courseAtFraction(segment.startLatitude, segment.startLongitude,
                                                        segment.endLatitude, segment.endLongitude, p.fraction())
                                     : l_.legCourse;
-    if (p.fraction() >= 1.0 || (!isLastPiece() && p.length - p.alongTrack <= STRAIGHT_HANDOVER)) {
+    if (p.fraction() >= 1.0 || (!isLastPiece() && p.length - p.alongTrack <= straightHandover())) {
         ++leg_->carriedValue;
         l_.segmentChanged = 1;
     }
+}
+
+double LnavTick::straightHandover() const {
+    const std::size_t next = std::size_t(leg_->carriedValue) + 1;
+    if (next >= leg_->path.size() || in_.rollRate <= 0.0) return STRAIGHT_HANDOVER;
+    const PathSegment& turn = leg_->path[next];
+    // A turn flown as chords is steered only once it is reached.
+    if (turn.turnDirection == TURN_NONE || turn.radius <= 0.0 || leg_->distance < CHORD_LEG_LENGTH)
+        return STRAIGHT_HANDOVER;
+    // The arc's bank is commanded at once where it takes over, and reached at
+    // the autopilot's roll rate: begun half the roll early, the roll is
+    // centred on the arc's start, as near the arc as a rolling aircraft flies.
+    const double gs = in_.irsGroundSpeed;
+    const double bank = std::atan(gs * gs / (BANK_FACTOR * turn.radius * FEET_PER_NM)) * NAV_RAD_TO_DEG;
+    return gs / 3600.0 * bank / in_.rollRate / 2.0;
 }
 
 bool LnavTick::arcLeg() {

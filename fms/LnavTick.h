@@ -30,6 +30,7 @@ struct LnavInputs {
     double magneticTrack = 0.0;
     double trueHeading = 0.0;
     double irsGroundSpeed = 0.0;
+    double rollRate = 0.0;  // degrees a second, the autopilot's fastest roll (0 without one)
     double variation = 0.0;  // east positive
     double gpsGroundSpeed = 0.0;
     double altitude = 0.0;  // ft, the air data's
@@ -83,6 +84,8 @@ private:
     bool regularLeg();
     void curvedSegment(PathSegment& segment);
     void straightSegment(PathSegment& segment);
+    // How far before its end a straight piece hands over to the next piece, NM.
+    double straightHandover() const;
     bool arcLeg();
     bool interceptLeg();
     // Step 11 on a curve of positive radius.

@@ -219,18 +219,23 @@ std::string Fms::selectedSpeedTitle(const SpeedSchedule& target, float altitude,
 }
 
 bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
-                             bool clampFlown, double& toGo) const {
+                             double& toGo) const {
     const double before = route.modFpl.flownDistance;
     const double length = view.leg.distance;
-    // A leg of no length (a hold) has no share to take: the term counts as 0.
-    auto perLength = [length](double part) { return length > 0.0 ? part / length : 0.0; };
+    // LNAV's time to the leg's fix is -1 while not computed.
+    const double toFix = lnavState.timeToGo;
     if (pointDistance <= before + length) {
-        // LNAV's time to the leg's fix is -1 while not computed.
-        if (!(lnavState.timeToGo >= 0.0)) return false;
-        toGo = std::max(0.0, pointDistance - before - along) * perLength(lnavState.timeToGo);
+        if (!(toFix >= 0.0)) return false;
+        // A share of what is left of the leg; a leg of no length (a hold)
+        // has none to take: the term counts as 0.
+        toGo = std::max(0.0, pointDistance - before - along) * perLength(toFix, length - along);
+    } else if (toFix >= 0.0 && length > 0.0) {
+        // The predictions count from where the aircraft was when they ran,
+        // the rest of the current leg included: beyond the leg's fix they
+        // stand, up to it LNAV's time is the one of now.
+        toGo = toFix + std::max(0.0, pointTime - view.leg.time);
     } else {
-        const double flown = along * perLength(view.leg.time);
-        toGo = pointTime - (clampFlown ? std::max(0.0, flown) : flown);
+        toGo = pointTime;
     }
     return std::isfinite(toGo);
 }

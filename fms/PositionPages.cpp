@@ -123,13 +123,7 @@ bool enterIrsPosition(Fms& fms) {
         return true;
     }
     fms.scratchpad.clear();
-    for (Irs* irs : {fms.irsOwn, fms.irsOther}) {
-        if (!irs) continue;
-        irs->setEnteredLatitude(latitude);
-        irs->setEnteredLongitude(longitude);
-    }
-    fmsPosition.latitude = fmsPosition.irsSetLatitude = latitude;
-    fmsPosition.longitude = fmsPosition.irsSetLongitude = longitude;
+    fms.enterIrsPosition(latitude, longitude);
     return true;
 }
 
@@ -289,9 +283,7 @@ void drawPosShift(Fms& fms) {
 
     if (fmsPosition.valid) {
         fms.putText(7, 1, "RNP/ACTUAL", CDU_SMALL, 0);
-        char performance[48];
-        std::snprintf(performance, sizeof performance, "%4.2f/%4.2fNM", fmsPosition.rnp, fmsPosition.anp);
-        fms.putText(8, 0, performance, CDU_SMALL, 0);
+        fms.putText(8, 0, fms.parser.formatRnpActual(fmsPosition.rnp, fmsPosition.anp), CDU_SMALL, 0);
     }
     fms.putTextRight(7, 23, "RADIO", CDU_SMALL, 0);
     fms.putText(9, 0, DASHES, CDU_LARGE, 0);

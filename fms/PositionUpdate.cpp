@@ -273,6 +273,19 @@ void Fms::updatePosition() {
     }
 }
 
+void Fms::enterIrsPosition(double latitude, double longitude) {
+    for (Irs* irs : {irsOwn, irsOther}) {
+        if (!irs) continue;
+        irs->setEnteredLatitude(latitude);
+        irs->setEnteredLongitude(longitude);
+    }
+    fmsPosition.latitude = fmsPosition.irsSetLatitude = latitude;
+    fmsPosition.longitude = fmsPosition.irsSetLongitude = longitude;
+    // The IRSs' jump to the entry is no motion: the next update must not
+    // move the FMS position by it a second time.
+    if (irsOwn) seenOwnIrs = {irsOwn, irsOwn->latitude, irsOwn->longitude};
+}
+
 bool Fms::isVorInhibited(const std::string& ident) const {
     return !navOptions.vorUpdate || isOneOf(ident, navOptions.inhVor1, navOptions.inhVor2);
 }

@@ -59,6 +59,7 @@ bool Fms::enterCruiseAltitude(bool deleteAllowed) {
         if (deleteAllowed) {
             if (modPerf.isDataComplete()) route.modPending = true;
             deleteAltitudeEntry(modPerf.cruiseAltitude);
+            phaseTypedConstraints(route.modFpl, modPerf);
         }
         return true;
     }
@@ -89,6 +90,7 @@ bool Fms::enterCruiseAltitude(bool deleteAllowed) {
         }
     }
     updatePredictions();
+    phaseTypedConstraints(route.modFpl, modPerf);
     scratchpad.clear();
     modPerf.previousCruiseAltitude = old;
 

@@ -217,25 +217,57 @@ void Fms::predictFixInfoPlan() {
     perf.updatePredictions(false);
     std::swap(route.actFpl, fixInfo.plan);
     actPerf.summaries[0] = kept;
-    accumulateLegTimes(fixInfo.plan);
+    accumulateLegTimes(fixInfo.plan, fixInfoActiveFixLeg());
 }
 
-void Fms::accumulateLegTimes(FlightPlan& plan) {
+int Fms::fixInfoActiveFixLeg() const {
+    const FlightPlan& active = route.actFpl;
+    const FlightPlan& plan = fixInfo.plan;
+    const int first = plan.activeLegIndex;
+    if (active.activeLegIndex < 0 || active.activeLegIndex >= active.legCount()) return first;
+    // A crossing on the active leg splits it: the active fix follows the
+    // points placed before it, at most the four lines of each entry.
+    constexpr int MOST_CROSSINGS = 8;
+    const FlightPlanLeg& fix = active.legs[active.activeLegIndex];
+    for (int i = std::max(first, 0); i < plan.legCount() && i <= first + MOST_CROSSINGS; ++i)
+        if (plan.legs[i].matchesFix(fix)) return i;
+    return first;
+}
+
+void Fms::accumulateLegTimes(FlightPlan& plan) { accumulateLegTimes(plan, plan.activeLegIndex); }
+
+void Fms::accumulateLegTimes(FlightPlan& plan, int anchor) {
     const int first = plan.activeLegIndex;
     if (first < 0 || first >= plan.legCount()) return;
+    anchor = std::clamp(anchor, first, plan.legCount() - 1);
     const bool predicted = modPerf.isDataComplete();
     const double groundSpeed = gpsGroundSpeed(g_aircraft);
-    // Unknown (-1) until LNAV has a time to the active fix; without
-    // predictions the legs are timed at the ground speed, while there is one.
-    double eta = lnavState.timeToGo < 0.0 ? -1.0 : zuluTimeSeconds(g_aircraft) + lnavState.timeToGo;
-    for (int i = first; i < plan.legCount(); ++i) {
+    // A leg's time: predicted, or at the ground speed while there is one
+    // (-1: none).
+    auto legTime = [&](const FlightPlanLeg& leg) {
+        if (predicted) return leg.time;
+        return groundSpeed > 0.0 ? leg.distance / groundSpeed * 3600.0 : -1.0;
+    };
+    // Unknown (-1) until LNAV has a time to the active fix.
+    const double atAnchor = lnavState.timeToGo < 0.0 ? -1.0 : zuluTimeSeconds(g_aircraft) + lnavState.timeToGo;
+    double eta = atAnchor;
+    for (int i = anchor; i < plan.legCount(); ++i) {
         FlightPlanLeg& leg = plan.legs[i];
-        if (i > first && eta >= 0.0) {
-            if (predicted) eta += leg.time;
-            else if (groundSpeed > 0.0) eta += leg.distance / groundSpeed * 3600.0;
-            else eta = -1.0;
+        if (i > anchor && eta >= 0.0) {
+            const double time = legTime(leg);
+            eta = time < 0.0 ? -1.0 : eta + time;
         }
         if (!std::isfinite(eta)) eta = -1.0;
         leg.arrivalTime = eta;
+    }
+    // Before the active fix: each point its fix's time less the leg after it.
+    eta = atAnchor;
+    for (int i = anchor - 1; i >= first; --i) {
+        if (eta >= 0.0) {
+            const double time = legTime(plan.legs[i + 1]);
+            eta = time < 0.0 ? -1.0 : eta - time;
+        }
+        if (!std::isfinite(eta)) eta = -1.0;
+        plan.legs[i].arrivalTime = eta;
     }
 }

@@ -571,7 +571,10 @@ void FmsPerf::predictCruiseLegs(float cruiseAltitude, float topOfClimb, float to
             counts = v.altitudeValid && c > a && (v.altitudeType != ALTITUDE_WINDOW || c > float(v.secondAltitude));
             if (!counts && !v.altitudeValid) v.altitudeType = ALTITUDE_AT;
             if (part <= 0.0f) {
-            } else if (counts && h > a) {
+            } else if (counts && h > a && endsInCruise) {
+                // On the leg that holds T/D the aircraft stays level until
+                // T/D: the descent pass lays the way down, along the angle
+                // the descent walk left in the leg.
                 float angle = v.pathAngle;
                 if (!v.angleEntered) v.pathAngle = angle = clampPathAngle(flightPathAngle(h, a, part), a);
                 descendTo(a, angle, part);

@@ -186,7 +186,7 @@ void ProgressPage::drawNextPoint() {
     if (!d.cruisePhase) {
         fms.putText(9, 0, "TO T/C", CDU_SMALL, 0);
         const double topOfClimb = summary.topOfClimb.distance;
-        const bool valid = fms.routePointTimeToGo(view, topOfClimb, summary.topOfClimb.time, along, false, toGo);
+        const bool valid = fms.routePointTimeToGo(view, topOfClimb, summary.topOfClimb.time, along, toGo);
         drawTimeDistance(valid, toGo, std::max(0.0, topOfClimb - before - along));
     } else if (!d.descentPhase) {
         if (view.showsActive && m.stepPointFound && fms.inFlight && m.stepFuelRatio <= 1.0) {
@@ -207,7 +207,7 @@ void ProgressPage::drawNextPoint() {
         double distance = 0.0, time = 0.0;
         if (!endOfDescent(plan, distance, time)) return;
         fms.putText(9, 0, "TO E/D", CDU_SMALL, 0);
-        const bool valid = fms.routePointTimeToGo(view, distance, time, along, false, toGo);
+        const bool valid = fms.routePointTimeToGo(view, distance, time, along, toGo);
         drawTimeDistance(valid, toGo, std::max(0.0, distance - before - along));
     }
 }

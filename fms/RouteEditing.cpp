@@ -484,7 +484,7 @@ void Fms::executeModification() {
     if (page == PAGE_TAKEOFF_REF && takeoffData.page == 1 && takeoffData.execPending) {
         // Without a departure runway there is no threshold to move to.
         const Runway& runway = route.modFpl.orgRwy;
-        if (runway.kind == WAYPOINT_RUNWAY) {
+        if (route.modFpl.hasDepartureRunway()) {
             fmsPosition.latitude = runway.latitude;
             fmsPosition.longitude = runway.longitude;
         }
@@ -493,6 +493,7 @@ void Fms::executeModification() {
     }
 
     FlightPlan& plan = route.modFpl;
+    phaseTypedConstraints(plan, modPerf);
     const int active = plan.activeLegIndex;
     // A present-position hold stays where the aircraft is now.
     if (active > 0 && active < plan.legCount() && plan.legs[active].isHold())

@@ -33,16 +33,20 @@ constexpr float APPROACH_DISTANCE = 20.0f;   // NM
 constexpr float DESCENT_RESTRICTION_LEAD = 2000.0f;
 
 // The economy CAS at casAltitude and Mach at machAltitude for the record's
-// cost index and reference weight, within the schedules' caps.
-void economySpeeds(const FmsPerf& perf, const PerfData& data, float casAltitude, float machAltitude, float& cas,
-                   float& mach) {
-    const float weight = float(data.referenceGrossWeight);
+// cost index at a gross weight, within the schedules' caps.
+void economySpeeds(const FmsPerf& perf, const PerfData& data, float weight, float casAltitude, float machAltitude,
+                   float& cas, float& mach) {
     float unused;
     perf.econSpeeds(data.costIndex, casAltitude, weight, cas, unused);
     perf.econSpeeds(data.costIndex, machAltitude, weight, unused, mach);
     cas = std::min(cas, ECON_CAS_CAP);
     mach = std::min(mach, ECON_MACH_CAP);
 }
+
+// The gross weight the cruise and the descent are flown at: the tanks as
+// they are now and the record's zero-fuel weight. The climb keeps the weight
+// stored at EXEC, the weight it was planned with.
+float liveGrossWeight(const PerfData& data) { return fuelOnBoardLb(g_aircraft) + float(data.zeroFuelWeight); }
 
 // A schedule's result: its CAS handed out in whole knots.
 void handOut(float c, float m, std::int32_t& cas, float& mach) {
@@ -58,7 +62,10 @@ void Fms::climbSpeedSchedule(float altitude, bool useModified, std::int32_t& cas
     const float cruise = float(data.cruiseAltitude);
     float c = 0.0f, m = 0.0f, unused = 0.0f;
     switch (data.climbSpeedMode) {
-        case 0: economySpeeds(perf, data, std::min(cruise, ECON_CAS_ALTITUDE), cruise, c, m); break;
+        case 0:
+            economySpeeds(perf, data, float(data.referenceGrossWeight), std::min(cruise, ECON_CAS_ALTITUDE), cruise, c,
+                          m);
+            break;
         case 1:
             c = flapsUpReferenceSpeed(g_aircraft) + 50.0f;
             m = 0.74f;
@@ -87,9 +94,9 @@ void Fms::cruiseSpeedSchedule(float altitude, bool useModified, int, std::int32_
     const float casAltitude = std::min(a, ECON_CAS_ALTITUDE);
     float c = 0.0f, m = 0.0f;
     switch (data.cruiseSpeedMode) {
-        case 0: economySpeeds(perf, data, casAltitude, a, c, m); break;
+        case 0: economySpeeds(perf, data, liveGrossWeight(data), casAltitude, a, c, m); break;
         case 1: {
-            const float weight = fuelOnBoardLb(g_aircraft) + float(data.zeroFuelWeight);
+            const float weight = liveGrossWeight(data);
             const float k = (clampFloat(LRC_LIGHT, LRC_HEAVY, weight) - LRC_LIGHT) / (LRC_HEAVY - LRC_LIGHT);
             float c10, c30, m10, m30, unused;
             perf.econSpeeds(10, casAltitude, weight, c10, unused);
@@ -113,7 +120,9 @@ void Fms::descentSpeedSchedule(float, bool useModified, std::int32_t& cas, float
     plan(useModified).defaultPathAngle = vnavMinPathAngle + (vnavMaxPathAngle - vnavMinPathAngle) * share;
     float c = 0.0f, m = 0.0f;
     switch (data.descentSpeedMode) {
-        case 0: economySpeeds(perf, data, ECON_CAS_ALTITUDE, float(data.cruiseAltitude), c, m); break;
+        case 0:
+            economySpeeds(perf, data, liveGrossWeight(data), ECON_CAS_ALTITUDE, float(data.cruiseAltitude), c, m);
+            break;
         case 1: return handOut(float(data.descentTarget.cas[0]), float(data.descentTarget.mach[0]), cas, mach);
         default: break;
     }

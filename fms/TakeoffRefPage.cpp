@@ -34,7 +34,7 @@ bool refuse(Fms& fms) {
     return false;
 }
 
-bool departureRunwaySet(const Fms& fms) { return fms.route.modFpl.orgRwy.kind == WAYPOINT_RUNWAY; }
+bool departureRunwaySet(const Fms& fms) { return fms.route.modFpl.hasDepartureRunway(); }
 
 // The FMC speeds are offered beside the chosen ones.
 bool fmcSpeedsShown() { return takeoffData.vspdsOn && isOnGround(g_aircraft) && takeoffData.posUpdateArmed; }

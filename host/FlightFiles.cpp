@@ -39,6 +39,7 @@ bool FlightFiles::save(const std::string& path, std::string& error) {
     auto doc = std::make_unique<FlightDocument>();
     FlightFileContext context;
     doc->bind(context);
+    if (writeWorld) writeWorld(*doc);
     announce_(FLIGHT_FILE_SAVING, context);
     bool ok = doc->save(path, error);
     documents_.push_back(std::move(doc));
@@ -48,6 +49,10 @@ bool FlightFiles::save(const std::string& path, std::string& error) {
 bool FlightFiles::load(const std::string& path, std::string& error) {
     auto doc = std::make_unique<FlightDocument>();
     if (!doc->load(path, error)) return false;
+    if (readWorld && !readWorld(*doc, error)) {
+        error = "flight file " + path + ": " + error;
+        return false;
+    }
     FlightFileContext context;
     doc->bind(context);
     documents_.push_back(std::move(doc));

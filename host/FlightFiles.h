@@ -24,6 +24,12 @@ public:
     bool save(const std::string& path, std::string& error);
     bool load(const std::string& path, std::string& error);
 
+    // The simulator's own sections: written before the module hears of a
+    // save, restored before it hears of a load. A world that cannot be read
+    // fails the load, with nothing changed.
+    std::function<void(FlightDocument&)> writeWorld;
+    std::function<bool(const FlightDocument&, std::string& error)> readWorld;
+
     // The saved-flight table the module calls, on the document its context names.
     static void fill(FlightFileServices& table);
 

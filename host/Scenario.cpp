@@ -11,6 +11,7 @@
 #include "host/Arguments.h"
 #include "host/CduCommands.h"
 #include "host/DatabaseCommands.h"
+#include "host/FlightDocument.h"
 #include "host/ModuleLog.h"
 #include "host/PanelCommands.h"
 #include "host/RadarCommands.h"
@@ -65,6 +66,65 @@ int joystickNumber(const std::string& text) {
     return int(parseWhole(text, 0, platform::os::JOYSTICK_COUNT - 1));
 }
 
+double runSecondsOf(const std::string& word) {
+    const double seconds = parseReal(word);
+    if (seconds < 0 || seconds > Scenario::MAX_RUN_SECONDS)
+        throw std::invalid_argument("run takes 0 to " + std::to_string(int(Scenario::MAX_RUN_SECONDS)) + " seconds");
+    return seconds;
+}
+
+constexpr const char* kPrintUsage = "usage: print token ID | print avar ID INDEX [UNIT] | print named NAME | print cdu";
+
+void checkPrintWords(const Scenario::Args& a) {
+    if (a.size() == 2 && a[0] == "token") {
+        tokenId(a[1]);
+    } else if (a.size() >= 3 && a[0] == "avar") {
+        parseArgument<int>(a[1]);
+        parseArgument<int>(a[2]);
+    } else if (!(a.size() == 2 && a[0] == "named") && !(a.size() == 1 && a[0] == "cdu")) {
+        throw std::invalid_argument(kPrintUsage);
+    }
+}
+
+// The keys a "key" line holds: its code and the modifiers held.
+struct KeyLine {
+    std::uint32_t vk = 0;
+    bool shift = false, ctrl = false, alt = false;
+};
+
+KeyLine keyPressOf(const Scenario::Args& a) {
+    needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
+    KeyLine k;
+    k.vk = std::uint32_t(parseWhole(a[0], 1, 254));
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == "shift")
+            k.shift = true;
+        else if (a[i] == "ctrl")
+            k.ctrl = true;
+        else if (a[i] == "alt")
+            k.alt = true;
+        else
+            throw std::invalid_argument("usage: key VK [shift] [ctrl] [alt]");
+    }
+    return k;
+}
+
+void checkFlightWords(const Scenario::Args& a, const char* usage) {
+    if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument(usage);
+}
+
+// A flight the module restores from holds its mark: a file without it (a
+// flight saved before the module's first tick, or no flight at all) would
+// load as nothing and leave the aircraft as it stands.
+void requireModuleState(const std::string& path) {
+    FlightDocument doc;
+    std::string error;
+    if (!doc.load(path, error)) throw std::invalid_argument(error);
+    if (!doc.has("737.test", "737saved"))
+        throw std::invalid_argument(path + " holds no section of the module ([737.test]): nothing of the aircraft "
+                                           "to restore");
+}
+
 }  // namespace
 
 std::string Scenario::filePath(const std::string& name) const {
@@ -72,13 +132,18 @@ std::string Scenario::filePath(const std::string& name) const {
     return fileDir + "/" + name;
 }
 
+std::ostream& Scenario::failure() {
+    ++failures_;
+    failedLines_.push_back(lineNumber_);
+    return out_ << "line " << lineNumber_ << ": FAILED: ";
+}
+
 void Scenario::expectValue(const std::string& what, double seen, double expected, double tol) {
     if (std::fabs(seen - expected) <= tol) {
         out_ << "ok: " << what << " = " << seen << "\n";
         return;
     }
-    ++failures_;
-    out_ << "FAILED: " << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
+    failure() << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
 }
 
 void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
@@ -86,8 +151,7 @@ void Scenario::expectText(const std::string& what, const std::string& seen, cons
         out_ << "ok: " << what << " = '" << seen << "'\n";
         return;
     }
-    ++failures_;
-    out_ << "FAILED: " << what << " is '" << seen << "', expected '" << expected << "'\n";
+    failure() << what << " is '" << seen << "', expected '" << expected << "'\n";
 }
 
 std::string Scenario::restOfLine(size_t words) const {
@@ -104,23 +168,29 @@ std::string Scenario::restOfLine(size_t words) const {
     return line_.substr(at, line_.find_last_not_of(blanks) + 1 - at);
 }
 
-void Scenario::runSeconds(double seconds) {
-    if (seconds < 0 || seconds > MAX_RUN_SECONDS)
-        throw std::invalid_argument("run takes 0 to " + std::to_string(int(MAX_RUN_SECONDS)) + " seconds");
-    runUntil(seconds, {});
-}
+void Scenario::runSeconds(double seconds) { runUntil(seconds, {}); }
+
+namespace {
+// Unwinds the command that runs time when the run is stopped: no command
+// catches it, so none reports a stop as its own failure.
+struct ScenarioRunStopped {};
+}  // namespace
 
 double Scenario::runUntil(double seconds, const std::function<bool()>& stop) {
     eventsBeforeLastRun_ = sim_.keyEvents().log.size();
     std::string fault;
     const auto goOn = [&] {
+        if (keepGoing && !keepGoing()) {
+            stopped_ = true;
+            return false;
+        }
         for (const auto& [name, watch] : watches_) {
             fault = watch(sim_);
             if (!fault.empty()) return false;
         }
         return !(stop && stop());
     };
-    const std::function<bool()> check = watches_.empty() && !stop ? std::function<bool()>() : goOn;
+    const std::function<bool()> check = watches_.empty() && !stop && !keepGoing ? std::function<bool()>() : goOn;
     double done = 0;
     if (!realtime) {
         done = sim_.runFor(seconds, check);
@@ -135,6 +205,7 @@ double Scenario::runUntil(double seconds, const std::function<bool()>& stop) {
             std::this_thread::sleep_until(startWall + std::chrono::duration<double>(done));
         }
     }
+    if (stopped_) throw ScenarioRunStopped{};
     if (!fault.empty()) throw std::invalid_argument(fault);
     return done;
 }
@@ -157,19 +228,21 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         needArgs(a, 3, 3, "preference SECTION KEY VALUE");
         writePreference(s, a[0], a[1], a[2]);
     });
-    addCommand("run", [this](Simulator&, const Args& a) {
+    const auto runSyntax = [](const Args& a) {
         needArgs(a, 1, 1, "run SECONDS");
-        runSeconds(parseReal(a[0]));
-    });
+        runSecondsOf(a[0]);
+    };
+    addCommand(
+        "run",
+        [this, runSyntax](Simulator&, const Args& a) {
+            runSyntax(a);
+            runSeconds(runSecondsOf(a[0]));
+        },
+        runSyntax);
     addCommand("pause", [](Simulator& s, const Args& a) {
         needArgs(a, 1, 1, "pause on|off");
         if (a[0] != "on" && a[0] != "off") throw std::invalid_argument("usage: pause on|off");
         s.setPaused(a[0] == "on");
-    });
-    addCommand("sound", [](Simulator& s, const Args& a) {
-        needArgs(a, 1, 1, "sound on|off");
-        if (a[0] != "on" && a[0] != "off") throw std::invalid_argument("usage: sound on|off");
-        s.setSoundOn(a[0] == "on");
     });
     addSetKind("token", "set token ID VALUE", [](Simulator& s, const Args& a) {
         needArgs(a, 2, 2, "set token ID VALUE");
@@ -202,15 +275,18 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         s.date().setDate(int(parseWhole(a[0], 1, 31)), int(parseWhole(a[1], 1, 12)), int(parseWhole(a[2], 1, 9999)),
                          s.simTime());
     });
-    addCommand("set", [this](Simulator& s, const Args& a) {
+    const auto setKind = [this](const Args& a) {
         auto kind = a.empty() ? setKinds_.end() : setKinds_.find(a[0]);
         if (kind == setKinds_.end()) {
             std::string usage = "usage:";
             for (const auto& [name, k] : setKinds_) usage += (usage == "usage:" ? " " : " | ") + k.usage;
             throw std::invalid_argument(a.empty() ? usage : "set what? '" + a[0] + "' (" + usage + ")");
         }
-        kind->second.set(s, Args(a.begin() + 1, a.end()));
-    });
+        return kind;
+    };
+    addCommand(
+        "set", [setKind](Simulator& s, const Args& a) { setKind(a)->second.set(s, Args(a.begin() + 1, a.end())); },
+        [setKind](const Args& a) { setKind(a); });
     addCommand("joystick", [](Simulator& s, const Args& a) {
         needArgs(a, 2, 2, "joystick N absent");
         if (a[1] != "absent") throw std::invalid_argument("usage: joystick N absent (N 0 to 15)");
@@ -231,27 +307,32 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             throw std::invalid_argument("usage: gps waypoint IDENT LAT LON [VIA] | gps clear | gps absent");
         }
     });
-    addCommand("print", [this](Simulator& s, const Args& a) {
-        if (a.size() == 2 && a[0] == "token") {
-            const int id = tokenId(a[1]);
-            if (const char* text = s.variables().tokenText(id))
-                out_ << "token " << a[1] << " = \"" << text << "\"\n";
-            else
-                out_ << "token " << a[1] << " = " << s.variables().token(id) << "\n";
-        } else if (a.size() >= 3 && a[0] == "avar") {
-            const std::string unit = unitWords(a, 3);
-            out_ << "avar " << a[1] << " " << a[2] << " = "
-                 << s.variables().aircraftVar(parseArgument<int>(a[1]), parseArgument<int>(a[2]), unit)
-                 << (unit.empty() ? "" : " " + unit) << "\n";
-        } else if (a.size() == 2 && a[0] == "named") {
-            out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
-        } else if (a.size() == 1 && a[0] == "cdu") {
-            printCdu(s, out_);
-        } else {
-            throw std::invalid_argument(
-                "usage: print token ID | print avar ID INDEX [UNIT] | print named NAME | print cdu");
-        }
-    });
+    addCommand(
+        "print",
+        [this](Simulator& s, const Args& a) {
+            checkPrintWords(a);
+            if (a.size() == 2 && a[0] == "token") {
+                const int id = tokenId(a[1]);
+                if (const char* text = s.variables().tokenText(id))
+                    out_ << "token " << a[1] << " = \"" << text << "\"\n";
+                else
+                    out_ << "token " << a[1] << " = " << s.variables().token(id) << "\n";
+            } else if (a.size() >= 3 && a[0] == "avar") {
+                const std::string unit = unitWords(a, 3);
+                const int id = parseArgument<int>(a[1]);
+                // A 0 for a variable nothing sets would pass for a reading.
+                if (!s.variables().knowsAircraftVar(id))
+                    throw std::invalid_argument("no aircraft variable " + a[1] + " in the world: nothing sets it");
+                out_ << "avar " << a[1] << " " << a[2] << " = "
+                     << s.variables().aircraftVar(id, parseArgument<int>(a[2]), unit)
+                     << (unit.empty() ? "" : " " + unit) << "\n";
+            } else if (a.size() == 2 && a[0] == "named") {
+                out_ << "named " << a[1] << " = " << s.variables().named(a[1]) << "\n";
+            } else {
+                printCdu(s, out_);
+            }
+        },
+        checkPrintWords);
     addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
         if (a.empty()) throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE]");
         return Probe{s.variables().named(a[0]), "named " + a[0], 1};
@@ -285,38 +366,53 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         if (seen == seen && std::uint32_t(std::int32_t(seen)) == wanted) seen = parseReal(a[1]);
         return Probe{seen, "event " + a[0] + " in the last run", 1};
     });
-    addCommand("expect", [this](Simulator& s, const Args& a) {
-        if (!a.empty() && a[0] == "log") {
-            expectLogLine(a);
-            return;
-        }
-        if (!a.empty() && a[0] == "cdu") {
-            expectCduRow(*this, s, a);
-            return;
-        }
-        if (!a.empty()) {
-            auto check = expectCommands_.find(a[0]);
-            if (check != expectCommands_.end()) {
-                check->second(s, Args(a.begin() + 1, a.end()));
-                return;
-            }
-        }
+    // The kind of an "expect" line that reads a number; other kinds (log,
+    // cdu and the checks of their own) give the end.
+    const auto expectKind = [this](const Args& a) {
+        if (!a.empty() && (a[0] == "log" || a[0] == "cdu" || expectCommands_.count(a[0]))) return expectKinds_.end();
         auto kind = a.empty() ? expectKinds_.end() : expectKinds_.find(a[0]);
         if (kind == expectKinds_.end()) {
             std::string usage = "usage:";
             for (const auto& [name, k] : expectKinds_)
                 usage += (usage == "usage:" ? " expect " : " | expect ") + k.usage + " VALUE [TOLERANCE]";
+            for (const auto& [name, check] : expectCommands_) usage += " | expect " + name + " ...";
             usage += " | expect log TEXT | expect cdu ROW TEXT | expect cdu look ROW LETTERS";
-            throw std::invalid_argument(usage);
+            throw std::invalid_argument(a.empty() ? usage : usage + " (not '" + a[0] + "')");
         }
-        Args rest(a.begin() + 1, a.end());
-        Probe probe = kind->second.source(s, rest);
-        rest.resize(rest.size() - std::min(probe.trailing, rest.size()));
-        size_t left = rest.size() - std::min(probe.used, rest.size());
-        if (left < 1 || left > 2)
-            throw std::invalid_argument("usage: expect " + kind->second.usage + " VALUE [TOLERANCE]");
-        expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
-    });
+        return kind;
+    };
+    const auto expectSyntax = [expectKind, this](const Args& a) {
+        auto kind = expectKind(a);
+        if (kind != expectKinds_.end() && kind->second.syntax) kind->second.syntax(Args(a.begin() + 1, a.end()));
+    };
+    addCommand(
+        "expect",
+        [this, expectKind](Simulator& s, const Args& a) {
+            if (!a.empty() && a[0] == "log") {
+                expectLogLine(a);
+                return;
+            }
+            if (!a.empty() && a[0] == "cdu") {
+                expectCduRow(*this, s, a);
+                return;
+            }
+            if (!a.empty()) {
+                auto check = expectCommands_.find(a[0]);
+                if (check != expectCommands_.end()) {
+                    check->second(s, Args(a.begin() + 1, a.end()));
+                    return;
+                }
+            }
+            auto kind = expectKind(a);
+            Args rest(a.begin() + 1, a.end());
+            Probe probe = kind->second.source(s, rest);
+            rest.resize(rest.size() - std::min(probe.trailing, rest.size()));
+            size_t left = rest.size() - std::min(probe.used, rest.size());
+            if (left < 1 || left > 2)
+                throw std::invalid_argument("usage: expect " + kind->second.usage + " VALUE [TOLERANCE]");
+            expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
+        },
+        expectSyntax);
     addInterfaceCalls(*this);
     addPanelCommands(*this);
     addCduCommands(*this);
@@ -327,32 +423,32 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     addWaitCommands(*this);
     addDatabaseCommands(*this);
     addRadarCommands(*this);
-    addCommand("key", [](Simulator& s, const Args& a) {
-        needArgs(a, 1, 4, "key VK [shift] [ctrl] [alt]");
-        const auto vk = parseWhole(a[0], 1, 254);
-        bool shift = false, ctrl = false, alt = false;
-        for (size_t i = 1; i < a.size(); ++i) {
-            if (a[i] == "shift")
-                shift = true;
-            else if (a[i] == "ctrl")
-                ctrl = true;
-            else if (a[i] == "alt")
-                alt = true;
-            else
-                throw std::invalid_argument("usage: key VK [shift] [ctrl] [alt]");
-        }
-        s.desktop().pressKey(std::uint32_t(vk), shift, ctrl, alt);
-    });
-    addCommand("save", [this](Simulator& s, const Args& a) {
-        if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: save flight FILE");
-        std::string error;
-        if (!s.saveFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
-    });
-    addCommand("load", [this](Simulator& s, const Args& a) {
-        if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument("usage: load flight FILE");
-        std::string error;
-        if (!s.loadFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
-    });
+    addCommand(
+        "key",
+        [](Simulator& s, const Args& a) {
+            const KeyLine k = keyPressOf(a);
+            s.desktop().pressKey(k.vk, k.shift, k.ctrl, k.alt);
+        },
+        [](const Args& a) { keyPressOf(a); });
+    const auto saveSyntax = [](const Args& a) { checkFlightWords(a, "usage: save flight FILE"); };
+    addCommand(
+        "save",
+        [this, saveSyntax](Simulator& s, const Args& a) {
+            saveSyntax(a);
+            std::string error;
+            if (!s.saveFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
+        },
+        saveSyntax);
+    const auto loadSyntax = [](const Args& a) { checkFlightWords(a, "usage: load flight FILE"); };
+    addCommand(
+        "load",
+        [this, loadSyntax](Simulator& s, const Args& a) {
+            loadSyntax(a);
+            requireModuleState(filePath(a[1]));
+            std::string error;
+            if (!s.loadFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
+        },
+        loadSyntax);
 }
 
 double Scenario::probe(const Args& words, std::string& what) {
@@ -366,6 +462,13 @@ double Scenario::probe(const Args& words, std::string& what) {
     return p.value;
 }
 
+void Scenario::checkProbeWords(const Args& words) const {
+    auto kind = words.empty() ? expectKinds_.end() : expectKinds_.find(words[0]);
+    if (kind == expectKinds_.end())
+        throw std::invalid_argument("no such value to watch: '" + (words.empty() ? std::string() : words[0]) + "'");
+    if (kind->second.syntax) kind->second.syntax(Args(words.begin() + 1, words.end()));
+}
+
 void Scenario::expectLogLine(const Args& a) {
     if (a.size() < 2) throw std::invalid_argument("usage: expect log TEXT");
     std::string text = a[1];
@@ -375,44 +478,86 @@ void Scenario::expectLogLine(const Args& a) {
         out_ << "ok: log line '" << text << "'\n";
         return;
     }
-    ++failures_;
-    out_ << "FAILED: no log line '" << text << "'\n";
+    failure() << "no log line '" << text << "'\n";
 }
 
-void Scenario::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+void Scenario::addCommand(const std::string& name, Command command, Syntax syntax) {
+    if (!commands_.emplace(name, CommandEntry{std::move(command), std::move(syntax)}).second)
+        throw std::logic_error("a second scenario command named '" + name + "'");
+}
 
-void Scenario::addExpectCommand(const std::string& kind, Command check) { expectCommands_[kind] = std::move(check); }
+void Scenario::addExpectCommand(const std::string& kind, Command check) {
+    if (expectKinds_.count(kind) || !expectCommands_.emplace(kind, std::move(check)).second)
+        throw std::logic_error("a second kind of expect named '" + kind + "'");
+}
 
 void Scenario::addSetKind(const std::string& kind, const std::string& usage, Command set) {
-    setKinds_[kind] = SetKind{usage, std::move(set)};
+    if (!setKinds_.emplace(kind, SetKind{usage, std::move(set)}).second)
+        throw std::logic_error("a second kind of set named '" + kind + "'");
 }
 
-void Scenario::addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source) {
-    expectKinds_[kind] = ExpectKind{usage, std::move(source)};
+void Scenario::addExpectSource(const std::string& kind, const std::string& usage, ExpectSource source,
+                               Syntax syntax) {
+    if (expectCommands_.count(kind) ||
+        !expectKinds_.emplace(kind, ExpectKind{usage, std::move(source), std::move(syntax)}).second)
+        throw std::logic_error("a second kind of expect named '" + kind + "'");
 }
 
-bool Scenario::run(std::istream& in, std::string& error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string name;
-        if (!(words >> name)) continue;
-        Args args;
-        for (std::string w; words >> w;) args.push_back(w);
-        auto it = commands_.find(name);
-        if (it == commands_.end()) {
-            error = "line " + std::to_string(number) + ": unknown command '" + name + "'";
+std::vector<Scenario::Line> Scenario::readLines(std::istream& in) {
+    std::vector<Line> lines;
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        size_t hash = text.find('#');
+        if (hash != std::string::npos) text.erase(hash);
+        std::istringstream words(text);
+        Line line{number, text, {}, {}};
+        if (!(words >> line.name)) continue;
+        for (std::string w; words >> w;) line.args.push_back(w);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void Scenario::checkWords(const Line& line) {
+    auto it = commands_.find(line.name);
+    if (it == commands_.end()) throw std::invalid_argument("unknown command '" + line.name + "'");
+    if (it->second.syntax) it->second.syntax(line.args);
+}
+
+bool Scenario::checkLines(const std::vector<Line>& lines, std::string& error) {
+    for (const Line& line : lines) {
+        try {
+            checkWords(line);
+        } catch (const std::exception& e) {
+            error = "line " + std::to_string(line.number) + ": " + e.what();
             return false;
         }
-        line_ = line;
+    }
+    return true;
+}
+
+bool Scenario::check(std::istream& in, std::string& error) { return checkLines(readLines(in), error); }
+
+bool Scenario::run(std::istream& in, std::string& error) {
+    const std::vector<Line> lines = readLines(in);
+    if (!checkLines(lines, error)) return false;
+    stopped_ = false;
+    for (const Line& line : lines) {
+        lineNumber_ = line.number;
+        line_ = line.text;
         try {
-            it->second(sim_, args);
+            if (keepGoing && !keepGoing()) {
+                stopped_ = true;
+                throw ScenarioRunStopped{};
+            }
+            commands_.at(line.name).run(sim_, line.args);
+        } catch (const ScenarioRunStopped&) {
+            std::ostringstream text;
+            text << "line " << line.number << ": stopped at " << sim_.simTime() << " s of simulated time";
+            error = text.str();
+            return false;
         } catch (const std::exception& e) {
-            error = "line " + std::to_string(number) + ": " + e.what();
+            error = "line " + std::to_string(line.number) + ": " + e.what();
             return false;
         }
     }

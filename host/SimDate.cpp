@@ -55,6 +55,12 @@ void SimDate::setDate(int day, int month, int year, double now) {
     setAt_ = now;
 }
 
+void SimDate::setDateTime(int day, int month, int year, double secondOfDay, double now) {
+    if (!(secondOfDay >= 0 && secondOfDay < 86400)) throw std::invalid_argument("a time of day is 00:00 to 23:59:59");
+    setDate(day, month, year, now);
+    secondOfDay_ = secondOfDay;
+}
+
 void SimDate::at(double now, int& day, int& month, int& year, double& secondOfDay) const {
     const double seconds = secondOfDay_ + (now - setAt_);
     const double days = std::floor(seconds / 86400.0);

@@ -15,6 +15,9 @@ public:
     // The date at simulated time now, keeping the time of day. Throws
     // std::invalid_argument for a day that the month does not have.
     void setDate(int day, int month, int year, double now);
+    // The date and the time of day (s, 0 to 86400) at simulated time now;
+    // throws as setDate, and for a time of day outside the day.
+    void setDateTime(int day, int month, int year, double secondOfDay, double now);
 
     // The value of a zulu calculator expression at simulated time now; false
     // for any other expression.

@@ -1,6 +1,7 @@
 #include "host/SimSwitches.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "host/Simulator.h"
 
@@ -10,45 +11,48 @@ namespace {
 
 // A switch that one event flips.
 struct ToggledSwitch {
+    const char* key;  // what a saved flight calls it
     int token;
     std::uint32_t toggleEvent;
 };
 constexpr ToggledSwitch kToggled[] = {
-    {364, 66241},  // master battery
-    {740, 66293},  // avionics master
-    {619, 66379},  // navigation lights
-    {368, 66239},  // beacon
-    {369, 66240},  // taxi light
-    {620, 66376},  // logo light
-    {905, 66337},  // wing anti-ice
+    {"masterBattery", 364, 66241},
+    {"avionicsMaster", 740, 66293},
+    {"navigationLights", 619, 66379},
+    {"beaconLight", 368, 66239},
+    {"taxiLight", 369, 66240},
+    {"logoLight", 620, 66376},
+    {"wingAntiIce", 905, 66337},
 };
 
 // A switch with an event for on and one for off.
 struct PairedSwitch {
+    const char* key;
     int token;
     std::uint32_t onEvent, offEvent;
 };
 constexpr PairedSwitch kPaired[] = {
-    {10, 66056, 66057},  // panel lights
-    {11, 66052, 66053},  // strobes
-    {14, 66059, 66060},  // landing lights
-    {13, 66072, 66073},  // pitot heat
+    {"panelLights", 10, 66056, 66057},
+    {"strobes", 11, 66052, 66053},
+    {"landingLights", 14, 66059, 66060},
+    {"pitotHeat", 13, 66072, 66073},
 };
 
 // A value an event sets: the event's value, signed, times a factor.
 struct SetValue {
+    const char* key;  // none for a value its event only clears
     int token;
     std::uint32_t event;
     double factor;
 };
 constexpr SetValue kSetValues[] = {
-    {116, 66037, 1},     // autopilot airspeed, kt
-    {118, 66038, 0.01},  // autopilot Mach, from hundredths
-    {855, 66042, 1},     // autopilot heading
-    {103, 65791, 0},     // cleared
-    {848, 66375, 0},     // cleared
-    {876, 66466, 1},
-    {881, 66478, 1},
+    {"autopilotAirspeed", 116, 66037, 1},  // kt
+    {"autopilotMach", 118, 66038, 0.01},   // from hundredths
+    {"autopilotHeading", 855, 66042, 1},
+    {nullptr, 103, 65791, 0},
+    {nullptr, 848, 66375, 0},
+    {"radioLinkedSwitch876", 876, 66466, 1},
+    {"radioLinkedSwitch881", 881, 66478, 1},
 };
 
 constexpr int kAltitudeToken = 109;          // autopilot altitude, set by 66124 in feet
@@ -57,6 +61,19 @@ constexpr int kUnitsToken = 335;             // 2: the altitude is kept in metre
 constexpr std::uint32_t kPauseEvent = 65794;  // the pause key: pauses or resumes
 
 }  // namespace
+
+const std::vector<SimulatorSwitch>& simulatorSwitches() {
+    static const std::vector<SimulatorSwitch> all = [] {
+        std::vector<SimulatorSwitch> v;
+        for (const ToggledSwitch& s : kToggled) v.push_back({s.key, s.token, true});
+        for (const PairedSwitch& s : kPaired) v.push_back({s.key, s.token, true});
+        for (const SetValue& s : kSetValues)
+            if (s.key) v.push_back({s.key, s.token, false});
+        v.push_back({"autopilotAltitude", kAltitudeToken, false});
+        return v;
+    }();
+    return all;
+}
 
 void addSimulatorSwitches(Simulator& sim) {
     Variables& variables = sim.variables();

@@ -1,10 +1,12 @@
 #include "host/Simulator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/SavedWorld.h"
 #include "host/SimSwitches.h"
 #include "host/SoundLog.h"
 #include "host/world/DbNavaidSource.h"
@@ -18,6 +20,17 @@ namespace host {
 
 namespace {
 constexpr double TIMER_PERIOD = 0.05;
+
+bool hasSoundFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string extension = it->path().extension().string();
+        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == ".wav" && it->is_regular_file(ec)) return true;
+    }
+    return false;
+}
 }  // namespace
 
 Simulator::Simulator(const std::string& root)
@@ -39,6 +52,10 @@ Simulator::Simulator(const std::string& root)
     nextFrameAt_ = 1.0 / frameRate;
     fillTables();
     binding_.readCockpit = [this](CockpitRow& row) { cockpit_.read(*this, row); };
+    flightFiles_.writeWorld = [this](FlightDocument& doc) { saveWorld(*this, doc); };
+    flightFiles_.readWorld = [this](const FlightDocument& doc, std::string& error) {
+        return restoreWorld(*this, doc, error);
+    };
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
     setGpsPresent(true);
@@ -111,6 +128,8 @@ void Simulator::notify(std::uint32_t code, std::uint32_t event, void* data) {
 }
 
 void Simulator::start() {
+    // The module reads its sounds at its first tick: the folder holds what it will play.
+    if (!started_) dropSilentRecording();
     started_ = true;
     notify(NOTIFY_SIM_STARTED, 0, nullptr);
 }
@@ -203,10 +222,32 @@ void Simulator::useFolderDatabase() {
     setNavaids(database);
 }
 
-void Simulator::recordAudio() { platform::sound::Mixer::instance().startRecording(); }
+bool Simulator::recordAudio(const std::string& path, std::string& error) {
+    constexpr std::uint32_t RECORDING_RATE = 22050;
+    auto stream = std::make_unique<AudioStream>();
+    if (!stream->open(path, RECORDING_RATE, error)) return false;
+    audio_ = std::move(stream);
+    platform::sound::Mixer::instance().startRecording(
+        RECORDING_RATE, [this](const float* samples, std::size_t frames) { audio_->write(samples, frames); });
+    return true;
+}
 
-bool Simulator::writeAudio(const std::string& path, std::string& error) const {
-    return platform::sound::Mixer::instance().writeRecording(path, error);
+bool Simulator::finishAudio(std::string& error) {
+    if (!audio_) return true;
+    platform::sound::Mixer::instance().stopRecording();
+    const bool ok = audio_->close(error);
+    audio_.reset();
+    return ok;
+}
+
+void Simulator::dropSilentRecording() {
+    if (!audio_ || hasSoundFiles(platform::os::toHostPath(MODULE_SOUND_FOLDER))) return;
+    log_.add("no sound files in " + platform::os::toHostPath(MODULE_SOUND_FOLDER) +
+             ": the recording would be silence, so " + audio_->path() +
+             " is not written (put the aircraft's wave files there, or `sound tone` them before start)");
+    platform::sound::Mixer::instance().stopRecording();
+    audio_->discard();
+    audio_.reset();
 }
 
 }  // namespace host

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/AudioStream.h"
 #include "host/CockpitReadout.h"
 #include "host/Desktop.h"
 #include "host/FlightFiles.h"
@@ -86,15 +88,20 @@ public:
     // The state block's 16-bit word that the panel lighting reads; 0 unless set.
     void setStateWord(std::uint16_t word) { state_.stateWord = word; }
     std::uint16_t stateWord() const { return state_.stateWord; }
-    // What the module's sounds play, from now on, mixed in simulated time.
-    void recordAudio();
-    bool writeAudio(const std::string& path, std::string& error) const;
+    // What the module's sounds play, from now on, mixed in simulated time
+    // and written to path as it plays. A folder without sound files would
+    // give a recording of silence: at start that is said once in the log,
+    // and the file goes.
+    bool recordAudio(const std::string& path, std::string& error);
+    // Ends the recording whole; false with the reason a write failed.
+    bool finishAudio(std::string& error);
 
     // Makes the module's random generator repeatable: every seeding uses this
     // seed from now on, whatever the module seeds it with.
     void setRandomSeed(std::uint32_t seed);
 
-    // Saved flights, announced to the module.
+    // Saved flights: the world's own sections (host/SavedWorld.h) and the
+    // module's, announced to it.
     bool saveFlight(const std::string& path, std::string& error) { return flightFiles_.save(path, error); }
     bool loadFlight(const std::string& path, std::string& error) { return flightFiles_.load(path, error); }
 
@@ -158,6 +165,7 @@ private:
     void notify(std::uint32_t code, std::uint32_t event, void* data);
     void advanceFrame(double seconds);
     void setWallTime(double seconds);
+    void dropSilentRecording();
     double nextUnevenFrame();
 
     HostLog log_;
@@ -175,6 +183,7 @@ private:
     World world_;
     WorldBinding binding_{world_, variables_, keyEvents_, fsuipc_, joysticks_};
     CockpitReadout cockpit_;
+    std::unique_ptr<AudioStream> audio_;
 
     ModuleHandle module_;
     int attachCount_ = 0;

@@ -19,9 +19,6 @@ namespace host {
 
 namespace {
 
-// The sound folder the module reads at its first tick.
-constexpr const char* SOUND_FOLDER = "C:\\Kovrant\\b737\\Sounds\\";
-
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(std::uint8_t(v));
     out.push_back(std::uint8_t(v >> 8));
@@ -55,7 +52,7 @@ std::vector<std::uint8_t> toneWave() {
 }
 
 void writeTone(const std::string& file) {
-    const std::filesystem::path path = platform::os::toHostPath(std::string(SOUND_FOLDER) + file);
+    const std::filesystem::path path = platform::os::toHostPath(std::string(MODULE_SOUND_FOLDER) + file);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     const std::vector<std::uint8_t> bytes = toneWave();
@@ -87,13 +84,28 @@ std::vector<std::string> fileNames(const Scenario::Args& words, std::size_t from
 }  // namespace
 
 void addSoundCommands(Scenario& scenario) {
-    scenario.addCommand("sound", [](Simulator& s, const Scenario::Args& a) {
-        if (a.size() < 2 || a[0] != "tone") throw std::invalid_argument("usage: sound tone FILE");
-        IAircraft* root = s.aircraft();
-        if (root && root->isInitialised())
-            throw std::invalid_argument("sound tone goes before start: the module has read its sounds");
-        for (const std::string& f : fileNames(a, 1, a.size())) writeTone(f);
-    });
+    // The simulator's sound state (the module mutes its sounds while it is
+    // off) and the tones of the sound folder share the word.
+    const auto soundWords = [](const Scenario::Args& a) {
+        const bool state = a.size() == 1 && (a[0] == "on" || a[0] == "off");
+        if (!state && (a.size() < 2 || a[0] != "tone"))
+            throw std::invalid_argument("usage: sound on|off | sound tone FILE...");
+        if (!state) fileNames(a, 1, a.size());
+    };
+    scenario.addCommand(
+        "sound",
+        [soundWords](Simulator& s, const Scenario::Args& a) {
+            soundWords(a);
+            if (a[0] != "tone") {
+                s.setSoundOn(a[0] == "on");
+                return;
+            }
+            IAircraft* root = s.aircraft();
+            if (root && root->isInitialised())
+                throw std::invalid_argument("sound tone goes before start: the module has read its sounds");
+            for (const std::string& f : fileNames(a, 1, a.size())) writeTone(f);
+        },
+        soundWords);
     scenario.addExpectCommand("sound", [&scenario](Simulator&, const Scenario::Args& a) {
         const char* usage = "usage: expect sound FILE played|silent";
         if (a.size() < 2 || (a.back() != "played" && a.back() != "silent")) throw std::invalid_argument(usage);

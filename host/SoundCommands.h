@@ -4,7 +4,7 @@ namespace host {
 
 class Scenario;
 
-// "sound tone FILE", "expect sound FILE played|silent" and
+// "sound on|off", "sound tone FILE...", "expect sound FILE played|silent" and
 // "expect sounds FILE...".
 void addSoundCommands(Scenario& scenario);
 

@@ -6,6 +6,9 @@
 
 namespace host {
 
+// The module's sound folder, as it names it; sounds are files below it.
+inline constexpr const char* MODULE_SOUND_FOLDER = "C:\\Kovrant\\b737\\Sounds\\";
+
 // Every sound the module started, with the simulated time and the file its
 // buffer was made from, and a mark the scenario's checks count from. One per
 // process, as the sound device is; each simulator starts it afresh.

@@ -1,5 +1,6 @@
 #include "host/Variables.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "host/Units.h"
@@ -100,6 +101,11 @@ double Variables::aircraftVar(int id, int index, const std::string& unit) const 
     const double base = it == aircraftVars_.end() ? 0.0 : it->second;
     if (unit.empty()) return base;
     return base / unitFactor(id, unit);
+}
+
+bool Variables::knowsAircraftVar(int id) const {
+    auto it = aircraftVars_.lower_bound({id, std::numeric_limits<int>::min()});
+    return it != aircraftVars_.end() && it->first.first == id;
 }
 
 std::int32_t Variables::unitId(const std::string& name) {

@@ -40,6 +40,9 @@ public:
     // or that does not exist, throws std::invalid_argument.
     void setAircraftVar(int id, int index, double value, const std::string& unit = "");
     double aircraftVar(int id, int index, const std::string& unit = "") const;
+    // Whether any index of the variable holds a value (the world's, the
+    // module's or a scenario's).
+    bool knowsAircraftVar(int id) const;
     // The module's side: a unit looked up by name, and a read in it. An
     // unknown or unfitting unit is an error in the host's log, and reads 0.
     std::int32_t unitId(const std::string& name);

@@ -45,16 +45,24 @@ bool holds(double seen, Op op, double value) {
     return false;
 }
 
-void wait(Scenario& scenario, Simulator& sim, const Args& a) {
+// Where a wait line's OP stands, its words checked.
+size_t waitOpAt(const Args& a) {
     size_t at = 0;
     while (at < a.size() && opOf(a[at]) == Op::None) ++at;
     if (at == 0 || at + 3 != a.size()) throw std::invalid_argument(std::string("usage: ") + kWaitUsage);
+    parseReal(a[at + 1]);
+    const double seconds = parseReal(a[at + 2]);
+    if (seconds < 0 || seconds > Scenario::MAX_RUN_SECONDS)
+        throw std::invalid_argument("wait takes 0 to " + std::to_string(int(Scenario::MAX_RUN_SECONDS)) + " seconds");
+    return at;
+}
+
+void wait(Scenario& scenario, Simulator& sim, const Args& a) {
+    const size_t at = waitOpAt(a);
     const Op op = opOf(a[at]);
     const Args words(a.begin(), a.begin() + std::ptrdiff_t(at));
     const double value = parseReal(a[at + 1]);
     const double seconds = parseReal(a[at + 2]);
-    if (seconds < 0 || seconds > Scenario::MAX_RUN_SECONDS)
-        throw std::invalid_argument("wait takes 0 to " + std::to_string(int(Scenario::MAX_RUN_SECONDS)) + " seconds");
     std::string what;
     double seen = scenario.probe(words, what);
     const double began = sim.simTime();
@@ -93,29 +101,37 @@ std::string channelList(std::uint32_t mask) {
 }  // namespace
 
 void addWaitCommands(Scenario& scenario) {
-    scenario.addCommand("wait", [&scenario](Simulator& s, const Args& a) { wait(scenario, s, a); });
+    scenario.addCommand(
+        "wait", [&scenario](Simulator& s, const Args& a) { wait(scenario, s, a); },
+        [&scenario](const Args& a) {
+            const size_t at = waitOpAt(a);
+            scenario.checkProbeWords(Args(a.begin(), a.begin() + std::ptrdiff_t(at)));
+        });
     // From this line to the next such line, an annunciator that lights with
     // MASTER CAUTION on a channel not named is a fault.
-    scenario.addCommand("allow", [&scenario](Simulator&, const Args& a) {
-        const std::uint32_t allowed = allowedChannels(a);
-        std::uint32_t seen = 0;  // the channels lit at the last look
-        scenario.setWatch("caution", [allowed, seen](Simulator& sim) mutable -> std::string {
-            IAircraft* root = sim.aircraft();
-            IEicasDau* dau = root ? root->getEicasDau() : nullptr;
-            if (!dau || !dau->isMasterCautionActive()) {
-                seen = 0;
-                return "";
-            }
-            const std::uint32_t lit = litAnnunciators(*dau);
-            const std::uint32_t fresh = lit & ~seen;
-            seen = lit;
-            if (!(fresh & ~allowed)) return "";
-            std::ostringstream fault;
-            fault << "MASTER CAUTION at " << sim.simTime() << " s for channel(s) " << channelList(fresh & ~allowed)
-                  << " (allowed: " << channelList(allowed) << ")";
-            return fault.str();
-        });
-    });
+    scenario.addCommand(
+        "allow",
+        [&scenario](Simulator&, const Args& a) {
+            const std::uint32_t allowed = allowedChannels(a);
+            std::uint32_t seen = 0;  // the channels lit at the last look
+            scenario.setWatch("caution", [allowed, seen](Simulator& sim) mutable -> std::string {
+                IAircraft* root = sim.aircraft();
+                IEicasDau* dau = root ? root->getEicasDau() : nullptr;
+                if (!dau || !dau->isMasterCautionActive()) {
+                    seen = 0;
+                    return "";
+                }
+                const std::uint32_t lit = litAnnunciators(*dau);
+                const std::uint32_t fresh = lit & ~seen;
+                seen = lit;
+                if (!(fresh & ~allowed)) return "";
+                std::ostringstream fault;
+                fault << "MASTER CAUTION at " << sim.simTime() << " s for channel(s) " << channelList(fresh & ~allowed)
+                      << " (allowed: " << channelList(allowed) << ")";
+                return fault.str();
+            });
+        },
+        [](const Args& a) { allowedChannels(a); });
 }
 
 }  // namespace host

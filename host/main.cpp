@@ -1,103 +1,99 @@
 // simhost: the stand-in simulator. Loads a module build, runs a scenario on it.
-#include <cstdint>
-#include <cstring>
-#include <stdexcept>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "host/Arguments.h"
 #include "host/Module.h"
+#include "host/RunProgress.h"
 #include "host/Scenario.h"
+#include "host/SimhostOptions.h"
 #include "host/Simulator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
-                 "[--audio FILE] [--trace FILE] [--uneven SEED] SCENARIO\n";
+volatile std::sig_atomic_t g_stopAsked = 0;
+
+// Ctrl-C asks the run to stop at its next frame; a second one ends the
+// process at once, should a command not come back to ask.
+void askToStop(int) { g_stopAsked = 1; }
+
+void stopOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = askToStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int usageError(const std::string& error) {
+    std::cerr << "simhost: " << error << "\n" << host::simhostUsage() << "\n";
     return 2;
+}
+
+// The scenario's text, read whole before anything is changed on disk.
+bool readScenario(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = path + " is a folder, not a scenario";
+        return false;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open scenario " + path;
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+// A fresh simulator folder for every run, so that runs do not share state;
+// a --root given is kept.
+bool layOutSimulatorFolder(const host::SimhostOptions& o, const std::string& root, std::string& error) {
+    std::error_code ec;
+    if (o.root.empty()) fs::remove_all(root, ec);
+    fs::create_directories(root, ec);
+    if (ec) {
+        error = "cannot create " + root + ": " + ec.message();
+        return false;
+    }
+    host::prepareSimulatorFolder(root);
+    return true;
+}
+
+std::string lineList(const std::vector<int>& lines) {
+    std::string list;
+    for (int line : lines) list += (list.empty() ? "" : ", ") + std::to_string(line);
+    return list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int variant = 734;
-    std::string modulePathArg, root, out = "out", scenarioPath, audioPath, tracePath;
-    bool realtime = false;
-    bool uneven = false;
-    std::uint32_t unevenSeed = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--variant") {
-            if (!value(v) || (v != "733" && v != "734" && v != "735")) return usage();
-            variant = std::stoi(v);
-        } else if (a == "--module") {
-            if (!value(modulePathArg)) return usage();
-        } else if (a == "--root") {
-            if (!value(root)) return usage();
-        } else if (a == "--out") {
-            if (!value(out)) return usage();
-        } else if (a == "--audio") {
-            if (!value(audioPath)) return usage();
-        } else if (a == "--trace") {
-            if (!value(tracePath)) return usage();
-        } else if (a == "--uneven") {
-            if (!value(v)) return usage();
-            try {
-                unevenSeed = host::parseArgument<std::uint32_t>(v);
-            } catch (const std::invalid_argument&) {
-                return usage();
-            }
-            uneven = true;
-        } else if (a == "--realtime") {
-            realtime = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage();
-        } else if (scenarioPath.empty()) {
-            scenarioPath = a;
-        } else {
-            return usage();
-        }
-    }
-    if (scenarioPath.empty()) return usage();
-
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (root.empty()) {
-        // A fresh simulator folder for every run, so runs do not share state.
-        root = (fs::path(out) / "simroot").string();
-        fs::remove_all(root, ec);
-    }
-    fs::create_directories(root, ec);
-    host::prepareSimulatorFolder(root);
-    if (ec) {
-        std::cerr << "simhost: cannot create " << root << ": " << ec.message() << "\n";
-        return 2;
-    }
-
-    std::ifstream scenario(scenarioPath);
-    if (fs::is_directory(scenarioPath, ec)) {
-        std::cerr << "simhost: " << scenarioPath << " is a folder, not a scenario\n";
-        return 2;
-    }
-    if (!scenario) {
-        std::cerr << "simhost: cannot open scenario " << scenarioPath << "\n";
-        return 2;
-    }
-
+    host::SimhostOptions o;
     std::string error;
-    std::string path = modulePathArg.empty() ? host::modulePath(variant) : modulePathArg;
-    host::ModuleHandle module = host::loadModule(path, error);
+    if (!host::parseSimhostOptions(std::vector<std::string>(argv + 1, argv + argc), o, error)) return usageError(error);
+
+    std::string scenarioText;
+    if (!readScenario(o.scenario, scenarioText, error)) {
+        std::cerr << "simhost: " << error << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(o.out, ec);
+    const std::string root = o.root.empty() ? (fs::path(o.out) / "simroot").string() : o.root;
+
+    host::ModuleHandle module = host::loadModule(o.modulePath.empty() ? host::modulePath(o.variant) : o.modulePath, error);
     if (!module.linkage) {
         std::cerr << "simhost: " << error << "\n";
         return 2;
@@ -107,28 +103,60 @@ int main(int argc, char** argv) {
     {
         host::Simulator sim(root);
         sim.log().echo = &std::cerr;
+        host::Scenario runner(sim, std::cout);
+        runner.realtime = o.realtime;
+        runner.fileDir = o.out;
+        // A scenario that does not parse changes nothing: the last run's
+        // folder (its log, learned performance, saved state) stays.
+        std::istringstream checked(scenarioText);
+        if (!runner.check(checked, error) || !layOutSimulatorFolder(o, root, error)) {
+            std::cerr << "simhost: " << o.scenario << ": " << error << "\n";
+            host::unloadModule(module);
+            return 2;
+        }
         // The radios find their stations, the ground its runways, in the folder's navigation database.
         sim.useFolderDatabase();
-        if (uneven) sim.setUnevenFrames(unevenSeed);
-        if (!audioPath.empty()) sim.recordAudio();
-        // A row for every frame of the flight.
-        if (!tracePath.empty() && !sim.worldBinding().trace.open(tracePath, error)) {
+        if (o.uneven) sim.setUnevenFrames(o.unevenSeed);
+        if (!o.audio.empty() && !sim.recordAudio(o.audio, error)) {
             std::cerr << "simhost: " << error << "\n";
             host::unloadModule(module);
             return 2;
         }
-        sim.attach(module);
-        host::Scenario runner(sim, std::cout);
-        runner.realtime = realtime;
-        runner.fileDir = out;
-        if (!runner.run(scenario, error)) {
-            std::cerr << "simhost: " << scenarioPath << ": " << error << "\n";
-            status = 2;
-        } else if (runner.failures() > 0) {
-            std::cerr << "simhost: " << runner.failures() << " expectation(s) failed\n";
-            status = 1;
+        // A row for every frame of the flight, or one every --trace-every seconds.
+        sim.worldBinding().trace.setEvery(o.traceEvery);
+        if (!o.trace.empty() && !sim.worldBinding().trace.open(o.trace, error)) {
+            std::cerr << "simhost: " << error << "\n";
+            sim.finishAudio(error);
+            host::unloadModule(module);
+            return 2;
         }
-        if (!audioPath.empty() && !sim.writeAudio(audioPath, error)) {
+        sim.attach(module);
+
+        host::RunProgress progress(std::cerr, o.scenario);
+        const bool talk = isatty(STDERR_FILENO) != 0;
+        runner.keepGoing = [&] {
+            if (talk) progress.update(runner.lineNumber(), sim.simTime());
+            return g_stopAsked == 0;
+        };
+        stopOnInterrupt();
+        std::istringstream lines(scenarioText);
+        if (!runner.run(lines, error)) {
+            if (runner.stopped()) {
+                std::cerr << "simhost: " << o.scenario << ": stopped at line " << runner.lineNumber() << ", "
+                          << host::RunProgress::clockText(sim.simTime()) << " simulated (" << sim.simTime()
+                          << " s)\n";
+                status = 130;
+            } else {
+                std::cerr << "simhost: " << o.scenario << ": " << error << "\n";
+                status = 2;
+            }
+        }
+        if (runner.failures() > 0) {
+            std::cerr << "simhost: " << runner.failures() << " expectation(s) failed, at line(s) "
+                      << lineList(runner.failedLines()) << "\n";
+            if (status == 0) status = 1;
+        }
+        if (!sim.finishAudio(error)) {
             std::cerr << "simhost: " << error << "\n";
             if (status == 0) status = 2;
         }
@@ -136,6 +164,7 @@ int main(int argc, char** argv) {
         sim.detach();
     }
     host::unloadModule(module);
-    std::cout << "simhost: output in " << fs::absolute(out).string() << " (simulator folder " << root << ")\n";
+    std::cout << "simhost: output in " << fs::absolute(o.out).string() << " (simulator folder " << root
+              << "; the module's log in " << (fs::path(root) / "Kovrant" / "B737").string() << ")\n";
     return status;
 }

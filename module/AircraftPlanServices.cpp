@@ -7,6 +7,7 @@
 #include "module/SystemQueries.h"
 #include "nav/FlightPlanLeg.h"
 #include "nav/PlanServices.h"
+#include "systems/Adc.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ public:
     double baroAltitude() override { return ::baroAltitude(g_aircraft); }
     double trueTrack() override { return irs1TrueTrack(g_aircraft); }
     double magneticTrack() override { return irs1MagneticTrack(g_aircraft); }
+    double trueAirspeed(double calibrated, double mach, double altitude) override {
+        return standardTrueAirspeed(calibrated, mach, altitude);
+    }
+    bool presentWind(double& from, double& speed) override { return irs1Wind(g_aircraft, from, speed); }
     std::int32_t time() override { return g_aircraft ? g_aircraft->getTime() : 0; }
     void log(const std::string& line) override {
         if (g_aircraft) g_aircraft->log(line);

@@ -1,5 +1,7 @@
 #include "module/SystemQueries.h"
 
+#include <cmath>
+
 #include "displays/IPfd.h"
 #include "displays/Pfd.h"
 #include "fms/Cdu.h"
@@ -257,6 +259,13 @@ float irs1GroundSpeed(const Aircraft* aircraft) {
     const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
     return irs ? irs->groundSpeed : 0;
 }
+bool irs1Wind(const Aircraft* aircraft, double& from, double& speed) {
+    const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
+    if (!irs || !irs->windValid) return false;
+    from = irs->windDirection;
+    speed = irs->windSpeed;
+    return true;
+}
 double irs1VerticalSpeed(const Aircraft* aircraft) {
     const Irs* irs = aircraft ? aircraft->irs1() : nullptr;
     return irs ? irs->verticalSpeed : 0;
@@ -426,6 +435,10 @@ int autopilotRollMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getRollMode() : 0;
 }
+double autopilotRollRate(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? std::fabs(a->rollRateController.maxOutput) : 0;
+}
 void pressAutopilotLnav(Aircraft* aircraft) {
     if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->pressLnav();
 }
@@ -570,8 +583,12 @@ double gpsLongitude(const Aircraft* aircraft) {
     return g ? g->longitude : 0;
 }
 
-void setAutopilotPitchMode(Aircraft*, int) {}
-void setAutopilotRollMode(Aircraft*, int) {}
+void setAutopilotPitchMode(Aircraft* aircraft, int mode) {
+    if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->setPitchMode(mode);
+}
+void setAutopilotRollMode(Aircraft* aircraft, int mode) {
+    if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->setRollMode(mode);
+}
 
 int autothrottleMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;

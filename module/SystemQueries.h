@@ -83,6 +83,8 @@ float gpsTrueTrack(const Aircraft* aircraft);     // degrees, IGps::getTrackA
 double irs1TrueTrack(const Aircraft* aircraft);
 double irs1MagneticTrack(const Aircraft* aircraft);
 float irs1GroundSpeed(const Aircraft* aircraft);
+// The wind IRS 1 measures (from, degrees; kt); false while it shows none.
+bool irs1Wind(const Aircraft* aircraft, double& from, double& speed);
 double irs1VerticalSpeed(const Aircraft* aircraft);
 float irsVerticalSpeed(const Aircraft* aircraft, int side);  // ft/min, IIrs::getVerticalSpeed of side 1 or 2
 // The side's own inertial reference unit (slots 14 and 15; side 1 or 2), degrees:
@@ -173,6 +175,8 @@ int autopilotChannel(const Aircraft* aircraft, int channel);
 void setAutopilotChannel(Aircraft* aircraft, int channel, int state);
 bool isYawDamperLightOn(const Aircraft* aircraft);
 int autopilotRollMode(const Aircraft* aircraft);
+// The fastest the autopilot rolls the aircraft, degrees a second.
+double autopilotRollRate(const Aircraft* aircraft);
 void pressAutopilotLnav(Aircraft* aircraft);  // the LNAV button: engages or leaves LNAV
 int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law
@@ -227,8 +231,10 @@ int irsTransferSwitch(const Aircraft* aircraft);
 // GPS (slot 13): position, degrees.
 double gpsLatitude(const Aircraft* aircraft);
 double gpsLongitude(const Aircraft* aircraft);
-// Autopilot (slot 22): switching either mode.
+// Autopilot (slot 22): switching either mode, through its own engagement
+// logic (Autopilot::setPitchMode, Autopilot::setRollMode).
 void setAutopilotPitchMode(Aircraft* aircraft, int mode);
+void setAutopilotRollMode(Aircraft* aircraft, int mode);
 // Autopilot (slot 22): the autothrottle's mode and the MCP speed, kt.
 int autothrottleMode(const Aircraft* aircraft);
 float mcpSpeed(const Aircraft* aircraft);
@@ -236,4 +242,3 @@ float mcpSpeed(const Aircraft* aircraft);
 float fuelBurnedThisTick(const Aircraft* aircraft);
 // Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.
 float flapsUpReferenceSpeed(const Aircraft* aircraft);
-void setAutopilotRollMode(Aircraft* aircraft, int mode);

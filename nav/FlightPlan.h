@@ -143,6 +143,10 @@ public:
     bool computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces);
     bool addStartTurn(int entry, bool startFlyOver, double& anticipation);
     bool addEndTurn(int entry, double& anticipation);
+    // The turn at the end of a leg, theta degrees (positive right) from the
+    // inbound course, by the autopilot's turn law: its radius (NM), and its
+    // anticipation (NM) written out.
+    double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     void buildProcedureTurnPath(int entry);
@@ -175,6 +179,9 @@ public:
     Waypoint org;
     Waypoint dest;
     Runway orgRwy;
+    // A departure runway was chosen for the origin: the takeoff data and the
+    // position update to its threshold need one.
+    bool hasDepartureRunway() const { return orgRwy.isChosen(); }
     Runway destRwy;
     Ils destIls;
     std::string name;

@@ -81,6 +81,38 @@ double FlightPlan::inboundCourse(int entry) const {
     return gcCourse(from->latitude, from->longitude, leg.wpt.latitude, leg.wpt.longitude);
 }
 
+namespace {
+
+// The largest tailwind (kt; negative when there is none) met on any heading
+// of a turn from the inbound course through theta degrees, in a wind blowing
+// from a direction.
+double strongestTailwind(double inbound, double theta, double windFrom, double windSpeed) {
+    const double downwind = windFrom + 180.0;
+    const double intoTurn = theta >= 0 ? downwind - inbound : inbound - downwind;
+    if (normalize360(intoTurn) <= std::fabs(theta)) return windSpeed;
+    const auto along = [&](double heading) { return windSpeed * std::cos((heading - downwind) * NAV_PI / 180.0); };
+    return std::max(along(inbound), along(inbound + theta));
+}
+
+}  // namespace
+
+double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation) const {
+    PlanServices& services = planServices();
+    // A leg the plan has no altitude for is flown at the present one.
+    const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
+    // The radius needs the speed over the ground. With complete performance
+    // data the predictions planned the leg's speed as a true airspeed;
+    // without, it is the plan's indicated speed (or the leg's Mach).
+    double speed = leg.speed;
+    if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
+    // The wind entered for the leg (RTE DATA), else the one measured now, at
+    // its most behind in the turn: the bank must suffice there too.
+    double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
+    if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !services.presentWind(windFrom, windSpeed)) windSpeed = 0;
+    if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
+    return services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+}
+
 bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {
     anticipation = 0.0;
     pieces.clear();
@@ -110,7 +142,7 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     double theta = turnAngle(inbound, outbound, next.trmLeg.turnDirection);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
 
-    double radius = planServices().turnRadiusForHeadingChange(theta, leg.speed, &anticipation, leg.vnav.altitude);
+    double radius = layTurn(leg, inbound, theta, anticipation);
     if (dIn < anticipation || dOut < anticipation) return false;
     if (anticipation == 0.0) return true;
 
@@ -192,8 +224,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     double theta = turnAngle(inbound, legCourse, leg.trmLeg.turnDirection);
     double distance = gcDistance(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
-    double radius =
-        planServices().turnRadiusForHeadingChange(theta, previous.speed, &anticipation, previous.vnav.altitude);
+    double radius = layTurn(previous, inbound, theta, anticipation);
     if (distance < anticipation) return false;
     if (anticipation == 0.0) return true;
 

@@ -58,6 +58,13 @@ public:
     virtual double baroAltitude() = 0;  // feet
     virtual double trueTrack() = 0;     // degrees
     virtual double magneticTrack() = 0;
+    // The true airspeed (kt) of a calibrated airspeed (kt), or of a Mach
+    // number when one is given (above 0), at an altitude (ft) in the
+    // standard atmosphere.
+    virtual double trueAirspeed(double calibrated, double mach, double altitude) = 0;
+    // The wind the first inertial reference measures (from, degrees true;
+    // kt); false while it shows none (on the ground, or too light to tell).
+    virtual bool presentWind(double& from, double& speed) = 0;
     virtual std::int32_t time() = 0;  // module clock, ms
     virtual void log(const std::string& line) = 0;
 

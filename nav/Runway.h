@@ -24,6 +24,10 @@ class Runway : public Waypoint {
 public:
     Runway() { kind = WAYPOINT_RUNWAY; }
 
+    // Every runway carries the runway kind, the empty one a plan keeps before
+    // one is chosen too: only an ident or a database row makes it a runway.
+    bool isChosen() const { return !ident.empty() || databaseId != 0; }
+
     void save(FlightFileContext* context, const char* section, const std::string& prefix) const override;
     void load(FlightFileContext* context, const char* section, const std::string& prefix) override;
 

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* ADC_SECTION = "737.ADC";
 constexpr double SEA_LEVEL_SPEED_OF_SOUND = 661.4786;  // kt
 constexpr double FEET_PER_METRE = 3.28084;
+// The speed of sound (kt) is this times the root of the temperature (K).
+constexpr double KNOTS_PER_ROOT_KELVIN = 38.967854;
 constexpr float GEAR_DOWN_POSITION = 16383.0f;
 
 enum : int {
@@ -141,6 +143,12 @@ SimAircraftData* simulatorAircraft(Aircraft* a) {
 
 double casFromMach(double mach, double altitude) {
     return casAtPressureRatio(mach, pressureRatioAt(std::max(0.0, altitude)));
+}
+
+double standardTrueAirspeed(double calibrated, double mach, double altitude) {
+    const double h = std::max(0.0, altitude);
+    const double m = mach > 0 ? mach : Adc::machFromCasAt(calibrated, h);
+    return KNOTS_PER_ROOT_KELVIN * std::sqrt(isaTemperature(h) + 273.15) * m;
 }
 
 float isaTemperature(double altitude) {
@@ -569,7 +577,7 @@ double Adc::machFromCasAt(double cas, double altitude) {
 double Adc::groundSpeedFromCas(double cas, double altitude, double temperature, double course, double windDirection,
                                double windSpeed) {
     const double m = machFromCasAt(cas, std::max(0.0, altitude));
-    const double trueAirspeed = 38.967854 * std::sqrt(temperature + 273.15) * m;
+    const double trueAirspeed = KNOTS_PER_ROOT_KELVIN * std::sqrt(temperature + 273.15) * m;
     return trueAirspeed + windSpeed * std::cos(normalize180(windDirection - course + 180.0) * std::numbers::pi / 180.0);
 }
 

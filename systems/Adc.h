@@ -18,6 +18,9 @@ class Baro;
 // The standard atmosphere, with no object needed. Altitudes below 0 count as 0.
 double casFromMach(double mach, double altitude);  // kt
 float isaTemperature(double altitude);              // °C
+// The true airspeed (kt) of a calibrated airspeed, or of a Mach number when
+// one is given (above 0), at the standard temperature of the altitude.
+double standardTrueAirspeed(double calibrated, double mach, double altitude);
 
 // What the air data computer reads of the flight controls and the engines,
 // once at the start of each update.

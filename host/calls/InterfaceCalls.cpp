@@ -19,7 +19,10 @@ const InterfaceTable& findTable(const std::string& system) {
 const Operation& findOperation(const InterfaceTable& table, const std::string& operation) {
     for (const Operation& o : table.operations)
         if (operation == o.name) return o;
-    throw std::invalid_argument(std::string(table.system) + " has no operation '" + operation + "'");
+    std::string known;
+    for (const Operation& o : table.operations) known += std::string(known.empty() ? "" : ", ") + o.name;
+    throw std::invalid_argument(std::string(table.system) + " has no operation '" + operation + "' (known: " + known +
+                                ")");
 }
 
 }  // namespace
@@ -43,26 +46,47 @@ CallResult callInterface(IAircraft* root, const std::string& system, const std::
 }
 
 void addInterfaceCalls(Scenario& scenario) {
-    scenario.addCommand("call", [&scenario](Simulator& sim, const Scenario::Args& a) {
+    // The system, the operation and the number of arguments are known before
+    // the module runs; the arguments' values are checked as the call runs.
+    const auto callSyntax = [](const Scenario::Args& a) {
         if (a.size() < 2) throw std::invalid_argument("usage: call SYSTEM OPERATION [ARGS]");
-        CallResult r = callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.end()));
-        if (const double* v = std::get_if<double>(&r))
-            scenario.output() << "call " << a[0] << " " << a[1] << " = " << *v << "\n";
-        else if (const std::string* text = std::get_if<std::string>(&r))
-            scenario.output() << "call " << a[0] << " " << a[1] << " = \"" << *text << "\"\n";
-    });
-    scenario.addExpectSource("call", "call SYSTEM OPERATION [ARGS]", [](Simulator& sim, const Scenario::Args& a) {
-        if (a.size() < 2) throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
         const size_t arity = size_t(interfaceArity(a[0], a[1]));
-        if (a.size() < 2 + arity)
-            throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
-        CallResult r = callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.begin() + 2 + arity));
-        const double* value = std::get_if<double>(&r);
-        if (!value) throw std::invalid_argument(a[0] + " " + a[1] + " has no value to expect");
-        std::string what = "call " + a[0] + " " + a[1];
-        for (size_t i = 0; i < arity; ++i) what += " " + a[2 + i];
-        return Scenario::Probe{*value, what, 2 + arity};
-    });
+        if (a.size() - 2 != arity)
+            throw std::invalid_argument(a[0] + " " + a[1] + " takes " + std::to_string(arity) + " argument(s), not " +
+                                        std::to_string(a.size() - 2));
+    };
+    const auto expectCallSyntax = [](const Scenario::Args& a) {
+        if (a.size() < 2) throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+        interfaceArity(a[0], a[1]);
+    };
+    scenario.addCommand(
+        "call",
+        [&scenario](Simulator& sim, const Scenario::Args& a) {
+            if (a.size() < 2) throw std::invalid_argument("usage: call SYSTEM OPERATION [ARGS]");
+            CallResult r = callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.end()));
+            if (const double* v = std::get_if<double>(&r))
+                scenario.output() << "call " << a[0] << " " << a[1] << " = " << *v << "\n";
+            else if (const std::string* text = std::get_if<std::string>(&r))
+                scenario.output() << "call " << a[0] << " " << a[1] << " = \"" << *text << "\"\n";
+        },
+        callSyntax);
+    scenario.addExpectSource(
+        "call", "call SYSTEM OPERATION [ARGS]",
+        [](Simulator& sim, const Scenario::Args& a) {
+            if (a.size() < 2)
+                throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+            const size_t arity = size_t(interfaceArity(a[0], a[1]));
+            if (a.size() < 2 + arity)
+                throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+            CallResult r =
+                callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.begin() + 2 + arity));
+            const double* value = std::get_if<double>(&r);
+            if (!value) throw std::invalid_argument(a[0] + " " + a[1] + " has no value to expect");
+            std::string what = "call " + a[0] + " " + a[1];
+            for (size_t i = 0; i < arity; ++i) what += " " + a[2 + i];
+            return Scenario::Probe{*value, what, 2 + arity};
+        },
+        expectCallSyntax);
 }
 
 }  // namespace host

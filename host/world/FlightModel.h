@@ -143,11 +143,12 @@ public:
     void setLevelFlight(double trueAirspeed, const Trim& trim);
     // Stands the aircraft on the ground at the present position.
     void setOnGround(double groundElevation, double heading);
+    // Forgets the last touchdown, as a placement does.
+    void clearTouchdown();
 
 private:
     void stepAir(double dt, const FlightInputs& in, const Atmosphere& atmosphere);
     void stepGround(double dt, const FlightInputs& in, const Atmosphere& atmosphere);
-    void clearTouchdown();
     void move(double dt, double northKnots, double eastKnots);
     void decrab(double dt, double pathHeading, double horizontalKnots, const Atmosphere& atmosphere);
     double settledAlpha(const FlightInputs& in) const;

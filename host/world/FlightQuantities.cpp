@@ -98,6 +98,11 @@ size_t FlightQuantities::nameWords(const std::vector<std::string>& words, size_t
     return 1;
 }
 
+bool FlightQuantities::known(const std::string& name) {
+    GeoPoint point;
+    return find(name) != nullptr || pointOf(name, point);
+}
+
 bool FlightQuantities::value(const World& world, const std::string& name, double& out) {
     const Reader r = find(name);
     if (!r) return false;

@@ -29,6 +29,8 @@ public:
     // The quantities that need no mark; false for an unknown name.
     static bool value(const World& world, const std::string& name, double& out);
     static const char* names();  // for a usage message
+    // Whether a name from nameWords is a quantity ("distance LAT LON" included).
+    static bool known(const std::string& name);
 
     // Any quantity, "distance LAT LON" included: the present value.
     bool current(const World& world, const std::string& name, double& out) const;

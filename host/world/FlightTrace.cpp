@@ -1,6 +1,7 @@
 #include "host/world/FlightTrace.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 
 #include "host/world/FlightQuantities.h"
@@ -61,6 +62,16 @@ bool FlightTrace::open(const std::string& path, std::string& error) {
         return false;
     }
     out_ << header() << "\n";
+    nextRowAt_ = -1;
+    return true;
+}
+
+bool FlightTrace::due(double time) {
+    if (every_ <= 0) return true;
+    // A frame that ends a hair before the multiple counts as on it.
+    constexpr double SLACK = 1e-9;
+    if (time + SLACK < nextRowAt_) return false;
+    nextRowAt_ = (std::floor((time + SLACK) / every_) + 1) * every_;
     return true;
 }
 

@@ -33,6 +33,12 @@ class FlightTrace {
 public:
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return out_.is_open(); }
+    // A row at most every this many seconds of simulated time (0: every
+    // frame): the first frame at or past each multiple of it, so that the
+    // rows keep their times whatever the frames' lengths.
+    void setEvery(double seconds) { every_ = seconds > 0 ? seconds : 0; }
+    // Whether the frame at this time gets a row; asked once a frame.
+    bool due(double time);
     void row(double time, const World& world, const CockpitRow& cockpit);
     void close();
 
@@ -41,6 +47,8 @@ public:
 private:
     std::ofstream out_;
     std::string line_;
+    double every_ = 0;
+    double nextRowAt_ = -1;  // before any frame
 };
 
 }  // namespace host

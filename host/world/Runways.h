@@ -38,6 +38,8 @@ public:
     // the old one's place.
     void add(const Runway& runway);
     void setDatabase(std::vector<Runway> runways);
+    // The runways a scenario placed, in their order.
+    const std::vector<Runway>& placed() const { return scenario_; }
     std::size_t size() const { return scenario_.size() + database_.size(); }
 
     // The runway nearest a point within kReachNm, or none. Given a heading

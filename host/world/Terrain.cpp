@@ -26,6 +26,12 @@ void Terrain::setRamp(const GeoPoint& start, double course, double feetPerNm, do
     top_ = std::max(top, flat_);
 }
 
+bool Terrain::ramp(Ramp& out) const {
+    if (!ramp_) return false;
+    out = Ramp{start_, course_, feetPerNm_, top_};
+    return true;
+}
+
 double Terrain::elevationAt(const GeoPoint& at) const {
     if (!ramp_) {
         const Runway* runway = followRunways_ && runways_ ? runways_->nearest(at) : nullptr;

@@ -25,6 +25,15 @@ public:
 
     double elevationAt(const GeoPoint& at) const;
     double flatElevation() const { return flat_; }
+    bool followsRunways() const { return followRunways_ && !ramp_; }
+    // The ramp, when there is one: its start, course, rise and top.
+    struct Ramp {
+        GeoPoint start;
+        double course = 0;
+        double feetPerNm = 0;
+        double top = 0;
+    };
+    bool ramp(Ramp& out) const;
 
 private:
     const Runways* runways_ = nullptr;

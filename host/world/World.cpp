@@ -153,6 +153,15 @@ void World::setFlatGround(double elevation) {
         s.altitude = s.groundElevation + flight.airframe.gearHeight;
 }
 
+void World::settleRestored() {
+    flight.state.groundElevation = terrain.elevationAt(flight.state.position);
+    flight.clearTouchdown();
+    for (double& s : data_.spoilers) s = controls.spoilerFraction();
+    spoilersAllowed_ = controls.spoilerFraction();
+    for (EngineState& e : engines.engine) e.starter = e.starterRequested = false;
+    pending_ = 0;
+}
+
 void World::setEnginesRunning() {
     const double idle = idleN1();
     for (int i = 0; i < Engines::kCount; ++i) engines.setRunning(i, idle, idle);

@@ -67,6 +67,10 @@ public:
     void setFlatGround(double elevation);
     void setEnginesRunning();  // at idle, valves open, running
     void setEnginesStopped();
+    // After the state was set whole (a saved flight): the ground under the
+    // aircraft, the spoilers the aircraft data shows, no touchdown and no
+    // part-step carried over.
+    void settleRestored();
 
     // Read-outs.
     AirData air() const { return atmosphere.at(flight.state.altitude); }

@@ -113,7 +113,7 @@ void WorldBinding::frame(double seconds, bool paused, double simTime) {
     if (!paused) world_.advance(seconds);
     publish();
     quantities.sample(world_);
-    if (trace.isOpen()) {
+    if (trace.isOpen() && trace.due(simTime)) {
         CockpitRow cockpit;
         if (readCockpit) readCockpit(cockpit);
         trace.row(simTime, world_, cockpit);

@@ -18,7 +18,7 @@ void Mixer::reset() {
     deviceAvailable = true;
     noVirtualization = false;
     restoreFailures = 0;
-    recording_ = false;
+    stopRecording();
     recorded_.clear();
     recorded_.shrink_to_fit();
     openedFile_.clear();
@@ -35,11 +35,19 @@ void Mixer::loseAllBuffers() {
     for (MixerBuffer* b : buffers_) b->lose();
 }
 
-void Mixer::startRecording(std::uint32_t rate) {
+void Mixer::startRecording(std::uint32_t rate, RecordingSink sink) {
     recording_ = true;
     rate_ = rate ? rate : 22050;
     recordingStart_ = time_;
     recorded_.clear();
+    sink_ = std::move(sink);
+}
+
+void Mixer::stopRecording() {
+    recording_ = false;
+    sink_ = nullptr;
+    stretch_.clear();
+    stretch_.shrink_to_fit();
 }
 
 void Mixer::advance(double seconds) {
@@ -54,6 +62,12 @@ void Mixer::advance(double seconds) {
     // the same length as one long one.
     auto frameAt = [this](double t) { return std::int64_t(std::llround((t - recordingStart_) * rate_)); };
     const std::size_t frames = std::size_t(std::max<std::int64_t>(0, frameAt(time_) - frameAt(before)));
+    if (sink_) {
+        stretch_.assign(2 * frames, 0.0f);
+        for (MixerBuffer* b : buffers_) b->advance(seconds, stretch_.data(), frames, rate_);
+        if (frames > 0) sink_(stretch_.data(), frames);
+        return;
+    }
     const std::size_t at = recorded_.size();
     recorded_.resize(at + 2 * frames, 0.0f);
     for (MixerBuffer* b : buffers_) b->advance(seconds, recorded_.data() + at, frames, rate_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,7 +24,12 @@ public:
     void advance(double seconds);
     double time() const { return time_; }
 
-    void startRecording(std::uint32_t rate = 22050);
+    // Where the mix goes as it is made: interleaved stereo frames, full
+    // scale 1.0, each call the next stretch of the recording.
+    using RecordingSink = std::function<void(const float* samples, std::size_t frames)>;
+    // Without a sink the mix is kept whole in recorded().
+    void startRecording(std::uint32_t rate = 22050, RecordingSink sink = {});
+    void stopRecording();
     bool isRecording() const { return recording_; }
     std::uint32_t recordingRate() const { return rate_; }
     // Interleaved stereo samples, full scale 1.0.
@@ -61,6 +67,8 @@ private:
     std::uint32_t rate_ = 22050;
     double recordingStart_ = 0;
     std::vector<float> recorded_;
+    RecordingSink sink_;
+    std::vector<float> stretch_;  // what the sink is handed, reused
     std::string openedFile_;
 };
 

@@ -41,7 +41,7 @@ std::string failuresOf(const ScenarioOutcome& o) {
     std::string lines;
     std::istringstream out(o.out);
     for (std::string line; std::getline(out, line);)
-        if (line.rfind("FAILED", 0) == 0) lines += line + "\n";
+        if (line.find(": FAILED: ") != std::string::npos) lines += line + "\n";
     return lines + (o.ok ? "" : "error: " + o.error + "\n");
 }
 

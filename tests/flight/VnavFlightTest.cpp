@@ -17,6 +17,7 @@
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
 #include "systems/Adc.h"
+#include "systems/Electric.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/FmsSetup.h"
@@ -269,4 +270,40 @@ TEST(VnavFlight, PauseTwentyMilesBeforeTheTopOfDescent) {
     EXPECT_FALSE(b.bed.sim().paused());
     EXPECT_EQ(sentEvents(b.bed, PAUSE_EVENT).size(), 1u) << "the pause happens once";
     EXPECT_LT(irs1VerticalSpeed(b.aircraft), -500) << "descending after T/D";
+}
+
+// The three transformer-rectifiers fail in cruise: the FMC loses its power
+// while the AC buses keep the autopilot's. On the first tick without the FMC
+// the autopilot leaves VNAV and LNAV and flies on under CMD; power coming
+// back does not bring the modes back.
+TEST(VnavFlight, AnFmcWithoutPowerTakesTheAutopilotOutOfVnavAndLnav) {
+    VnavFlight b;
+    b.bed.runFor(2);
+    ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    Electric& electric = *b.aircraft->electric();
+    const float nominal[3] = {electric.tr1.nominalVoltage, electric.tr2.nominalVoltage, electric.tr3.nominalVoltage};
+    for (PowerSource* tr : {&electric.tr1, &electric.tr2, &electric.tr3}) tr->nominalVoltage = 0;
+
+    b.bed.frame(0.05);
+    ASSERT_FALSE(isFmcPowered(b.aircraft));
+    ASSERT_FALSE(b.fms.powered);
+    ASSERT_FALSE(b.ap->isMcpDark()) << "the autopilot keeps its power";
+    EXPECT_EQ(b.ap->pitchMode, PITCH_NONE);
+    EXPECT_EQ(b.ap->rollMode, ROLL_NONE);
+    EXPECT_TRUE(b.ap->isCmdEngaged());
+
+    b.bed.runFor(20);
+    EXPECT_TRUE(b.ap->isCmdEngaged());
+    EXPECT_EQ(b.ap->pitchMode, PITCH_NONE);
+    EXPECT_EQ(b.ap->rollMode, ROLL_NONE);
+    EXPECT_NEAR(baroAltitude(b.aircraft), CRUISE_FT, 300) << "held in roll and pitch hold";
+
+    electric.tr1.nominalVoltage = nominal[0];
+    electric.tr2.nominalVoltage = nominal[1];
+    electric.tr3.nominalVoltage = nominal[2];
+    b.bed.runFor(1);
+    EXPECT_TRUE(b.fms.powered);
+    EXPECT_EQ(b.ap->pitchMode, PITCH_NONE);
+    EXPECT_EQ(b.ap->rollMode, ROLL_NONE);
 }

@@ -268,7 +268,9 @@ TEST_F(CruisePages, CruiseTopOfDescentDistances) {
 }
 
 // T/D's time by case: within the current leg by LNAV's time to go, beyond it
-// at the ground speed while the climb ends within it, else the prediction.
+// at the ground speed while the climb ends within it, else LNAV's time to
+// the leg's fix and the prediction from there (T/D's 1800 s counted from
+// the aircraft, less the 75 s of the leg).
 // A hold of no length, LNAV's time not computed and no ground speed leave
 // the time out and keep the distance.
 TEST_F(CruisePages, CruiseTopOfDescentTime) {
@@ -290,7 +292,8 @@ TEST_F(CruisePages, CruiseTopOfDescentTime) {
         {"within a hold, not computed", 0, 0, 0, -1, 480, -1, "  0"},
         {"climb ends in the leg", 5, 40, 10, 150, 480, 300, " 40"},
         {"climb ends in the leg, no GPS", 5, 40, 10, 150, 0, -1, " 40"},
-        {"beyond the leg", 45, 150, 10, 150, 0, 1800, "150"},
+        {"beyond the leg", 45, 150, 10, 150, 0, 150 + 1800 - 75, "150"},
+        {"beyond the leg, not computed", 45, 150, 10, -1, 0, 1800, "150"},
         {"beyond a hold", 45, 150, 0, 150, 480, 1800, "150"},
     };
     for (const Row& r : rows) {

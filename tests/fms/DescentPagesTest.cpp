@@ -187,24 +187,35 @@ TEST_F(DescentPages, DesWithoutFirstDescentLeg) {
     EXPECT_EQ(screenText(4), "280/.780");
 }
 
+// T/D's time as CRZ gives it: within the current leg by LNAV's time to go,
+// beyond it at the ground speed once the climb is behind, else LNAV's time
+// to the leg's fix and the prediction from there (T/D's 600 s counted from
+// the aircraft, less the 75 s of the leg).
 TEST_F(DescentPages, DesTopOfDescentAhead) {
     activeRoute();
     phases(true, false);
+    rig.mod().legs[a].time = 75.0;
     struct Row {
         const char* what;
-        float todDistance;
+        float topOfClimb, todDistance;
         double timeToGo;
+        float groundSpeed;
         std::string row4;  // from column 8
     };
     const Row rows[] = {
-        {"beyond the leg: T/D's time", 45.0f, 150.0, "  " + zulu(now() + 600.0) + "Z/  45NM"},
-        {"within the leg: LNAV's time", 4.0f, 150.0, "  " + zulu(now() + 60.0) + "Z/   4NM"},
-        {"LNAV's time not computed", 4.0f, -1.0, "         /   4NM"},
-        {"999 NM", 999.0f, 150.0, "  " + zulu(now() + 600.0) + "Z/ 999NM"},
+        {"beyond the leg: at the ground speed", 0.0f, 45.0f, 150.0, 450.0f, "  " + zulu(now() + 360.0) + "Z/  45NM"},
+        {"beyond the leg, no GPS", 0.0f, 45.0f, 150.0, 0.0f, "         /  45NM"},
+        {"beyond the leg, the climb too: the prediction", 20.0f, 45.0f, 150.0, 450.0f,
+         "  " + zulu(now() + 150.0 + 600.0 - 75.0) + "Z/  45NM"},
+        {"within the leg: LNAV's time", 0.0f, 4.0f, 150.0, 450.0f, "  " + zulu(now() + 60.0) + "Z/   4NM"},
+        {"LNAV's time not computed", 0.0f, 4.0f, -1.0, 450.0f, "         /   4NM"},
+        {"999 NM", 0.0f, 999.0f, 150.0, 450.0f, "  " + zulu(now() + 7992.0) + "Z/ 999NM"},
     };
     for (const Row& r : rows) {
+        fms.actPerf.summaries[0].topOfClimb.distance = r.topOfClimb;
         fms.actPerf.summaries[0].topOfDescent.distance = r.todDistance;
         fms.lnavState.timeToGo = r.timeToGo;
+        groundSpeed(r.groundSpeed);
         render();
         EXPECT_EQ(screenText(3), cduRow(" TGT SPD", "TO T/D")) << r.what;
         EXPECT_EQ(screenText(4).substr(8), r.row4) << r.what;

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "nav/GcNav.h"
 #include "systems/Adc.h"
 #include "systems/Gps.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/fms/RefPagesRig.h"
 
 namespace {
@@ -156,6 +158,52 @@ TEST(PosInitPage, SetIrsPos) {
     }
 }
 
+// SET IRS POS with both IRSs in NAV, on the real units through the CDU keys:
+// the IRSs jump to the entry and the FMS position goes there once, not again
+// by the IRSs' jump at the next update. The entries in turn: 0.7 NM east of
+// where the IRSs stand (aligned on XALP, 47 N 8 E), then a wrong one and
+// the right one again.
+TEST(PosInitPage, SetIrsPosInNavTakesTheFmsPositionThereOnce) {
+    TestBed bed;
+    const ScenarioOutcome aligned = runScenario(bed, std::string("runway 46.9940 8.0300 275 1395\n") + kOnGroundPower +
+                                                         "call irs1 modeSelectorRight\n"
+                                                         "call irs1 modeSelectorRight\n"
+                                                         "call irs2 modeSelectorRight\n"
+                                                         "call irs2 modeSelectorRight\n"
+                                                         "run 10\n"
+                                                         "cdu key 6R\n"
+                                                         "cdu type N4700.0E00800.0\n"
+                                                         "cdu key 4R\n"
+                                                         "run 150\n");
+    ASSERT_TRUE(aligned.ok) << aligned.error;
+    Aircraft& aircraft = *bed.aircraft();
+    ASSERT_EQ(aircraft.irs1()->state, IrsState::Nav);
+    ASSERT_EQ(aircraft.irs2()->state, IrsState::Nav);
+    ASSERT_TRUE(fmsPosition.valid);
+    ASSERT_LT(gcDistance(fmsPosition.latitude, fmsPosition.longitude, 47.0, 8.0), 0.01);
+
+    const struct {
+        const char* entry;
+        double latitude, longitude;
+    } entries[] = {
+        {"N4700.0E00801.0", 47.0, 8.0 + 1.0 / 60},  // 0.7 NM east
+        {"S4700.0W17200.0", -47.0, -172.0},          // the wrong one
+        {"N4700.0E00801.0", 47.0, 8.0 + 1.0 / 60},
+    };
+    for (const auto& e : entries) {
+        const ScenarioOutcome entered =
+            runScenario(bed, std::string("cdu type ") + e.entry + "\ncdu key 4R\nrun 0.2\n");
+        ASSERT_TRUE(entered.ok) << entered.error;
+        for (const Irs* irs : {aircraft.irs1(), aircraft.irs2()})
+            ASSERT_LT(gcDistance(irs->latitude, irs->longitude, e.latitude, e.longitude), 0.01) << e.entry;
+        EXPECT_LT(gcDistance(fmsPosition.latitude, fmsPosition.longitude, e.latitude, e.longitude), 0.01)
+            << e.entry << ": the FMS position is the entry";
+    }
+    bed.runFor(10);
+    EXPECT_LT(gcDistance(fmsPosition.latitude, fmsPosition.longitude, 47.0, 8.0 + 1.0 / 60), 0.01)
+        << "and stays with the IRSs";
+}
+
 // SET IRS HDG, shown and taken while an IRS is in attitude mode: a course of
 // three characters ("90" is not one, 361 is beyond).
 TEST(PosInitPage, SetIrsHeading) {
@@ -304,6 +352,35 @@ TEST(PosShiftPage, OffsetsAndAPendingShift) {
     rig.enter("", rightKey(6));
     EXPECT_FALSE(fmsPosition.shiftPending);
     EXPECT_NEAR(fmsPosition.longitude, 8.02, 1e-6);
+}
+
+// The actual navigation performance keeps to four characters as it grows,
+// so the RNP/ACTUAL field keeps to the left half of its row and never cuts
+// into the RADIO line beside it (up to 9999 NM away): an FMS
+// position thousands of miles off (a wrong SET IRS POS) gives thousands of
+// miles of ANP.
+TEST(PosShiftPage, RnpActualStaysInItsCellsWhateverTheAnp) {
+    const struct {
+        double rnp, anp;
+        const char* field;
+    } cases[] = {
+        {2.0, 0.1, "2.00/0.10NM"},    {2.0, 9.994, "2.00/9.99NM"},   {1.0, 9.995, "1.00/10.0NM"},
+        {1.0, 99.94, "1.00/99.9NM"},  {1.0, 99.95, "1.00/100NM"},    {1.0, 6272.2, "1.00/6272NM"},
+        {1.0, 9999.4, "1.00/9999NM"}, {1.0, 11880.0, "1.00/9999NM"}, {12.0, 6272.2, "12.00/6272NM"},
+    };
+    PosRig rig(3);
+    fmsPosition.radioValid = 1;
+    fmsPosition.radioLatitude = 0.0;  // 2851 NM from XALP, where the FMS position is
+    fmsPosition.radioLongitude = 0.0;
+    for (const auto& c : cases) {
+        fmsPosition.rnp = c.rnp;
+        fmsPosition.anp = c.anp;
+        const std::string field = c.field;
+        const std::string row = rig.screenRow(8);
+        EXPECT_EQ(row.substr(0, field.size()), field) << c.anp;
+        // Drawn after the RADIO line, the field would cut into it.
+        EXPECT_EQ(row.substr(row.size() - 13), "191\u00B0/2851NM>") << c.anp << ": the RADIO line whole";
+    }
 }
 
 TEST(PosShiftPage, KeysAndWhatIsNotOffered) {

@@ -909,6 +909,48 @@ TEST_F(Predictions, CruiseLegWindsFromTheSimulator) {
     EXPECT_GT(loaded, 3);
 }
 
+// REQUEST on RTE DATA asks the simulator's weather for the cruise legs'
+// winds; EXEC makes them active. Each cruise leg then shows the wind in
+// large characters, and the cruise is predicted in it: a wind from 330°
+// across a route to the north-east slows the aircraft over the ground.
+TEST_F(Predictions, RequestedCruiseWindsAreShownExecutedAndFlownInThePredictions) {
+    fms.updatePredictions();
+    const FlightPlan& plan = act();
+    int cruise = -1;
+    for (int i = plan.activeLegIndex; i < plan.legCount() && cruise < 0; ++i)
+        if (plan.legs[i].cruiseFlag && plan.legs[i].distance > 5) cruise = i;
+    ASSERT_GE(cruise, 0) << "a cruise leg";
+    const double calmTime = plan.legs[cruise].tfd.time;
+    ASSERT_LT(plan.legs[cruise].windDirection, 0) << "no wind of its own yet";
+
+    auto& air = rig.bed.sim().world().atmosphere.state;
+    air.windFrom = 330;
+    air.windKnots = 40;
+    fms.pressKey(KEY_LEGS);
+    fms.pressKey(KEY_1R + 5);  // RTE DATA
+    ASSERT_EQ(fms.page, PAGE_RTE_DATA);
+    fms.pressKey(KEY_1R + 5);  // REQUEST
+    EXPECT_TRUE(fms.isExecLit());
+    fms.pressKey(KEY_EXEC);
+    EXPECT_FALSE(fms.route.modPending);
+
+    const FlightPlanLeg& leg = act().legs[cruise];
+    EXPECT_EQ(leg.windDirection, 330);
+    EXPECT_EQ(leg.windSpeed, 40);
+    EXPECT_GT(leg.tfd.time, calmTime * 1.02) << "the leg's time in the wind";
+
+    // The leg's line on its RTE DATA page.
+    const int ahead = cruise - act().activeLegIndex;
+    for (int p = 0; p < ahead / 5; ++p) fms.pressKey(KEY_NEXT_PAGE);
+    const int row = 2 * (ahead % 5 + 1);
+    fms.renderPage();
+    const std::string line = FmsRig::row(row);
+    EXPECT_EQ(line.substr(0, leg.wpt.ident.size()), leg.wpt.ident);
+    EXPECT_EQ(line.substr(line.size() - 8), "330\xB0/ 40");
+    for (int c = CDU_COLUMNS - 8; c < CDU_COLUMNS; ++c)
+        EXPECT_EQ(cduScreen[row * CDU_COLUMNS + c].size, CDU_LARGE) << "column " << c;
+}
+
 // In a plan with a first descent leg, a 250 kt constraint met at a descent
 // speed of 280 kt takes 4.5 NM to slow down: its speed-constraint distance,
 // and "DECEL" that far before its fix. A level stretch between two descent

@@ -77,10 +77,19 @@ int casOfMach(double mach, double altitude) { return int(casFromMach(mach, altit
 }  // namespace
 
 // Economy: the CAS from below the crossover (24800 ft), the Mach from the
-// cruise altitude, both at the reference weight, not the live one.
+// cruise altitude; the climb at the reference weight, the cruise and the
+// descent at the live one (the tanks and the zero-fuel weight).
 TEST_F(SpeedSchedules, EconomyTakesCasBelowTheCrossoverAndMachAtCruise) {
     fuelWeight(140000);
-    expectAll(schedules(5000), int(econ(50, 24800, 100000).cas), econ(50, 35000, 100000).mach, "FL350");
+    const std::array<Scheduled, 3> got = schedules(5000);
+    const char* names[] = {"climb, at the reference weight", "cruise, at the live weight",
+                           "descent, at the live weight"};
+    for (int i = 0; i < 3; ++i) {
+        const float weight = i == 0 ? 100000 : 140000;
+        EXPECT_EQ(got[i].cas, int(econ(50, 24800, weight).cas)) << names[i];
+        EXPECT_FLOAT_EQ(got[i].mach, econ(50, 35000, weight).mach) << names[i];
+    }
+    ASSERT_NE(int(econ(50, 24800, 100000).cas), int(econ(50, 24800, 140000).cas)) << "the weights tell apart";
 
     perf().cruiseAltitude = 20000;
     std::int32_t cas;
@@ -94,6 +103,7 @@ TEST_F(SpeedSchedules, EconomyTakesCasBelowTheCrossoverAndMachAtCruise) {
 TEST_F(SpeedSchedules, EconomyIsCappedAt335AndMach0809) {
     perf().costIndex = 200;
     perf().referenceGrossWeight = 150000;
+    fuelWeight(150000);
     perf().cruiseAltitude = 27000;
     ASSERT_GT(econ(200, 24800, 150000).cas, 335.0f);
     ASSERT_GT(econ(200, 27000, 150000).mach, 0.809f);

@@ -106,6 +106,53 @@ TEST(TakeoffRefPage, PositionUpdateAndCancel) {
     EXPECT_DOUBLE_EQ(fmsPosition.longitude, runway.longitude);
 }
 
+// An origin alone is no departure runway: the plan's empty runway carries
+// the runway kind all the same. Without one chosen on RTE the page offers no
+// update to a threshold and shows no runway heading; an update armed for a
+// runway that a new origin then took away moves nothing at EXEC.
+TEST(TakeoffRefPage, WithoutADepartureRunwayNoThresholdIsOfferedOrTaken) {
+    TakeoffRefRig rig;
+    Fms& fms = rig.fms;
+    auto openTakeoffRef = [&](int subPage) {
+        fms.showPage(PAGE_INIT_REF_INDEX, 1);
+        rig.enter("", leftKey(4));
+        ASSERT_EQ(fms.page, PAGE_TAKEOFF_REF);
+        if (subPage == 2) rig.enter("", KEY_NEXT_PAGE);
+    };
+    auto newOrigin = [&] {
+        fms.pressKey(KEY_RTE);
+        rig.enter("XALP", leftKey(1));
+        ASSERT_EQ(fms.route.modFpl.org.ident, "XALP");
+        ASSERT_FALSE(fms.route.modFpl.hasDepartureRunway());
+    };
+
+    newOrigin();
+    openTakeoffRef(1);
+    EXPECT_EQ(rig.screenRow(9), "") << "no FMC POS UPDATE";
+    EXPECT_EQ(rig.screenRow(10), "") << "no runway prompt";
+    EXPECT_EQ(rig.screenRow(11), cduRow("", "SELECT")) << "the takeoff data are not complete";
+    rig.enter("", rightKey(5));
+    EXPECT_FALSE(fms.isExecLit());
+    openTakeoffRef(2);
+    EXPECT_EQ(rig.screenRow(4), cduRow("--.-%", "WET/DRY")) << "no runway heading";
+
+    // The runway chosen on RTE: offered; then armed, and the origin entered anew.
+    fms.pressKey(KEY_RTE);
+    rig.enter("27L", leftKey(3));
+    ASSERT_TRUE(fms.route.modFpl.hasDepartureRunway());
+    openTakeoffRef(1);
+    EXPECT_EQ(rig.screenRow(10), cduRow("", "RW27L>"));
+    rig.enter("", rightKey(5));
+    ASSERT_TRUE(fms.isExecLit());
+    newOrigin();
+    openTakeoffRef(1);
+    ASSERT_TRUE(fms.isExecLit()) << "the update still waits";
+    fms.pressKey(KEY_EXEC);
+    EXPECT_FALSE(takeoffData.execPending);
+    EXPECT_EQ(fmsPosition.latitude, 47.0) << "the FMS position stays where it was";
+    EXPECT_EQ(fmsPosition.longitude, 8.0);
+}
+
 TEST(TakeoffRefPage, SpeedKeys) {
     struct Case {
         const char* name;

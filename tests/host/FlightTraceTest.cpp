@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,27 @@ TEST(UnevenFrames, ASeedGivesOneSequenceOfFramesSomeWithoutTime) {
     EXPECT_GT(longest - shortest, 0.1) << "uneven";
     EXPECT_EQ(run(7), first);
     EXPECT_NE(run(8), first);
+}
+
+// A thinned trace (--trace-every) keeps the first frame at or past each
+// multiple of its period: a row a second here, at the frame that reaches the
+// second, whether the frames are even or uneven (some without time), and the
+// columns as a full trace's.
+TEST(FlightTrace, ThinnedToARowAtEachSecondWhateverTheFrames) {
+    for (const bool uneven : {false, true}) {
+        TestBed bed;
+        if (uneven) bed.sim().setUnevenFrames(3);
+        bed.sim().worldBinding().trace.setEvery(1);
+        const auto rows = rowsOf(traceOf(bed, "fly 5000 250 90 47 8\nrun 20\n"));
+        ASSERT_EQ(rows.size(), 21u) << "uneven " << uneven;
+        const size_t columns = cells(host::FlightTrace::header()).size();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), columns);
+            const double t = std::stod(rows[i][0]) + 1e-9;
+            EXPECT_LT(t - std::floor(t), 0.2 + 1e-8) << "row " << i << " within a frame of its second";
+            if (i > 0) EXPECT_EQ(std::floor(t), std::floor(std::stod(rows[i - 1][0]) + 1e-9) + 1) << "row " << i;
+        }
+    }
 }
 
 TEST(UnevenFrames, SimhostTakesASeed) {

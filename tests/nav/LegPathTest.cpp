@@ -501,3 +501,70 @@ TEST(LegPath, ARebuiltActiveLegKeepsItsEndAndLosesATurnToTheStraightSegmentToThe
             EXPECT_EQ(leg.path[std::size_t(r.flownAfter)].turnDirection, TURN_NONE) << r.what;
     }
 }
+
+// The turn at a fly-by fix is laid at the speed it is flown at over the
+// ground: the leg's planned speed, made true at its altitude while the plan's
+// speeds are indicated ones (no complete performance data), at the present
+// altitude where the plan has none for the leg, a Mach leg at its Mach;
+// the predictions' true speed as it stands; and the wind at its most behind
+// in the turn, the one entered for the leg, else the one measured.
+TEST(LegPath, TheTurnIsLaidAtTheSpeedFlownOverTheGround) {
+    const double tas8000 = standardTrueAirspeed(250, 0, 8000);
+    const double tas35000 = standardTrueAirspeed(250, 0, 35000);
+    const double mach35000 = standardTrueAirspeed(0, 0.78, 35000);
+    struct Row {
+        const char* what;
+        bool perfComplete;
+        double planned;    // the leg's speed, kt
+        int legAltitude;   // the leg's VNAV altitude, ft; 0 none
+        float mach;        // the leg's Mach; 0 none
+        double present;    // the present altitude, ft
+        int windFrom, windKnots;            // entered for the leg (RTE DATA); -1 none
+        double measuredFrom, measuredKnots; // the IRS's; 0 kt none
+        double speed, altitude;             // handed to the turn law
+    } rows[] = {
+        {"indicated, at the leg's altitude", false, 250, 8000, 0, 2000, -1, -1, 0, 0, tas8000, 8000},
+        {"indicated, no altitude for the leg: the present one", false, 250, 0, 0, 35000, -1, -1, 0, 0, tas35000,
+         35000},
+        {"a Mach leg", false, 250, 35000, 0.78f, 0, -1, -1, 0, 0, mach35000, 35000},
+        {"predicted true speed kept", true, 400, 35000, 0, 0, -1, -1, 0, 0, 400, 35000},
+        {"entered wind behind the inbound leg", true, 400, 35000, 0, 0, 180, 30, 0, 0, 430, 35000},
+        {"entered wind ahead of the outbound leg: across at best", true, 400, 35000, 0, 0, 90, 30, 0, 0, 400, 35000},
+        {"entered wind from behind the middle of the turn", true, 400, 35000, 0, 0, 225, 30, 0, 0, 430, 35000},
+        {"measured wind behind, none entered", true, 400, 35000, 0, 0, -1, -1, 180, 20, 420, 35000},
+        {"entered wind before the measured one", true, 400, 35000, 0, 0, 0, 30, 180, 20, 400, 35000},
+    };
+    EXPECT_NEAR(tas8000, 280, 2) << "250 kt at 8000 ft";
+    EXPECT_NEAR(tas35000, 427, 3) << "250 kt at FL350";
+    EXPECT_NEAR(mach35000, 450, 3) << "M.78 at FL350";
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        services.perfComplete = r.perfComplete;
+        services.altitude = r.present;
+        services.windFrom = r.measuredFrom;
+        services.windSpeed = r.measuredKnots;
+        double speed = -1, altitude = -1;
+        services.turnLaw = [&](double change, double v, double* anticipation, double h) {
+            if (speed < 0) {
+                speed = v;
+                altitude = h;
+            }
+            return defaultTurnRadiusForHeadingChange(change, v, anticipation, h);
+        };
+        Chain c;
+        c.add("A", 0, 60);
+        c.add("B", 90, 60);
+        FlightPlanLeg& a = c.plan.legs[0];
+        a.vnav.altitude = r.legAltitude;
+        a.vnav.mach = r.mach;
+        a.windDirection = r.windFrom;
+        a.windSpeed = r.windKnots;
+        c.plan.defaultSpeed = 250;
+        for (FlightPlanLeg& l : c.plan.legs) l.speed = r.planned;
+        c.plan.recomputeGeometry();
+        EXPECT_NEAR(speed, r.speed, 0.5) << r.what;
+        EXPECT_EQ(altitude, r.altitude) << r.what;
+        ASSERT_FALSE(c.plan.legs[0].path.empty()) << r.what;
+        EXPECT_EQ(c.plan.legs[0].path.back().turnDirection, TURN_RIGHT) << r.what << ": the turn laid";
+    }
+}

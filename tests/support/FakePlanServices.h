@@ -11,6 +11,7 @@
 #include "module/DefaultTurnLaw.h"
 #include "nav/FlightPlanLeg.h"
 #include "nav/PlanServices.h"
+#include "systems/Adc.h"
 
 // What a plan asks of the aircraft, set by the test. Installed for its
 // lifetime; messages and log lines are recorded. The turn law is the
@@ -91,6 +92,14 @@ public:
     double baroAltitude() override { return altitude; }
     double trueTrack() override { return track; }
     double magneticTrack() override { return magneticTrackValue; }
+    double trueAirspeed(double calibrated, double mach, double alt) override {
+        return standardTrueAirspeed(calibrated, mach, alt);
+    }
+    bool presentWind(double& from, double& speed) override {
+        from = windFrom;
+        speed = windSpeed;
+        return windSpeed > 0;
+    }
     std::int32_t time() override { return clock; }
     void log(const std::string& line) override { logLines.push_back(line); }
     double turnRadiusForHeadingChange(double change, double speed, double* anticipation, double alt) override {
@@ -111,6 +120,7 @@ public:
     bool perfComplete = false;
     float variation = 0;
     double altitude = 0;
+    double windFrom = 0, windSpeed = 0;  // the measured wind; none while 0 kt
     double track = 0, magneticTrackValue = 0;
     std::int32_t clock = 0;
     SimGpsService* gps = nullptr;

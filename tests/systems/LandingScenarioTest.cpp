@@ -10,7 +10,8 @@
 
 // The bundled landing (host/scenarios/landing.scn) through simhost: autobrake
 // 2 and the speed brake to a stop. The flight it saves while braking, with
-// the left IRS aligning, loads into a fresh run and saves again alike.
+// the left IRS aligning, loads into a fresh run, saves again alike and
+// brakes on to a stop.
 
 namespace {
 
@@ -35,12 +36,16 @@ TEST(LandingScenario, AutobrakeAndSpeedBrakeToAStopAndTheFlightSavedWhileBraking
               "start\n"
               "run 0.5\n"
               "expect call mechanisation getAutobrake 3\n"
-              // Braking came back with the flight; the world's speed brake lever,
-              // stowed in the new run, ends it at once.
-              "expect event 66387 -16383\n"
+              // Braking came back with the flight, and the world with it: the
+              // speed brake up on the rollout, the autobrake goes on at 2 to
+              // the stop, where it releases the brakes.
+              "expect event 66387 6553\n"
               "expect call irs1 getModeSelector 1\n"
               "expect call irs1 isAlignLightOn 1\n"
-              "save flight again.flt\n");
+              "save flight again.flt\n"
+              "run 30\n"
+              "expect event 66387 -16383\n"
+              "expect flight gs 0 1\n");
     const std::string reload =
         simhost + out.path() + "/reload.scn > " + out.path() + "/reload.txt 2>&1";
     ASSERT_EQ(std::system(reload.c_str()), 0) << out.read("reload.txt");

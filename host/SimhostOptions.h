@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// simhost's command line.
+struct SimhostOptions {
+    int variant = 734;
+    std::string modulePath;  // "" for the variant's build
+    std::string root;        // "" for a fresh simroot under out
+    std::string out = "out";
+    std::string scenario;
+    std::string audio;
+    std::string trace;
+    double traceEvery = 0;   // seconds of simulated time between trace rows; 0 every frame
+    bool realtime = false;
+    bool uneven = false;
+    std::uint32_t unevenSeed = 0;
+};
+
+// The options after the program's name. False with an error that names the
+// option and what is wrong with it.
+bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& options, std::string& error);
+
+const char* simhostUsage();
+
+}  // namespace host

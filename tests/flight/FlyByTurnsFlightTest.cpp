@@ -1,0 +1,201 @@
+// Fly-by turns of a route typed on the CDU and flown in LNAV on CMD A, closed
+// loop in the simulator's world, without performance data: the plan's legs
+// keep its default speed of 250 kt, while the aircraft flies what the MCP
+// asks, at low level and at a Mach number high up, calm and in a wind across
+// the first leg. The world's true position is measured against the legs'
+// own paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "tests/flight/LnavFlightBed.h"
+
+namespace {
+
+using host::GeoPoint;
+
+GeoPoint startOf(const PathSegment& s) { return {s.startLatitude, s.startLongitude}; }
+GeoPoint endOf(const PathSegment& s) { return {s.endLatitude, s.endLongitude}; }
+GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude, s.centreLongitude}; }
+
+// The turns at the route's four fixes, degrees, right positive.
+constexpr double TURNS[] = {16, -45, 90, -120};
+
+struct Condition {
+    const char* name;
+    double feet;
+    double knots;  // indicated, on the MCP
+    double mach;   // on the MCP instead of the knots, when above 0
+    double windFrom, windKnots;
+    // NM from the start to the first fix, between the fixes and beyond the
+    // last: room for each turn's anticipation and a straight part after it.
+    double legs[5];
+    // NM, the most seen beyond the next leg and off its straight part.
+    double beyondBound, straightBound;
+};
+
+// What one turn showed, NM: the farthest the aircraft went beyond the next
+// leg on the turn's outer side, from the turn's start on; the farthest off
+// the next leg's straight part once abeam it; the farthest off the arc.
+struct TurnSeen {
+    double beyond = -1;
+    double straight = -1;
+    double arc = 0;
+};
+
+struct FlightSeen {
+    std::vector<TurnSeen> turns;
+    double bankWorst = 0;
+    int sequenced = 0;
+};
+
+// The aircraft level on heading 360 at the route's start, engaged in ALT HOLD
+// with the A/T in MCP SPD (or Mach), in the condition's wind.
+class TurnsBed : public EngagedBed {
+public:
+    explicit TurnsBed(const Condition& c)
+        : EngagedBed({c.knots, c.feet, 0}, true, {{"IRS/enableDrift", "0"}}), fms(*aircraft->fms()) {
+        char text[200];
+        std::snprintf(text, sizeof text, "fly %.0f %.0f 0 %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, START.latitude,
+                      START.longitude, c.windFrom, c.windKnots);
+        const ScenarioOutcome placed = runScenario(bed, text);
+        EXPECT_TRUE(placed.ok) << placed.error;
+        ap->setMcpAltitude(std::int32_t(c.feet));
+        ap->setMcpIas(float(c.knots));
+        ap->pressAltHold();
+        if (c.mach > 0) {
+            ap->toggleIasMach();
+            ap->adjustMach(float(c.mach) - ap->getMcpMach());
+        }
+        bed.frame(0.05);
+    }
+
+    // RTE: XALP to XBRV, each fix typed as a latitude/longitude on LEGS,
+    // ACTIVATE and EXEC, as a crew types it.
+    void typeRoute(const std::vector<GeoPoint>& fixes) {
+        std::string keys = "cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\ncdu key LEGS\n";
+        for (std::size_t i = 0; i < fixes.size(); ++i) {
+            if (i > 0 && i % 5 == 0) keys += "cdu key NEXT_PAGE\n";
+            keys += "cdu type " + fms.parser.formatLatLonCompact(fixes[i].latitude, fixes[i].longitude) + "\n";
+            keys += "cdu key " + std::to_string(i % 5 + 1) + "L\nrun 0.2\n";
+        }
+        keys += "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n";
+        const ScenarioOutcome typed = runScenario(bed, keys);
+        EXPECT_TRUE(typed.ok) << typed.error;
+        EXPECT_EQ(fms.route.actFpl.legCount(), int(fixes.size())) << "the route typed";
+    }
+
+    static constexpr GeoPoint START{47.0, 8.0};
+    Fms& fms;
+};
+
+// The route's fixes: the legs of the condition, turning by TURNS at each.
+std::vector<GeoPoint> routeOf(const Condition& c) {
+    std::vector<GeoPoint> fixes;
+    GeoPoint p = TurnsBed::START;
+    double course = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) course += TURNS[i - 1];
+        p = host::travel(p, course, c.legs[i]);
+        fixes.push_back(p);
+    }
+    return fixes;
+}
+
+// Flies the route to its last fix in LNAV, watching every frame.
+FlightSeen flyRoute(const Condition& c) {
+    TurnsBed b(c);
+    b.typeRoute(routeOf(c));
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name << ": LNAV engaged";
+
+    FlightSeen seen;
+    seen.turns.resize(std::size(TURNS));
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const int last = plan.legCount() - 1;
+    int active = plan.activeLegIndex;
+    // On to the last leg's fix, past the last turn's straight part.
+    const auto done = [&] {
+        return plan.activeLegIndex > last ||
+               (plan.activeLegIndex == last && b.fms.lnavState.distanceToGo >= 0 && b.fms.lnavState.distanceToGo < 2);
+    };
+    for (double t = 0; t < 1800 && !done() && b.ap->rollMode == ROLL_LNAV; t += 0.05) {
+        b.bed.frame(0.05);
+        const GeoPoint p = b.world().flight.state.position;
+        seen.bankWorst = std::max(seen.bankWorst, std::fabs(b.world().flight.state.bank));
+        if (plan.activeLegIndex != active) {
+            ++seen.sequenced;
+            active = plan.activeLegIndex;
+        }
+        const FlightPlanLeg& leg = plan.legs[active];
+        const int piece = leg.carriedValue;
+        if (piece >= int(leg.path.size())) continue;
+        // The turn being flown: the one ending this leg once its first half
+        // is the piece flown, else the one this leg began with.
+        const bool ending = piece == int(leg.path.size()) - 1 && leg.path[piece].turnDirection != TURN_NONE;
+        const int turn = ending ? active : active - 1;
+        if (turn < 0 || turn >= int(std::size(TURNS))) continue;
+        const FlightPlanLeg& next = plan.legs[turn + 1];
+        if (next.path.size() < 2 || next.path[0].turnDirection == TURN_NONE) continue;
+        TurnSeen& seenHere = seen.turns[turn];
+        const PathSegment& out = next.path[1];
+        const WorldLinePosition x = worldOnLine(startOf(out), endOf(out), p);
+        const bool right = next.path[0].turnDirection == TURN_RIGHT;
+        seenHere.beyond = std::max(seenHere.beyond, right ? -x.crossTrack : x.crossTrack);
+        if (!ending && leg.path[piece].turnDirection == TURN_NONE && x.alongTrack >= 0)
+            seenHere.straight = std::max(seenHere.straight, std::fabs(x.crossTrack));
+        const PathSegment& s = leg.path[piece];
+        if (s.turnDirection != TURN_NONE)
+            seenHere.arc = std::max(seenHere.arc, std::fabs(host::distanceNm(centreOf(s), p) - s.radius));
+    }
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name << ": still in LNAV";
+    EXPECT_TRUE(done()) << c.name << ": on leg " << plan.activeLegIndex << ", " << b.fms.lnavState.distanceToGo
+                        << " NM to go";
+    return seen;
+}
+
+}  // namespace
+
+// Turns of 16, 45, 90 and 120 degrees at 250 kt at 8000 ft (about 280 kt
+// true; the 16 degrees an arc of half a mile, about as long as the roll into
+// its bank) and at M.78 at FL350 (about
+// 450 kt true, the plan's 250 kt made true there being 427 kt), calm and with
+// 20 kt across the first leg: laid for the speed flown over the ground, each
+// is flown without going far beyond the next leg, close to that leg's
+// straight part once abeam it, and the bank within the autopilot's limit (the
+// world's roll settling a few tenths past the command). What is left comes
+// from the roll out of the turn: the arc hands over to the straight after its
+// fourth chord, and the straight law's heading loop takes the last degrees
+// slowly, more so at FL350's speed.
+TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
+    const Condition conditions[] = {
+        {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.12, 0.12},
+        {"250 kt at 8000 ft, 20 kt from the west", 8000, 250, 0, 270, 20, {6, 8, 10, 14, 10}, 0.12, 0.12},
+        {"M.78 at FL350, calm", 35000, 266, 0.78, 0, 0, {8, 12, 18, 30, 22}, 0.18, 0.18},
+        {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.18, 0.18},
+    };
+    for (const Condition& c : conditions) {
+        const FlightSeen seen = flyRoute(c);
+        EXPECT_EQ(seen.sequenced, 4) << c.name;
+        std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
+        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
+            const TurnSeen& t = seen.turns[k];
+            std::printf(" %+.0f: beyond %.3f straight %.3f arc %.3f;", TURNS[k], t.beyond, t.straight, t.arc);
+        }
+        std::printf("\n");
+        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
+            const TurnSeen& t = seen.turns[k];
+            const std::string which = std::string(c.name) + ", turn of " + std::to_string(int(TURNS[k]));
+            EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
+            EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
+            EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
+        }
+        EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
+    }
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestBed.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// simhost with these options on a scenario of the folder, its output in
+// run.txt; the exit status.
+int simhost(const TempFolder& out, const std::string& options, const std::string& scenario) {
+    const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + options + " " +
+                                out.path() + "/" + scenario + " > " + out.path() + "/run.txt 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+}
+
+// The same, started in the background: its process id.
+pid_t startSimhost(const TempFolder& out, const std::string& options, const std::string& scenario) {
+    const std::string command = "exec " + std::string(SIMHOST_EXE) + " --out " + out.path() + " " + options + " " +
+                                out.path() + "/" + scenario + " > " + out.path() + "/run.txt 2>&1";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+// A scenario that cannot be opened or parsed changes nothing on disk: the
+// last run's simulator folder (its log, learned performance, saved state)
+// stays for a look; a run that starts lays the folder out afresh.
+TEST(SimhostRun, AScenarioThatDoesNotRunLeavesTheLastRunsFolder) {
+    TempFolder out;
+    out.write("good.scn", "start\nrun 1\n");
+    out.write("typo.scn", "start\nrun 1\nrun 3O\n");
+    ASSERT_EQ(simhost(out, "", "good.scn"), 0) << out.read("run.txt");
+    const std::string log = out.read("simroot/Kovrant/B737/734.log");
+    ASSERT_NE(log.find("Plane initialised"), std::string::npos);
+    out.write("simroot/left-by-the-last-run", "x");
+
+    EXPECT_EQ(simhost(out, "", "typo.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("typo.scn: line 3: not a number: '3O'"), std::string::npos)
+        << out.read("run.txt");
+    EXPECT_EQ(simhost(out, "", "missing.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("cannot open scenario"), std::string::npos) << out.read("run.txt");
+    EXPECT_EQ(out.read("simroot/Kovrant/B737/734.log"), log);
+    EXPECT_TRUE(fs::exists(out.path() + "/simroot/left-by-the-last-run"));
+
+    ASSERT_EQ(simhost(out, "", "good.scn"), 0) << out.read("run.txt");
+    EXPECT_FALSE(fs::exists(out.path() + "/simroot/left-by-the-last-run")) << "a run starts afresh";
+}
+
+// The closing line lists the failed expectations' lines; a bad option says
+// which and why before the usage.
+TEST(SimhostRun, SaysWhereItFailed) {
+    TempFolder out;
+    out.write("fail.scn", "start\nrun 1\nexpect token 604 99\nexpect token 604 1 0.1\nexpect named X 3\n");
+    EXPECT_EQ(simhost(out, "", "fail.scn"), 1);
+    const std::string text = out.read("run.txt");
+    EXPECT_NE(text.find("line 3: FAILED: token 604"), std::string::npos) << text;
+    EXPECT_NE(text.find("simhost: 2 expectation(s) failed, at line(s) 3, 5"), std::string::npos) << text;
+
+    EXPECT_EQ(simhost(out, "--variant 736", "fail.scn"), 2);
+    EXPECT_EQ(out.read("run.txt").rfind("simhost: --variant takes 733, 734 or 735, not '736'\nusage: simhost", 0), 0u)
+        << out.read("run.txt");
+}
+
+// A recording of a folder without sound files would be minutes of silence:
+// simhost says so once, naming the folder, and writes none.
+TEST(SimhostRun, ARecordingWithoutSoundFilesIsNotWrittenAndSaysWhy) {
+    TempFolder out;
+    out.write("quiet.scn", "start\nrun 2\n");
+    ASSERT_EQ(simhost(out, "--audio " + out.path() + "/quiet.wav", "quiet.scn"), 0) << out.read("run.txt");
+    const std::string text = out.read("run.txt");
+    const std::string warning = "no sound files in " + out.path() + "/simroot/Kovrant/";
+    const size_t at = text.find(warning);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(warning, at + 1), std::string::npos) << "once: " << text;
+    EXPECT_FALSE(fs::exists(out.path() + "/quiet.wav"));
+}
+
+// Ctrl-C stops a long run at its next frame and says where; the recording,
+// written as it plays, and the (thinned) trace are whole files.
+TEST(SimhostRun, CtrlCStopsAtAFrameAndLeavesTheRecordingAndTraceWhole) {
+    TempFolder out;
+    out.write("day.scn",
+              "sound tone Batteries\\instruments.wav\n"
+              "preference Startup startupMode 1\n"
+              "start\n"
+              "run 86400\n");
+    const std::string wav = out.path() + "/day.wav", trace = out.path() + "/day.csv";
+    const pid_t child = startSimhost(out, "--audio " + wav + " --trace " + trace + " --trace-every 0.5", "day.scn");
+    ASSERT_GT(child, 0);
+    // Three seconds of sound written (16-bit stereo at 22050 Hz), or a minute of waiting.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sizeOf(wav) < 44 + 3 * 22050 * 4 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string text = out.read("run.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "stopped by itself, not killed: " << text;
+    EXPECT_EQ(WEXITSTATUS(status), 130) << text;
+    const size_t at = text.find("day.scn: stopped at line 4, 0:00:");
+    ASSERT_NE(at, std::string::npos) << text;
+    const double reached = std::stod(text.substr(text.find('(', at) + 1));
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<float> samples(std::size_t(info.frames) * 2);
+    EXPECT_EQ(sf_readf_float(f, samples.data(), info.frames), info.frames);
+    sf_close(f);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(std::uintmax_t(info.frames) * 4 + 44, sizeOf(wav)) << "the header counts every frame written";
+    // The sound's clock runs with the timer, the simulated time with the frames: a frame apart at most.
+    EXPECT_NEAR(double(info.frames) / info.samplerate, reached, 1.0 / 18) << "all of the run, to the stop";
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.01f) << "the hum is in it";
+
+    const std::string rows = out.read("day.csv");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), '\n') << "the last row whole";
+    const auto lines = std::count(rows.begin(), rows.end(), '\n');
+    EXPECT_NEAR(double(lines - 1), reached / 0.5, 2) << "a row each half second";
+}
