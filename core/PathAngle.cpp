@@ -2,23 +2,23 @@
 
 #include <cmath>
 
+#include "core/Units.h"
+
 namespace {
 
-constexpr float FEET_PER_NM = 6079.3965f;
 constexpr float DEGREES_PER_RADIAN = 57.29577951308232f;
-constexpr float RADIANS_PER_DEGREE = 0.017453292519943295f;
 
 }  // namespace
 
 float flightPathAngle(float altitude1, float altitude2, float distance) {
     if (distance == 0.0f) return 0.0f;
-    return std::atan(std::fabs(altitude1 - altitude2) / (distance * FEET_PER_NM)) * DEGREES_PER_RADIAN;
+    return std::atan(std::fabs(altitude1 - altitude2) / (distance * FEET_PER_NM_F)) * DEGREES_PER_RADIAN;
 }
 
 float altitudeChangeAtAngle(float altitude, float distance, float angle) {
-    return altitude + std::tan(angle * RADIANS_PER_DEGREE) * distance * FEET_PER_NM;
+    return altitude + std::tan(angle * RADIANS_PER_DEGREE_F) * distance * FEET_PER_NM_F;
 }
 
 float distanceForAltitudeChange(float altitude1, float altitude2, float angle) {
-    return std::fabs(altitude1 - altitude2) / std::tan(angle * RADIANS_PER_DEGREE) / FEET_PER_NM;
+    return std::fabs(altitude1 - altitude2) / std::tan(angle * RADIANS_PER_DEGREE_F) / FEET_PER_NM_F;
 }

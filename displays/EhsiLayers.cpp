@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cdu/FmsParser.h"
+#include "core/Units.h"
 #include "displays/Ehsi.h"
 #include "fms/FixInfoData.h"
 #include "fms/NearbyNavdata.h"
@@ -18,7 +19,6 @@ using namespace platform::gfx;
 
 namespace {
 
-constexpr double DEGREES = 3.14159265358979323846 / 180;
 constexpr float RUNWAY_SYMBOL_RANGE = 80;  // NM: from here a runway is a circle
 constexpr double CENTRE_LINE_NM = 14.2;
 constexpr float RADIO_LABEL_STEP = 40;  // px: a label's width and a gap
@@ -127,7 +127,7 @@ void Ehsi::drawRunway(Graphics& g, const MapFrame& map, const Waypoint& end) {
     // The direction on the screen: the runway's true heading, as the map is
     // turned by the true track.
     const float screen = float(runway.rwData.trueHeading) - map.rotation;
-    const float s = float(std::sin(screen * DEGREES)), c = float(std::cos(screen * DEGREES));
+    const float s = float(std::sin(screen * RADIANS_PER_DEGREE)), c = float(std::cos(screen * RADIANS_PER_DEGREE));
     if (float(range) < RUNWAY_SYMBOL_RANGE) {
         const float length = float(runway.rwData.length) * 0.305f / 1852.0f * mapScale;
         const float back = float(CENTRE_LINE_NM) * mapScale;
@@ -229,7 +229,7 @@ void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid
     if (length > 0) {
         at(g, map.cx, map.cy);
         g.DrawLine(&pen(half == 1 ? 17 : 18), 0, 0, p.X / length * 400, p.Y / length * 400);
-        const float direction = float(std::atan2(p.X, -p.Y) / DEGREES);
+        const float direction = float(std::atan2(p.X, -p.Y) / RADIANS_PER_DEGREE);
         // Both receivers on one station draw one line twice: "V2" stands
         // beyond "V1" rather than over it.
         drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2",

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Units.h"
 #include "displays/Ehsi.h"
 #include "nav/FlatEarth.h"
 #include "platform/gfx/Matrix.h"
@@ -12,8 +13,6 @@
 using namespace platform::gfx;
 
 namespace {
-
-constexpr double DEGREES = 3.14159265358979323846 / 180;
 
 std::u16string number(const char* pattern, int value) {
     char s[32];
@@ -69,8 +68,8 @@ void Ehsi::drawWeather(Graphics& g, const Rose& rose) {
     if (radar.sweeping) {
         // The sweep wedge shows the current picture up to the antenna.
         const float h = radar.sweepAngle + 10;
-        const float s80 = 500 * float(std::sin(80 * DEGREES)), s10 = 500 * float(std::sin(10 * DEGREES));
-        const float sx = 500 * float(std::sin((h - 90) * DEGREES)), sy = 500 * float(std::sin(h * DEGREES));
+        const float s80 = 500 * float(std::sin(80 * RADIANS_PER_DEGREE)), s10 = 500 * float(std::sin(10 * RADIANS_PER_DEGREE));
+        const float sx = 500 * float(std::sin((h - 90) * RADIANS_PER_DEGREE)), sy = 500 * float(std::sin(h * RADIANS_PER_DEGREE));
         GraphicsPath wedge;
         if (radar.sweepDirection) {
             const PointF p[] = {{0, 0}, {-s80, -s10}, {-s80, -500}, {sx, -500}, {sx, -sy}};

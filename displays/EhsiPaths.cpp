@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Units.h"
 #include "displays/Ehsi.h"
 #include "platform/gfx/Matrix.h"
 
@@ -9,9 +10,7 @@ using namespace platform::gfx;
 
 namespace {
 
-constexpr double DEGREES = 3.14159265358979323846 / 180;
-
-void addPolygon(GraphicsPath& path, std::initializer_list<PointF> points) {
+void addEhsiPolygon(GraphicsPath& path, std::initializer_list<PointF> points) {
     path.AddPolygon(points.begin(), int(points.size()));
 }
 
@@ -21,7 +20,7 @@ void addOpenLines(GraphicsPath& path, std::initializer_list<PointF> points) {
     path.StartFigure();
 }
 
-void addSegment(GraphicsPath& path, float x1, float y1, float x2, float y2) {
+void addEhsiSegment(GraphicsPath& path, float x1, float y1, float x2, float y2) {
     path.StartFigure();
     path.AddLine(x1, y1, x2, y2);
     path.StartFigure();
@@ -29,8 +28,8 @@ void addSegment(GraphicsPath& path, float x1, float y1, float x2, float y2) {
 
 // A radial tick at a heading, between two radii.
 void addTick(GraphicsPath& path, int degrees, float inner, float outer) {
-    const float s = float(std::sin(degrees * DEGREES)), c = float(std::cos(degrees * DEGREES));
-    addSegment(path, inner * s, -inner * c, outer * s, -outer * c);
+    const float s = float(std::sin(degrees * RADIANS_PER_DEGREE)), c = float(std::cos(degrees * RADIANS_PER_DEGREE));
+    addEhsiSegment(path, inner * s, -inner * c, outer * s, -outer * c);
 }
 
 void addCircle(GraphicsPath& path, float x, float y, float diameter) {
@@ -68,15 +67,15 @@ void addArcHeadingBox(GraphicsPath& path, float r, float dy) {
 
 // The ADF pointers of a rose of radius r, the tips at t from the centre.
 void addAdfSingle(GraphicsPath& path, float r, float t) {
-    addSegment(path, 0, -t, 0, 52 - r);
+    addEhsiSegment(path, 0, -t, 0, 52 - r);
     addOpenLines(path, {{-8, 10 - r}, {0, -t}, {8, 10 - r}});
-    addSegment(path, -8, 47 - r, 8, 47 - r);
-    addSegment(path, 0, t, 0, r - 52);
+    addEhsiSegment(path, -8, 47 - r, 8, 47 - r);
+    addEhsiSegment(path, 0, t, 0, r - 52);
     addOpenLines(path, {{-8, t}, {0, r - 10}, {8, t}});
 }
 
 void addAdfDouble(GraphicsPath& path, float r, float t) {
-    addPolygon(path, {{0, -t},
+    addEhsiPolygon(path, {{0, -t},
                       {6, 10 - r},
                       {6, 44 - r},
                       {12, 44 - r},
@@ -85,8 +84,8 @@ void addAdfDouble(GraphicsPath& path, float r, float t) {
                       {-12, 44 - r},
                       {-6, 44 - r},
                       {-6, 10 - r}});
-    addPolygon(path, {{0, r - 14}, {12, t}, {12, r - 12}, {0, r - 24}});
-    addPolygon(path, {{0, r - 14}, {-12, t}, {-12, r - 12}, {0, r - 24}});
+    addEhsiPolygon(path, {{0, r - 14}, {12, t}, {12, r - 12}, {0, r - 24}});
+    addEhsiPolygon(path, {{0, r - 14}, {-12, t}, {-12, r - 12}, {0, r - 24}});
     addOpenLines(path, {{-6, r - 18}, {-6, r - 46}, {0, r - 52}, {6, r - 46}, {6, r - 18}});
 }
 
@@ -101,8 +100,8 @@ void Ehsi::buildPaths() {
     addRoseNumbers(arcRoseNumbers, narrow, 26, RectF{-20, -360, 40, 28}, centred);
     addArcHeadingBox(arcHeadingBox, arc, 0);
 
-    const float s80 = 500 * float(std::sin(80 * DEGREES)), s10 = 500 * float(std::sin(10 * DEGREES));
-    addPolygon(expandedClipWedge, {{0, 0}, {-s80, -s10}, {-s80, -500}, {s80, -500}, {s80, -s10}});
+    const float s80 = 500 * float(std::sin(80 * RADIANS_PER_DEGREE)), s10 = 500 * float(std::sin(10 * RADIANS_PER_DEGREE));
+    addEhsiPolygon(expandedClipWedge, {{0, 0}, {-s80, -s10}, {-s80, -500}, {s80, -500}, {s80, -s10}});
 
     for (float x : {-64.0f, -32.0f, 32.0f, 64.0f}) addCircle(deviationScale, x, 0, 8);
     for (float x : {-64.0f, 64.0f}) addCircle(deviationScaleExpanded, x, 0, 8);
@@ -110,7 +109,7 @@ void Ehsi::buildPaths() {
     glideslopeScale.AddRectangle(RectF{-10, -4, 20, 8});
 
     vorPointer.AddRectangle(RectF{-5, 60, 10, 24});
-    addPolygon(vorPointer, {{-5, -60}, {-5, -84}, {0, -89}, {5, -84}, {5, -60}});
+    addEhsiPolygon(vorPointer, {{-5, -60}, {-5, -84}, {0, -89}, {5, -84}, {5, -60}});
 
     addAdfSingle(adf1Arc, arc, arc - 2);
     addAdfDouble(adf2Arc, arc, arc - 2);
@@ -119,14 +118,14 @@ void Ehsi::buildPaths() {
     addRoseTicks(fullRose, full, 20, 12);
     addRoseNumbers(fullRoseNumbers, narrow, 26, RectF{-20, 20 - full, 44, 28}, centred);
     for (int d = 0; d < 360; d += 45) addTick(fullRoseMarks, d, full + 2, full + 18);
-    addPolygon(fullHeadingBox, {{-28, -full - 60},
+    addEhsiPolygon(fullHeadingBox, {{-28, -full - 60},
                                 {-28, -full - 30},
                                 {-12, -full - 30},
                                 {0, -full - 18},
                                 {12, -full - 30},
                                 {28, -full - 30},
                                 {28, -full - 60}});
-    addPolygon(fullCourseArrow, {{0, 15 - full},
+    addEhsiPolygon(fullCourseArrow, {{0, 15 - full},
                                  {5, 20 - full},
                                  {5, -80},
                                  {15, -80},
@@ -139,7 +138,7 @@ void Ehsi::buildPaths() {
                                  {-15, -80},
                                  {-5, -80},
                                  {-5, 20 - full}});
-    addPolygon(fullCourseArrow, {{0, full - 15}, {5, full - 20}, {5, 60}, {-5, 60}, {-5, full - 20}});
+    addEhsiPolygon(fullCourseArrow, {{0, full - 15}, {5, full - 20}, {5, 60}, {-5, 60}, {-5, full - 20}});
     addAdfSingle(adf1Full, full, full + 10);
     addAdfDouble(adf2Full, full, full + 10);
 

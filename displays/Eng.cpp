@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Units.h"
 #include "module/SystemQueries.h"
 #include "module/SystemQueriesInstruments.h"
 #include "systems/Electric.h"
@@ -15,8 +16,6 @@ constexpr float COARSE_DASHES[][2] = {{31, 33.5f}, {35, 37.5f}, {39, 41.5f}};
 constexpr float FINE_DASHES[][2] = {{29, 31.5f}, {32.7f, 35.2f}, {36.4f, 38.9f}};
 constexpr float SMALL_DASHES[][2] = {{24.5f, 27}, {28.5f, 31}, {32.5f, 35}};
 constexpr float LIMIT_DASHES[][2] = {{40, 42.5f}, {44, 46.5f}};
-
-constexpr double RADIANS_PER_DEGREE = 3.14159265358979323846 / 180.0;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "fms/LnavState.h"
 #include "module/Aircraft.h"
 #include "module/Fonts.h"
@@ -18,9 +19,6 @@
 using namespace platform::gfx;
 
 namespace {
-
-constexpr double FEET_PER_METRE = 3.28084;
-constexpr double RADIANS_PER_DEGREE = 3.14159265358979323846 / 180.0;
 
 std::u16string wide(const std::string& text) {
     std::u16string out;

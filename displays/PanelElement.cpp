@@ -7,6 +7,7 @@
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
 #include "platform/os/Random.h"
+#include "systems/Electric.h"
 
 using namespace platform::gfx;
 
@@ -113,8 +114,6 @@ void PanelElement::addRoundedRect(int x1, int y1, int x2, int y2, int percent, G
 
 namespace {
 
-constexpr int DC_BUS_1 = 7;
-constexpr int DC_BUS_2 = 8;
 constexpr float SIDE_LOAD_AMPERES = 3.0f;
 
 int sideBus(int side) { return side == 2 ? DC_BUS_2 : DC_BUS_1; }

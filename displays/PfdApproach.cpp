@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "displays/Pfd.h"
+#include "guidance/AutopilotModes.h"
 
 using namespace platform::gfx;
 
@@ -16,8 +17,6 @@ constexpr float RISING_RUNWAY_HEIGHT = 2500.0f;
 constexpr std::uint32_t ALERT_FIRST_MS = 2000;  // alert in any case after arming
 constexpr std::uint32_t FLASH_PERIOD_MS = 800;
 constexpr std::uint32_t FLASH_DARK_AFTER_MS = 400;
-constexpr int PITCH_GS = 7;
-constexpr int ROLL_VOR_LOC = 2;
 
 std::uint32_t since(std::int32_t now, std::int32_t then) { return std::uint32_t(now) - std::uint32_t(then); }
 

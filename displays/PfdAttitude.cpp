@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Units.h"
 #include "displays/Pfd.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr double DEGREES = 3.14159265358979323846 / 180;
 constexpr float PIXELS_PER_DEGREE = 5.8f;
 
 // What an advisory forbids: the attitudes above or below the line of a
@@ -153,7 +153,7 @@ void Pfd::drawTcasCues(Graphics& g) {
 
 void Pfd::drawDirectorBars(Graphics& g, float pitch, float roll) {
     const FlightModeReading& m = neighbours.modes;
-    const float x = std::clamp(float(-130 * std::sin((m.rollCommand - roll) * DEGREES)), -100.0f, 100.0f);
+    const float x = std::clamp(float(-130 * std::sin((m.rollCommand - roll) * RADIANS_PER_DEGREE)), -100.0f, 100.0f);
     const float y = (m.pitchCommand - pitch) * PIXELS_PER_DEGREE;
     g.SetClip(&attitudeClip);
     if (m.rollMode != 0) g.DrawLine(&directorPen, x, -64.0f, x, 64.0f);

@@ -4,16 +4,13 @@
 #include <cstdint>
 
 #include "displays/Pfd.h"
+#include "guidance/AutopilotModes.h"
 
 using namespace platform::gfx;
 
 namespace {
 
 constexpr std::uint32_t RECENT_MS = 10000;
-constexpr int AT_ARM = 1;
-constexpr int PITCH_VNAV = 6;
-constexpr int ARMED_VOR_LOC = 2;
-constexpr int CHANNEL_CMD = 1;
 constexpr float APPROACH_SINGLE_CHANNEL_HEIGHT = 1500.0f;  // ft of radio altitude
 
 const char* autothrottleText(int mode) {

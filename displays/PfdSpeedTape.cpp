@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "displays/Pfd.h"
+#include "guidance/AutopilotModes.h"
 
 using namespace platform::gfx;
 
@@ -19,7 +20,6 @@ constexpr float POLE_STEP = 6.75f;   // half a barber-pole period
 constexpr int MAX_POLE_STEPS = 400;  // more than the tape can show at any speed
 constexpr float HIGH_ALTITUDE = 24950.0f;
 constexpr int IRS_NAV = 7;
-constexpr int PITCH_VNAV = 6;
 
 // Where speed v stands on the tape read at s, below T for a lower speed.
 float tapeY(float s, float v) { return (s - v) * PIXELS_PER_KNOT; }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Units.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
@@ -11,9 +13,7 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr double POUNDS_PER_KG = 1.0 / 0.453592;
-constexpr double FEET_PER_METRE = 3.28084;
 
 // The flap settings of the three VREF lines, top down (1R, 2R, 3R).
 constexpr std::int32_t VREF_FLAPS[3] = {15, 30, 40};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
@@ -13,11 +14,9 @@
 
 namespace {
 
-constexpr const char* TWELVE_DASHES = "------------";
-
 // Speed modes of the climb.
-constexpr std::int32_t MODE_ECON = 0;
-constexpr std::int32_t MODE_SELECTED = 3;
+constexpr std::int32_t CLB_MODE_ECON = 0;
+constexpr std::int32_t CLB_MODE_SELECTED = 3;
 
 }  // namespace
 
@@ -91,14 +90,14 @@ bool Fms::handleClimbPageKey(std::int32_t key) {
 
     if (key == leftKey(2)) {
         if (enterTargetSpeed(m.climbTarget, false)) {
-            m.climbSpeedMode = MODE_SELECTED;
+            m.climbSpeedMode = CLB_MODE_SELECTED;
             markRouteModified();
         }
         return false;
     }
     if (key == leftKey(3)) return enterSpeedRestriction(deleting, m.climbRestrictionSpeed, m.climbRestrictionAltitude);
     if (key >= leftKey(4) && key <= leftKey(6)) {
-        const std::int32_t mode = MODE_ECON + (key - leftKey(4));
+        const std::int32_t mode = CLB_MODE_ECON + (key - leftKey(4));
         if (view.data->climbSpeedMode != mode) {
             m.climbSpeedMode = mode;
             markRouteModified();

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Units.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
-#include "module/Aircraft.h"
 #include "fms/FmsStatics.h"
+#include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
 #include "module/SystemQueriesEhsi.h"
@@ -18,11 +20,8 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-constexpr const char* TWELVE_DASHES = "------------";
 constexpr const char* TWENTY_FOUR_DASHES = "------------------------";
-constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, 0};
-constexpr const char* NO_WIND = "---\xB0/---";
+constexpr const char* CRZ_NO_WIND = "---\xB0/---";
 // The turbulence N1 is a fixed text.
 constexpr const char* TURBULENCE_N1 = "87.3/ 87.3%";
 
@@ -39,8 +38,6 @@ constexpr double TOP_OF_DESCENT_SHOWN = 999.5;
 constexpr double CRUISE_DESCENT_FPM = 1000.0;
 // CRZ DES's restriction limits the speed from this far above it (ft).
 constexpr float DESCENT_RESTRICTION_MARGIN = 20.0f;
-constexpr double SECONDS_PER_HOUR = 3600.0;
-constexpr double SECONDS_PER_MINUTE = 60.0;
 
 // An integer of a value that may not be finite (0 then).
 std::int32_t wholeOrZero(double value) { return std::isfinite(value) ? truncateToInt32(value) : 0; }
@@ -69,7 +66,7 @@ void Fms::putWindLine(bool shown) {
         putTextRight(6, 24, parser.formatWind(wholeOrZero(irsOwn->windDirection), wholeOrZero(irsOwn->windSpeed)),
                      CDU_LARGE, 0);
     } else {
-        putTextRight(6, 24, NO_WIND, CDU_LARGE, 0);
+        putTextRight(6, 24, CRZ_NO_WIND, CDU_LARGE, 0);
     }
 }
 

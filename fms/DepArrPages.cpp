@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/RoutePageLines.h"
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-constexpr const char* NOT_IN_DATA_BASE = "NOT IN DATA BASE";
 constexpr const char* NONE = "-NONE-";
 // Where the right column's selection mark ends (the text ends before it).
 constexpr int RUNWAY_MARK_END = 18;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Units.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
@@ -19,12 +21,11 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-const std::string NO_WIND = std::string("---") + kDegreeSign + "/---";
+const std::string DES_NO_WIND = std::string("---") + kDegreeSign + "/---";
 
 // Speed modes of the descent.
-constexpr std::int32_t MODE_ECON = 0;
-constexpr std::int32_t MODE_SELECTED = 1;
+constexpr std::int32_t DES_MODE_ECON = 0;
+constexpr std::int32_t DES_MODE_SELECTED = 1;
 
 // The restriction limits the speed from this far above its altitude (ft).
 constexpr float RESTRICTION_LEAD = 2000.0f;
@@ -37,9 +38,8 @@ constexpr float APPROACH_FLAPS = 15.0f;
 constexpr double TOD_SHOWN_WITHIN = 999.5;
 // The vertical bearing's and the vertical speed's shown ranges.
 constexpr double MAX_BEARING = 9.9;     // degrees
-constexpr double MAX_VERTICAL_SPEED = 6000.0;  // ft/min
+constexpr double MAX_ENTERED_VERTICAL_SPEED = 6000.0;  // ft/min
 constexpr int DEVIATION_STEP = 5;       // ft
-constexpr double SECONDS_PER_MINUTE = 60.0;
 
 // The cabin schedule: the most differential (psi) the pressurisation holds
 // at the reference altitude, less with one pack above 25000 ft.
@@ -56,7 +56,7 @@ constexpr int FORECAST_LINES = 3;
 
 // A wind direction or speed not entered shows dashes.
 std::string windText(const FmsParser& parser, const ForecastWind& wind) {
-    if (wind.direction < 0 && wind.speed < 0) return NO_WIND;
+    if (wind.direction < 0 && wind.speed < 0) return DES_NO_WIND;
     if (wind.direction >= 0 && wind.speed >= 0) return parser.formatWind(wind.direction, wind.speed);
     char text[16];
     if (wind.direction < 0)
@@ -85,9 +85,9 @@ void Fms::renderDescentPage() {
 
     putPerfPagePrefix(view, actPerf.descentPhase && actPerf.pathDescentInEffect == actPerf.pathDescentSelected);
     std::string speed;
-    if (d.descentSpeedMode == MODE_ECON) {
+    if (d.descentSpeedMode == DES_MODE_ECON) {
         speed = "ECON";
-    } else if (d.descentSpeedMode == MODE_SELECTED) {
+    } else if (d.descentSpeedMode == DES_MODE_SELECTED) {
         // Before the descent the crossover is the cruise altitude's.
         speed = selectedSpeedTitle(target, d.descentPhase ? altitude : float(d.cruiseAltitude), "");
     }
@@ -149,7 +149,7 @@ void Fms::renderDescentPage() {
         putText(8, 5, step == 0 ? "FT" : step > 0 ? "HI" : "LO", CDU_SMALL, 0);
     }
     putText(9, 0, std::string(CDU_COLUMNS, '-'), CDU_LARGE, 0);
-    if (modPerf.descentSpeedMode != MODE_ECON) putLeftPrompt("ECON", 10);
+    if (modPerf.descentSpeedMode != DES_MODE_ECON) putLeftPrompt("ECON", 10);
     putLeftPrompt("FORECAST", 12);
 
     putTextRight(5, CDU_COLUMNS, "WPT/ALT", CDU_SMALL, 0);
@@ -214,7 +214,7 @@ void Fms::renderDescentPage() {
             }
             if (std::isfinite(path.requiredVerticalSpeed)) {
                 const double rate = std::floor(std::fabs(std::trunc(path.requiredVerticalSpeed)) / DEVIATION_STEP);
-                std::snprintf(text, sizeof text, "%d", int(std::min(MAX_VERTICAL_SPEED, rate * DEVIATION_STEP)));
+                std::snprintf(text, sizeof text, "%d", int(std::min(MAX_ENTERED_VERTICAL_SPEED, rate * DEVIATION_STEP)));
                 putTextRight(8, CDU_COLUMNS, text, CDU_LARGE, 0);
             }
         }
@@ -252,7 +252,7 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
     if (key == leftKey(2)) {
         // The Mach comes first, as in .780/280.
         if (enterTargetSpeed(m.descentTarget, true)) {
-            m.descentSpeedMode = MODE_SELECTED;
+            m.descentSpeedMode = DES_MODE_SELECTED;
             markRouteModified();
         }
         return false;
@@ -260,8 +260,8 @@ bool Fms::handleDescentPageKey(std::int32_t key) {
     if (key == leftKey(3))
         return enterSpeedRestriction(deleting, m.descentRestrictionSpeed, m.descentRestrictionAltitude);
     if (key == leftKey(5)) {
-        if (m.descentSpeedMode != MODE_ECON) {
-            m.descentSpeedMode = MODE_ECON;
+        if (m.descentSpeedMode != DES_MODE_ECON) {
+            m.descentSpeedMode = DES_MODE_ECON;
             markRouteModified();
         }
         return false;

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int LINE_COUNT = 3;  // radial or distance lines of an entry
-constexpr int ABEAM_LINE = 3;
+constexpr int FIX_LINE_COUNT = 3;  // radial or distance lines of an entry
+constexpr int FIX_ABEAM_LINE = 3;
 // A distance circle is searched as 20 chords of 18 degrees.
 constexpr int CIRCLE_CHORDS = 20;
 constexpr double CIRCLE_STEP_DEG = 18.0;
@@ -116,11 +116,11 @@ void Fms::refreshFixInfo() {
     std::vector<Crossing> crossings;
     for (int entry = 0; entry < 2; ++entry) {
         double along = 0.0;
-        for (int line = 0; line < LINE_COUNT; ++line) {
+        for (int line = 0; line < FIX_LINE_COUNT; ++line) {
             fixInfo.entries[entry].crossingFound[line] = 0;
             if (computeFixLine(entry, line, along)) crossings.push_back({along, crossingName(entry, line)});
         }
-        if (computeFixAbeam(entry, along)) crossings.push_back({along, crossingName(entry, ABEAM_LINE)});
+        if (computeFixAbeam(entry, along)) crossings.push_back({along, crossingName(entry, FIX_ABEAM_LINE)});
     }
     // The farthest first: a point placed splits its leg and may reshape the
     // turns around it, but not the path before it, where the nearer ones go.
@@ -189,22 +189,22 @@ bool Fms::computeFixLine(int entry, int line, double& along) {
 bool Fms::computeFixAbeam(int entry, double& along) {
     FixEntry& e = fixInfo.entries[entry];
     if (!e.abeamRequested) return false;
-    e.crossingFound[ABEAM_LINE] = e.radialEntered[ABEAM_LINE] = e.distanceEntered[ABEAM_LINE] = 0;
+    e.crossingFound[FIX_ABEAM_LINE] = e.radialEntered[FIX_ABEAM_LINE] = e.distanceEntered[FIX_ABEAM_LINE] = 0;
     if (e.fix.ident.empty()) return false;
     auto find = [&](const FixSegment& piece, double& latitude, double& longitude) {
         double fraction = 0.0;
         if (!alongTrackFraction(piece, e.fix.latitude, e.fix.longitude, fraction)) return false;
-        e.crossingFound[ABEAM_LINE] = 1;
+        e.crossingFound[FIX_ABEAM_LINE] = 1;
         gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude, fraction,
                             latitude, longitude);
         return true;
     };
     double latitude = 0.0, longitude = 0.0;
-    if (!findFixCrossing(entry, ABEAM_LINE, find, latitude, longitude, along)) return false;
+    if (!findFixCrossing(entry, FIX_ABEAM_LINE, find, latitude, longitude, along)) return false;
     const GcNav fix(e.fix.latitude, e.fix.longitude);
-    e.radial[ABEAM_LINE] = normalize360(fix.courseTo(latitude, longitude) - e.fix.magneticVariation);
-    e.distance[ABEAM_LINE] = fix.distanceTo(latitude, longitude);
-    e.radialEntered[ABEAM_LINE] = e.distanceEntered[ABEAM_LINE] = 1;
+    e.radial[FIX_ABEAM_LINE] = normalize360(fix.courseTo(latitude, longitude) - e.fix.magneticVariation);
+    e.distance[FIX_ABEAM_LINE] = fix.distanceTo(latitude, longitude);
+    e.radialEntered[FIX_ABEAM_LINE] = e.distanceEntered[FIX_ABEAM_LINE] = 1;
     return true;
 }
 

@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "core/MathUtil.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "nav/GcNav.h"
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-constexpr const char* NOT_IN_DATA_BASE = "NOT IN DATA BASE";
-constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, 0};
-constexpr int LINE_COUNT = 3;
-constexpr int ABEAM_LINE = 3;
+constexpr int FIX_PAGE_LINE_COUNT = 3;
+constexpr int FIX_PAGE_ABEAM_LINE = 3;
 constexpr int FIRST_LINE_ROW = 4;
 constexpr int ABEAM_ROW = 10;
 
@@ -30,7 +28,7 @@ std::string radialDigits(const FmsParser& parser, double radial) {
 }
 
 // Times of the plan's points are -1 until predicted.
-bool knownTime(double seconds) { return seconds >= 0.0 && std::isfinite(seconds); }
+bool knownCrossingTime(double seconds) { return seconds >= 0.0 && std::isfinite(seconds); }
 
 bool hasRadial(const FixEntry& e, int line) {
     return (e.radialEntered[line] || e.crossingFound[line]) && std::isfinite(e.radial[line]);
@@ -77,7 +75,7 @@ struct Crossings {
             const std::string& ident = leg.wpt.ident;
             if (ident.size() != 3 || ident[0] != '*' || ident[1] != char('0' + index)) continue;
             const int line = ident[2] - '0';
-            if (line < 0 || line > ABEAM_LINE || point[line]) continue;
+            if (line < 0 || line > FIX_PAGE_ABEAM_LINE || point[line]) continue;
             point[line] = &leg;
             toGo[line] = toGoHere;
         }
@@ -98,7 +96,7 @@ void drawLine(Fms& fms, const FixEntry& e, int line, int row, const Crossings& c
     // A line changed since the predictions ran (or while they could not)
     // has no crossing, whatever point is left on the plan.
     const FlightPlanLeg* point = crossings.point[line];
-    if (!e.crossingFound[line] || !point || !knownTime(point->arrivalTime)) return;
+    if (!e.crossingFound[line] || !point || !knownCrossingTime(point->arrivalTime)) return;
     fms.putText(row, 8, parser.formatZuluTenths(point->arrivalTime), CDU_LARGE, 0);
     if (std::isfinite(crossings.toGo[line]))
         fms.putTextRight(row, 18, parser.formatInteger(crossings.toGo[line]), CDU_LARGE, 0);
@@ -134,10 +132,10 @@ void Fms::renderFixInfoPage() {
     }
     putText(3, 0, "RAD/ DIS ETA   DTG   ALT", CDU_SMALL, 0);
     const Crossings crossings(*this, index);
-    for (int line = 0; line < LINE_COUNT; ++line) drawLine(*this, e, line, FIRST_LINE_ROW + 2 * line, crossings);
+    for (int line = 0; line < FIX_PAGE_LINE_COUNT; ++line) drawLine(*this, e, line, FIRST_LINE_ROW + 2 * line, crossings);
     if (e.abeamRequested) {
         putText(ABEAM_ROW - 1, 1, "ABEAM", CDU_SMALL, 0);
-        drawLine(*this, e, ABEAM_LINE, ABEAM_ROW, crossings);
+        drawLine(*this, e, FIX_PAGE_ABEAM_LINE, ABEAM_ROW, crossings);
     } else {
         putLeftPrompt("ABM", ABEAM_ROW);
     }
@@ -170,8 +168,8 @@ bool Fms::handleFixInfoPageKey(std::int32_t key) {
                 updatePredictions();
                 return true;
             }
-            if (!e.crossingFound[ABEAM_LINE]) return false;
-            setScratchpad(lineText(parser, e, ABEAM_LINE));
+            if (!e.crossingFound[FIX_PAGE_ABEAM_LINE]) return false;
+            setScratchpad(lineText(parser, e, FIX_PAGE_ABEAM_LINE));
             return true;
         default: break;
     }

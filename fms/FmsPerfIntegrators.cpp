@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
 #include "fms/FmsStatics.h"
@@ -17,10 +18,8 @@ constexpr float CLIMB_STEP = 500.0f;    // ft
 constexpr float DESCENT_STEP = 500.0f;  // ft
 constexpr float CRUISE_STEP = 60.0f;    // s
 constexpr float FIXED_DESCENT_RATE = 1000.0f;  // ft/min
-constexpr float FEET_PER_METRE = 3.28084f;
 constexpr float KNOTS_PER_METRE_PER_SECOND = 1.944f;
 constexpr float METRES_PER_NM = 1853.0f;
-constexpr float RADIANS_PER_DEGREE = 0.017453292519943295f;
 // A path angle the descent can fly when the one given cannot be (degrees).
 constexpr float DEFAULT_PATH_ANGLE = 2.75f;
 
@@ -33,9 +32,9 @@ bool allFinite(std::initializer_list<float> values) {
 // The tangent of a path angle; an angle that is not a descent takes the
 // VNAV minimum, so that no step divides by 0.
 float pathTangent(float angle) {
-    if (angle > 0.0f && angle < 90.0f) return std::tan(angle * RADIANS_PER_DEGREE);
+    if (angle > 0.0f && angle < 90.0f) return std::tan(angle * RADIANS_PER_DEGREE_F);
     const float fallback = vnavMinPathAngle > 0.0f && vnavMinPathAngle < 90.0f ? vnavMinPathAngle : DEFAULT_PATH_ANGLE;
-    return std::tan(fallback * RADIANS_PER_DEGREE);
+    return std::tan(fallback * RADIANS_PER_DEGREE_F);
 }
 
 // The climb's wind: the cruise wind, growing from nothing at 0 ft to its
@@ -136,11 +135,11 @@ FmsPerf::DescentStep FmsPerf::descentStep(float altitude, float step, float spee
     float verticalSpeed = FIXED_DESCENT_RATE;
     if (!fixedRate)
         verticalSpeed = (groundSpeedStart + figures.groundSpeedEnd) / 2.0f / KNOTS_PER_METRE_PER_SECOND *
-                        FEET_PER_METRE * 60.0f * tangent;
+                        FEET_PER_METRE_F * 60.0f * tangent;
     // Without a rate of descent the step is flown at the fixed rate.
     if (!(verticalSpeed > 0.0f) || !std::isfinite(verticalSpeed)) verticalSpeed = FIXED_DESCENT_RATE;
     figures.time = 60000.0f / verticalSpeed * step / 1000.0f;
-    figures.distance = step / tangent / FEET_PER_METRE / METRES_PER_NM;
+    figures.distance = step / tangent / FEET_PER_METRE_F / METRES_PER_NM;
     return figures;
 }
 

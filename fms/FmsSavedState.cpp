@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* SECTION = "FMC";
+constexpr const char* FMC_SECTION = "FMC";
 
 // A damaged count must not have us read without end.
 constexpr std::int32_t MAX_SAVED_ENTRIES = 10000;
@@ -25,22 +25,22 @@ std::string indexedKey(const char* name, std::int32_t index) { return std::strin
 
 void saveCount(FlightFileContext* context, const std::string& key, std::size_t size) {
     std::int32_t count = static_cast<std::int32_t>(size);
-    writeFlightFileKey(context, SECTION, key.c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
+    writeFlightFileKey(context, FMC_SECTION, key.c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
 }
 
 // A missing key reads no entries.
 std::int32_t loadCount(FlightFileContext* context, const std::string& key) {
     std::int32_t count = 0;
-    readFlightFileKey(context, SECTION, key.c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
+    readFlightFileKey(context, FMC_SECTION, key.c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
     return std::clamp(count, 0, MAX_SAVED_ENTRIES);
 }
 
 void saveText(FlightFileContext* context, const std::string& key, const std::string& text) {
-    saveFlightFileString(context, SECTION, key.c_str(), text);
+    saveFlightFileString(context, FMC_SECTION, key.c_str(), text);
 }
 
 std::string loadText(FlightFileContext* context, const std::string& key) {
-    return loadFlightFileString(context, SECTION, key.c_str());
+    return loadFlightFileString(context, FMC_SECTION, key.c_str());
 }
 
 // "<name>.count", then "<name>.ident.<i>" and "<name>.number.<i>" in map order.
@@ -51,10 +51,10 @@ void saveIdentMap(FlightFileContext* context, const char* name, const std::map<s
         char ident[IDENT_TEXT_SIZE] = {};
         std::strncpy(ident, prefix.c_str(), sizeof ident - 1);
         const std::string identKey = indexedKey(keyOf(name, "ident").c_str(), i);
-        writeFlightFileKey(context, SECTION, identKey.c_str(), FLIGHT_KEY_TEXT, ident, sizeof ident);
+        writeFlightFileKey(context, FMC_SECTION, identKey.c_str(), FLIGHT_KEY_TEXT, ident, sizeof ident);
         std::int32_t number = last;
         const std::string numberKey = indexedKey(keyOf(name, "number").c_str(), i);
-        writeFlightFileKey(context, SECTION, numberKey.c_str(), FLIGHT_KEY_INT32, &number, sizeof number);
+        writeFlightFileKey(context, FMC_SECTION, numberKey.c_str(), FLIGHT_KEY_INT32, &number, sizeof number);
         ++i;
     }
 }
@@ -65,11 +65,11 @@ void loadIdentMap(FlightFileContext* context, const char* name, std::map<std::st
     for (std::int32_t i = 0; i < count; ++i) {
         char ident[IDENT_TEXT_SIZE] = {};
         const std::string identKey = indexedKey(keyOf(name, "ident").c_str(), i);
-        readFlightFileKey(context, SECTION, identKey.c_str(), FLIGHT_KEY_TEXT, ident, sizeof ident);
+        readFlightFileKey(context, FMC_SECTION, identKey.c_str(), FLIGHT_KEY_TEXT, ident, sizeof ident);
         ident[sizeof ident - 1] = 0;
         std::int32_t number = 0;
         const std::string numberKey = indexedKey(keyOf(name, "number").c_str(), i);
-        readFlightFileKey(context, SECTION, numberKey.c_str(), FLIGHT_KEY_INT32, &number, sizeof number);
+        readFlightFileKey(context, FMC_SECTION, numberKey.c_str(), FLIGHT_KEY_INT32, &number, sizeof number);
         if (ident[0] != 0) map.emplace(ident, number);
     }
 }
@@ -77,7 +77,7 @@ void loadIdentMap(FlightFileContext* context, const char* name, std::map<std::st
 void saveRunways(FlightFileContext* context, const std::string& name, const std::vector<Runway>& runways) {
     saveCount(context, name + ".count", runways.size());
     for (std::size_t i = 0; i < runways.size(); ++i)
-        runways[i].save(context, SECTION, indexedKey(name.c_str(), static_cast<std::int32_t>(i)));
+        runways[i].save(context, FMC_SECTION, indexedKey(name.c_str(), static_cast<std::int32_t>(i)));
 }
 
 void loadRunways(FlightFileContext* context, const std::string& name, std::vector<Runway>& runways) {
@@ -85,24 +85,24 @@ void loadRunways(FlightFileContext* context, const std::string& name, std::vecto
     const std::int32_t count = loadCount(context, name + ".count");
     for (std::int32_t i = 0; i < count; ++i) {
         Runway runway;
-        runway.load(context, SECTION, indexedKey(name.c_str(), i));
+        runway.load(context, FMC_SECTION, indexedKey(name.c_str(), i));
         runways.push_back(runway);
     }
 }
 
 void saveTextList(FlightFileContext* context, const std::string& name, const std::vector<std::string>& list) {
-    saveFlightFileStringList(context, SECTION, name.c_str(), list);
+    saveFlightFileStringList(context, FMC_SECTION, name.c_str(), list);
 }
 
 void loadTextList(FlightFileContext* context, const std::string& name, std::vector<std::string>& list) {
-    loadFlightFileStringList(context, SECTION, name.c_str(), list, MAX_SAVED_ENTRIES);
+    loadFlightFileStringList(context, FMC_SECTION, name.c_str(), list, MAX_SAVED_ENTRIES);
 }
 
 template <std::size_t... I>
 void savePerfBlocks(FlightFileContext* context, const char* prefix, const PerfDataRecord& record,
                     std::index_sequence<I...>) {
     (saveRecordSlice<PERF_DATA_BLOCKS[I].offset, PERF_DATA_BLOCKS[I].size>(
-         context, SECTION, keyOf(prefix, PERF_DATA_BLOCKS[I].key).c_str(), record),
+         context, FMC_SECTION, keyOf(prefix, PERF_DATA_BLOCKS[I].key).c_str(), record),
      ...);
 }
 
@@ -110,7 +110,7 @@ template <std::size_t... I>
 void loadPerfBlocks(FlightFileContext* context, const char* prefix, PerfDataRecord& record,
                     std::index_sequence<I...>) {
     (loadRecordSlice<PERF_DATA_BLOCKS[I].offset, PERF_DATA_BLOCKS[I].size>(
-         context, SECTION, keyOf(prefix, PERF_DATA_BLOCKS[I].key).c_str(), record),
+         context, FMC_SECTION, keyOf(prefix, PERF_DATA_BLOCKS[I].key).c_str(), record),
      ...);
 }
 
@@ -127,7 +127,7 @@ struct SaveKeys {
     // A waypoint, pilot point or plan, by its own save.
     template <class T>
     void object(const std::string& key, const T& value) {
-        value.save(context, SECTION, key);
+        value.save(context, FMC_SECTION, key);
     }
 };
 
@@ -138,7 +138,7 @@ struct LoadKeys {
     void runways(const std::string& key, std::vector<Runway>& list) { loadRunways(context, key, list); }
     template <class T>
     void object(const std::string& key, T& value) {
-        value.load(context, SECTION, key);
+        value.load(context, FMC_SECTION, key);
     }
 };
 
@@ -192,49 +192,49 @@ void navOptionsKeys(Keys& keys, const char* prefix, Options& options) {
 }  // namespace
 
 void Fms::saveState(FlightFileContext* context) {
-    saveRecordSlice<0, LNAV_SAVED_SIZE>(context, SECTION, "Lnav.Data", static_cast<const LnavRecord&>(lnavState));
+    saveRecordSlice<0, LNAV_SAVED_SIZE>(context, FMC_SECTION, "Lnav.Data", static_cast<const LnavRecord&>(lnavState));
     saveText(context, "Lnav.Ident", lnavState.ident);
-    saveRecord<VnavPathRecord>(context, SECTION, "ActVnav.Data", actVnav);
+    saveRecord<VnavPathRecord>(context, FMC_SECTION, "ActVnav.Data", actVnav);
     saveText(context, "ActVnav.tdName", actVnav.todName);
-    saveRecord<VnavPathRecord>(context, SECTION, "Vnav.Data", modVnav);
+    saveRecord<VnavPathRecord>(context, FMC_SECTION, "Vnav.Data", modVnav);
     saveText(context, "Vnav.tdName", modVnav.todName);
 
     // The next query connects again.
     navConnection.reset();
-    saveRecordSlice<FMS_DATA_OFFSET, FMS_DATA_SIZE>(context, SECTION, "data", static_cast<const FmsRecord&>(*this));
+    saveRecordSlice<FMS_DATA_OFFSET, FMS_DATA_SIZE>(context, FMC_SECTION, "data", static_cast<const FmsRecord&>(*this));
 
     saveIdentMap(context, "modIdents", modIdentNumbers);
     saveIdentMap(context, "actIdents", actIdentNumbers);
     saveCount(context, "pilotPoints.count", pilotWaypoints.size());
     std::int32_t i = 0;
-    for (const auto& [ident, point] : pilotWaypoints) point.save(context, SECTION, indexedKey("pilotPoint", i++));
+    for (const auto& [ident, point] : pilotWaypoints) point.save(context, FMC_SECTION, indexedKey("pilotPoint", i++));
 
-    saveRecordSlice<0, FMS_POSITION_SAVED_SIZE>(context, SECTION, "posInit", fmsPosition);
-    posInitRefWpt.save(context, SECTION, "posInit.refWpt");
+    saveRecordSlice<0, FMS_POSITION_SAVED_SIZE>(context, FMC_SECTION, "posInit", fmsPosition);
+    posInitRefWpt.save(context, FMC_SECTION, "posInit.refWpt");
     saveNavOptions(context, "navStatus");
     savePerfData(context, "perfInit", modPerf);
     savePerfData(context, "actPerfInit", actPerf);
-    saveRecordSlice<0, THRUST_LIMITS_SAVED_SIZE>(context, SECTION, "n1Limit",
+    saveRecordSlice<0, THRUST_LIMITS_SAVED_SIZE>(context, FMC_SECTION, "n1Limit",
                                                  static_cast<const ThrustLimitsRecord&>(thrustLimits));
-    saveRecord(context, SECTION, "takeoff", takeoffData);
-    saveRecord(context, SECTION, "appRef", approachRef);
+    saveRecord(context, FMC_SECTION, "takeoff", takeoffData);
+    saveRecord(context, FMC_SECTION, "appRef", approachRef);
     for (std::int32_t e = 0; e < 2; ++e) {
-        saveRecord<FixEntryRecord>(context, SECTION, indexedKey("fixEntry.data", e).c_str(), fixInfo.entries[e]);
-        fixInfo.entries[e].fix.save(context, SECTION, indexedKey("fixEntry.fix", e));
+        saveRecord<FixEntryRecord>(context, FMC_SECTION, indexedKey("fixEntry.data", e).c_str(), fixInfo.entries[e]);
+        fixInfo.entries[e].fix.save(context, FMC_SECTION, indexedKey("fixEntry.fix", e));
     }
     saveRouteState(context, "route");
 }
 
 void Fms::loadState(FlightFileContext* context) {
-    loadRecordSlice<0, LNAV_SAVED_SIZE>(context, SECTION, "Lnav.Data", static_cast<LnavRecord&>(lnavState));
+    loadRecordSlice<0, LNAV_SAVED_SIZE>(context, FMC_SECTION, "Lnav.Data", static_cast<LnavRecord&>(lnavState));
     lnavState.ident = loadText(context, "Lnav.Ident");
-    loadRecord<VnavPathRecord>(context, SECTION, "ActVnav.Data", actVnav);
+    loadRecord<VnavPathRecord>(context, FMC_SECTION, "ActVnav.Data", actVnav);
     actVnav.todName = loadText(context, "ActVnav.tdName");
-    loadRecord<VnavPathRecord>(context, SECTION, "Vnav.Data", modVnav);
+    loadRecord<VnavPathRecord>(context, FMC_SECTION, "Vnav.Data", modVnav);
     modVnav.todName = loadText(context, "Vnav.tdName");
 
     navConnection.reset();
-    loadRecordSlice<FMS_DATA_OFFSET, FMS_DATA_SIZE>(context, SECTION, "data", static_cast<FmsRecord&>(*this));
+    loadRecordSlice<FMS_DATA_OFFSET, FMS_DATA_SIZE>(context, FMC_SECTION, "data", static_cast<FmsRecord&>(*this));
     if (page < PAGE_NONE || page > CDU_PAGE_COUNT) page = PAGE_NONE;
 
     loadIdentMap(context, "modIdents", modIdentNumbers);
@@ -242,25 +242,25 @@ void Fms::loadState(FlightFileContext* context) {
     const std::int32_t points = loadCount(context, "pilotPoints.count");
     for (std::int32_t i = 0; i < points; ++i) {
         PilotPoint point;
-        point.load(context, SECTION, indexedKey("pilotPoint", i));
+        point.load(context, FMC_SECTION, indexedKey("pilotPoint", i));
         if (!point.ident.empty()) pilotWaypoints[point.ident] = point;
     }
 
-    loadRecordSlice<0, FMS_POSITION_SAVED_SIZE>(context, SECTION, "posInit", fmsPosition);
+    loadRecordSlice<0, FMS_POSITION_SAVED_SIZE>(context, FMC_SECTION, "posInit", fmsPosition);
     fmsPosition.posPage = std::clamp(fmsPosition.posPage, 1, 3);
     fmsPosition.shiftSource = std::clamp(fmsPosition.shiftSource, 0, 2);
-    posInitRefWpt.load(context, SECTION, "posInit.refWpt");
+    posInitRefWpt.load(context, FMC_SECTION, "posInit.refWpt");
     loadNavOptions(context, "navStatus");
     loadPerfData(context, "perfInit", modPerf);
     loadPerfData(context, "actPerfInit", actPerf);
-    loadRecordSlice<0, THRUST_LIMITS_SAVED_SIZE>(context, SECTION, "n1Limit",
+    loadRecordSlice<0, THRUST_LIMITS_SAVED_SIZE>(context, FMC_SECTION, "n1Limit",
                                                  static_cast<ThrustLimitsRecord&>(thrustLimits));
-    loadRecord(context, SECTION, "takeoff", takeoffData);
+    loadRecord(context, FMC_SECTION, "takeoff", takeoffData);
     takeoffData.page = std::clamp(takeoffData.page, 1, 2);
-    loadRecord(context, SECTION, "appRef", approachRef);
+    loadRecord(context, FMC_SECTION, "appRef", approachRef);
     for (std::int32_t e = 0; e < 2; ++e) {
-        loadRecord<FixEntryRecord>(context, SECTION, indexedKey("fixEntry.data", e).c_str(), fixInfo.entries[e]);
-        fixInfo.entries[e].fix.load(context, SECTION, indexedKey("fixEntry.fix", e));
+        loadRecord<FixEntryRecord>(context, FMC_SECTION, indexedKey("fixEntry.data", e).c_str(), fixInfo.entries[e]);
+        fixInfo.entries[e].fix.load(context, FMC_SECTION, indexedKey("fixEntry.fix", e));
     }
     loadRouteState(context, "route");
 
@@ -288,13 +288,13 @@ void Fms::loadPerfData(FlightFileContext* context, const char* prefix, PerfData&
 }
 
 void Fms::saveRouteState(FlightFileContext* context, const char* prefix) {
-    saveRecord<RouteStateRecord>(context, SECTION, keyOf(prefix, "data").c_str(), route);
+    saveRecord<RouteStateRecord>(context, FMC_SECTION, keyOf(prefix, "data").c_str(), route);
     SaveKeys keys{context};
     routeStateKeys(keys, prefix, std::as_const(route));
 }
 
 void Fms::loadRouteState(FlightFileContext* context, const char* prefix) {
-    loadRecord<RouteStateRecord>(context, SECTION, keyOf(prefix, "data").c_str(), route);
+    loadRecord<RouteStateRecord>(context, FMC_SECTION, keyOf(prefix, "data").c_str(), route);
     keepAtLeastOne(route.routePage);
     keepAtLeastOne(route.legsPage);
     keepAtLeastOne(route.routeDataPage);
@@ -304,13 +304,13 @@ void Fms::loadRouteState(FlightFileContext* context, const char* prefix) {
 }
 
 void Fms::saveNavOptions(FlightFileContext* context, const char* prefix) {
-    saveRecord<NavOptionsRecord>(context, SECTION, keyOf(prefix, "data").c_str(), navOptions);
+    saveRecord<NavOptionsRecord>(context, FMC_SECTION, keyOf(prefix, "data").c_str(), navOptions);
     SaveKeys keys{context};
     navOptionsKeys(keys, prefix, std::as_const(navOptions));
 }
 
 void Fms::loadNavOptions(FlightFileContext* context, const char* prefix) {
-    loadRecord<NavOptionsRecord>(context, SECTION, keyOf(prefix, "data").c_str(), navOptions);
+    loadRecord<NavOptionsRecord>(context, FMC_SECTION, keyOf(prefix, "data").c_str(), navOptions);
     navOptions.page = std::clamp(navOptions.page, 1, 2);
     LoadKeys keys{context};
     navOptionsKeys(keys, prefix, navOptions);

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "core/MathUtil.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/RoutePageLines.h"
 #include "module/ModuleGlobals.h"
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 // The hold speed a leg time is worked out at when the leg gives none.
-constexpr double DEFAULT_HOLD_SPEED = 230.0;  // kt
+constexpr double HOLD_PAGE_DEFAULT_SPEED = 230.0;  // kt
 // A hold constrained at or above this altitude flies longer legs.
 constexpr std::int32_t LONG_LEG_ALTITUDE = 14000;  // ft
 
@@ -219,7 +219,7 @@ bool Fms::handleHoldPageKey(std::int32_t key) {
             double distance = 0.0;
             if (!parser.parseDecimal1to20(scratchpad, distance)) return invalid();
             // A damaged flight may carry a hold speed of 0 or below.
-            const double speed = hold.speed > 0.0 ? hold.speed : DEFAULT_HOLD_SPEED;
+            const double speed = hold.speed > 0.0 ? hold.speed : HOLD_PAGE_DEFAULT_SPEED;
             hold.legLength = distance;
             hold.legTime = distance / speed * 60.0;
             hold.timed = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/RoutePageLines.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr int EHSI_MODE_PLAN = 6;
 
 bool isPlanMode() { return ehsi1Mode(g_aircraft) == EHSI_MODE_PLAN; }

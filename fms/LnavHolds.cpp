@@ -15,7 +15,7 @@ namespace {
 enum HoldPhase : std::int32_t { INBOUND = 0, TURN_OUTBOUND = 1, OUTBOUND = 2, TURN_INBOUND = 3 };
 enum HoldEntry : std::int32_t { ENTRY_DIRECT = 0, ENTRY_TEARDROP = 1, ENTRY_PARALLEL = 2 };
 
-constexpr double CAPTURE_DISTANCE = 3.0;  // NM
+constexpr double HOLD_CAPTURE_DISTANCE = 3.0;  // NM
 constexpr double GAIN = 0.5;              // steering per NM on the entry path and the sides
 // A turn ends with the heading this close to the next side's course
 // (degrees) and the aircraft off its arc by more than the distance (NM), or
@@ -52,7 +52,7 @@ bool LnavTick::hold() {
         holdTurn();
     else
         stays = holdSide();
-    if (stays) l_.captureAllowed = std::fabs(l_.crossTrack) <= CAPTURE_DISTANCE;
+    if (stays) l_.captureAllowed = std::fabs(l_.crossTrack) <= HOLD_CAPTURE_DISTANCE;
     return stays;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/LnavTick.h"
 #include "nav/GcNav.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // Within this cross-track error any leg may be captured, NM.
-constexpr double CAPTURE_DISTANCE = 3.0;
+constexpr double LEG_CAPTURE_DISTANCE = 3.0;
 // Curves of shorter legs are flown as straight pieces, NM.
 constexpr double CHORD_LEG_LENGTH = 3.0;
 // Arc steering takes over within this cross-track error (NM) and track error (degrees).
@@ -37,7 +38,6 @@ constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
 // Bank and turn rate of a curve: GS in knots, the radius in feet.
 constexpr double BANK_FACTOR = 11.23;
 constexpr double TURN_RATE_FACTOR = 96.7;
-constexpr double FEET_PER_NM = 1852.0 * 3.28084;
 
 double steeringFor(double crossTrack, double gain) { return clampBetween(-1.0, 1.0, -gain * crossTrack); }
 
@@ -97,7 +97,7 @@ void LnavTick::arcSteer(double centreLatitude, double centreLongitude, double ra
 }
 
 bool LnavTick::allowsCapture() const {
-    if (std::fabs(l_.crossTrack) <= CAPTURE_DISTANCE) return true;
+    if (std::fabs(l_.crossTrack) <= LEG_CAPTURE_DISTANCE) return true;
     if (std::fabs(headingDelta(float(in_.trueHeading), float(leg_->course))) >= 90.0f) return false;
     // Beyond 3 NM only the present position's place along the leg counts.
     const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);
@@ -283,7 +283,7 @@ bool LnavTick::interceptLeg() {
     // under 90 degrees.
     const double angle = headingDelta(float(leg_->course), float(in_.trueHeading));
     const double closing = crossTrack > 0.0 ? -angle : angle;
-    l_.captureAllowed = std::fabs(crossTrack) <= CAPTURE_DISTANCE ||
+    l_.captureAllowed = std::fabs(crossTrack) <= LEG_CAPTURE_DISTANCE ||
                         (closing > 0.0 && closing < 90.0 &&
                          std::fabs(crossTrack) / std::sin(closing * NAV_DEG_TO_RAD) < l_.distanceToGo);
 

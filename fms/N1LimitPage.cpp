@@ -6,6 +6,7 @@
 
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr std::uint32_t TOUCHDOWN_SETTLE_MS = 1000;
 constexpr const char* TAKEOFF_PROMPTS[3] = {"TO", "TO-1", "TO-2"};
 constexpr const char* CLIMB_PROMPTS[3] = {"CLB", "CLB-1", "CLB-2"};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr double KG_PER_POUND = 0.453592;
 constexpr std::int32_t DEFAULT_TRANSITION_ALTITUDE = 18000;  // ft
 constexpr char16_t BOX = u'\u041F';
@@ -114,7 +114,7 @@ bool acceptPerfEntry(Fms& fms) {
     return true;
 }
 
-bool refuse(Fms& fms) {
+bool refusePerfInitEntry(Fms& fms) {
     fms.postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
     return false;
 }
@@ -168,7 +168,7 @@ bool Fms::handlePerfInitPageKey(std::int32_t key) {
         case leftKey(1):
         case leftKey(3): {
             double thousands = 0.0;
-            if (!parser.parseDecimalUpTo150(scratchpad, thousands)) return refuse(*this);
+            if (!parser.parseDecimalUpTo150(scratchpad, thousands)) return refusePerfInitEntry(*this);
             const double pounds = poundsOfEntry(thousands, kg);
             // A gross weight leaves the fuel on board out of the zero-fuel weight.
             perf.zeroFuelWeight = key == leftKey(1) ? pounds - fuelOnBoardLb(g_aircraft) : pounds;
@@ -177,20 +177,20 @@ bool Fms::handlePerfInitPageKey(std::int32_t key) {
         }
         case leftKey(4): {
             double thousands = 0.0;
-            if (!parser.parseDecimalUpTo20(scratchpad, thousands)) return refuse(*this);
+            if (!parser.parseDecimalUpTo20(scratchpad, thousands)) return refusePerfInitEntry(*this);
             perf.reserves = poundsOfEntry(thousands, kg);
             return acceptPerfEntry(*this);
         }
         case leftKey(5): {
             std::int32_t index = 0;
-            if (!parser.parseUpTo200(scratchpad, index)) return refuse(*this);
+            if (!parser.parseUpTo200(scratchpad, index)) return refusePerfInitEntry(*this);
             perf.costIndex = index;
             return acceptPerfEntry(*this);
         }
         case rightKey(2): {
             std::int32_t direction = 0, speed = 0;
             if (!parser.parseSlashPairA(scratchpad, direction, speed) || (direction == 0 && speed == 0))
-                return refuse(*this);
+                return refusePerfInitEntry(*this);
             perf.cruiseWindDirection = direction;
             perf.cruiseWindSpeed = speed;
             return acceptPerfEntry(*this);
@@ -198,7 +198,7 @@ bool Fms::handlePerfInitPageKey(std::int32_t key) {
         case rightKey(3): {
             if (!withCruiseAltitude) return false;
             double deviation = 0.0;
-            if (!parser.parseTemperature(scratchpad, deviation)) return refuse(*this);
+            if (!parser.parseTemperature(scratchpad, deviation)) return refusePerfInitEntry(*this);
             perf.isaDeviation = deviation;
             perf.isaDeviationEntered = 1;
             return acceptPerfEntry(*this);
@@ -206,14 +206,14 @@ bool Fms::handlePerfInitPageKey(std::int32_t key) {
         case rightKey(4): {
             if (!withCruiseAltitude) return false;
             double celsius = 0.0;
-            if (!parser.parseTemperatureCelsius(scratchpad, celsius)) return refuse(*this);
+            if (!parser.parseTemperatureCelsius(scratchpad, celsius)) return refusePerfInitEntry(*this);
             perf.isaDeviation = celsius - isaTemperature(perf.cruiseAltitude);
             perf.isaDeviationEntered = 1;
             return acceptPerfEntry(*this);
         }
         case rightKey(5): {
             std::int32_t feet = 0;
-            if (!parser.parseAltitudeDigits(scratchpad, feet)) return refuse(*this);
+            if (!parser.parseAltitudeDigits(scratchpad, feet)) return refusePerfInitEntry(*this);
             perf.transitionAltitude = feet;
             return acceptPerfEntry(*this);
         }

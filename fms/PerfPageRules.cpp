@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Units.h"
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/RoutePageLines.h"
@@ -17,9 +19,6 @@ namespace {
 
 // A hold this close (s to go) limits the speed to its constraint.
 constexpr double HOLD_SPEED_LOOKAHEAD = 180.0;
-constexpr char16_t FIVE_BOX_TEXT[] = {CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, CDU_BOX, 0};
-constexpr double SECONDS_PER_HOUR = 3600.0;
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 
 // part / length, counting as 0 on a leg of no length (a hold).
 double perLength(double part, double length) { return length > 0.0 ? part / length : 0.0; }

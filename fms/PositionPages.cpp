@@ -32,13 +32,13 @@ bool isInAttitudeMode(const Irs* irs) { return irs && irs->state == IrsState::At
 bool hasEnteredPosition(const Irs* irs) { return irs && irs->latitudeEntered && irs->longitudeEntered; }
 
 // An IRS of a side (1 left, slot 14; 2 right, slot 15), by its slot.
-struct IrsReading {
+struct IrsPositionReading {
     bool navigating = false;
     double latitude = 0.0;
     double longitude = 0.0;
 };
-IrsReading irsOfSide(int side) {
-    IrsReading r;
+IrsPositionReading irsOfSide(int side) {
+    IrsPositionReading r;
     r.navigating = irsState(g_aircraft, side) == int(IrsState::Nav);
     irsPosition(g_aircraft, side, r.latitude, r.longitude);
     return r;
@@ -185,7 +185,7 @@ void drawPosRef(Fms& fms) {
     fms.putText(1, 1, "FMC POS", CDU_SMALL, 0);
     fms.putTextRight(1, 24, "GS", CDU_SMALL, 0);
     if (fmsPosition.valid) drawPositionWithSpeed(fms, 2, fmsPosition.latitude, fmsPosition.longitude);
-    const IrsReading left = irsOfSide(1), right = irsOfSide(2);
+    const IrsPositionReading left = irsOfSide(1), right = irsOfSide(2);
     fms.putText(3, 1, "IRS L", CDU_SMALL, 0);
     if (left.navigating) drawPositionWithSpeed(fms, 4, left.latitude, left.longitude);
     fms.putText(7, 1, "IRS R", CDU_SMALL, 0);
@@ -203,7 +203,7 @@ bool handlePosRefKey(Fms& fms, std::int32_t key) {
         latitude = fmsPosition.latitude;
         longitude = fmsPosition.longitude;
     } else if ((key == leftKey(2) || key == leftKey(4)) && irsOfSide(key == leftKey(2) ? 1 : 2).navigating) {
-        const IrsReading irs = irsOfSide(key == leftKey(2) ? 1 : 2);
+        const IrsPositionReading irs = irsOfSide(key == leftKey(2) ? 1 : 2);
         latitude = irs.latitude;
         longitude = irs.longitude;
     } else if (key == leftKey(6) && fmsPosition.radioValid) {
@@ -237,7 +237,7 @@ ShiftSource shiftSource(std::int32_t source) {
         s.longitude = fmsPosition.radioLongitude;
         return s;
     }
-    const IrsReading irs = irsOfSide(source == SHIFT_IRS_L ? 1 : 2);
+    const IrsPositionReading irs = irsOfSide(source == SHIFT_IRS_L ? 1 : 2);
     s.offered = fmsPosition.valid && irs.navigating;
     s.latitude = irs.latitude;
     s.longitude = irs.longitude;

@@ -61,7 +61,7 @@ constexpr double NEARBY_NAVAIDS_NM = 360.0;
 constexpr std::uint32_t AUTOTUNE_INTERVAL_MS = 120000;
 constexpr double AUTOTUNE_RANGE_NM = 200.0;
 
-bool isInNav(const Irs* irs) { return irs && irs->state == IrsState::Nav; }
+bool updateIrsInNav(const Irs* irs) { return irs && irs->state == IrsState::Nav; }
 
 Radio::Half* navHalf(Radio* radio, int side) {
     if (!radio) return nullptr;
@@ -164,8 +164,8 @@ void Fms::updatePosition() {
     const double gpsLon = gpsLongitude(aircraft);
     p.vor1Used = p.dme1Used = p.vor2Used = p.dme2Used = 0;
 
-    const bool ownInNav = isInNav(irsOwn);
-    const bool otherInNav = isInNav(irsOther);
+    const bool ownInNav = updateIrsInNav(irsOwn);
+    const bool otherInNav = updateIrsInNav(irsOther);
     const bool anyInNav = ownInNav || otherInNav;
     const bool wasValid = p.valid;
     if (anyInNav && !wasValid) removeMessage("ENTER IRS POSITION", MESSAGE_ALERT);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "guidance/AutopilotModes.h"
@@ -20,7 +21,6 @@ constexpr double DESCENT_ENTRY_MARGIN = 40.0;
 constexpr double RUNWAY_ALIGN_SPEED = 5.0;
 // A go-around climbs at least this far above the destination (ft).
 constexpr std::int32_t GO_AROUND_HEIGHT = 1500;
-constexpr double FEET_PER_METRE = 3.28084;
 
 // The prompt an entry took its text from, wherever it now stands.
 void removePrompt(std::deque<CduMessage>& messages, const std::string& text) {

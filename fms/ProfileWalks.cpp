@@ -17,6 +17,7 @@
 
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
 #include "fms/FmsStatics.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr float FEET_PER_NM = 6079.3965f;
-constexpr float RADIANS_PER_DEGREE = 0.017453292519943295f;
 // A computed path angle stays below these (degrees); the lower one where
 // the path ends 1000 ft or lower.
 constexpr float MAX_PATH_ANGLE = 7.0f;
@@ -471,12 +470,12 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
         }
     }
 
-    const float tangent = std::tan(defaultAngle * RADIANS_PER_DEGREE);
+    const float tangent = std::tan(defaultAngle * RADIANS_PER_DEGREE_F);
     if (!ended) {
         // Back past the first leg's fix towards the origin.
         const FlightPlanLeg& first = plan.legs[0];
         const float length = float(first.distance);
-        const float fromFirst = std::fabs(target - float(first.vnav.altitude)) / tangent / FEET_PER_NM;
+        const float fromFirst = std::fabs(target - float(first.vnav.altitude)) / tangent / FEET_PER_NM_F;
         d += std::min(length, finiteOr(fromFirst, length));
         altitudeAtTopOfDescent = std::min(target, altitudeChangeAtAngle(float(first.vnav.altitude), length, defaultAngle));
     }

@@ -30,7 +30,7 @@ constexpr double LEAST_WIND_SHOWN = 4.0;
 constexpr double XTK_ZERO = 0.05;
 constexpr double XTK_SHOWN_BELOW = 99.95;
 
-bool isInNav(const Irs* irs) { return irs && irs->state == IrsState::Nav; }
+bool progressIrsInNav(const Irs* irs) { return irs && irs->state == IrsState::Nav; }
 
 // Times of the legs are -1 until predicted or passed.
 bool knownTime(double seconds) { return seconds >= 0.0 && std::isfinite(seconds); }
@@ -231,7 +231,7 @@ void ProgressPage::drawTimeDistance(bool timeValid, double toGo, double distance
 }
 
 void ProgressPage::drawWind() {
-    if (isOnGround(g_aircraft) || !(isInNav(fms.irsOwn) || isInNav(fms.irsOther))) return;
+    if (isOnGround(g_aircraft) || !(progressIrsInNav(fms.irsOwn) || progressIrsInNav(fms.irsOther))) return;
     std::string text = isEhsi1WindValid(g_aircraft) && fms.irsOwn ? irsWindText(fms.parser, *fms.irsOwn) : std::string();
     fms.putText(12, 0, text.empty() ? noWind() : text, CDU_LARGE, 0);
     fms.putText(12, 8, "KT", CDU_SMALL, 0);
@@ -243,7 +243,7 @@ void ProgressPage::drawPage2() {
     const double speed = irs ? irs->windSpeed : 0.0;
     const double heading = irs ? irs->trueHeading : 0.0;
     const bool finiteWind = std::isfinite(direction) && std::isfinite(speed) && std::isfinite(heading);
-    const bool usable = finiteWind && !isOnGround(g_aircraft) && (isInNav(irs) || isInNav(fms.irsOther)) &&
+    const bool usable = finiteWind && !isOnGround(g_aircraft) && (progressIrsInNav(irs) || progressIrsInNav(fms.irsOther)) &&
                         speed > LEAST_WIND_SHOWN;
     // The wind's angle off the nose; both true.
     const double a = finiteWind ? normalize180(direction - heading + 180.0) * NAV_DEG_TO_RAD : 0.0;

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "nav/GcNav.h"
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-constexpr const char* NOT_IN_DATA_BASE = "NOT IN DATA BASE";
 constexpr std::size_t CANDIDATES_PER_PAGE = 6;
 
 const std::string FEET = "FT";

@@ -4,6 +4,7 @@
 // modified plan; the active plan changes only on EXEC.
 #include <algorithm>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
@@ -15,12 +16,10 @@ namespace {
 // Legs a route may hold from its active leg on.
 constexpr int MAX_LEGS_AHEAD = 150;
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-constexpr const char* NOT_IN_DATA_BASE = "NOT IN DATA BASE";
 constexpr const char* NOT_IN_DATABASE = "NOT IN DATABASE";  // HOLD AT and airways spell it so
 constexpr const char* ROUTE_FULL = "ROUTE FULL";
 
-int legsAhead(const FlightPlan& plan) { return plan.legCount() - std::max(plan.activeLegIndex, 0); }
+int editableLegsAhead(const FlightPlan& plan) { return plan.legCount() - std::max(plan.activeLegIndex, 0); }
 
 bool isLeg(const FlightPlan& plan, int index) { return index >= 0 && index < plan.legCount(); }
 
@@ -28,7 +27,7 @@ bool isLeg(const FlightPlan& plan, int index) { return index >= 0 && index < pla
 
 // ---- Shared steps ---------------------------------------------------------
 
-bool Fms::isRouteFull() const { return legsAhead(route.modFpl) >= MAX_LEGS_AHEAD; }
+bool Fms::isRouteFull() const { return editableLegsAhead(route.modFpl) >= MAX_LEGS_AHEAD; }
 
 void Fms::openChoiceList(const std::string& text, const std::vector<Waypoint>& candidates) {
     selectWaypointList.open(text, candidates);
@@ -341,7 +340,7 @@ bool Fms::enterRouteVia() {
         std::vector<Waypoint> points;
         if (isLeg(plan, to - 1)) getAirwayPoints(plan.legs[to - 1].wpt, airway, plan.legs[to].wpt.ident, points);
         if (points.empty()) return refuse(INVALID_ENTRY);
-        if (static_cast<int>(points.size()) + legsAhead(plan) > MAX_LEGS_AHEAD) return refuse(ROUTE_FULL);
+        if (static_cast<int>(points.size()) + editableLegsAhead(plan) > MAX_LEGS_AHEAD) return refuse(ROUTE_FULL);
         replaceRowByAirway(target, airway, points);
         scratchpad.clear();
         applyEditRule();

@@ -4,6 +4,7 @@
 // TAKEOFF REF.
 #include <vector>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/RoutePageLines.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
-constexpr const char* NOT_IN_DATA_BASE = "NOT IN DATA BASE";
 constexpr const char16_t* FOUR_BOXES = u"\u041F\u041F\u041F\u041F";
 
 }  // namespace

@@ -6,7 +6,7 @@ std::int32_t pagesFor(std::int64_t lines, std::int64_t perPage) {
     return static_cast<std::int32_t>(lines <= 0 ? 0 : (lines + perPage - 1) / perPage);
 }
 
-std::int64_t legsAhead(const FlightPlan& plan) {
+std::int64_t stateLegsAhead(const FlightPlan& plan) {
     return std::int64_t(plan.legCount()) - std::int64_t(plan.activeLegIndex);
 }
 
@@ -19,6 +19,6 @@ std::int32_t RouteState::routePageCount() const {
     return 1 + pagesFor(std::int64_t(modFpl.routeRows.size()) + 1, 5);
 }
 
-std::int32_t RouteState::legsPageCount() const { return pagesFor(legsAhead(modFpl) + 1, 5); }
+std::int32_t RouteState::legsPageCount() const { return pagesFor(stateLegsAhead(modFpl) + 1, 5); }
 
-std::int32_t RouteState::legDataPageCount() const { return pagesFor(legsAhead(modFpl), 5); }
+std::int32_t RouteState::legDataPageCount() const { return pagesFor(stateLegsAhead(modFpl), 5); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fms/CduEntryText.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/ModuleGlobals.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* INVALID_ENTRY = "INVALID ENTRY";
 constexpr std::int32_t DEFAULT_FLAPS = 5;
 constexpr std::int32_t DEFAULT_THRUST_REDUCTION = 1500;  // ft above the runway
 constexpr int SPEED_ROWS[3] = {2, 4, 6};
@@ -29,7 +29,7 @@ constexpr SpeedLine SPEED_LINES[3] = {
     {&TakeoffData::selectedV2, &TakeoffData::computedV2},
 };
 
-bool refuse(Fms& fms) {
+bool refuseTakeoffEntry(Fms& fms) {
     fms.postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
     return false;
 }
@@ -132,7 +132,7 @@ bool handleSpeedLine(Fms& fms, const SpeedLine& line) {
         return true;
     }
     std::int32_t knots = 0;
-    if (!fms.parser.parseSpeed(fms.scratchpad, knots)) return refuse(fms);
+    if (!fms.parser.parseSpeed(fms.scratchpad, knots)) return refuseTakeoffEntry(fms);
     selected = knots;
     fms.scratchpad.clear();
     return true;
@@ -154,7 +154,7 @@ bool handlePageOneKey(Fms& fms, std::int32_t key) {
                 return true;
             }
             std::int32_t flaps = 0;
-            if (!fms.parser.parseFlapSetting(fms.scratchpad, flaps)) return refuse(fms);
+            if (!fms.parser.parseFlapSetting(fms.scratchpad, flaps)) return refuseTakeoffEntry(fms);
             t.flaps = flaps;
             fms.deleteTakeoffSpeeds();
             fms.scratchpad.clear();
@@ -197,7 +197,7 @@ bool handlePageTwoKey(Fms& fms, std::int32_t key) {
                 t.windDirection = t.windSpeed = -1;
             } else {
                 std::int32_t direction = 0, speed = 0;
-                if (!fms.parser.parseSlashPairA(fms.scratchpad, direction, speed)) return refuse(fms);
+                if (!fms.parser.parseSlashPairA(fms.scratchpad, direction, speed)) return refuseTakeoffEntry(fms);
                 t.windDirection = direction;
                 t.windSpeed = speed;
             }
@@ -207,7 +207,7 @@ bool handlePageTwoKey(Fms& fms, std::int32_t key) {
                 t.runwaySlope = 0.0;
             } else {
                 double percent = 0.0;
-                if (!fms.parser.parseUpDown(fms.scratchpad, percent)) return refuse(fms);
+                if (!fms.parser.parseUpDown(fms.scratchpad, percent)) return refuseTakeoffEntry(fms);
                 t.runwaySlope = percent;
             }
             break;
@@ -219,7 +219,7 @@ bool handlePageTwoKey(Fms& fms, std::int32_t key) {
             else if (del)
                 return false;
             else
-                return refuse(fms);
+                return refuseTakeoffEntry(fms);
             break;
         case rightKey(5): {
             if (del) {
@@ -229,7 +229,7 @@ bool handlePageTwoKey(Fms& fms, std::int32_t key) {
                 return true;
             }
             std::int32_t feet = 0;
-            if (!fms.parser.parseAltitudeDigits(fms.scratchpad, feet)) return refuse(fms);
+            if (!fms.parser.parseAltitudeDigits(fms.scratchpad, feet)) return refuseTakeoffEntry(fms);
             t.thrustReductionAltitude = feet;
             t.thrustReductionEntered = 1;
             fms.scratchpad.clear();

@@ -6,6 +6,7 @@
 
 #include "core/Interpolator2D.h"
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "module/Aircraft.h"
@@ -18,7 +19,6 @@ namespace {
 // Below this radio altitude (ft) the crew is told the speeds went.
 constexpr float SPEEDS_DELETED_BELOW = 20.0f;
 
-constexpr double KG_PER_LB = 0.453592;
 constexpr int ALTITUDE_INDEX_LAST = 9;      // the region table's last row, 9000 ft and up
 constexpr int TEMPERATURE_BAND = 20;        // °F a temperature index
 constexpr int LIFT_OFF_RECORDED_MS = 10000;  // a lift-off time stamp from here on counts as a lift-off

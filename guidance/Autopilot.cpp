@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* SECTION = "737.Autopilot";
+constexpr const char* AUTOPILOT_SECTION = "737.Autopilot";
 constexpr float AUTOPILOT_LOAD_AMPS = 4.0f;
 
 bool isArmedPitchMode(std::int32_t m) {
@@ -67,14 +67,14 @@ void Autopilot::updatePower(Aircraft* aircraft) {
 void Autopilot::saveState(FlightFileContext* context) {
     const auto lock = locked();
     for (const AutopilotBlock& b : AUTOPILOT_BLOCKS)
-        saveRecordSlice<AutopilotRecord>(context, SECTION, b.key, *this, b.offset, b.size);
+        saveRecordSlice<AutopilotRecord>(context, AUTOPILOT_SECTION, b.key, *this, b.offset, b.size);
 }
 
 void Autopilot::loadState(FlightFileContext* context) {
     const auto lock = locked();
     AutopilotRecord r = *this;
     // A key the flight lacks, or one of another size, keeps that slice as it is.
-    for (const AutopilotBlock& b : AUTOPILOT_BLOCKS) loadRecordSlice(context, SECTION, b.key, r, b.offset, b.size);
+    for (const AutopilotBlock& b : AUTOPILOT_BLOCKS) loadRecordSlice(context, AUTOPILOT_SECTION, b.key, r, b.offset, b.size);
     checkRestored(r);
     static_cast<AutopilotRecord&>(*this) = r;
 }

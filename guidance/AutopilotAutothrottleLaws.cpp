@@ -7,16 +7,10 @@
 
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
+#include "fms/ThrustLimits.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
-
-namespace {
-
-constexpr int THRUST_MODE_TO = 1;
-constexpr int THRUST_MODE_CLB = 2;
-
-}  // namespace
 
 void Autopilot::updateAutothrottle() {
     const auto lock = locked();

@@ -14,7 +14,6 @@ namespace {
 constexpr int SOUND_AP_DISCONNECT = 40;
 constexpr int SOUND_ALTITUDE_ALERT = 41;
 constexpr int SOUND_AT_DISCONNECT = 50;
-constexpr int IRS_NAVIGATING = 7;
 
 bool isGsArmedValue(std::int32_t armed) { return armed == ARMED_GS || armed == ARMED_GS_AND_VS; }
 
@@ -40,7 +39,7 @@ void Autopilot::setChannel(int channel, std::int32_t state) {
     const bool wasCmd = cmdEngaged();
 
     const bool barSwitchSet = kitOpenResult == 0 && mcp60Count > 0 && (mcp60Controls.switches & 1) != 0;
-    if (disengageBarDown || barSwitchSet || irsState(aircraft, channel) < IRS_NAVIGATING) {
+    if (disengageBarDown || barSwitchSet || irsState(aircraft, channel) < IRS_STATE_NAVIGATING) {
         state = CHANNEL_OFF;
     } else if (radioAltitude(aircraft) < 1000 && state != CHANNEL_OFF) {
         setPitchMode(PITCH_NONE);

@@ -6,7 +6,6 @@
 #include "module/SystemQueries.h"
 
 namespace {
-constexpr double FULL_SCALE = 16383.0;
 }
 
 void Autopilot::setRollMode(int mode) {
@@ -20,7 +19,7 @@ void Autopilot::setRollMode(int mode) {
             holdBank = rollCommand;
             rollMode = ROLL_NONE;
             if (armedRollMode != ARMED_VOR_LOC) armedRollMode = ARMED_ROLL_NONE;
-            bankController.reset(aileronPosition(aircraft) / FULL_SCALE);
+            bankController.reset(aileronPosition(aircraft) / CONTROL_FULL_SCALE);
             bankHoldMode = std::fabs(bank) > 6 || (radioAltitude(aircraft) < 1500 && isGearDown(aircraft));
             holdHeading = irsReferenceHeading(aircraft, 1);
             break;

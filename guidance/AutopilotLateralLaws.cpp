@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double FULL_SCALE = 16383.0;
 constexpr std::int32_t BACK_COURSE_FLAG = 4;
 
 double limitedTo(double value, double limit) { return clampBetween(-limit, limit, value); }

@@ -36,7 +36,7 @@ std::int32_t kitCallback(std::int32_t kind, std::uint16_t unit, const void* repo
 // More than `beyond` detents in one tick: the knob turns `factor` times as far.
 int accelerated(int n, int beyond, int factor) { return std::abs(n) > beyond ? n * factor : n; }
 
-std::string format(const char* pattern, double value) {
+std::string formatWindow(const char* pattern, double value) {
     char text[32];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -245,8 +245,8 @@ void Autopilot::applyMcpKnobs(bool withCourse2) {
 
 std::string Autopilot::mcpSpeedText() {
     if (!isSpeedWindowOpen()) return "   ";
-    if (machSelected) return format(".%2.0f", double(mcpMach) * 100);
-    return format("%3.0f", mcpIas);
+    if (machSelected) return formatWindow(".%2.0f", double(mcpMach) * 100);
+    return formatWindow("%3.0f", mcpIas);
 }
 
 void Autopilot::updateMcp60() {
@@ -264,12 +264,12 @@ void Autopilot::updateMcp60() {
     applyMcpKnobs(false);
 
     gfDevWriteMcpCourse(0, formatInt("%03d", navCourse(aircraft, 1)).c_str());
-    gfDevWriteMcpHeading(0, format("%03.0f", mcpHeading).c_str());
+    gfDevWriteMcpHeading(0, formatWindow("%03.0f", mcpHeading).c_str());
     gfDevWriteMcpSpeed(0, mcpSpeedText().c_str());
     std::string vs = "      ";
     if (pitchMode == PITCH_VS) vs = mcpVerticalSpeed == 0 ? "  0000" : signedValue(" %c%4.0f", mcpVerticalSpeed);
     gfDevWriteMcpVerticalSpeed(0, vs.c_str());
-    gfDevWriteMcpAltitude(0, format(mcpAltitude > 9999 ? "%6.0f" : "  %04.0f", mcpAltitude).c_str());
+    gfDevWriteMcpAltitude(0, formatWindow(mcpAltitude > 9999 ? "%6.0f" : "  %04.0f", mcpAltitude).c_str());
 
     std::uint8_t lamps = 0;
     if (rollMode == ROLL_LNAV) lamps |= 1u << 0;
@@ -295,13 +295,13 @@ void Autopilot::updateMcp64() {
         applyMcpKnobs(true);
         text[0] = formatInt("%03d", navCourse(aircraft, 1));
         text[1] = formatInt("%03d", navCourse(aircraft, 2));
-        text[2] = format("%03.0f", mcpHeading);
+        text[2] = formatWindow("%03.0f", mcpHeading);
         const bool flashOn = isSpeedWindowOpen() && aircraft->getTime() % 1000 < 500;
         const char* flag = flashOn && overspeedLimit ? "8 " : flashOn && underspeedLimit ? "A " : "  ";
         text[3] = flag + mcpSpeedText();
         text[4] = "     ";
         if (pitchMode == PITCH_VS) text[4] = mcpVerticalSpeed == 0 ? " 0000" : signedValue("%c%4.0f", mcpVerticalSpeed);
-        text[5] = format(mcpAltitude > 9999 ? "%5.0f" : " %04.0f", mcpAltitude);
+        text[5] = formatWindow(mcpAltitude > 9999 ? "%5.0f" : " %04.0f", mcpAltitude);
 
         const bool lamp[24] = {
             isVnavActive(), isLnavMode(), apA == CHANNEL_CMD, apB == CHANNEL_CMD, isAtArmed(), false, false,

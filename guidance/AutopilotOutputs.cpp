@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double FULL_SCALE = 16383.0;
 constexpr double RADIANS_TO_DEGREES = 57.2957795;
 
 // The simulator's body pitch rate, degrees per second, nose down positive.
@@ -36,7 +35,7 @@ void sendControl(const Aircraft* aircraft, std::uint32_t offset, std::uint32_t e
     }
 }
 
-int toControl(double fraction) { return truncateToInt32(fraction * FULL_SCALE); }
+int toControl(double fraction) { return truncateToInt32(fraction * CONTROL_FULL_SCALE); }
 
 }  // namespace
 
@@ -60,9 +59,9 @@ void Autopilot::setHoldPitchLimited(float x) {
     holdPitch = commandLimited(x);
 }
 
-void Autopilot::resetPitchControllerToElevator() { pitchController.reset(elevatorPosition(aircraft) / FULL_SCALE); }
+void Autopilot::resetPitchControllerToElevator() { pitchController.reset(elevatorPosition(aircraft) / CONTROL_FULL_SCALE); }
 
-void Autopilot::resetBankControllerToAilerons() { bankController.reset(aileronPosition(aircraft) / FULL_SCALE); }
+void Autopilot::resetBankControllerToAilerons() { bankController.reset(aileronPosition(aircraft) / CONTROL_FULL_SCALE); }
 
 void Autopilot::driveElevator(bool engage) {
     const auto lock = locked();
@@ -114,9 +113,9 @@ void Autopilot::autoTrim() {
     if (std::fabs(bank) > 10 || std::fabs(bodyPitchRate(aircraft)) > 0.5) return;
 
     // Trim away the elevator the loop is expected to hold.
-    const double e = trimTrendPredictor.update(frameSeconds, elevatorPosition(aircraft) / FULL_SCALE);
+    const double e = trimTrendPredictor.update(frameSeconds, elevatorPosition(aircraft) / CONTROL_FULL_SCALE);
     const int raw = stabiliserTrim(aircraft);
-    const double t = raw / FULL_SCALE;
+    const double t = raw / CONTROL_FULL_SCALE;
     const double step = (flapAngle(aircraft) == 0 ? trimLoRate : trimHiRate) * frameSeconds;
     const double threshold = trimElevatorThreshold + trimThresholdExtra;
     double next;

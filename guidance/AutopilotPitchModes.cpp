@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double FULL_SCALE = 16383.0;
 constexpr float MACH_CHANGEOVER_FEET = 26100;
 
 // G/S stays armed through an engagement that keeps it: 8 (G/S and V/S) becomes

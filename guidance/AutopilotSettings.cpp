@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 
 namespace {
 
-constexpr const char* SECTION = "Autopilot";
-constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+constexpr const char* AUTOPILOT_SETTINGS_SECTION = "Autopilot";
 
 // Where a value read goes: a real of the object (double or single precision)
 // or one of its flags.
@@ -177,6 +177,10 @@ const Setting SETTINGS[] = {
     {"holdThrottles", Kind::Boolean, 1, FLAG(holdThrottles)},
 };
 
+#undef REAL
+#undef SINGLE
+#undef FLAG
+
 double storedValue(Stored stored, double v) {
     switch (stored) {
         case Stored::Abs: return std::fabs(v);
@@ -225,13 +229,13 @@ void Autopilot::readSettings(Aircraft* aircraft) {
 
     for (const Setting& s : SETTINGS) {
         if (s.kind == Kind::Boolean) {
-            s.target.flag(*this) = aircraft->readBool(SECTION, s.key, s.defaultValue != 0) ? 1 : 0;
+            s.target.flag(*this) = aircraft->readBool(AUTOPILOT_SETTINGS_SECTION, s.key, s.defaultValue != 0) ? 1 : 0;
         } else {
             if (s.target.real)
-                s.target.real(*this) = storedValue(s.stored, aircraft->readDouble(SECTION, s.key, s.defaultValue));
+                s.target.real(*this) = storedValue(s.stored, aircraft->readDouble(AUTOPILOT_SETTINGS_SECTION, s.key, s.defaultValue));
             else
                 s.target.single(*this) =
-                    float(storedValue(s.stored, aircraft->readFloat(SECTION, s.key, float(s.defaultValue))));
+                    float(storedValue(s.stored, aircraft->readFloat(AUTOPILOT_SETTINGS_SECTION, s.key, float(s.defaultValue))));
         }
         apply(*this, s.then);
     }
@@ -243,7 +247,7 @@ void Autopilot::scheduleGains() {
     const double h = altitude;
     pitchController.kp = schedule(h, pitchGainLoAltitude, pitchGainHiAltitude, pitchLoAltKp, pitchHiAltKp);
     // The bank gain grows with the pitch command, up to twice at 60 degrees.
-    const double c = clampBetween(-60.0, 60.0, pitchCommand) * DEGREES_TO_RADIANS;
+    const double c = clampBetween(-60.0, 60.0, pitchCommand) * RADIANS_PER_DEGREE;
     bankController.kp = schedule(h, bankGainLoAltitude, bankGainHiAltitude, bankLoAltKp, bankHiAltKp) / std::cos(c);
     vsController.kp = schedule(h, vsGainLoAltitude, vsGainHiAltitude, vsLoAltKp, vsHiAltKp);
     altAcqGain = schedule(h, altAcqLoAltitude, altAcqHiAltitude, altAcqLoK, altAcqHiK);

@@ -6,6 +6,7 @@
 
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr std::int32_t LIFT_OFF_THRUST_DELAY_MS = 150000;
-constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 
 // Feet per minute of a ground speed in knots.
 double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
@@ -273,7 +273,7 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         if (l >= 0 && l < plan->legCount()) angle = plan->legs[l].vnav.pathAngle;
     }
     const double g = feetPerMinute(gpsGroundSpeed(aircraft));
-    const double nominal = g * std::tan(-angle * DEGREES_TO_RADIANS);
+    const double nominal = g * std::tan(-angle * RADIANS_PER_DEGREE);
     const double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
     flyVerticalSpeed(float(std::min(nominal + correction, -1000.0)));
 

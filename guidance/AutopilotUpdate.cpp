@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int TOKEN_CLEAR_REQUEST = 103;
-constexpr int IRS_NAVIGATING = 7;
 constexpr double JOYSTICK_CENTRE = 32768.0;
 
 constexpr int SOUND_THRUST_SET = 62;
@@ -166,8 +165,8 @@ void Autopilot::updateInputsAndInterlocks() {
 
     if (yawDamperOn && fltControlBSwitch(aircraft) != 2) toggleYawDamper();
 
-    if (irsState(aircraft, 1) < IRS_NAVIGATING && apA != CHANNEL_OFF) setApA(CHANNEL_OFF);
-    if (irsState(aircraft, 2) < IRS_NAVIGATING && apB != CHANNEL_OFF) setApB(CHANNEL_OFF);
+    if (irsState(aircraft, 1) < IRS_STATE_NAVIGATING && apA != CHANNEL_OFF) setApA(CHANNEL_OFF);
+    if (irsState(aircraft, 2) < IRS_STATE_NAVIGATING && apB != CHANNEL_OFF) setApB(CHANNEL_OFF);
 
     if (atArmed && !isBusPowered(aircraft, AC_MAIN_BUS_1) && !isBusPowered(aircraft, AC_MAIN_BUS_2)) toggleAtArm();
 }

@@ -7,18 +7,12 @@
 
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotEvents.h"
 #include "module/Aircraft.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
-
-namespace {
-
-constexpr double FULL_SCALE = 16383.0;
-constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
-
-}  // namespace
 
 bool Autopilot::holdsAltitude() const {
     return pitchMode == PITCH_ALT_HOLD || pitchMode == PITCH_ALT_HOLD_CAPTURED ||
@@ -179,8 +173,8 @@ double Autopilot::glideSlopeDots(const NavReceiverReading& r) { return r.glidesl
 
 void Autopilot::stabiliserTrimStep(float amount) {
     const auto lock = locked();
-    const double trim = std::clamp(stabiliserTrim(aircraft) / FULL_SCALE + amount, -1.0, 1.0);
-    sendSimKeyEvent(EVENT_ELEVATOR_TRIM_SET, std::uint32_t(truncateToInt32(trim * FULL_SCALE)));
+    const double trim = std::clamp(stabiliserTrim(aircraft) / CONTROL_FULL_SCALE + amount, -1.0, 1.0);
+    sendSimKeyEvent(EVENT_ELEVATOR_TRIM_SET, std::uint32_t(truncateToInt32(trim * CONTROL_FULL_SCALE)));
 }
 
 void Autopilot::flyGlideSlope() {
@@ -234,12 +228,12 @@ void Autopilot::flyGlideSlope() {
     // speed along the course, corrected by the deviation.
     const NavReceiverReading& r = glideSlopeReceiver() == 1 ? r1 : r2;
     const double g = gpsGroundSpeed(aircraft) *
-                     std::cos((r.localizerCourse - gpsTrueTrack(aircraft)) * DEGREES_TO_RADIANS) / 1.944 * 3.28084 *
+                     std::cos((r.localizerCourse - gpsTrueTrack(aircraft)) * RADIANS_PER_DEGREE) / 1.944 * 3.28084 *
                      60;
     const double gamma = r.glideslopeAngle;
-    const double nominal = g * std::tan(-gamma * DEGREES_TO_RADIANS);
+    const double nominal = g * std::tan(-gamma * RADIANS_PER_DEGREE);
     const double delta = 0.3 * glideSlopeDots(r);
-    const double x = g * std::sin(-(gamma + delta) * DEGREES_TO_RADIANS) - nominal;
+    const double x = g * std::sin(-(gamma + delta) * RADIANS_PER_DEGREE) - nominal;
     const double correction = gsController.update(frameSeconds, x, 0, 0, 1, 1);
     flyVerticalSpeed(float(std::min(nominal + correction, -200.0)));
 }

@@ -14,7 +14,7 @@ namespace {
 
 using Args = Scenario::Args;
 
-constexpr const char* USAGE =
+constexpr const char* RADAR_USAGE =
     "radar on|off | radar sweep DEG_PER_S | radar beam DEG | radar picture FILE | radar weather";
 constexpr double MAX_SWEEP = 3600;  // degrees per second
 
@@ -22,7 +22,7 @@ constexpr double MAX_SWEEP = 3600;  // degrees per second
 
 void addRadarCommands(Scenario& scenario) {
     scenario.addCommand("radar", [&scenario](Simulator& s, const Args& a) {
-        needArgs(a, 1, 2, USAGE);
+        needArgs(a, 1, 2, RADAR_USAGE);
         RadarGauge& radar = s.radar();
         const std::string& what = a[0];
         if (a.size() == 1 && (what == "on" || what == "off")) {
@@ -37,7 +37,7 @@ void addRadarCommands(Scenario& scenario) {
             std::string error;
             if (!radar.loadPicture(scenario.filePath(a[1]), error)) throw std::invalid_argument(error);
         } else {
-            throw std::invalid_argument(std::string("usage: ") + USAGE);
+            throw std::invalid_argument(std::string("usage: ") + RADAR_USAGE);
         }
     });
     scenario.addExpectSource("radar", "radar range|tilt|mode", [](Simulator& s, const Args& a) {

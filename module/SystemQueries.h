@@ -39,6 +39,7 @@ bool isGearDown(const Aircraft* aircraft);  // all three at 16383
 bool isGearUp(const Aircraft* aircraft);    // all three at 0
 // The control positions the autopilot compares its commands with, and the
 // stabiliser trim, in the simulator's -16383..16383.
+inline constexpr double CONTROL_FULL_SCALE = 16383.0;
 int elevatorPosition(const Aircraft* aircraft);
 int aileronPosition(const Aircraft* aircraft);
 int stabiliserTrim(const Aircraft* aircraft);
@@ -98,6 +99,7 @@ float irsReferenceHeading(const Aircraft* aircraft, int side);
 float irsPitch(const Aircraft* aircraft, int side);
 float irsRoll(const Aircraft* aircraft, int side);
 int irsState(const Aircraft* aircraft, int side);
+inline constexpr int IRS_STATE_NAVIGATING = 7;
 // Its position, degrees (absent: 0, 0).
 void irsPosition(const Aircraft* aircraft, int side, double& latitude, double& longitude);
 bool isIrsNavInvalid(const Aircraft* aircraft, int side);  // true while absent

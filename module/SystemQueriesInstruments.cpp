@@ -9,7 +9,7 @@
 
 namespace {
 
-JetEngine* engine(const Aircraft* aircraft, int number) {
+JetEngine* instrumentEngine(const Aircraft* aircraft, int number) {
     if (!aircraft) return nullptr;
     return number == 1 ? aircraft->engine1() : number == 2 ? aircraft->engine2() : nullptr;
 }
@@ -22,7 +22,7 @@ Irs* irsUnit(const Aircraft* aircraft, int unit) {
 }  // namespace
 
 EngineGauges engineGauges(const Aircraft* aircraft, int number) {
-    JetEngine* e = engine(aircraft, number);
+    JetEngine* e = instrumentEngine(aircraft, number);
     if (!e) return {};
     return {e->getN1(), e->getN2(), e->getEgt(), e->getOilPressure(), e->getOilTemperature(), e->vibration};
 }

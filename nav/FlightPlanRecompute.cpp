@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double DEFAULT_HOLD_SPEED = 230.0;         // kt
+constexpr double PLANNED_HOLD_SPEED = 230.0;         // kt
 constexpr float DEFAULT_MANUAL_LEG_DISTANCE = 5.0f;  // NM, an FM or VM leg without one
-constexpr double FINAL_APPROACH_SPEED = 150.0;       // kt, while PERF INIT is incomplete
+constexpr double APPROACH_SPEED_WITHOUT_PERF = 150.0;       // kt, while PERF INIT is incomplete
 constexpr double DEPARTURE_SPEED_LIMIT = 180.0;      // SID and missed approach
 constexpr double APPROACH_SPEED_LIMIT = 200.0;       // approach transition
 constexpr double LIMIT_HEIGHT = 4000.0;              // ft above the origin
@@ -66,7 +66,7 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
 
     if (leg.isHold()) {
         HoldRecord& hold = leg.holding;
-        hold.speed = leg.speed != 0 ? leg.speed : DEFAULT_HOLD_SPEED;
+        hold.speed = leg.speed != 0 ? leg.speed : PLANNED_HOLD_SPEED;
         double arrival;
         if (n > 0) arrival = legs[n - 1].course;
         else if (samePosition(org, leg.wpt)) arrival = hold.inboundCourse;  // no way in to measure
@@ -100,7 +100,7 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
     if (!leg.isHold()) {
         std::int32_t kind = leg.trmLeg.procKind;
         if (kind == PROC_FINAL_APPROACH && !perfComplete) {
-            leg.speed = FINAL_APPROACH_SPEED;
+            leg.speed = APPROACH_SPEED_WITHOUT_PERF;
         } else if (heightAbove(leg.vnav.altitude, org.elevation) < LIMIT_HEIGHT || !perfComplete) {
             if (kind == PROC_SID || kind == PROC_MISSED_APPROACH) leg.speed = std::min(leg.speed, DEPARTURE_SPEED_LIMIT);
             else if (kind == PROC_APPROACH_TRANSITION) leg.speed = std::min(leg.speed, APPROACH_SPEED_LIMIT);

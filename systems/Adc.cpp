@@ -6,19 +6,20 @@
 
 #include "core/MathUtil.h"
 #include "core/SavedBlock.h"
+#include "core/Units.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 #include "systems/Baro.h"
 #include "systems/Electric.h"
+#include "systems/SharedTokens.h"
 #include "variant/Variant.h"
 
 namespace {
 
 constexpr const char* ADC_SECTION = "737.ADC";
 constexpr double SEA_LEVEL_SPEED_OF_SOUND = 661.4786;  // kt
-constexpr double FEET_PER_METRE = 3.28084;
 // The speed of sound (kt) is this times the root of the temperature (K).
 constexpr double KNOTS_PER_ROOT_KELVIN = 38.967854;
 constexpr float GEAR_DOWN_POSITION = 16383.0f;
@@ -27,11 +28,8 @@ enum : int {
     SOUND_OVERSPEED = 39,
     SOUND_STALL = 58,
     TOKEN_GROUND_ELEVATION = 2,  // metres × 256
-    TOKEN_ON_GROUND = 60,
     TOKEN_67 = 67,
     TOKEN_ALTITUDE_MSL = 73,  // metres
-    TOKEN_WIND_SPEED = 343,
-    TOKEN_WIND_DIRECTION = 344,
     TOKEN_VELOCITY_ALONG = 551,
     TOKEN_VELOCITY_ACROSS = 552,
 };

@@ -13,14 +13,14 @@
 namespace {
 
 constexpr const char* CALLOUTS_SECTION = "737.Call";
-constexpr std::uint32_t STEP_MS = 500;
+constexpr std::uint32_t CALLOUT_STEP_MS = 500;
 constexpr std::uint32_t GREETING_AFTER_MS = 12000;
 constexpr float ARRIVAL_REARM_FT = 1000;
 constexpr float ARRIVAL_MIN_KT = 20;
 constexpr float ARRIVAL_MAX_KT = 30;
 
 enum : int { SOUND_HELLO_CAPTAIN = 68, SOUND_ARRIVAL = 222 };
-enum : int { COCKPIT_PREPARATION = 0 };
+enum : int { COCKPIT_PREPARATION_INDEX = 0 };
 
 bool validIndex(int index) { return index >= 0 && index < CHECKLISTS; }
 
@@ -37,12 +37,12 @@ void Callouts::readSettings(Aircraft* a) { startupMode = a->readInt("Startup", "
 void Callouts::update(Aircraft* a) {
     const std::uint32_t now = static_cast<std::uint32_t>(a->getTime());
     if (started) {
-        if (now - static_cast<std::uint32_t>(lastStepTime) >= STEP_MS) {
+        if (now - static_cast<std::uint32_t>(lastStepTime) >= CALLOUT_STEP_MS) {
             for (int i = 0; i < CHECKLISTS; ++i)
                 if (state[i] == CHECKLIST_RUNNING) step(a, i);
             lastStepTime = static_cast<std::int32_t>(now);
         }
-        if (startupMode == 0 && !greetingPlayed && state[COCKPIT_PREPARATION] == CHECKLIST_NOT_RUN &&
+        if (startupMode == 0 && !greetingPlayed && state[COCKPIT_PREPARATION_INDEX] == CHECKLIST_NOT_RUN &&
             now > GREETING_AFTER_MS) {
             say(a, SOUND_HELLO_CAPTAIN);
             greetingPlayed = 1;

@@ -16,7 +16,7 @@
 namespace {
 
 enum : int {
-    SOUND_CLICK = 46,
+    SOUND_ELECTRIC_CLICK = 46,
     SOUND_INSTRUMENT_HUM = 54,
     SOUND_RELAY = 55,
     CAUTION_CHANNEL_ELEC = 3,
@@ -37,7 +37,7 @@ constexpr float AC_AMPS_PER_DC_AMP = 28.0f / 115.0f * 1.1f;
 constexpr float DC_AMPS_PER_AC_AMP = 115.0f / 28.0f * 1.1f;
 // The hum fades in and out over half a second.
 constexpr std::uint32_t HUM_FADE_MS = 500;
-constexpr int SILENT = -10000;
+constexpr int HUM_SILENT = -10000;
 
 bool onLine(const PowerSource& tr) { return tr.voltage >= TR_ON_LINE_VOLTS; }
 
@@ -392,14 +392,14 @@ void Electric::updateHum(Aircraft* a, std::int32_t now) {
     if (dcPowerAvailable) {
         if (!isSoundPlaying(a, SOUND_INSTRUMENT_HUM)) loopSound(a, SOUND_INSTRUMENT_HUM, false);
         const std::uint32_t since = elapsedMs(now, dcPowerOnTime);
-        volume = since < HUM_FADE_MS ? int(since) * -SILENT / int(HUM_FADE_MS) + SILENT : masterSoundVolume(a);
+        volume = since < HUM_FADE_MS ? int(since) * -HUM_SILENT / int(HUM_FADE_MS) + HUM_SILENT : masterSoundVolume(a);
     } else {
         const std::uint32_t since = elapsedMs(now, dcPowerOffTime);
         if (since > HUM_FADE_MS) {
             if (isSoundPlaying(a, SOUND_INSTRUMENT_HUM)) stopSound(a, SOUND_INSTRUMENT_HUM);
             return;
         }
-        volume = int(since) * SILENT / int(HUM_FADE_MS);
+        volume = int(since) * HUM_SILENT / int(HUM_FADE_MS);
     }
     if (a->simTables.isSoundOn() && volume != soundVolume(a, SOUND_INSTRUMENT_HUM))
         setSoundVolume(a, SOUND_INSTRUMENT_HUM, volume);
@@ -464,7 +464,7 @@ void Electric::loadState(FlightFileContext* context) {
 
 // ---------------------------------------------------------------- panel
 
-void Electric::click() { playSound(aircraft, SOUND_CLICK, true); }
+void Electric::click() { playSound(aircraft, SOUND_ELECTRIC_CLICK, true); }
 void Electric::relay() { playSound(aircraft, SOUND_RELAY, true); }
 
 IBattery* Electric::getBattery() { return &battery; }

@@ -4,6 +4,7 @@
 
 #include "core/MathUtil.h"
 #include "core/SavedBlock.h"
+#include "core/Units.h"
 #include "module/Aircraft.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
@@ -25,7 +26,6 @@ enum : int {
 constexpr std::uint32_t SELECTOR_EVENT_BASE[2] = {65956, 66517};
 
 constexpr float PUMP_UNCOVERED_LB = 100.0f;  // below this a tank feeds no pump
-constexpr float KG_PER_LB = 0.453592f;
 
 }  // namespace
 
@@ -225,9 +225,9 @@ void FuelSystem::loadState(FlightFileContext* context) {
 float FuelSystem::getTank1Lb() { return tank1Lb; }
 float FuelSystem::getTank2Lb() { return tank2Lb; }
 float FuelSystem::getCentreLb() { return centreLb; }
-float FuelSystem::getTank1Kg() { return tank1Lb * KG_PER_LB; }
-float FuelSystem::getTank2Kg() { return tank2Lb * KG_PER_LB; }
-float FuelSystem::getCentreKg() { return centreLb * KG_PER_LB; }
+float FuelSystem::getTank1Kg() { return tank1Lb * KG_PER_LB_F; }
+float FuelSystem::getTank2Kg() { return tank2Lb * KG_PER_LB_F; }
+float FuelSystem::getCentreKg() { return centreLb * KG_PER_LB_F; }
 
 float FuelSystem::getFuelTemperature() {
     return isBusPowered(aircraft, AC_MAIN_BUS_2) ? fuelTemperature : -60.0f;
@@ -300,5 +300,5 @@ void FuelSystem::selectFuelFlowReset() {
 
 float FuelSystem::getEngine1FuelFlowShownLb() { return flowShown1; }
 float FuelSystem::getEngine2FuelFlowShownLb() { return flowShown2; }
-float FuelSystem::getEngine1FuelFlowShownKg() { return flowShown1 * KG_PER_LB; }
-float FuelSystem::getEngine2FuelFlowShownKg() { return flowShown2 * KG_PER_LB; }
+float FuelSystem::getEngine1FuelFlowShownKg() { return flowShown1 * KG_PER_LB_F; }
+float FuelSystem::getEngine2FuelFlowShownKg() { return flowShown2 * KG_PER_LB_F; }

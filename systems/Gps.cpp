@@ -11,7 +11,7 @@ namespace {
 
 enum : int { TOKEN_LATITUDE = 71, TOKEN_LONGITUDE = 72 };
 
-constexpr const char* SECTION = "737.Nooneknows";
+constexpr const char* GPS_SECTION = "737.Nooneknows";
 
 }  // namespace
 
@@ -39,8 +39,8 @@ void Gps::update(Aircraft* aircraft) {
     altitude = altitudeVar.read();
 }
 
-void Gps::saveState(FlightFileContext* context) { saveRecord<GpsRecord>(context, SECTION, "data", *this); }
-void Gps::loadState(FlightFileContext* context) { loadRecord<GpsRecord>(context, SECTION, "data", *this); }
+void Gps::saveState(FlightFileContext* context) { saveRecord<GpsRecord>(context, GPS_SECTION, "data", *this); }
+void Gps::loadState(FlightFileContext* context) { loadRecord<GpsRecord>(context, GPS_SECTION, "data", *this); }
 
 float Gps::getTrackA() { return trueTrack; }
 float Gps::getTrackB() { return magneticTrack; }

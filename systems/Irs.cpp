@@ -18,19 +18,17 @@
 #include "systems/EicasDau.h"
 #include "systems/Electric.h"
 #include "systems/Gps.h"
+#include "systems/SharedTokens.h"
 
 namespace {
 
 enum : int {
     TOKEN_TICK = 1,
-    TOKEN_ON_GROUND = 60,
     TOKEN_VERTICAL_SPEED = 65,
     TOKEN_MAGNETIC_HEADING = 81,
     TOKEN_MAGNETIC_VARIATION = 82,
     TOKEN_IRS_FLAG = 85,
     TOKEN_TRUE_HEADING = 86,
-    TOKEN_WIND_SPEED = 343,
-    TOKEN_WIND_DIRECTION = 344,
 };
 
 enum : int { CAUTION_IRS = 1 };
@@ -41,7 +39,7 @@ enum : std::uint32_t { EVENT_IRS_FLAG = 66046 };
 constexpr double POSITION_TOLERANCE_NM = 4;
 constexpr int ATTITUDE_ALIGN_SECONDS = 20;
 
-constexpr const char* SECTION = "737.IRS";
+constexpr const char* IRS_SECTION = "737.IRS";
 
 // "data.%d.0": 96 bytes; the doubles lie at offsets that are not multiples of 8.
 constexpr auto IRS_DATA_0 = savedFields<Irs, 96>(
@@ -459,27 +457,27 @@ void Irs::readSettings(Aircraft* a) {
 void Irs::saveState(FlightFileContext* context) {
     char key[32];
     std::snprintf(key, sizeof key, "data.%d.0", side);
-    IRS_DATA_0.save(context, SECTION, key, *this);
+    IRS_DATA_0.save(context, IRS_SECTION, key, *this);
     std::snprintf(key, sizeof key, "data.%d.1", side);
-    IRS_DATA_1.save(context, SECTION, key, *this);
+    IRS_DATA_1.save(context, IRS_SECTION, key, *this);
     if (side == 1) {
         std::int32_t selector = transferSwitch;
-        writeFlightFileKey(context, SECTION, "selector", FLIGHT_KEY_INT32, &selector, sizeof selector);
+        writeFlightFileKey(context, IRS_SECTION, "selector", FLIGHT_KEY_INT32, &selector, sizeof selector);
     }
 }
 
 void Irs::loadState(FlightFileContext* context) {
     char key[32];
     std::snprintf(key, sizeof key, "data.%d.0", side);
-    IRS_DATA_0.load(context, SECTION, key, *this);
+    IRS_DATA_0.load(context, IRS_SECTION, key, *this);
     std::snprintf(key, sizeof key, "data.%d.1", side);
-    IRS_DATA_1.load(context, SECTION, key, *this);
+    IRS_DATA_1.load(context, IRS_SECTION, key, *this);
     // A damaged selector or state must not leave the known positions.
     modeSelector = clampInt(IRS_MODE_OFF, IRS_MODE_ATT, modeSelector);
     state = IrsState(clampInt(int(IrsState::Off), int(IrsState::Attitude), int(state)));
     if (side == 1) {
         std::int32_t selector = transferSwitch;
-        readFlightFileKey(context, SECTION, "selector", FLIGHT_KEY_INT32, &selector, sizeof selector);
+        readFlightFileKey(context, IRS_SECTION, "selector", FLIGHT_KEY_INT32, &selector, sizeof selector);
         transferSwitch = clampInt(IRS_BOTH_ON_L, IRS_BOTH_ON_R, selector);
     }
 }

@@ -15,7 +15,7 @@ namespace {
 enum : int {
     SOUND_PAX_SIGN_CHIME = 44,
     SOUND_ATTENDANT_CHIME = 45,
-    SOUND_CLICK = 47,
+    SOUND_LIGHTS_CLICK = 47,
     VK_L = 76,
     TOKEN_PANEL_LIGHT = 10,
 };
@@ -45,7 +45,7 @@ constexpr ExteriorLight kExteriorLights[] = {
 // A full extension or retraction takes two seconds.
 constexpr float EXTENSION_PER_SECOND = 0.5f;
 
-void flip(std::uint8_t& sw) { sw = sw ? 0 : 1; }
+void flipLightSwitch(std::uint8_t& sw) { sw = sw ? 0 : 1; }
 
 }  // namespace
 
@@ -193,12 +193,12 @@ void Lights::loadState(FlightFileContext* context) {
 
 // ---------------------------------------------------------------- ILights
 
-void Lights::click() { playSound(aircraft, SOUND_CLICK, true); }
+void Lights::click() { playSound(aircraft, SOUND_LIGHTS_CLICK, true); }
 
 bool Lights::isPanelLightOn() { return panelLight; }
-void Lights::togglePanelLight() { flip(panelLight); }
+void Lights::togglePanelLight() { flipLightSwitch(panelLight); }
 bool Lights::isPanelLight2On() { return panelLight2; }
-void Lights::togglePanelLight2() { flip(panelLight2); }
+void Lights::togglePanelLight2() { flipLightSwitch(panelLight2); }
 int Lights::getPanelLightVisible() { return panelLightVisible; }
 
 int Lights::getEmergencyLights() { return emergencyLights; }
@@ -211,23 +211,23 @@ void Lights::emergencyLightsRight() { setEmergencyLights(std::min(emergencyLight
 void Lights::emergencyLightsLeft() { setEmergencyLights(std::max(emergencyLights - 1, 0)); }
 bool Lights::isEmergencyGuardOpen() { return emergencyGuardOpen; }
 void Lights::toggleEmergencyGuard() {
-    flip(emergencyGuardOpen);
+    flipLightSwitch(emergencyGuardOpen);
     // Closing the guard pushes the selector back to ARMED.
     if (!emergencyGuardOpen) setEmergencyLights(1);
 }
 
 bool Lights::isNavOn() { return navLights; }
-void Lights::toggleNav() { flip(navLights); }
+void Lights::toggleNav() { flipLightSwitch(navLights); }
 bool Lights::isStrobeOn() { return strobeLights; }
-void Lights::toggleStrobe() { flip(strobeLights); }
+void Lights::toggleStrobe() { flipLightSwitch(strobeLights); }
 bool Lights::isBeaconOn() { return beaconLight; }
-void Lights::toggleBeacon() { flip(beaconLight); }
+void Lights::toggleBeacon() { flipLightSwitch(beaconLight); }
 bool Lights::isLandingLightsOn() { return landingLights; }
-void Lights::toggleLandingLights() { flip(landingLights); }
+void Lights::toggleLandingLights() { flipLightSwitch(landingLights); }
 bool Lights::isTaxiLightOn() { return taxiLight; }
-void Lights::toggleTaxiLight() { flip(taxiLight); }
+void Lights::toggleTaxiLight() { flipLightSwitch(taxiLight); }
 bool Lights::isLogoLightOn() { return logoLight; }
-void Lights::toggleLogoLight() { flip(logoLight); }
+void Lights::toggleLogoLight() { flipLightSwitch(logoLight); }
 
 // The chime sounds on every move but the one into the middle position.
 void Lights::moveSign(std::int32_t& sign, int step) {
@@ -246,13 +246,13 @@ void Lights::noSmokingSignRight() { moveSign(noSmokingSign, +1); }
 void Lights::noSmokingSignLeft() { moveSign(noSmokingSign, -1); }
 
 bool Lights::isExtraLight1On() { return extraLight[0]; }
-void Lights::toggleExtraLight1() { flip(extraLight[0]); }
+void Lights::toggleExtraLight1() { flipLightSwitch(extraLight[0]); }
 bool Lights::isExtraLight2On() { return extraLight[1]; }
-void Lights::toggleExtraLight2() { flip(extraLight[1]); }
+void Lights::toggleExtraLight2() { flipLightSwitch(extraLight[1]); }
 bool Lights::isExtraLight3On() { return extraLight[2]; }
-void Lights::toggleExtraLight3() { flip(extraLight[2]); }
+void Lights::toggleExtraLight3() { flipLightSwitch(extraLight[2]); }
 bool Lights::isExtraLight4On() { return extraLight[3]; }
-void Lights::toggleExtraLight4() { flip(extraLight[3]); }
+void Lights::toggleExtraLight4() { flipLightSwitch(extraLight[3]); }
 
 int Lights::getPositionSwitch() {
     if (!navLights) return POSITION_OFF;

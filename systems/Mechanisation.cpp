@@ -68,7 +68,7 @@ constexpr auto MECHANISATION_DATA_2 = savedFields<Mechanisation, 30>(
     SAVED_FIELD(26, gearWarningCutOut));
 static_assert(MECHANISATION_DATA_2.fits());
 
-constexpr const char* SECTION = "737.Mechanisation";
+constexpr const char* MECHANISATION_SECTION = "737.Mechanisation";
 
 }  // namespace
 
@@ -377,20 +377,20 @@ void Mechanisation::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
 }
 
 void Mechanisation::saveState(FlightFileContext* context) {
-    saveRecord<MechanisationRecord>(context, SECTION, "data.0", *this);
-    MECHANISATION_DATA_1.save(context, SECTION, "data.1", *this);
-    MECHANISATION_DATA_2.save(context, SECTION, "data.2", *this);
+    saveRecord<MechanisationRecord>(context, MECHANISATION_SECTION, "data.0", *this);
+    MECHANISATION_DATA_1.save(context, MECHANISATION_SECTION, "data.1", *this);
+    MECHANISATION_DATA_2.save(context, MECHANISATION_SECTION, "data.2", *this);
 }
 
 void Mechanisation::loadState(FlightFileContext* context) {
     MechanisationRecord r = *this;
-    loadRecord(context, SECTION, "data.0", r);
+    loadRecord(context, MECHANISATION_SECTION, "data.0", r);
     // A damaged selector must not index past its positions.
     r.autobrake = clampInt(AUTOBRAKE_RTO, AUTOBRAKE_MAX, r.autobrake);
     r.gearLever = clampInt(-1, 1, r.gearLever);
     static_cast<MechanisationRecord&>(*this) = r;
-    MECHANISATION_DATA_1.load(context, SECTION, "data.1", *this);
-    MECHANISATION_DATA_2.load(context, SECTION, "data.2", *this);
+    MECHANISATION_DATA_1.load(context, MECHANISATION_SECTION, "data.1", *this);
+    MECHANISATION_DATA_2.load(context, MECHANISATION_SECTION, "data.2", *this);
     fltControlA = clampInt(FLT_CONTROL_STBY_RUD, FLT_CONTROL_ON, fltControlA);
     fltControlB = clampInt(FLT_CONTROL_STBY_RUD, FLT_CONTROL_ON, fltControlB);
 }

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "systems/SharedTokens.h"
+
 // The simulator values, key events and sounds of the flight controls, shared
 // by the files of Mechanisation.
 namespace mechanisation_ids {
 
 enum : int {
-    TOKEN_ON_GROUND = 60,
     TOKEN_AILERON = 313,
     TOKEN_THIRD_CONTROL = 316,
     TOKEN_ELEVATOR = 317,

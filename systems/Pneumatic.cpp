@@ -14,7 +14,7 @@
 namespace {
 
 enum : int {
-    SOUND_CLICK = 47,
+    SOUND_PNEUMATIC_CLICK = 47,
     SOUND_PACK_LEFT = 56,
     SOUND_PACK_RIGHT = 57,
     CAUTION_CHANNEL_AIR_CONDITIONING = 11,
@@ -35,7 +35,7 @@ constexpr float DUCT_SNAP_PSI = 0.2f;
 constexpr float PSI_PER_PACK_FLOW = 6.0f;
 // The pack sound fades over one second, from silence (hundredths of a decibel).
 constexpr std::uint32_t PACK_FADE_MS = 1000;
-constexpr int SILENT = -10000;
+constexpr int PACK_SILENT = -10000;
 
 constexpr float ZONE_RATE[ZONES] = {0.05f, 0.05f, 0.06f};  // per second
 
@@ -260,10 +260,10 @@ void Pneumatic::updatePackSound(Aircraft* a, int sound, bool running, std::int32
     int volume;
     if (running) {
         const std::uint32_t t = elapsedMs(now, startTime);
-        volume = t < PACK_FADE_MS ? int(t) * -SILENT / int(PACK_FADE_MS) + SILENT : full;
+        volume = t < PACK_FADE_MS ? int(t) * -PACK_SILENT / int(PACK_FADE_MS) + PACK_SILENT : full;
     } else {
         const std::uint32_t t = elapsedMs(now, stopTime);
-        volume = t != 0 ? int(PACK_FADE_MS - std::min(t, PACK_FADE_MS)) * -SILENT / int(PACK_FADE_MS) + SILENT : full;
+        volume = t != 0 ? int(PACK_FADE_MS - std::min(t, PACK_FADE_MS)) * -PACK_SILENT / int(PACK_FADE_MS) + PACK_SILENT : full;
     }
     if (soundVolume(a, sound) != volume && neighbours.soundOn) setSoundVolume(a, sound, volume);
     if (running) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum : int { SOUND_CLICK = 47 };
+enum : int { SOUND_PNEUMATIC_PANEL_CLICK = 47 };
 
 constexpr const char* PNEUMATIC_SECTION = "737.Pneumatic";
 // An anti-ice valve light shows in transit for four seconds after its switch moves.
@@ -21,13 +21,13 @@ constexpr std::uint32_t VALVE_TRANSIT_MS = 4000;
 constexpr float ZONE_MIN = 16;
 constexpr float ZONE_MAX = 28;
 
-void flip(std::uint8_t& sw) { sw = sw ? 0 : 1; }
+void flipPneumaticSwitch(std::uint8_t& sw) { sw = sw ? 0 : 1; }
 
 bool validWindow(int window) { return window >= 0 && window < WINDOW_HEATS; }
 
 }  // namespace
 
-void Pneumatic::click() { playSound(aircraft, SOUND_CLICK, true); }
+void Pneumatic::click() { playSound(aircraft, SOUND_PNEUMATIC_PANEL_CLICK, true); }
 
 // ---------------------------------------------------------------- System slots
 
@@ -78,15 +78,15 @@ bool Pneumatic::isBleed1On() { return bleed1Switch; }
 bool Pneumatic::isBleed2On() { return bleed2Switch; }
 bool Pneumatic::isApuBleedOn() { return apuBleedSwitch; }
 void Pneumatic::toggleBleed1() {
-    flip(bleed1Switch);
+    flipPneumaticSwitch(bleed1Switch);
     click();
 }
 void Pneumatic::toggleBleed2() {
-    flip(bleed2Switch);
+    flipPneumaticSwitch(bleed2Switch);
     click();
 }
 void Pneumatic::toggleApuBleed() {
-    flip(apuBleedSwitch);
+    flipPneumaticSwitch(apuBleedSwitch);
     click();
 }
 
@@ -117,12 +117,12 @@ int Pneumatic::getPackFlowL() { return packFlowL; }
 int Pneumatic::getPackFlowR() { return packFlowR; }
 bool Pneumatic::isFan1On() { return fan1Switch; }
 void Pneumatic::toggleFan1() {
-    flip(fan1Switch);
+    flipPneumaticSwitch(fan1Switch);
     click();
 }
 bool Pneumatic::isFan2On() { return fan2Switch; }
 void Pneumatic::toggleFan2() {
-    flip(fan2Switch);
+    flipPneumaticSwitch(fan2Switch);
     click();
 }
 
@@ -133,11 +133,11 @@ bool Pneumatic::isProbeHeatBOn() { return probeHeatB; }
 bool Pneumatic::isProbeHeatALight() { return powered && !probeHeatA; }
 bool Pneumatic::isProbeHeatBLight() { return powered && !probeHeatB; }
 void Pneumatic::toggleProbeHeatA() {
-    flip(probeHeatA);
+    flipPneumaticSwitch(probeHeatA);
     click();
 }
 void Pneumatic::toggleProbeHeatB() {
-    flip(probeHeatB);
+    flipPneumaticSwitch(probeHeatB);
     click();
 }
 
@@ -148,7 +148,7 @@ int Pneumatic::getWingAntiIceValveLight() {
     return wingAntiIceValveOpen ? 1 : 0;
 }
 void Pneumatic::toggleWingAntiIce() {
-    flip(wingAntiIceSwitch);
+    flipPneumaticSwitch(wingAntiIceSwitch);
     wingAntiIceTime = aircraft->getTime();
     click();
 }
@@ -179,7 +179,7 @@ bool Pneumatic::isWindowHeatOnLight(int window) {
 }
 void Pneumatic::toggleWindowHeat(int window) {
     if (!validWindow(window)) return;
-    flip(windowHeatSwitch[window]);
+    flipPneumaticSwitch(windowHeatSwitch[window]);
     if (!windowHeatSwitch[window]) windowOverheat[window] = 0;
     click();
 }
@@ -206,7 +206,7 @@ void Pneumatic::setZoneSelectorAft(float celsius) { zoneSelector[2] = clampFloat
 float Pneumatic::getDuctTemperatureL() { return ductTemperatureL; }
 float Pneumatic::getDuctTemperatureR() { return ductTemperatureR; }
 bool Pneumatic::isTrimAirOn() { return trimAirSwitch; }
-void Pneumatic::toggleTrimAir() { flip(trimAirSwitch); }
+void Pneumatic::toggleTrimAir() { flipPneumaticSwitch(trimAirSwitch); }
 float Pneumatic::getSupplyDuctTemperature() { return supplyDuctTemperature; }
 
 float Pneumatic::getTemperatureIndicator() { return temperatureIndicator(currentVariant()); }
@@ -232,7 +232,7 @@ float Pneumatic::temperatureIndicator(const Variant& build) {
 }
 
 bool Pneumatic::isAuxSwitchOn() { return auxSwitch; }
-void Pneumatic::toggleAuxSwitch() { flip(auxSwitch); }
+void Pneumatic::toggleAuxSwitch() { flipPneumaticSwitch(auxSwitch); }
 int Pneumatic::getTemperatureSource() { return temperatureSource; }
 void Pneumatic::setTemperatureSource(int source) {
     if (source <= 0)

@@ -42,7 +42,7 @@ constexpr auto PRESSURE_BLOCK = savedFields<PressureState, 108>(
 static_assert(PRESSURE_BLOCK.fits());
 
 // The controller and the cabin step four times a second.
-constexpr std::uint32_t STEP_MS = 250;
+constexpr std::uint32_t PRESSURE_STEP_MS = 250;
 
 constexpr int LANDING_ALTITUDE_MIN = -1500, LANDING_ALTITUDE_MAX = 14000;
 constexpr int FLIGHT_ALTITUDE_MIN = 0, FLIGHT_ALTITUDE_MAX = 50000;
@@ -102,7 +102,7 @@ void Pressure::step(Aircraft* a) {
     const PressureNeighbours& n = neighbours;
     powered = n.bus10;
     stepTime += std::uint32_t(std::max(a->getFrameTime(), 0));
-    if (stepTime < STEP_MS) return;
+    if (stepTime < PRESSURE_STEP_MS) return;
 
     packFlowSum = n.packFlowL + n.packFlowR;
     // A jump of the aircraft (a slew, a new position) restarts the rates.
@@ -305,7 +305,7 @@ void Pressure::loadState(FlightFileContext* context) {
     PRESSURE_BLOCK.load(context, PRESSURE_SECTION, "data", r);
     // A damaged block must not leave the panel out of range, nor make one
     // step of thousands of minutes.
-    r.stepTime = std::min(r.stepTime, STEP_MS - 1);
+    r.stepTime = std::min(r.stepTime, PRESSURE_STEP_MS - 1);
     r.landingAltitude = std::clamp<std::int32_t>(r.landingAltitude, LANDING_ALTITUDE_MIN, LANDING_ALTITUDE_MAX);
     r.flightAltitude = std::clamp<std::int32_t>(r.flightAltitude, FLIGHT_ALTITUDE_MIN, FLIGHT_ALTITUDE_MAX);
     r.cabinAltitudeSelector = std::clamp<std::int32_t>(r.cabinAltitudeSelector, CABIN_SELECTOR_MIN, CABIN_SELECTOR_MAX);

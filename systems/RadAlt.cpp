@@ -12,7 +12,7 @@ enum : int { TOKEN_HEIGHT_ABOVE_GROUND = 614 };
 
 constexpr std::uint32_t SAMPLE_MS = 2000;
 
-constexpr const char* SECTION = "737.RadAlt";
+constexpr const char* RADALT_SECTION = "737.RadAlt";
 
 }  // namespace
 
@@ -47,8 +47,8 @@ void RadAlt::addElectricalLoad(Aircraft*, ElectricalLoads& loads) {
     loads.bus[AC_MAIN_BUS_2] += 5;
 }
 
-void RadAlt::saveState(FlightFileContext* context) { saveRecord<RadAltRecord>(context, SECTION, "data", *this); }
-void RadAlt::loadState(FlightFileContext* context) { loadRecord<RadAltRecord>(context, SECTION, "data", *this); }
+void RadAlt::saveState(FlightFileContext* context) { saveRecord<RadAltRecord>(context, RADALT_SECTION, "data", *this); }
+void RadAlt::loadState(FlightFileContext* context) { loadRecord<RadAltRecord>(context, RADALT_SECTION, "data", *this); }
 
 float RadAlt::getAltitude() { return radioAltitude; }
 

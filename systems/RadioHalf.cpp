@@ -40,7 +40,7 @@ enum : std::uint32_t {
 };
 
 enum : std::int32_t {
-    SOUND_CLICK = 46,
+    SOUND_RADIO_CLICK = 46,
     ADF_MODE_ANT = 1,
     ADF_MODE_ADF = 2,
     ADF_MODE_TEST = 3,
@@ -330,13 +330,13 @@ std::int32_t Radio::Half::getAdfMode() { return adfMode; }
 
 void Radio::Half::adfModeRight() {
     if (adfMode >= ADF_MODE_TEST) return;
-    playSound(owner->aircraft, SOUND_CLICK, true);
+    playSound(owner->aircraft, SOUND_RADIO_CLICK, true);
     ++adfMode;
 }
 
 void Radio::Half::adfModeLeft() {
     if (adfMode <= 0) return;
-    playSound(owner->aircraft, SOUND_CLICK, true);
+    playSound(owner->aircraft, SOUND_RADIO_CLICK, true);
     --adfMode;
 }
 

@@ -7,7 +7,7 @@ namespace host {
 namespace {
 
 // The brightness knob reaches the display through its panel-element interface.
-void* panelElement(void* ehsi) {
+void* ehsiPanelElement(void* ehsi) {
     return ehsi ? dynamic_cast<IPanelElement*>(static_cast<IEhsi*>(ehsi)) : nullptr;
 }
 
@@ -49,9 +49,9 @@ std::vector<Operation> ehsiOperations() {
         OPERATION(IEhsi, toggleTraffic),
         OPERATION(IEhsi, isWindValid),
         fillBackground(),
-        OPERATION_VIA(IPanelElement, getBrightness, panelElement),
-        OPERATION_VIA(IPanelElement, setBrightness, panelElement),
-        OPERATION_VIA(IPanelElement, adjustBrightness, panelElement),
+        OPERATION_VIA(IPanelElement, getBrightness, ehsiPanelElement),
+        OPERATION_VIA(IPanelElement, setBrightness, ehsiPanelElement),
+        OPERATION_VIA(IPanelElement, adjustBrightness, ehsiPanelElement),
     };
 }
 

@@ -8,16 +8,16 @@ namespace host {
 namespace {
 
 // The brightness knob reaches the display through its panel-element interface.
-void* panelElement(void* pfd) { return pfd ? dynamic_cast<IPanelElement*>(static_cast<IPfd*>(pfd)) : nullptr; }
+void* pfdPanelElement(void* pfd) { return pfd ? dynamic_cast<IPanelElement*>(static_cast<IPfd*>(pfd)) : nullptr; }
 
 std::vector<Operation> pfdOperations() {
     return {
         OPERATION(IPfd, getDecisionHeight),
         OPERATION(IPfd, adjustDecisionHeight),
         OPERATION(IPfd, resetDecisionHeightAlert),
-        OPERATION_VIA(IPanelElement, getBrightness, panelElement),
-        OPERATION_VIA(IPanelElement, setBrightness, panelElement),
-        OPERATION_VIA(IPanelElement, adjustBrightness, panelElement),
+        OPERATION_VIA(IPanelElement, getBrightness, pfdPanelElement),
+        OPERATION_VIA(IPanelElement, setBrightness, pfdPanelElement),
+        OPERATION_VIA(IPanelElement, adjustBrightness, pfdPanelElement),
     };
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/world/SimEvents.h"
+#include "host/world/Toward.h"
 
 namespace host {
 
@@ -12,11 +13,6 @@ namespace {
 constexpr double kDetentAngles[Controls::kDetents] = {0, 1, 2, 5, 10, 15, 25, 30, 40};
 
 int axis(std::uint32_t value) { return std::clamp(std::int32_t(value), -Controls::kAxisMax, Controls::kAxisMax); }
-
-double toward(double value, double target, double step) {
-    if (value < target) return std::min(target, value + step);
-    return std::max(target, value - step);
-}
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "host/world/Earth.h"
-#include "platform/db/Command.h"
 #include "platform/db/ComError.h"
+#include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -17,7 +17,6 @@ namespace {
 using platform::db::FieldValue;
 
 constexpr double kGlideslopeAngle = 3.0;
-constexpr double kGlideslopeBeyondThreshold = 1000;  // ft
 
 double distanceNm(double lat1, double lon1, double lat2, double lon2) {
     return host::distanceNm(GeoPoint{lat1, lon1}, GeoPoint{lat2, lon2});

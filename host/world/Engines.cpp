@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/world/SimEvents.h"
+#include "host/world/Toward.h"
 
 namespace host {
 
@@ -13,11 +14,6 @@ constexpr double kNominalFuelFlowScalar = 1.15;
 constexpr double kIdleFuelFlow = 1000;   // lb/h at the nominal scalar
 constexpr double kFullFuelFlow = 10000;
 constexpr double kGroundIdleParameter = 0.65 / 3.0;  // the idle table gives 21.5 % at Mach 0
-
-double toward(double value, double target, double step) {
-    if (value < target) return std::min(target, value + step);
-    return std::max(target, value - step);
-}
 
 double lag(double value, double target, double dt, double seconds) {
     return value + (target - value) * std::min(1.0, dt / seconds);

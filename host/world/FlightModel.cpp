@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "host/world/Toward.h"
+
 namespace host {
 
 namespace {
@@ -30,11 +32,6 @@ double flapTable(double angle, Field field) {
         if (angle <= b.angle) return field(a) + (field(b) - field(a)) * (angle - a.angle) / (b.angle - a.angle);
     }
     return field(*last);
-}
-
-double toward(double value, double target, double step) {
-    if (value < target) return std::min(target, value + step);
-    return std::max(target, value - step);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 namespace host {
 
+// Where an ILS's glideslope antenna stands past the runway threshold along
+// its course: the touchdown zone.
+constexpr double kGlideslopeBeyondThreshold = 1000;  // ft
+
 enum class StationKind {
     Vor,        // VOR, with a DME when dme is set (VORDME, VORTAC)
     Dme,        // DME or TACAN alone

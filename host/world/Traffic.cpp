@@ -6,18 +6,18 @@ namespace host {
 
 namespace {
 
-enum Unit : std::int32_t { FEET, BOOL, DEGREES, KNOTS, FEET_PER_MINUTE, UNITS };
-constexpr const char* UNIT_NAMES[UNITS] = {"FEET", "BOOL", "DEGREES", "KNOTS", "FEET PER MINUTE"};
+enum Unit : std::int32_t { FEET, BOOL, DEGREES, KNOTS, FEET_PER_MINUTE, TRAFFIC_UNIT_COUNT };
+constexpr const char* UNIT_NAMES[TRAFFIC_UNIT_COUNT] = {"FEET", "BOOL", "DEGREES", "KNOTS", "FEET PER MINUTE"};
 
 enum Variable : std::int32_t {
     LATITUDE, LONGITUDE, ALTITUDE, INDICATED_ALTITUDE, HEADING, GROUND_VELOCITY, VELOCITY_Y, ALT_ABOVE_GROUND,
-    IS_USER_SIM, ENG_COMBUSTION, VARIABLES
+    IS_USER_SIM, ENG_COMBUSTION, TRAFFIC_VARIABLE_COUNT
 };
 struct VariableName {
     const char* name;
     Unit unit;  // the one unit the world answers it in
 };
-constexpr VariableName VARIABLE_NAMES[VARIABLES] = {
+constexpr VariableName VARIABLE_NAMES[TRAFFIC_VARIABLE_COUNT] = {
     {"PLANE LATITUDE", DEGREES},   {"PLANE LONGITUDE", DEGREES},           {"PLANE ALTITUDE", FEET},
     {"INDICATED ALTITUDE", FEET},  {"PLANE HEADING DEGREES TRUE", DEGREES}, {"GROUND VELOCITY", KNOTS},
     {"VELOCITY WORLD Y", FEET_PER_MINUTE}, {"PLANE ALT ABOVE GROUND", FEET}, {"IS USER SIM", BOOL},
@@ -44,13 +44,13 @@ platform::sim::ITrafficInfo* Traffic::service(const char* name) {
 }
 
 std::int32_t Traffic::variableId(const char* name) {
-    for (std::int32_t k = 0; k < VARIABLES; ++k)
+    for (std::int32_t k = 0; k < TRAFFIC_VARIABLE_COUNT; ++k)
         if (name && std::strcmp(name, VARIABLE_NAMES[k].name) == 0) return k;
     return -1;
 }
 
 std::int32_t Traffic::unitId(const char* name) {
-    for (std::int32_t k = 0; k < UNITS; ++k)
+    for (std::int32_t k = 0; k < TRAFFIC_UNIT_COUNT; ++k)
         if (name && std::strcmp(name, UNIT_NAMES[k]) == 0) return k;
     return -1;
 }
@@ -67,7 +67,7 @@ std::int32_t Traffic::aircraftWithin(double radius, std::int32_t max, std::int32
 }
 
 bool Traffic::value(std::int32_t aircraft, std::int32_t variable, std::int32_t unit, double* out, std::int32_t) {
-    if (!out || variable < 0 || variable >= VARIABLES || unit != VARIABLE_NAMES[variable].unit) return false;
+    if (!out || variable < 0 || variable >= TRAFFIC_VARIABLE_COUNT || unit != VARIABLE_NAMES[variable].unit) return false;
     Aircraft own;
     const Aircraft* a = nullptr;
     if (aircraft == OWN_ID) {

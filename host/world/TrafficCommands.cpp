@@ -12,7 +12,7 @@ namespace {
 
 using Args = Scenario::Args;
 
-constexpr const char* USAGE =
+constexpr const char* TRAFFIC_USAGE =
     "usage: traffic ID LAT LON FEET HEADING KNOTS FPM | traffic ID near BEARING NM FEET_ABOVE HEADING KNOTS FPM | "
     "traffic ID engine off|on | traffic ID title TEXT | traffic ID remove | traffic network on|off | "
     "traffic service absent|present";
@@ -20,7 +20,7 @@ constexpr const char* USAGE =
 bool onOff(const std::string& text, const char* on, const char* off) {
     if (text == on) return true;
     if (text == off) return false;
-    throw std::invalid_argument(USAGE);
+    throw std::invalid_argument(TRAFFIC_USAGE);
 }
 
 // Heading, speed and vertical speed from the last three arguments.
@@ -43,7 +43,7 @@ void addTrafficCommands(Scenario& scenario) {
             s.setTrafficPresent(onOff(a[1], "present", "absent"));
             return;
         }
-        if (a.size() < 2) throw std::invalid_argument(USAGE);
+        if (a.size() < 2) throw std::invalid_argument(TRAFFIC_USAGE);
         // Id 1 is the own aircraft's.
         const auto id = std::int32_t(parseWhole(a[0], 2, 1000000));
         if (a[1] == "remove" && a.size() == 2) {
@@ -60,7 +60,7 @@ void addTrafficCommands(Scenario& scenario) {
             t->title = title;
         } else if (a[1] == "near") {
             // A word short is a usage error, not a latitude "near".
-            if (a.size() != 8) throw std::invalid_argument(USAGE);
+            if (a.size() != 8) throw std::invalid_argument(TRAFFIC_USAGE);
             const FlightState& own = s.world().flight.state;
             const double bearing = wrap360(parseReal(a[2]));
             const double nm = parseRealWithin(a[3], 0, 200, "the traffic's distance");
@@ -76,7 +76,7 @@ void addTrafficCommands(Scenario& scenario) {
             t.altitude = parseRealWithin(a[3], -1500, 60000, "the traffic's altitude");
             setMotion(t, a, 4);
         } else {
-            throw std::invalid_argument(USAGE);
+            throw std::invalid_argument(TRAFFIC_USAGE);
         }
     });
 }

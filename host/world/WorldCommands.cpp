@@ -8,6 +8,7 @@
 #include "host/Arguments.h"
 #include "host/Scenario.h"
 #include "host/SoundLog.h"
+#include "host/world/NavaidSource.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 using Args = Scenario::Args;
 
-// Where the ILS's antennas stand from the runway threshold along its course.
+// Where the ILS's localizer antenna stands from the runway threshold along its
+// course (the glideslope's: NavaidSource.h).
 constexpr double kLocalizerBeyondThreshold = 10000;  // ft, the far end
-constexpr double kGlideslopeBeyondThreshold = 1000;  // ft, the touchdown zone
 
 // A real number inside [min, max]; what names it in the error.
 double within(const std::string& text, double min, double max, const char* what) {

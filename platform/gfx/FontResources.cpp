@@ -9,7 +9,7 @@ struct FontFile {
     std::string path;
 };
 
-FontFile fontFiles[] = {
+FontFile resourceFontFiles[] = {
     {101, "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"},
     {102, "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf"},
 };
@@ -17,13 +17,13 @@ FontFile fontFiles[] = {
 }  // namespace
 
 std::string fontResourceFile(int resourceId) {
-    for (const FontFile& f : fontFiles)
+    for (const FontFile& f : resourceFontFiles)
         if (f.resourceId == resourceId) return f.path;
     return {};
 }
 
 void setFontResourceFile(int resourceId, const std::string& path) {
-    for (FontFile& f : fontFiles)
+    for (FontFile& f : resourceFontFiles)
         if (f.resourceId == resourceId) f.path = path;
 }
 

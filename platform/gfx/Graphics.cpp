@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/gfx/Finite.h"
@@ -11,8 +12,6 @@
 namespace platform::gfx {
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 // The smallest whole-pixel box around a device box, within the surface.
 struct PixelBox {
@@ -122,7 +121,7 @@ RecordedCall Graphics::drawing(Call call, Status status) const {
     if (!cr_) return r;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
-    r.angle = REAL(std::atan2(m.yx, m.xx) * 180 / PI);
+    r.angle = REAL(std::atan2(m.yx, m.xx) * 180 / std::numbers::pi);
     r.clip = clip_;
     double x1, y1, x2, y2;
     cairo_clip_extents(shapes_, &x1, &y1, &x2, &y2);
@@ -373,7 +372,7 @@ Status Graphics::transform(Call call, Step step, REAL a, REAL b, MatrixOrder ord
         if (step == Step::Translate)
             cairo_matrix_init_translate(&move, a, b);
         else if (step == Step::Rotate)
-            cairo_matrix_init_rotate(&move, double(a) * PI / 180);
+            cairo_matrix_init_rotate(&move, double(a) * std::numbers::pi / 180);
         else
             cairo_matrix_init_scale(&move, a, b);
         cairo_matrix_t ctm, out;

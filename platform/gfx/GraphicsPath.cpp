@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/gfx/Finite.h"
 #include "platform/gfx/Font.h"
@@ -15,14 +16,12 @@ namespace platform::gfx {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 // The ellipse's own parameter for the point seen at angle a (radians) from
 // its centre, kept within a quarter turn of a, so that it grows with a
 // through any number of turns.
 double parameterAt(double a, double rx, double ry) {
     double t = std::atan2(rx * std::sin(a), ry * std::cos(a));
-    double d = std::remainder(t - a, 2 * PI);
+    double d = std::remainder(t - a, 2 * std::numbers::pi);
     return a + d;
 }
 
@@ -53,9 +52,9 @@ Status GraphicsPath::AddArc(REAL x, REAL y, REAL width, REAL height, REAL startA
     if (!finite({x, y, width, height, startAngle, sweepAngle})) return keep(InvalidParameter);
     const double rx = width / 2.0, ry = height / 2.0;
     const double cx = x + rx, cy = y + ry;
-    const double sweep = std::clamp(double(sweepAngle), -360.0, 360.0) * PI / 180;
-    const double start = double(startAngle) * PI / 180;
-    const int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / (PI / 2) - 1e-9)));
+    const double sweep = std::clamp(double(sweepAngle), -360.0, 360.0) * std::numbers::pi / 180;
+    const double start = double(startAngle) * std::numbers::pi / 180;
+    const int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
     const double step = sweep / pieces;
 
     auto at = [&](double t) { return PointF{REAL(cx + rx * std::cos(t)), REAL(cy + ry * std::sin(t))}; };

@@ -24,7 +24,7 @@ std::vector<SystemFont> machineFonts() {
     };
 }
 
-std::vector<SystemFont>& fontFiles() {
+std::vector<SystemFont>& systemFontFiles() {
     static std::vector<SystemFont> files = machineFonts();
     return files;
 }
@@ -40,20 +40,20 @@ const PrivateFontCollection& systemFonts() {
     auto& fonts = collection();
     if (!fonts) {
         fonts = std::make_unique<PrivateFontCollection>();
-        for (const SystemFont& f : fontFiles()) fonts->addFontFile(f.path, f.family);
+        for (const SystemFont& f : systemFontFiles()) fonts->addFontFile(f.path, f.family);
     }
     return *fonts;
 }
 
 void setSystemFontFile(const std::string& family, int style, const std::string& path) {
-    for (SystemFont& f : fontFiles()) {
+    for (SystemFont& f : systemFontFiles()) {
         if (f.style == style && ::strcasecmp(f.family.c_str(), family.c_str()) == 0) f.path = path;
     }
     collection().reset();
 }
 
 void resetSystemFontFiles() {
-    fontFiles() = machineFonts();
+    systemFontFiles() = machineFonts();
     collection().reset();
 }
 

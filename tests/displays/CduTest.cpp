@@ -13,15 +13,15 @@
 #include "platform/gfx/SystemFonts.h"
 #include "platform/os/Ini.h"
 #include "platform/os/Random.h"
+#include "tests/support/Colours.h"
 #include "tests/support/TestBed.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB GREEN = Cdu::GREEN;
-constexpr ARGB AMBER = Cdu::AMBER;
+constexpr ARGB CDU_GREEN = Cdu::GREEN;
+constexpr ARGB CDU_AMBER = Cdu::AMBER;
 constexpr ARGB GREY_21 = 0xFF151515;  // the background at brightness 276
 constexpr int ROWS = Cdu::ROWS;
 constexpr int COLUMNS = Cdu::COLUMNS;
@@ -39,14 +39,14 @@ void drawDue(Cdu& cdu, DeviceContext& dc) {
     ASSERT_NE(dc.graphicsMade(), before) << "the CDU never drew";
 }
 
-int countColour(const DeviceContext& dc, ARGB color, int x0, int y0, int x1, int y1) {
+int countCduColour(const DeviceContext& dc, ARGB color, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += dc.pixel(x, y) == color;
     return n;
 }
 
-std::vector<RecordedCall> callsOf(const DeviceContext& dc, Call kind) {
+std::vector<RecordedCall> cduCallsOf(const DeviceContext& dc, Call kind) {
     std::vector<RecordedCall> out;
     for (const RecordedCall& c : dc.calls())
         if (c.call == kind) out.push_back(c);
@@ -78,11 +78,11 @@ TEST_F(LoneCdu, BuildsItsLayoutPensBrushesFontsAndFrame) {
     EXPECT_EQ(cdu.getBrightness(), 276);
     EXPECT_EQ(cdu.backgroundColor, GREY_21);
     EXPECT_EQ(cdu.thinPen.GetWidth(), 1.0f);
-    EXPECT_EQ(cdu.thinPen.value(), GREEN);
+    EXPECT_EQ(cdu.thinPen.value(), CDU_GREEN);
     EXPECT_EQ(cdu.widePen.GetWidth(), 2.0f);
-    EXPECT_EQ(cdu.textBrush.value(), GREEN);
+    EXPECT_EQ(cdu.textBrush.value(), CDU_GREEN);
     EXPECT_EQ(cdu.inverseTextBrush.value(), BLACK);
-    EXPECT_EQ(cdu.keyboardBrush.value(), AMBER);
+    EXPECT_EQ(cdu.keyboardBrush.value(), CDU_AMBER);
     EXPECT_TRUE(cdu.largeFont.IsAvailable());
     EXPECT_EQ(cdu.largeFont.pixelSize(), 22);
     EXPECT_EQ(cdu.smallFont.pixelSize(), 16);
@@ -102,27 +102,27 @@ TEST_F(LoneCdu, EmptyScreenShowsOnlyTheFrameBackground) {
     EXPECT_EQ(dc.pixel(433, 328), BLACK) << "outside the rounded corner";
     EXPECT_EQ(dc.pixel(5, 5), BLACK);
     EXPECT_EQ(dc.pixel(445, 335), BLACK);
-    EXPECT_EQ(countColour(dc, BLACK, 0, 0, 450, 340) + countColour(dc, GREY_21, 0, 0, 450, 340), 450 * 340)
+    EXPECT_EQ(countCduColour(dc, BLACK, 0, 0, 450, 340) + countCduColour(dc, GREY_21, 0, 0, 450, 340), 450 * 340)
         << "large spaces draw nothing visible, and there is no keyboard mark without an FMS";
 }
 
 TEST_F(LoneCdu, EveryCellStandsOnItsBaselineByItsMeasuredBox) {
     dc.startRecording();
     drawDue(cdu, dc);
-    const auto measures = callsOf(dc, Call::MeasureString);
+    const auto measures = cduCallsOf(dc, Call::MeasureString);
     ASSERT_EQ(measures.size(), 1u) << "the large space, once";
     const RectF space = measures[0].box;
     EXPECT_EQ(space.X, 0);
     EXPECT_EQ(space.Y, 0);
     EXPECT_GT(space.Width, 0);
-    const auto strings = callsOf(dc, Call::DrawString);
+    const auto strings = cduCallsOf(dc, Call::DrawString);
     ASSERT_EQ(strings.size(), std::size_t(ROWS * COLUMNS)) << "spaces are drawn like any character";
     for (std::size_t k = 0; k < strings.size(); ++k) {
         const int row = int(k) / COLUMNS, column = int(k) % COLUMNS;
         const RecordedCall& s = strings[k];
         ASSERT_EQ(s.text, u" ");
         ASSERT_EQ(s.fontPixels, 22);
-        ASSERT_EQ(s.color, GREEN);
+        ASSERT_EQ(s.color, CDU_GREEN);
         EXPECT_FLOAT_EQ(s.points[0].X, columnX(column) + (17 - space.Width) / 2) << "column " << column;
         EXPECT_FLOAT_EQ(s.points[0].Y, BASELINES[row] - space.Height) << "row " << row;
     }
@@ -138,13 +138,13 @@ TEST_F(LoneCdu, AFilledGridStandsOnItsBaselinesByEachGlyphsMeasuredBox) {
     drawCells([&](Graphics& g) { cdu.drawGrid(g, cellAt); });
 
     std::map<std::pair<char16_t, double>, RectF> measured;
-    for (const RecordedCall& m : callsOf(dc, Call::MeasureString)) {
+    for (const RecordedCall& m : cduCallsOf(dc, Call::MeasureString)) {
         ASSERT_EQ(m.text.size(), 1u);
         EXPECT_EQ(m.box.X, 0);
         EXPECT_EQ(m.box.Y, 0);
         measured[{m.text[0], m.fontPixels}] = m.box;
     }
-    const auto strings = callsOf(dc, Call::DrawString);
+    const auto strings = cduCallsOf(dc, Call::DrawString);
     ASSERT_EQ(strings.size(), std::size_t(ROWS * COLUMNS));
     for (std::size_t k = 0; k < strings.size(); ++k) {
         const int row = int(k) / COLUMNS, column = int(k) % COLUMNS;
@@ -152,7 +152,7 @@ TEST_F(LoneCdu, AFilledGridStandsOnItsBaselinesByEachGlyphsMeasuredBox) {
         const bool small = row % 2 == 1;
         ASSERT_EQ(s.text[0], cellAt(int(k)).character);
         ASSERT_EQ(s.fontPixels, small ? 16 : 22);
-        ASSERT_EQ(s.color, GREEN);
+        ASSERT_EQ(s.color, CDU_GREEN);
         const RectF box = measured.at({s.text[0], s.fontPixels});
         EXPECT_FLOAT_EQ(s.points[0].X, columnX(column) + (17 - box.Width) / 2) << "row " << row << " column " << column;
         EXPECT_FLOAT_EQ(s.points[0].Y, BASELINES[row] - box.Height - (small ? 3 : 0)) << "row " << row;
@@ -163,7 +163,7 @@ TEST_F(LoneCdu, AFilledGridStandsOnItsBaselinesByEachGlyphsMeasuredBox) {
 TEST_F(LoneCdu, InverseSpaceIsAGreenBlock) {
     drawCells([&](Graphics& g) { cdu.drawCell(g, cell(u' ', true, true), columnX(3), BASELINES[2]); });
     // (x - 2, y - 25) 17.5 by 21 with x 75 and y 96.
-    EXPECT_EQ(countColour(dc, GREEN, 74, 72, 90, 91), 16 * 19);
+    EXPECT_EQ(countCduColour(dc, CDU_GREEN, 74, 72, 90, 91), 16 * 19);
     EXPECT_EQ(dc.pixel(71, 80), GREY_21);
     EXPECT_EQ(dc.pixel(92, 80), GREY_21);
     EXPECT_EQ(dc.pixel(80, 69), GREY_21);
@@ -173,15 +173,15 @@ TEST_F(LoneCdu, InverseSpaceIsAGreenBlock) {
 TEST_F(LoneCdu, InverseCharacterIsBlackOnTheGreenBlock) {
     dc.startRecording();
     drawCells([&](Graphics& g) { cdu.drawCell(g, cell(u'W', true, true), columnX(3), BASELINES[2]); });
-    EXPECT_GT(countColour(dc, BLACK, 73, 71, 91, 92), 20) << "the character is cut out of the block";
-    EXPECT_GT(countColour(dc, GREEN, 73, 71, 91, 92), 100);
-    const auto fills = callsOf(dc, Call::FillRectangle);
+    EXPECT_GT(countCduColour(dc, BLACK, 73, 71, 91, 92), 20) << "the character is cut out of the block";
+    EXPECT_GT(countCduColour(dc, CDU_GREEN, 73, 71, 91, 92), 100);
+    const auto fills = cduCallsOf(dc, Call::FillRectangle);
     ASSERT_EQ(fills.size(), 1u);
     const float x = columnX(3), y = BASELINES[2];
-    EXPECT_EQ(fills[0].color, GREEN);
+    EXPECT_EQ(fills[0].color, CDU_GREEN);
     EXPECT_EQ(fills[0].points, (std::vector<PointF>{{x - 2, y - 25}, {x + 15.5f, y - 25}, {x + 15.5f, y - 4},
                                                      {x - 2, y - 4}}));
-    const auto strings = callsOf(dc, Call::DrawString);
+    const auto strings = cduCallsOf(dc, Call::DrawString);
     ASSERT_EQ(strings.size(), 1u);
     EXPECT_EQ(strings[0].color, BLACK);
 }
@@ -191,35 +191,35 @@ TEST_F(LoneCdu, LargeBoxSymbolIsAnOutlineWithTheBackgroundInside) {
     // x 24, baseline 136.5: the box at (26, 111.5), 12 by 17
     drawCells([&](Graphics& g) { cdu.drawCell(g, cell(Cdu::BOX), columnX(0), BASELINES[4]); });
     for (int y = 114; y < 127; ++y) {
-        EXPECT_TRUE(dc.pixel(25, y) == GREEN || dc.pixel(26, y) == GREEN) << "left side, row " << y;
-        EXPECT_TRUE(dc.pixel(37, y) == GREEN || dc.pixel(38, y) == GREEN) << "right side, row " << y;
+        EXPECT_TRUE(dc.pixel(25, y) == CDU_GREEN || dc.pixel(26, y) == CDU_GREEN) << "left side, row " << y;
+        EXPECT_TRUE(dc.pixel(37, y) == CDU_GREEN || dc.pixel(38, y) == CDU_GREEN) << "right side, row " << y;
     }
     for (int x = 28; x < 37; ++x) {
-        EXPECT_TRUE(dc.pixel(x, 111) == GREEN || dc.pixel(x, 112) == GREEN) << "top, column " << x;
-        EXPECT_TRUE(dc.pixel(x, 128) == GREEN || dc.pixel(x, 129) == GREEN) << "bottom, column " << x;
+        EXPECT_TRUE(dc.pixel(x, 111) == CDU_GREEN || dc.pixel(x, 112) == CDU_GREEN) << "top, column " << x;
+        EXPECT_TRUE(dc.pixel(x, 128) == CDU_GREEN || dc.pixel(x, 129) == CDU_GREEN) << "bottom, column " << x;
     }
-    EXPECT_EQ(countColour(dc, GREY_21, 28, 114, 36, 127), 8 * 13) << "nothing drawn inside";
-    EXPECT_NEAR(countColour(dc, GREEN, 0, 0, 450, 340), 2 * (12 + 17), 6) << "an outline and nothing else";
-    const auto rects = callsOf(dc, Call::DrawRectangle);
+    EXPECT_EQ(countCduColour(dc, GREY_21, 28, 114, 36, 127), 8 * 13) << "nothing drawn inside";
+    EXPECT_NEAR(countCduColour(dc, CDU_GREEN, 0, 0, 450, 340), 2 * (12 + 17), 6) << "an outline and nothing else";
+    const auto rects = cduCallsOf(dc, Call::DrawRectangle);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].points[0], (PointF{26, 111.5f}));
     EXPECT_EQ(rects[0].points[2], (PointF{38, 128.5f}));
     EXPECT_EQ(rects[0].penWidth, 1.0f);
-    EXPECT_EQ(rects[0].color, GREEN);
-    EXPECT_TRUE(callsOf(dc, Call::DrawString).empty()) << "no character";
-    EXPECT_TRUE(callsOf(dc, Call::MeasureString).empty());
+    EXPECT_EQ(rects[0].color, CDU_GREEN);
+    EXPECT_TRUE(cduCallsOf(dc, Call::DrawString).empty()) << "no character";
+    EXPECT_TRUE(cduCallsOf(dc, Call::MeasureString).empty());
 }
 
 TEST_F(LoneCdu, SmallBoxSymbolIsACharacterOfTheSmallFont) {
     dc.startRecording();
     drawCells([&](Graphics& g) { cdu.drawCell(g, cell(Cdu::BOX, false), columnX(4), BASELINES[9]); });
-    EXPECT_TRUE(callsOf(dc, Call::DrawRectangle).empty());
-    const auto strings = callsOf(dc, Call::DrawString);
+    EXPECT_TRUE(cduCallsOf(dc, Call::DrawRectangle).empty());
+    const auto strings = cduCallsOf(dc, Call::DrawString);
     ASSERT_EQ(strings.size(), 1u);
     EXPECT_EQ(strings[0].text, std::u16string(1, Cdu::BOX));
     EXPECT_EQ(strings[0].fontPixels, 16);
     EXPECT_EQ(strings[0].status, Ok) << "the font has the glyph";
-    EXPECT_GT(countColour(dc, GREEN, 90, 220, 115, 260), 10);
+    EXPECT_GT(countCduColour(dc, CDU_GREEN, 90, 220, 115, 260), 10);
 }
 
 TEST_F(LoneCdu, EachCharacterIsMeasuredOncePerFontOverTwoDraws) {
@@ -236,7 +236,7 @@ TEST_F(LoneCdu, EachCharacterIsMeasuredOncePerFontOverTwoDraws) {
     drawCells(drawText);
     drawDue(cdu, dc);
     std::map<std::pair<char16_t, double>, int> counts;
-    for (const RecordedCall& m : callsOf(dc, Call::MeasureString)) ++counts[{m.text[0], m.fontPixels}];
+    for (const RecordedCall& m : cduCallsOf(dc, Call::MeasureString)) ++counts[{m.text[0], m.fontPixels}];
     for (const auto& [key, n] : counts) EXPECT_EQ(n, 1) << "character " << int(key.first) << " at " << key.second;
     // Large: the space, I D E N T and the degree sign (the large box is no text);
     // small: the same and U+041F.
@@ -264,7 +264,7 @@ TEST_F(LoneCdu, DimmedBelowFullBrightnessOverItsWholeSurface) {
     cdu.setBrightness(200);
     dc.startRecording();
     drawDue(cdu, dc);
-    const auto fills = callsOf(dc, Call::FillRectangle);
+    const auto fills = cduCallsOf(dc, Call::FillRectangle);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].color, 55u << 24);
     EXPECT_EQ(fills[0].points[2], (PointF{450, 340}));
@@ -272,7 +272,7 @@ TEST_F(LoneCdu, DimmedBelowFullBrightnessOverItsWholeSurface) {
     cdu.compositingMode = CompositingModeSourceCopy;
     dc.clearCalls();
     drawDue(cdu, dc);
-    EXPECT_TRUE(callsOf(dc, Call::FillRectangle).empty()) << "no overlay without colour blending";
+    EXPECT_TRUE(cduCallsOf(dc, Call::FillRectangle).empty()) << "no overlay without colour blending";
 }
 
 // The CDU display of a running aircraft.
@@ -290,7 +290,7 @@ TEST_F(CduOnBed, IsDisplaySixWithItsFms) {
     EXPECT_FALSE(cdu().isUnpowered()) << "the CDU display never marks itself unpowered";
     drawDue(cdu(), dc);
     EXPECT_EQ(dc.pixel(225, 170), GREY_21);
-    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), 0) << "keyboard mode is off";
+    EXPECT_EQ(countCduColour(dc, CDU_AMBER, 0, 0, 450, 340), 0) << "keyboard mode is off";
 }
 
 TEST_F(CduOnBed, SettingsAtTheFirstTickAndBrightnessWrittenBackAtShutdown) {
@@ -320,7 +320,7 @@ TEST_F(CduOnBed, WithoutItsFontTheCellsDrawNoTextAndNothingFails) {
     EXPECT_FALSE(cdu().largeFont.IsAvailable());
     dc.startRecording();
     drawDue(cdu(), dc);
-    const auto strings = callsOf(dc, Call::DrawString);
+    const auto strings = cduCallsOf(dc, Call::DrawString);
     EXPECT_EQ(strings.size(), std::size_t(ROWS * COLUMNS));
     for (const RecordedCall& s : strings) EXPECT_EQ(s.status, InvalidParameter);
     EXPECT_EQ(dc.pixel(225, 170), GREY_21);
@@ -328,10 +328,10 @@ TEST_F(CduOnBed, WithoutItsFontTheCellsDrawNoTextAndNothingFails) {
     Graphics g(&dc);
     cdu().drawCell(g, cell(u'I', true, true), columnX(6), BASELINES[0]);
     cdu().drawCell(g, cell(u'D'), columnX(7), BASELINES[0]);
-    const int block = countColour(dc, GREEN, 123, 24, 143, 47);
+    const int block = countCduColour(dc, CDU_GREEN, 123, 24, 143, 47);
     EXPECT_GT(block, 300) << "the inverse block";
-    EXPECT_EQ(countColour(dc, GREEN, 0, 0, 450, 340), block) << "and no characters";
-    EXPECT_EQ(countColour(dc, BLACK, 123, 24, 143, 47), 0) << "nothing cut out of the block";
+    EXPECT_EQ(countCduColour(dc, CDU_GREEN, 0, 0, 450, 340), block) << "and no characters";
+    EXPECT_EQ(countCduColour(dc, BLACK, 123, 24, 143, 47), 0) << "nothing cut out of the block";
 }
 
 // The CDU screen the FMS writes, read by the display at every draw.
@@ -363,14 +363,14 @@ TEST_F(CduScreen, WithoutAnFmsItsCellsAreDrawnAndNoKeyboardMark) {
     put(9, 4, CDU_BOX, CDU_SMALL);
     dc.startRecording();
     drawDue(cdu, dc);
-    EXPECT_GT(countColour(dc, GREEN, 120, 25, 160, 55), 20) << "the title's letters";
-    EXPECT_EQ(countColour(dc, GREEN, 74, 72, 90, 91), 16 * 19) << "the inverse space";
-    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), 0);
-    const auto rects = callsOf(dc, Call::DrawRectangle);
+    EXPECT_GT(countCduColour(dc, CDU_GREEN, 120, 25, 160, 55), 20) << "the title's letters";
+    EXPECT_EQ(countCduColour(dc, CDU_GREEN, 74, 72, 90, 91), 16 * 19) << "the inverse space";
+    EXPECT_EQ(countCduColour(dc, CDU_AMBER, 0, 0, 450, 340), 0);
+    const auto rects = cduCallsOf(dc, Call::DrawRectangle);
     ASSERT_EQ(rects.size(), 1u) << "the large box only";
     EXPECT_EQ(rects[0].points[0], (PointF{26, 111.5f}));
     bool sawSmallBox = false;
-    for (const RecordedCall& s : callsOf(dc, Call::DrawString))
+    for (const RecordedCall& s : cduCallsOf(dc, Call::DrawString))
         sawSmallBox |= s.text == std::u16string(1, CDU_BOX) && s.fontPixels == 16;
     EXPECT_TRUE(sawSmallBox);
 }
@@ -383,13 +383,13 @@ TEST_F(CduScreen, KeyboardModeShowsTheAmberKEvenWithTheFmcUnpowered) {
     ASSERT_NE(fms, nullptr);
     ASSERT_TRUE(fms->toggleKeyboardMode());
     drawDue(display, dc);
-    const int amber = countColour(dc, AMBER, 24, 20, 40, 42);
+    const int amber = countCduColour(dc, CDU_AMBER, 24, 20, 40, 42);
     EXPECT_GT(amber, 15) << "a K at (24, 20) in the small font";
-    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), amber) << "nowhere else";
+    EXPECT_EQ(countCduColour(dc, CDU_AMBER, 0, 0, 450, 340), amber) << "nowhere else";
 
     fms->toggleKeyboardMode();
     drawDue(display, dc);
-    EXPECT_EQ(countColour(dc, AMBER, 0, 0, 450, 340), 0);
+    EXPECT_EQ(countCduColour(dc, CDU_AMBER, 0, 0, 450, 340), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "systems/Gps.h"
 #include "systems/Irs.h"
 #include "module/SystemQueries.h"
+#include "tests/support/Colours.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/RouteBuilder.h"
 #include "tests/support/ScenarioRun.h"
@@ -26,11 +27,10 @@ using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB WHITE = 0xFFFFFFFF;
+constexpr ARGB FINFO_WHITE = 0xFFFFFFFF;
 constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 
-std::string narrow(const std::u16string& text) {
+std::string narrowFinfo(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) out += c == u'\u00B0' ? std::string("deg") : std::string(1, char(c));
     return out;
@@ -49,7 +49,7 @@ struct FinfoBed {
         Finfo::Page p;
         finfo->composePage(page, p);
         const Finfo::Line& l = p.lines[row];
-        return narrow(l.label) + "|" + narrow(l.value) + "|" + narrow(l.unit);
+        return narrowFinfo(l.label) + "|" + narrowFinfo(l.value) + "|" + narrowFinfo(l.unit);
     }
     // An active plan with both ends and three legs, predicted: the ACTIVE
     // performance data complete.
@@ -73,7 +73,7 @@ struct FinfoBed {
 std::vector<std::string> stringsDrawn(const DeviceContext& dc) {
     std::vector<std::string> out;
     for (const RecordedCall& c : dc.calls())
-        if (c.call == Call::DrawString) out.push_back(narrow(c.text));
+        if (c.call == Call::DrawString) out.push_back(narrowFinfo(c.text));
     return out;
 }
 
@@ -237,7 +237,7 @@ TEST(Finfo, RouteTimesOnceTheCrewHasExecutedPerfInit) {
     const auto line = [&](int page) {
         Finfo::Page p;
         finfo->composePage(page, p);
-        return narrow(p.lines[3].label) + "|" + narrow(p.lines[3].value);
+        return narrowFinfo(p.lines[3].label) + "|" + narrowFinfo(p.lines[3].value);
     };
     EXPECT_EQ(line(2), "Remaining Time|--:--");
     EXPECT_EQ(line(3), "Arrival Time|--:--");
@@ -376,7 +376,7 @@ TEST(Finfo, DrawsTheBackgroundThenFourLinesOfLabelValueAndUnit) {
         const RecordedCall& value = strings[std::size_t(3 * i + 1)];
         const RecordedCall& unit = strings[std::size_t(3 * i + 2)];
         for (const RecordedCall* s : {&label, &value, &unit}) {
-            EXPECT_EQ(s->color, WHITE);
+            EXPECT_EQ(s->color, FINFO_WHITE);
             EXPECT_EQ(s->fontFamily, "Arial Narrow");
             EXPECT_EQ(s->fontPixels, 18);
             EXPECT_EQ(s->fontStyle, FontStyleBold);
@@ -387,8 +387,8 @@ TEST(Finfo, DrawsTheBackgroundThenFourLinesOfLabelValueAndUnit) {
         EXPECT_FLOAT_EQ(value.points[0].X + value.box.Width, 190 - Finfo::TEXT_MARGIN) << "its right edge";
         EXPECT_FLOAT_EQ(unit.points[0].X, 190 + Finfo::TEXT_MARGIN);
     }
-    EXPECT_EQ(narrow(strings[1].text), "5000");
-    EXPECT_EQ(narrow(strings[2].text), "feet");
+    EXPECT_EQ(narrowFinfo(strings[1].text), "5000");
+    EXPECT_EQ(narrowFinfo(strings[2].text), "feet");
 }
 
 TEST(Finfo, WithoutItsBitmapThePageGoesOverWhatTheSurfaceHolds) {
@@ -425,7 +425,7 @@ TEST(Finfo, BlackTenSecondsAfterThePowerGoesAndAfterwards) {
     f.finfo->draw(&dc, 0, 0, false);
     EXPECT_EQ(dc.pixel(130, 6), BLACK) << "10 s on: black";
     EXPECT_EQ(f.finfo->pageIndex, 1) << "no page";
-    dc.fill(WHITE);
+    dc.fill(FINFO_WHITE);
     f.finfo->draw(&dc, 0, 0, false);
     EXPECT_EQ(dc.pixel(130, 6), BLACK) << "and black at every later call";
     f.finfo->draw(&dc, 0, 0, true);

@@ -10,6 +10,7 @@
 #include "module/Aircraft.h"
 #include "platform/os/Random.h"
 #include "systems/Irs.h"
+#include "tests/support/Colours.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -17,10 +18,9 @@ using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB AMBER = IrsDisplay::TEXT_COLOUR;
+constexpr ARGB IRS_AMBER = IrsDisplay::TEXT_COLOUR;
 
-std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string narrowIrsText(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 // Both IRS units navigating at 47 N 8 E on ground power's equal, the engines
 // running; the display as the panel's gauge reaches it.
@@ -42,11 +42,11 @@ struct IrsBed {
                 display->keyPressed(char16_t(k));
         }
     }
-    std::string entry() const { return narrow(std::u16string(display->entryText)); }
+    std::string entry() const { return narrowIrsText(std::u16string(display->entryText)); }
     std::string readout() const {
         IrsDisplay::Readout r;
         display->composeReadout(r);
-        return narrow(r.text);
+        return narrowIrsText(r.text);
     }
     TestBed bed;
     IrsDisplay* display = nullptr;
@@ -282,7 +282,7 @@ TEST(IrsDisplay, DrawsEachCharacterInItsCellWithItsMarks) {
             EXPECT_EQ(strings[i].text, text.substr(i, 1));
             EXPECT_FLOAT_EQ(strings[i].points[0].X, 1 + 14.0f * float(i));
             EXPECT_FLOAT_EQ(strings[i].points[0].Y, 1);
-            EXPECT_EQ(strings[i].color, AMBER);
+            EXPECT_EQ(strings[i].color, IRS_AMBER);
             EXPECT_EQ(strings[i].fontFamily, "Quartz");
             EXPECT_EQ(strings[i].fontPixels, 18);
         }
@@ -293,10 +293,10 @@ TEST(IrsDisplay, DrawsEachCharacterInItsCellWithItsMarks) {
             EXPECT_FLOAT_EQ(mark.points[0].Y, r.marks[m].second);
         }
     }
-    EXPECT_EQ(narrow(d.shownText), "888888 8888888");
+    EXPECT_EQ(narrowIrsText(d.shownText), "888888 8888888");
     // One bit per pixel on black: the characters in their own colour only.
     for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 200; ++x) ASSERT_TRUE(dc.pixel(x, y) == BLACK || dc.pixel(x, y) == AMBER) << x << "," << y;
+        for (int x = 0; x < 200; ++x) ASSERT_TRUE(dc.pixel(x, y) == BLACK || dc.pixel(x, y) == IRS_AMBER) << x << "," << y;
     const auto& calls = dc.calls();
     EXPECT_EQ(calls[0].call, Call::Clear);
     EXPECT_EQ(calls[0].color, BLACK);

@@ -9,14 +9,14 @@
 
 #include "platform/os/Ini.h"
 #include "platform/os/Random.h"
+#include "tests/support/Colours.h"
 #include "tests/support/TestBed.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB WHITE = 0xFFFFFFFF;
+constexpr ARGB PANEL_WHITE = 0xFFFFFFFF;
 constexpr ARGB PATTERN = 0xFF123456;
 
 // A display with the least content: its background, then a white square.
@@ -28,14 +28,14 @@ public:
             applyQuality(g);
             g.FillRectangle(&backgroundBrush, 0, 0, 40, 30);
             if (throwing) throw std::runtime_error("content failed");
-            SolidBrush white{Color(WHITE)};
+            SolidBrush white{Color(PANEL_WHITE)};
             g.FillRectangle(&white, 10, 10, 5, 5);
         });
     }
     bool throwing = false;
 };
 
-std::vector<RecordedCall> callsOf(const DeviceContext& dc, Call kind) {
+std::vector<RecordedCall> panelCallsOf(const DeviceContext& dc, Call kind) {
     std::vector<RecordedCall> out;
     for (const RecordedCall& c : dc.calls())
         if (c.call == kind) out.push_back(c);
@@ -245,7 +245,7 @@ TEST_F(Frame, NeverUpdatedUnpoweredOrInhibitedDrawsBlack) {
 
     d.update(nullptr);
     drawDue();
-    EXPECT_EQ(dc.pixel(12, 12), WHITE);
+    EXPECT_EQ(dc.pixel(12, 12), PANEL_WHITE);
 
     drawDue(true);  // inhibited
     EXPECT_EQ(dc.pixel(12, 12), BLACK);
@@ -261,7 +261,7 @@ TEST_F(Frame, BackgroundBrightnessAndDimOverlay) {
     d.setBrightness(300);
     drawDue();
     EXPECT_EQ(dc.pixel(1, 1), 0xFF2D2D2Du) << "grey 45 above full brightness";
-    EXPECT_EQ(dc.pixel(12, 12), WHITE) << "no overlay at 300";
+    EXPECT_EQ(dc.pixel(12, 12), PANEL_WHITE) << "no overlay at 300";
 
     d.setBrightness(128);
     drawDue();
@@ -274,18 +274,18 @@ TEST_F(Frame, DimOverlayOnlyWithColourBlending) {
     d.setBrightness(200);
     dc.startRecording();
     drawDue();
-    auto fills = callsOf(dc, Call::FillRectangle);
+    auto fills = panelCallsOf(dc, Call::FillRectangle);
     ASSERT_EQ(fills.size(), 3u);
     EXPECT_EQ(fills.back().color, 55u << 24);
-    EXPECT_LT(dc.pixel(12, 12), WHITE);
+    EXPECT_LT(dc.pixel(12, 12), PANEL_WHITE);
 
     dc.clearCalls();
     d.compositingMode = CompositingModeSourceCopy;  // "colorBlending" off
     drawDue();
-    fills = callsOf(dc, Call::FillRectangle);
+    fills = panelCallsOf(dc, Call::FillRectangle);
     ASSERT_EQ(fills.size(), 2u) << "background and content, no overlay";
-    EXPECT_EQ(dc.pixel(12, 12), WHITE);
-    auto modes = callsOf(dc, Call::SetCompositingMode);
+    EXPECT_EQ(dc.pixel(12, 12), PANEL_WHITE);
+    auto modes = panelCallsOf(dc, Call::SetCompositingMode);
     ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0].value, CompositingModeSourceCopy);
 }
@@ -319,7 +319,7 @@ public:
     void update(Aircraft*) override { updated = true; }
     void draw(DeviceContext* context, int, int, bool inhibit) override {
         drawFrame(context, inhibit, 40, 30, shape, [](Graphics& g) {
-            SolidBrush white{Color(WHITE)};
+            SolidBrush white{Color(PANEL_WHITE)};
             g.FillRectangle(&white, 10, 10, 5, 5);
         });
     }
@@ -345,7 +345,7 @@ TEST(ShapedFrame, ClearQualityShapeContentOverlayInThatOrder) {
     const RecordedCall& shape = dc.calls()[7];
     EXPECT_EQ(shape.color, d.backgroundColor);
     EXPECT_EQ(shape.points, d.shape.points()) << "the screen shape, untransformed";
-    EXPECT_EQ(dc.calls()[8].color, WHITE) << "the content";
+    EXPECT_EQ(dc.calls()[8].color, PANEL_WHITE) << "the content";
     EXPECT_EQ(dc.calls()[9].color, 55u << 24) << "the dim overlay last";
     EXPECT_EQ(dc.pixel(0, 0), BLACK) << "outside the shape: the clear";
 
@@ -355,7 +355,7 @@ TEST(ShapedFrame, ClearQualityShapeContentOverlayInThatOrder) {
     for (int i = 0; i < 100 && dc.graphicsMade() == 1; ++i) d.draw(&dc, 0, 0, false);
     EXPECT_EQ(dc.pixel(20, 25), 0xFF2D2D2Du);
     EXPECT_EQ(dc.pixel(0, 0), BLACK);
-    EXPECT_EQ(dc.calls().back().color, WHITE);
+    EXPECT_EQ(dc.calls().back().color, PANEL_WHITE);
 
     // Unpowered: black only, nothing of the frame's steps.
     d.unpowered = true;

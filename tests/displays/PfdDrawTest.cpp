@@ -22,7 +22,7 @@ bool near(float a, float b, float tolerance = 0.01f) { return std::fabs(a - b) <
 bool isSky(ARGB c) { return c == Pfd::SKY || c == Pfd::SKY_LIGHT; }
 bool isGround(ARGB c) { return c == Pfd::GROUND || c == Pfd::GROUND_LIGHT; }
 
-int countColour(const DeviceContext& dc, ARGB color, int x0, int y0, int x1, int y1) {
+int countPfdColour(const DeviceContext& dc, ARGB color, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += dc.pixel(x, y) == color;
@@ -96,8 +96,8 @@ TEST(PfdDraw, InvalidAttitudeShowsTheAttFlagAlone) {
     EXPECT_TRUE(rig.calls(Call::DrawPath, Pfd::YELLOW).empty()) << "no pitch limit";
     EXPECT_TRUE(rig.calls(Call::DrawLines, Pfd::RED).empty()) << "no cues";
     EXPECT_TRUE(rig.calls(Call::DrawLine, Pfd::MAGENTA, 4).empty()) << "no director bars";
-    EXPECT_GT(countColour(rig.dc, Pfd::YELLOW, int(CX) - 24, int(CY) - 88, int(CX) + 24, int(CY) - 68), 20);
-    EXPECT_EQ(countColour(rig.dc, Pfd::SKY, int(CX) - 100, int(CY) - 60, int(CX) + 100, int(CY) + 60), 0);
+    EXPECT_GT(countPfdColour(rig.dc, Pfd::YELLOW, int(CX) - 24, int(CY) - 88, int(CX) + 24, int(CY) - 68), 20);
+    EXPECT_EQ(countPfdColour(rig.dc, Pfd::SKY, int(CX) - 100, int(CY) - 60, int(CX) + 100, int(CY) + 60), 0);
 }
 
 // The bars sit where the commands are, the roll bar no farther than 100 px.
@@ -502,7 +502,7 @@ TEST(PfdDraw, SpeedMarkerLabelsStandWholeRightOfTheTape) {
         EXPECT_NEAR(c.clipBounds.X + c.clipBounds.Width, TX + 80, 0.01) << r.what << ": the markers' own window";
         if (!r.reachesBeyond) continue;
         const int top = int(c.points[0].Y), left = int(TX + 21);
-        EXPECT_GT(countColour(rig.dc, Pfd::GREEN, left, top, left + 12, top + 18), 3)
+        EXPECT_GT(countPfdColour(rig.dc, Pfd::GREEN, left, top, left + 12, top + 18), 3)
             << r.what << ": its right part is drawn";
     }
 }

@@ -29,7 +29,7 @@ constexpr const char* WHOLE_FLIGHT = "whole-flight.scn";
 
 std::string scenarioPath(const std::string& name) { return std::string(SCENARIO_DIR) + "/" + name; }
 
-std::string readFile(const std::string& path) {
+std::string readBoundsFile(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
@@ -56,7 +56,7 @@ FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
     FlightBounds bounds(*bed.aircraft());
     platform::gfx::DeviceContext* finfo = bed.sim().panel().surface(DISPLAY_FINFO);
     if (finfoTexts) finfo->startRecording();
-    outcome = runScenario(bed, readFile(scenarioPath(name)), [&](host::Scenario& scenario) {
+    outcome = runScenario(bed, readBoundsFile(scenarioPath(name)), [&](host::Scenario& scenario) {
         scenario.setWatch("flight bounds", [&](host::Simulator& sim) { return bounds(sim); });
     });
     if (finfoTexts)

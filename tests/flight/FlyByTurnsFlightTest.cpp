@@ -19,10 +19,6 @@ namespace {
 
 using host::GeoPoint;
 
-GeoPoint startOf(const PathSegment& s) { return {s.startLatitude, s.startLongitude}; }
-GeoPoint endOf(const PathSegment& s) { return {s.endLatitude, s.endLongitude}; }
-GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude, s.centreLongitude}; }
-
 // The turns at the route's four fixes, degrees, right positive.
 constexpr double TURNS[] = {16, -45, 90, -120};
 

@@ -15,7 +15,7 @@ namespace {
 
 enum : int { PULL_UP = 16, TERRAIN_TERRAIN = 18, TERRAIN = 19, TOO_LOW_TERRAIN = 21 };
 
-unsigned starts(const Aircraft* a, int sound) {
+unsigned gpwsStarts(const Aircraft* a, int sound) {
     CSound* s = a->soundManager ? a->soundManager->sound(sound) : nullptr;
     auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
     return b ? b->starts() : 0;
@@ -43,7 +43,7 @@ TEST(GpwsFlight, RisingGroundAheadGivesTerrainTerrainThenPullUp) {
         bed.frame(0.05);
         lamp = lamp || a->getGpws()->isPullUpLightOn();
         for (int id : {PULL_UP, TERRAIN_TERRAIN, TERRAIN})
-            if (!firstHeard.count(id) && starts(a, id) > 0) firstHeard[id] = t;
+            if (!firstHeard.count(id) && gpwsStarts(a, id) > 0) firstHeard[id] = t;
     }
     EXPECT_TRUE(lamp) << "the PULL UP lamp";
     ASSERT_TRUE(firstHeard.count(TERRAIN_TERRAIN)) << "terrain terrain";

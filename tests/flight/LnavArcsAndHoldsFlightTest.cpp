@@ -15,12 +15,12 @@ namespace {
 
 using host::GeoPoint;
 
-struct Wind {
+struct ArcWind {
     double from;
     double knots;
     const char* name;
 };
-const Wind WINDS[] = {{0, 0, "calm"}, {0, 20, "20 kt from the north"}};
+const ArcWind WINDS[] = {{0, 0, "calm"}, {0, 20, "20 kt from the north"}};
 
 // A DME arc of 10 NM round C, a quarter round from A to the north point,
 // then on along the tangent there: the right arc from the west point, the
@@ -66,7 +66,7 @@ struct ArcRoute {
 // end close to it, and the right arc flown as the left one is, to 0.05 NM.
 // Started on the arc 0.5 NM outside, both come back alike.
 TEST(LnavFlight, ArcsRightAndLeftAreFlownAlike) {
-    for (const Wind& wind : WINDS) {
+    for (const ArcWind& wind : WINDS) {
         double worst[2] = {};
         for (bool right : {true, false}) {
             LnavFlightBed b(host::travel(ArcRoute::startFor(right), right ? 179.5 : 180.5, 15), right ? 359.5 : 0.5,
@@ -143,7 +143,7 @@ std::string climbSidSql() {
 // to a fix (DF): climbing at 1000 ft/min in V/S under LNAV, the altitude
 // leg is sequenced as the aircraft reaches 9000 ft, wherever it is on it.
 TEST(LnavFlight, AClimbToAnAltitudeIsSequencedAtTheAltitude) {
-    for (const Wind& wind : WINDS) {
+    for (const ArcWind& wind : WINDS) {
         const GeoPoint threshold{46.994, 8.03};
         LnavFlightBed b(host::travel(threshold, 275, 3), 275, wind.from, wind.knots, climbSidSql());
         // The SID as chosen before take-off: chosen in flight it would
@@ -239,7 +239,7 @@ TEST(LnavFlight, HoldsAreEnteredThreeWaysAndCircledUntilTheExitIsArmed) {
         bool right;
         std::int32_t entry;
     } rows[] = {{10, true, 0}, {135, true, 1}, {225, true, 2}, {225, false, 1}, {135, false, 2}};
-    for (const Wind& wind : WINDS) {
+    for (const ArcWind& wind : WINDS) {
         for (const Row& r : rows) {
             const std::string why = std::string(wind.name) + (r.right ? ", right" : ", left") + " hold, entry " +
                                     std::to_string(r.entry);
@@ -297,7 +297,7 @@ TEST(LnavFlight, HoldsAreEnteredThreeWaysAndCircledUntilTheExitIsArmed) {
 // An HF hold (a procedure's, one circuit) is left at the fix after its
 // first inbound side without an armed exit.
 TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
-    for (const Wind& wind : WINDS) {
+    for (const ArcWind& wind : WINDS) {
         const GeoPoint h{47.3, 8.6};
         LnavFlightBed b(host::travel(h, 190, 15), 10, wind.from, wind.knots);
         HoldFlight route(b, 10, true, LEG_HF);

@@ -31,6 +31,11 @@ inline WorldLinePosition worldOnLine(const host::GeoPoint& a, const host::GeoPoi
     return {x * r, along};
 }
 
+// A path segment's ends and its turn's centre as world points.
+inline host::GeoPoint startOf(const PathSegment& s) { return {s.startLatitude, s.startLongitude}; }
+inline host::GeoPoint endOf(const PathSegment& s) { return {s.endLatitude, s.endLongitude}; }
+inline host::GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude, s.centreLongitude}; }
+
 // A leg to a fix exactly at the place (an entered latitude/longitude keeps
 // only tenths of a minute), to be appended to the plan.
 inline FlightPlanLeg fixLegAt(const host::GeoPoint& p, const std::string& ident, const FlightPlan& plan) {

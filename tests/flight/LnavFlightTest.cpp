@@ -17,17 +17,14 @@ namespace {
 
 using host::GeoPoint;
 
-GeoPoint startOf(const PathSegment& s) { return {s.startLatitude, s.startLongitude}; }
-GeoPoint endOf(const PathSegment& s) { return {s.endLatitude, s.endLongitude}; }
-GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude, s.centreLongitude}; }
 GeoPoint fixOf(const FlightPlanLeg& l) { return {l.wpt.latitude, l.wpt.longitude}; }
 
-struct Wind {
+struct LnavWind {
     double from;
     double knots;
     const char* name;
 };
-const Wind CALM{0, 0, "calm"};
+const LnavWind CALM{0, 0, "calm"};
 
 
 // What a flight along fly-by turns showed, NM and degrees.
@@ -45,7 +42,7 @@ struct TurnsFlown {
 
 // A route of legs of 25 NM with fly-by turns of 30, 90 and 120 degrees
 // right and left, flown from XALP northbound.
-TurnsFlown flyTurns(const Wind& wind) {
+TurnsFlown flyTurns(const LnavWind& wind) {
     const GeoPoint xalp{47.0, 8.0};
     LnavFlightBed b(xalp, 0, wind.from, wind.knots);
     RouteBuilder route = b.route();
@@ -128,7 +125,7 @@ TurnsFlown flyTurns(const Wind& wind) {
 // (2 degrees of roll-in allowed), each fix sequenced within 0.2 NM of the
 // turn's bisector.
 TEST(LnavFlight, FlyByTurnsRightAndLeftAreFlownOnTheirPaths) {
-    for (const Wind& wind : {CALM, Wind{270, 20, "20 kt from the west"}}) {
+    for (const LnavWind& wind : {CALM, LnavWind{270, 20, "20 kt from the west"}}) {
         const TurnsFlown seen = flyTurns(wind);
         EXPECT_EQ(seen.sequenced, 6) << wind.name;
         EXPECT_EQ(seen.bisector.size(), 6u) << wind.name;
@@ -166,7 +163,7 @@ TEST(LnavFlight, FlyByTurnsRightAndLeftAreFlownOnTheirPaths) {
 // at engagement is held until the cross-track error is 3 NM, then the leg
 // is captured and flown.
 TEST(LnavFlight, EngagedFourMilesOffTheHeadingIsHeldToThreeMilesThenTheLegIsCaptured) {
-    for (const Wind& wind : {CALM, Wind{180, 20, "20 kt from the south"}}) {
+    for (const LnavWind& wind : {CALM, LnavWind{180, 20, "20 kt from the south"}}) {
         const GeoPoint xalp{47.0, 8.0};
         const GeoPoint p1 = host::travel(xalp, 90, 20);
         const GeoPoint p2 = host::travel(p1, 90, 80);

@@ -18,7 +18,7 @@ namespace {
 enum : int { CLIMB = 1, TRAFFIC_TRAFFIC = 12, CLEAR_OF_CONFLICT = 13 };
 enum : int { MODE_TA_ONLY = 4, MODE_TA_RA = 5 };
 
-unsigned starts(const Aircraft* a, int sound) {
+unsigned tcasStarts(const Aircraft* a, int sound) {
     CSound* s = a->soundManager ? a->soundManager->sound(sound) : nullptr;
     auto* b = s ? dynamic_cast<platform::sound::MixerBuffer*>(s->buffers[0]) : nullptr;
     return b ? b->starts() : 0;
@@ -55,9 +55,9 @@ TEST(TcasFlight, HeadOnGivesTrafficThenClimbThenClearOfConflict) {
         const EhsiTrafficReading ehsi = ehsiTraffic(a);
         for (int k = 0; k < ehsi.count; ++k) drawnAsRa = drawnAsRa || (!ehsi.traffic[k].skip && ehsi.traffic[k].threat == 3);
     }
-    EXPECT_EQ(starts(a, TRAFFIC_TRAFFIC), 1u);
-    EXPECT_EQ(starts(a, CLIMB), 1u);
-    EXPECT_EQ(starts(a, CLEAR_OF_CONFLICT), 1u);
+    EXPECT_EQ(tcasStarts(a, TRAFFIC_TRAFFIC), 1u);
+    EXPECT_EQ(tcasStarts(a, CLIMB), 1u);
+    EXPECT_EQ(tcasStarts(a, CLEAR_OF_CONFLICT), 1u);
     EXPECT_TRUE(cue) << "the attitude display's climb cue";
     EXPECT_TRUE(drawnAsRa) << "the EHSI's RA symbol";
     EXPECT_TRUE(a->tcas()->raSet.empty());
@@ -67,9 +67,9 @@ TEST(TcasFlight, TaOnlyGivesOnlyTheTrafficAdvisory) {
     HeadOn h(MODE_TA_ONLY);
     Aircraft* a = h.bed.aircraft();
     h.bed.runFor(60);
-    EXPECT_EQ(starts(a, TRAFFIC_TRAFFIC), 1u);
-    EXPECT_EQ(starts(a, CLIMB), 0u);
-    EXPECT_EQ(starts(a, CLEAR_OF_CONFLICT), 0u);
+    EXPECT_EQ(tcasStarts(a, TRAFFIC_TRAFFIC), 1u);
+    EXPECT_EQ(tcasStarts(a, CLIMB), 0u);
+    EXPECT_EQ(tcasStarts(a, CLEAR_OF_CONFLICT), 0u);
 }
 
 TEST(TcasFlight, WithoutTheServiceNothingIsCollectedUntilItComes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "module/ModuleGlobals.h"
@@ -42,6 +43,24 @@ protected:
         }
     }
 };
+
+// A number with one decimal, e.g. "92.5".
+bool isTenthsNumber(const std::string& text) {
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    return text.size() >= 3 && text[text.size() - 2] == '.' && isDigit(text.back()) &&
+           std::all_of(text.begin(), text.end() - 2, isDigit);
+}
+
+// A right-aligned row of one value shown twice, e.g. "   92.5/92.5%".
+bool showsTheSameN1Twice(const std::string& row) {
+    const auto first = row.find_first_not_of(' ');
+    if (first == std::string::npos || row.back() != '%') return false;
+    const std::string values = row.substr(first, row.size() - 1 - first);
+    const auto slash = values.find('/');
+    if (slash == std::string::npos) return false;
+    const std::string left = values.substr(0, slash);
+    return isTenthsNumber(left) && values.substr(slash + 1) == left;
+}
 
 }  // namespace
 
@@ -337,7 +356,7 @@ TEST_F(ClimbPage, ReducedClimb) {
     EXPECT_EQ(screenLook(7, 16, 23), "ssssssss");
     const std::string row8 = screenText(8);
     ASSERT_EQ(row8.size(), 24u);
-    EXPECT_TRUE(std::regex_match(row8, std::regex(" *([0-9]+\\.[0-9])/\\1%")))
+    EXPECT_TRUE(showsTheSameN1Twice(row8))
         << row8 << ": the reduced N1 twice (the value is the thrust model's)";
     thrustLimits.climbDerate = 2;
     render();

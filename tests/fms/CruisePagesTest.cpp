@@ -22,7 +22,7 @@
 // that of its last character.
 namespace {
 
-const std::string BOXES = "\u041F\u041F\u041F\u041F\u041F";
+const std::string CRZ_BOXES = "\u041F\u041F\u041F\u041F\u041F";
 const std::string DASHES24(24, '-');
 
 // 3 x 3 tables (row 0 the weights, column 0 the altitudes) of one speed.
@@ -100,7 +100,7 @@ TEST_F(CruisePages, CruiseNothingEntered) {
     render();
     EXPECT_EQ(screenText(0), "      ECON CRZ      1/1");
     EXPECT_EQ(screenText(1), " CRZ ALT  OPT/MAX");
-    EXPECT_EQ(screenText(2), BOXES);
+    EXPECT_EQ(screenText(2), CRZ_BOXES);
     EXPECT_EQ(screenText(3), " TGT SPD");
     EXPECT_EQ(screenText(4), "");
     EXPECT_EQ(screenText(5), cduRow(" TURB N1", "ACTUAL WIND"));
@@ -318,7 +318,7 @@ TEST_F(CruisePages, CruiseAfterTopOfDescent) {
     render();
     EXPECT_EQ(screenText(0), "  ACT ECON CRZ      1/1");
     EXPECT_EQ(screenText(1), " CRZ ALT");
-    EXPECT_EQ(screenText(2), BOXES);
+    EXPECT_EQ(screenText(2), CRZ_BOXES);
     for (int row = 3; row <= 12; ++row) EXPECT_EQ(screenText(row), "") << "row " << row;
 
     for (std::int32_t key : {leftKey(2), leftKey(5), leftKey(6), rightKey(1)}) {

@@ -11,18 +11,18 @@
 
 namespace {
 
-constexpr double LAT = 47.0, LON = 8.0;  // XALP
+constexpr double FIX_XALP_LAT = 47.0, FIX_XALP_LON = 8.0;  // XALP
 constexpr double VARIATION = 2.0;        // of the reference fixes, east
 
-struct Place {
+struct FixPlace {
     double latitude = 0, longitude = 0;
 };
-Place project(const Place& from, double course, double distance) {
-    Place p;
+FixPlace project(const FixPlace& from, double course, double distance) {
+    FixPlace p;
     GcNav(from.latitude, from.longitude).project(course, distance, p.latitude, p.longitude);
     return p;
 }
-double distanceBetween(const Place& a, const Place& b) {
+double distanceBetween(const FixPlace& a, const FixPlace& b) {
     return gcDistance(a.latitude, a.longitude, b.latitude, b.longitude);
 }
 
@@ -38,7 +38,7 @@ public:
             leg.wpt.kind = WAYPOINT_FIX;
             leg.wpt.ident = "F" + std::to_string(mod().legCount());
             leg.wpt.databaseId = 1000 + mod().legCount();
-            const Place p = onRoute(along);
+            const FixPlace p = onRoute(along);
             leg.wpt.latitude = p.latitude;
             leg.wpt.longitude = p.longitude;
             mod().legs.push_back(leg);
@@ -56,17 +56,17 @@ public:
 
     FlightPlan& plan() { return fms.fixInfo.plan; }
     // The route at a distance from XALP, and its course there.
-    static Place onRoute(double along) { return project({LAT, LON}, 90, along); }
+    static FixPlace onRoute(double along) { return project({FIX_XALP_LAT, FIX_XALP_LON}, 90, along); }
     static double courseAt(double along) {
-        const Place p = onRoute(along), q = onRoute(along + 1);
+        const FixPlace p = onRoute(along), q = onRoute(along + 1);
         return normalize360(gcCourse(p.latitude, p.longitude, q.latitude, q.longitude));
     }
     // A point abeam the route: left of it (north) at a distance.
-    static Place leftOf(double along, double distance) {
+    static FixPlace leftOf(double along, double distance) {
         return project(onRoute(along), courseAt(along) - 90, distance);
     }
 
-    FixEntry& reference(int entry, const Place& place) {
+    FixEntry& reference(int entry, const FixPlace& place) {
         FixEntry& e = fms.fixInfo.entries[entry];
         e.fix = Waypoint();
         e.fix.kind = WAYPOINT_FIX;
@@ -82,7 +82,7 @@ public:
             if (leg.wpt.ident == name) return &leg;
         return nullptr;
     }
-    double alongOf(const FlightPlanLeg& leg) const { return gcDistance(LAT, LON, leg.wpt.latitude, leg.wpt.longitude); }
+    double alongOf(const FlightPlanLeg& leg) const { return gcDistance(FIX_XALP_LAT, FIX_XALP_LON, leg.wpt.latitude, leg.wpt.longitude); }
 };
 
 }  // namespace
@@ -93,7 +93,7 @@ public:
 // both a radial and a distance (a fixed point), give nothing.
 TEST(FixInfo, RadialCrossingsAreNamedByEntryAndLine) {
     FixInfoRig rig;
-    const Place fix = FixInfoRig::leftOf(25, 10);
+    const FixPlace fix = FixInfoRig::leftOf(25, 10);
     const double towardsRoute = normalize360(FixInfoRig::courseAt(25) + 90);
     FixEntry& e0 = rig.reference(0, fix);
     e0.radial[2] = normalize360(towardsRoute - VARIATION);
@@ -123,14 +123,14 @@ TEST(FixInfo, RadialCrossingsAreNamedByEntryAndLine) {
 // nearer the start of that piece; its radial (magnetic) is worked out.
 TEST(FixInfo, ADistanceCircleGivesTheCrossingNearerTheStartOfThePiece) {
     FixInfoRig rig;
-    const Place fix = FixInfoRig::leftOf(25, 1);  // the leg F1-F2 runs from 20 to 30 NM
+    const FixPlace fix = FixInfoRig::leftOf(25, 1);  // the leg F1-F2 runs from 20 to 30 NM
     FixEntry& e = rig.reference(0, fix);
     e.distance[0] = 3;
     e.distanceEntered[0] = 1;
     rig.fms.refreshFixInfo();
     ASSERT_TRUE(e.crossingFound[0]);
-    const Place expected = FixInfoRig::onRoute(25 - std::sqrt(8.0));
-    const Place candidate = project(fix, e.radial[0] + VARIATION, e.distance[0]);
+    const FixPlace expected = FixInfoRig::onRoute(25 - std::sqrt(8.0));
+    const FixPlace candidate = project(fix, e.radial[0] + VARIATION, e.distance[0]);
     EXPECT_LT(distanceBetween(candidate, expected), 0.05);
     EXPECT_NEAR(e.radial[0],
                 normalize360(gcCourse(fix.latitude, fix.longitude, expected.latitude, expected.longitude) - VARIATION),
@@ -189,7 +189,7 @@ TEST(FixInfo, TheAbeamPointOfAFix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.off);
         FixInfoRig rig;
-        const Place fix = FixInfoRig::leftOf(42, c.off);
+        const FixPlace fix = FixInfoRig::leftOf(42, c.off);
         FixEntry& e = rig.reference(1, fix);
         e.abeamRequested = 1;
         rig.fms.refreshFixInfo();
@@ -243,8 +243,8 @@ TEST(FixInfo, NothingIsRefreshedWithoutCompletePerformanceData) {
 // turn does not move it.
 TEST(FixInfo, CrossingsOnAndAfterATurn) {
     RouteRig rig;
-    const Place corner = project({LAT, LON}, 90, 30);
-    const Place north = project(corner, 0, 30);
+    const FixPlace corner = project({FIX_XALP_LAT, FIX_XALP_LON}, 90, 30);
+    const FixPlace north = project(corner, 0, 30);
     rig.build()
         .origin("XALP")
         .destination("XBRV")
@@ -276,7 +276,7 @@ TEST(FixInfo, CrossingsOnAndAfterATurn) {
     FixEntry& across = rig.fms.fixInfo.entries[1];
     across.fix.kind = WAYPOINT_FIX;
     across.fix.ident = "REF2";
-    const Place alongside = project(project(corner, 0, 15), 270, 5);
+    const FixPlace alongside = project(project(corner, 0, 15), 270, 5);
     across.fix.latitude = alongside.latitude;
     across.fix.longitude = alongside.longitude;
     across.radial[0] = 90;
@@ -335,14 +335,14 @@ TEST(FixInfo, ACircleOfNoRadiusCrossesNothing) {
 }
 
 TEST(FixInfo, SegmentIntersection) {
-    const Place o{LAT, LON};
-    const Place east = project(o, 90, 10), north = project(o, 0, 10);
-    const Place midSouth = project(project(o, 90, 5), 180, 5), midNorth = project(project(o, 90, 5), 0, 5);
+    const FixPlace o{FIX_XALP_LAT, FIX_XALP_LON};
+    const FixPlace east = project(o, 90, 10), north = project(o, 0, 10);
+    const FixPlace midSouth = project(project(o, 90, 5), 180, 5), midNorth = project(project(o, 90, 5), 0, 5);
     struct Case {
         const char* rule;
         FixSegment a, b;
         bool crosses;
-        Place at;
+        FixPlace at;
     } cases[] = {
         {"across the middle",
          {o.latitude, o.longitude, east.latitude, east.longitude},
@@ -383,13 +383,13 @@ TEST(FixInfo, SegmentIntersection) {
 // The fraction of the way along a piece at which a point is abeam; none for a
 // point before or beyond it, and none on a piece of no length (0/0).
 TEST(FixInfo, AlongTrackFraction) {
-    const Place o{LAT, LON};
-    const Place east = project(o, 90, 10);
+    const FixPlace o{FIX_XALP_LAT, FIX_XALP_LON};
+    const FixPlace east = project(o, 90, 10);
     const FixSegment piece{o.latitude, o.longitude, east.latitude, east.longitude};
     struct Case {
         const char* rule;
         FixSegment segment;
-        Place point;
+        FixPlace point;
         bool projects;
         double fraction;
     } cases[] = {

@@ -15,7 +15,7 @@ namespace {
 constexpr float PI = 3.14159265f;
 
 // Every speed's node at each altitude row set to value(altitude ft).
-void fillTable(int table, const std::function<float(int)>& value) {
+void fillIntegratorTable(int table, const std::function<float(int)>& value) {
     for (int r = 1; r < PERF_TABLE_ROWS; ++r)
         for (int c = 1; c < PERF_TABLE_COLUMNS; ++c) perfTables[table][r * PERF_TABLE_COLUMNS + c] = value(1000 * r);
 }
@@ -59,7 +59,7 @@ protected:
 // Steps of 500 ft up to the lower of the altitude asked and the cruise
 // altitude, each reading the node of its end (nearest 1000 ft, 500 up).
 TEST_F(Integrators, ClimbStepsToTheCruiseAltitude) {
-    fillTable(PERF_CLIMB_TIME_23_5K, [](int altitude) { return altitude == 2000 ? 10.0f : altitude == 3000 ? 100.0f : 1000.0f; });
+    fillIntegratorTable(PERF_CLIMB_TIME_23_5K, [](int altitude) { return altitude == 2000 ? 10.0f : altitude == 3000 ? 100.0f : 1000.0f; });
     // 1500-2000 reads 2000 ft, 2000-2500 and 2500-3000 read 3000 ft.
     EXPECT_FLOAT_EQ(climb(1500, 3200).time, 5 + 50 + 50) << "three steps of 500 ft, up to 3000 ft";
     EXPECT_FLOAT_EQ(climb(1500, 1800).time, 10 * 0.3f) << "a part step";
@@ -71,8 +71,8 @@ TEST_F(Integrators, ClimbStepsToTheCruiseAltitude) {
 
 // The fuel burned lightens each later step.
 TEST_F(Integrators, ClimbFuelAndWeight) {
-    fillTable(PERF_CLIMB_FUEL_23_5K, [](int) { return 400.0f; });
-    fillTable(PERF_CLIMB_TIME_23_5K, [](int) { return 30.0f; });
+    fillIntegratorTable(PERF_CLIMB_FUEL_23_5K, [](int) { return 400.0f; });
+    fillIntegratorTable(PERF_CLIMB_TIME_23_5K, [](int) { return 30.0f; });
     const TfdRecord heavy = climb(1000, 3000, 144000);
     const float k = 1.2f;
     EXPECT_LT(heavy.fuelUsed, 4 * 200 * k);
@@ -84,7 +84,7 @@ TEST_F(Integrators, ClimbFuelAndWeight) {
 // Distance from the mean ground speed of each step; a headwind, growing
 // toward the cruise altitude, shortens it.
 TEST_F(Integrators, ClimbDistanceAndWind) {
-    fillTable(PERF_CLIMB_TIME_23_5K, [](int) { return 60.0f; });
+    fillIntegratorTable(PERF_CLIMB_TIME_23_5K, [](int) { return 60.0f; });
     const TfdRecord calm = climb(1000, 3000);
     const float tas = float(Adc::groundSpeedFromCas(250, 2000, isaTemperature(2000), 0, 0, 0));
     EXPECT_NEAR(calm.distance, tas * 120 / 3600, 0.05);
@@ -96,8 +96,8 @@ TEST_F(Integrators, ClimbDistanceAndWind) {
 }
 
 TEST_F(Integrators, ClimbOverADistance) {
-    fillTable(PERF_CLIMB_TIME_23_5K, [](int) { return 60.0f; });
-    fillTable(PERF_CLIMB_FUEL_23_5K, [](int) { return 100.0f; });
+    fillIntegratorTable(PERF_CLIMB_TIME_23_5K, [](int) { return 60.0f; });
+    fillIntegratorTable(PERF_CLIMB_FUEL_23_5K, [](int) { return 100.0f; });
     float reached = 0;
     const TfdRecord full = climb(1000, 3000);
     TfdRecord r = perf.predictClimbOverDistance(1000, reached, 100000, 0, 1000, 100, 0, true, 0);
@@ -116,7 +116,7 @@ TEST_F(Integrators, ClimbOverADistance) {
 // the rate down it (or 1000 ft/min), the fuel from the node nearest each
 // step's top.
 TEST_F(Integrators, DescentStepsRateAndFuel) {
-    fillTable(PERF_DESCENT_FUEL, [](int altitude) { return altitude / 100.0f; });
+    fillIntegratorTable(PERF_DESCENT_FUEL, [](int altitude) { return altitude / 100.0f; });
     const TfdRecord fixed = perf.predictDescent(10000, 5000, 3.0f, 0, 100, true, 0, true);
     EXPECT_FLOAT_EQ(fixed.time, 300.0f);
     EXPECT_NEAR(fixed.distance, 5000 / std::tan(3 * PI / 180) / 3.28084f / 1853, 1e-3);
@@ -160,7 +160,7 @@ TEST_F(Integrators, DescentOverADistance) {
 
 // A cruise at one ground speed in one-minute steps, the last one a part.
 TEST_F(Integrators, CruiseInMinuteSteps) {
-    fillTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
+    fillIntegratorTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
     const float g = float(Adc::groundSpeedFromCas(280, 3000, isaTemperature(3000), 90, 0, 0));
     const TfdRecord r = perf.predictCruise(3000, 100000, 90, 100, true, 5);
     EXPECT_FLOAT_EQ(r.distance, 100.0f);
@@ -174,7 +174,7 @@ TEST_F(Integrators, CruiseInMinuteSteps) {
 
 // The leg's own wind where it has one; without ground speed no cruise.
 TEST_F(Integrators, CruiseWinds) {
-    fillTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
+    fillIntegratorTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
     FlightPlanLeg windy, calm;
     windy.windDirection = 90;  // on the nose of course 90
     windy.windSpeed = 100;

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "module/SystemQueries.h"
+#include "core/Units.h"
 #include "tests/fms/PerfPagesRows.h"
 #include "tests/fms/RefPagesRig.h"
 
 namespace {
-
-constexpr double KG_PER_LB = 0.453592;
 
 class PerfInitRig : public RefPagesRig {
 public:

@@ -30,7 +30,7 @@ public:
     }
 };
 
-const std::string BOXES = "      \u041F\u041F\u041F\u00B0\u041F\u041F.\u041F \u041F\u041F\u041F\u041F\u00B0\u041F\u041F.\u041F";
+const std::string POSITION_BOXES = "      \u041F\u041F\u041F\u00B0\u041F\u041F.\u041F \u041F\u041F\u041F\u041F\u00B0\u041F\u041F.\u041F";
 
 }  // namespace
 
@@ -43,7 +43,7 @@ TEST(PosInitPage, OnTheGroundWhileAligning) {
                     {3, " REF AIRPORT"},
                     {4, "----"},
                     {7, "             SET IRS POS"},
-                    {8, BOXES},
+                    {8, POSITION_BOXES},
                     {9, " GMT-MON/DY"},
                     {10, "1234.9Z 03/01"},
                     {11, "------------------------"},

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double LAT = 47.0, LON = 8.0;  // XALP
+constexpr double XALP_LAT = 47.0, XALP_LON = 8.0;  // XALP
 
 // The point at a course and distance from another.
-struct Place {
+struct UpdatePlace {
     double latitude, longitude;
 };
-Place from(double latitude, double longitude, double course, double distance) {
-    Place p{};
+UpdatePlace from(double latitude, double longitude, double course, double distance) {
+    UpdatePlace p{};
     GcNav(latitude, longitude).project(course, distance, p.latitude, p.longitude);
     return p;
 }
@@ -31,26 +31,26 @@ constexpr BcdFrequency DEFAULT_WORD = 0x01080000;  // 108.00, as the rig starts
 // position (the midpoint of both), and clears the IRS's position request.
 TEST(PositionUpdate, TheFirstIrsInNavGivesThePositionAndBothGiveTheirMidpoint) {
     PositionRig rig;
-    rig.gpsAt(LAT, LON);
+    rig.gpsAt(XALP_LAT, XALP_LON);
     rig.fms.postMessage("ENTER IRS POSITION", MESSAGE_ALERT);
     rig.tick();
     EXPECT_FALSE(fmsPosition.valid);
     EXPECT_EQ(fmsPosition.latitude, 0.0);
     EXPECT_EQ(rig.messageCount("ENTER IRS POSITION"), 1);
 
-    const Place north = from(LAT, LON, 0, 1.0);
-    rig.irsInNav(1, LAT, LON);
+    const UpdatePlace north = from(XALP_LAT, XALP_LON, 0, 1.0);
+    rig.irsInNav(1, XALP_LAT, XALP_LON);
     rig.irsInNav(2, north.latitude, north.longitude);
     rig.tick();
     EXPECT_TRUE(fmsPosition.valid);
-    EXPECT_NEAR(PositionRig::distance(fmsPosition.irsSetLatitude, fmsPosition.irsSetLongitude, LAT, LON), 0.5, 1e-9);
+    EXPECT_NEAR(PositionRig::distance(fmsPosition.irsSetLatitude, fmsPosition.irsSetLongitude, XALP_LAT, XALP_LON), 0.5, 1e-9);
     EXPECT_NEAR(
         PositionRig::distance(fmsPosition.irsSetLatitude, fmsPosition.irsSetLongitude, north.latitude, north.longitude),
         0.5, 1e-9);
     EXPECT_EQ(rig.messageCount("ENTER IRS POSITION"), 0);
     // In the normal transfer position the offset follows the selected unit
     // alone, so the position starts on it.
-    EXPECT_NEAR(PositionRig::distance(fmsPosition.latitude, fmsPosition.longitude, LAT, LON), 0.0, 1e-9);
+    EXPECT_NEAR(PositionRig::distance(fmsPosition.latitude, fmsPosition.longitude, XALP_LAT, XALP_LON), 0.0, 1e-9);
     EXPECT_EQ(fmsPosition.lastLatitude, fmsPosition.latitude);
     EXPECT_TRUE(fmsPosition.gpsSeen);
 }
@@ -78,22 +78,22 @@ TEST(PositionUpdate, WithoutARadioFixThePositionKeepsItsOffsetFromTheIrs) {
         SCOPED_TRACE(c.rule);
         PositionRig rig;
         Irs::transferSwitch = c.transfer;
-        rig.gpsAt(LAT, LON);
-        if (c.leftInNav) rig.irsInNav(1, LAT, LON);
-        rig.irsInNav(2, LAT, LON);
+        rig.gpsAt(XALP_LAT, XALP_LON);
+        if (c.leftInNav) rig.irsInNav(1, XALP_LAT, XALP_LON);
+        rig.irsInNav(2, XALP_LAT, XALP_LON);
         rig.tick();
-        const Place west = from(LAT, LON, 270, 2.0);
+        const UpdatePlace west = from(XALP_LAT, XALP_LON, 270, 2.0);
         fmsPosition.latitude = west.latitude;
         fmsPosition.longitude = west.longitude;
 
-        const Place north = from(LAT, LON, 0, 1.0);
+        const UpdatePlace north = from(XALP_LAT, XALP_LON, 0, 1.0);
         rig.moveIrs(c.moving, north.latitude, north.longitude);
         if (c.entered) {
             rig.irs(c.moving).previousLatitude = north.latitude;
             rig.irs(c.moving).previousLongitude = north.longitude;
         }
         rig.tick();
-        const Place expected = c.follows ? from(north.latitude, north.longitude, 270, 2.0) : west;
+        const UpdatePlace expected = c.follows ? from(north.latitude, north.longitude, 270, 2.0) : west;
         EXPECT_NEAR(
             PositionRig::distance(fmsPosition.latitude, fmsPosition.longitude, expected.latitude, expected.longitude),
             0.0, 1e-6);
@@ -108,10 +108,10 @@ TEST(PositionUpdate, AnpWithoutAFixIsTheErrorWithAMarginOfATenth) {
     } cases[] = {{2.0, 2.2}, {0.05, 0.1}, {0.0, 0.1}};
     for (const Case& c : cases) {
         PositionRig rig;
-        rig.gpsAt(LAT, LON);
-        rig.irsInNav(1, LAT, LON);
+        rig.gpsAt(XALP_LAT, XALP_LON);
+        rig.irsInNav(1, XALP_LAT, XALP_LON);
         rig.tick();
-        const Place off = from(LAT, LON, 270, c.error);
+        const UpdatePlace off = from(XALP_LAT, XALP_LON, 270, c.error);
         fmsPosition.latitude = off.latitude;
         fmsPosition.longitude = off.longitude;
         rig.tick();
@@ -129,8 +129,8 @@ TEST(PositionUpdate, RadioUpdatingPullsTowardsAFifthOfTheWayToTheIrs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.irsOff);
         PositionRig rig;
-        rig.gpsAt(LAT, LON);
-        const Place irs = from(LAT, LON, 90, c.irsOff);
+        rig.gpsAt(XALP_LAT, XALP_LON);
+        const UpdatePlace irs = from(XALP_LAT, XALP_LON, 90, c.irsOff);
         rig.irsInNav(1, irs.latitude, irs.longitude);
         rig.irsInNav(2, irs.latitude, irs.longitude);
         rig.tick();
@@ -141,11 +141,11 @@ TEST(PositionUpdate, RadioUpdatingPullsTowardsAFifthOfTheWayToTheIrs) {
         rig.tick(500);
         EXPECT_TRUE(fmsPosition.radioValid);
         EXPECT_NEAR(rig.fmsToGps(), c.irsOff - 0.075, 1e-6) << "0.15 NM a second for half a second";
-        EXPECT_EQ(fmsPosition.radioLatitude, LAT);
+        EXPECT_EQ(fmsPosition.radioLatitude, XALP_LAT);
 
         rig.runFor(120, 500);
         EXPECT_NEAR(rig.fmsToGps(), c.target, 1e-6);
-        EXPECT_NEAR(normalize360(gcCourse(LAT, LON, fmsPosition.latitude, fmsPosition.longitude)), 90.0, 1e-3)
+        EXPECT_NEAR(normalize360(gcCourse(XALP_LAT, XALP_LON, fmsPosition.latitude, fmsPosition.longitude)), 90.0, 1e-3)
             << "towards the IRS";
 
         rig.onGround();
@@ -163,10 +163,10 @@ TEST(PositionUpdate, RadioUpdatingPullsTowardsAFifthOfTheWayToTheIrs) {
 // losing the IRS loses the fix too.
 TEST(PositionUpdate, TheFirstPositionWithARadioFixStartsAtTheTruePosition) {
     PositionRig rig;
-    rig.gpsAt(LAT, LON);
+    rig.gpsAt(XALP_LAT, XALP_LON);
     rig.receive(1, dmeOnly("DLP", 30));
     rig.receive(2, dmeOnly("KOR", 50));
-    const Place irs = from(LAT, LON, 90, 10);
+    const UpdatePlace irs = from(XALP_LAT, XALP_LON, 90, 10);
     rig.irsInNav(1, irs.latitude, irs.longitude);
     rig.tick(500);
     EXPECT_TRUE(fmsPosition.radioValid);
@@ -230,8 +230,8 @@ TEST(PositionUpdate, TheRadioFixOrderAndTheInhibits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         PositionRig rig;
-        rig.gpsAt(LAT, LON);
-        rig.irsInNav(1, LAT, LON);
+        rig.gpsAt(XALP_LAT, XALP_LON);
+        rig.irsInNav(1, XALP_LAT, XALP_LON);
         rig.tick();
         navOptions.inhDme2 = c.inhibitDme;
         navOptions.inhVor1 = c.inhibitVor;
@@ -256,8 +256,8 @@ TEST(PositionUpdate, TheRadioFixOrderAndTheInhibits) {
 // the points are places on the map.
 TEST(PositionUpdate, TheTrendLiesAheadOnTheTrack) {
     PositionRig rig;
-    rig.gpsAt(LAT, LON);
-    rig.irsInNav(1, LAT, LON, 360, 90);
+    rig.gpsAt(XALP_LAT, XALP_LON);
+    rig.irsInNav(1, XALP_LAT, XALP_LON, 360, 90);
     rig.irs1.magneticReference = true;
     rig.irs1.magneticTrack = 80;
     rig.tick();
@@ -284,8 +284,8 @@ TEST(PositionUpdate, RequiredNavigationPerformanceByPhaseAltitudeAndNavaids) {
         bool approach;
         double rnp;
     } cases[] = {
-        {"below 15000 ft", LAT, LON, 14999, false, 1.0},
-        {"at 15000 ft with navaids near", LAT, LON, 15000, false, 2.0},
+        {"below 15000 ft", XALP_LAT, XALP_LON, 14999, false, 1.0},
+        {"at 15000 ft with navaids near", XALP_LAT, XALP_LON, 15000, false, 2.0},
         {"at 15000 ft without", 10.0, -40.0, 15000, false, 12.0},
         {"on the approach", 10.0, -40.0, 30000, true, 0.5},
     };
@@ -329,8 +329,8 @@ TEST(PositionUpdate, SingleIrsNavIsPostedOnceAndDroppedWithTheSecondIrs) {
 
 TEST(PositionUpdate, TheNearbyListsAreQueriedAgainAfterHalfADegree) {
     PositionRig rig;
-    rig.gpsAt(LAT, LON);
-    rig.irsInNav(1, LAT, LON);
+    rig.gpsAt(XALP_LAT, XALP_LON);
+    rig.irsInNav(1, XALP_LAT, XALP_LON);
     rig.tick();
     NearbyNavdata& nearby = rig.fms.nearbyNavdata;
     ASSERT_TRUE(nearby.loaded);
@@ -341,7 +341,7 @@ TEST(PositionUpdate, TheNearbyListsAreQueriedAgainAfterHalfADegree) {
         double latitude, longitude;
         bool queried;
     } steps[] = {
-        {LAT + 0.4, LON, false}, {LAT + 0.6, LON, true}, {LAT + 0.6, LON + 0.4, false}, {LAT + 0.6, LON + 0.6, true}};
+        {XALP_LAT + 0.4, XALP_LON, false}, {XALP_LAT + 0.6, XALP_LON, true}, {XALP_LAT + 0.6, XALP_LON + 0.4, false}, {XALP_LAT + 0.6, XALP_LON + 0.6, true}};
     for (const Step& s : steps) {
         nearby.waypoints.clear();
         rig.moveIrs(1, s.latitude, s.longitude);
@@ -370,31 +370,31 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         BcdFrequency side1, side2;  // 0: the DLP DME by its channel
         bool auto1, auto2;
     } cases[] = {
-        {"the nearest two, the DME by its channel", LAT, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
+        {"the nearest two, the DME by its channel", XALP_LAT, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
          false},
-        {"only sides left to the FMS", LAT, 0, false, false, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, IALP, false,
+        {"only sides left to the FMS", XALP_LAT, 0, false, false, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, IALP, false,
          false},
         {"nothing within 200 NM", 43.5, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, DEFAULT_WORD, false,
          false},
-        {"a recommended VORTAC on side 1", LAT, 3, false, true, DEFAULT_WORD, ROLL_HDG_SEL, KOR, DEFAULT_WORD, true,
+        {"a recommended VORTAC on side 1", XALP_LAT, 3, false, true, DEFAULT_WORD, ROLL_HDG_SEL, KOR, DEFAULT_WORD, true,
          false},
-        {"side 1 already on it: side 2", LAT, 3, false, true, KOR, ROLL_HDG_SEL, KOR, KOR, false, true},
-        {"a recommended NDB tunes nothing", LAT, 4, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
+        {"side 1 already on it: side 2", XALP_LAT, 3, false, true, KOR, ROLL_HDG_SEL, KOR, KOR, false, true},
+        {"a recommended NDB tunes nothing", XALP_LAT, 4, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
          DEFAULT_WORD, false, false},
-        {"a recommended TACAN tunes nothing", LAT, 7, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
+        {"a recommended TACAN tunes nothing", XALP_LAT, 7, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD,
          DEFAULT_WORD, false, false},
-        {"a recommended navaid the database lacks", LAT, 99, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
+        {"a recommended navaid the database lacks", XALP_LAT, 99, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
          false},
-        {"on the approach the destination ILS", LAT, 3, true, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, IALP, true, true},
-        {"not in VOR/LOC", LAT, 0, false, true, DEFAULT_WORD, ROLL_VOR_LOC, DEFAULT_WORD, DEFAULT_WORD, false, false},
+        {"on the approach the destination ILS", XALP_LAT, 3, true, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, IALP, true, true},
+        {"not in VOR/LOC", XALP_LAT, 0, false, true, DEFAULT_WORD, ROLL_VOR_LOC, DEFAULT_WORD, DEFAULT_WORD, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         PositionRig rig;
         const BcdFrequency dlp = rig.fms.parser.frequencyFromTacanChannel("084Y");
         ASSERT_NE(dlp, 0);
-        rig.gpsAt(c.latitude, LON);
-        rig.irsInNav(1, c.latitude, LON);
+        rig.gpsAt(c.latitude, XALP_LON);
+        rig.irsInNav(1, c.latitude, XALP_LON);
         rig.half(1).navAutoTune = c.side1Auto;
         rig.half(1).navActive = rig.fms.nearbyNavdata.nav1Freq = c.side1Before;
         rig.autopilot.rollMode = c.rollMode;
@@ -431,8 +431,8 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
 TEST(PositionUpdate, AFrequencyChangedByHandIsTunedAgainAfterTwoMinutes) {
     constexpr BcdFrequency IALP = 0x01103000, ALP = 0x01136000;
     PositionRig rig;
-    rig.gpsAt(LAT, LON);
-    rig.irsInNav(1, LAT, LON);
+    rig.gpsAt(XALP_LAT, XALP_LON);
+    rig.irsInNav(1, XALP_LAT, XALP_LON);
     rig.tick();
     rig.fms.nearbyNavdata.retune = true;
     rig.tick();
@@ -459,8 +459,8 @@ TEST(PositionUpdate, AFrequencyChangedByHandIsTunedAgainAfterTwoMinutes) {
 // channel: its own frequency is an ADF one, which a NAV receiver cannot take.
 TEST(PositionUpdate, AnNdbWithDmeIsTunedOnItsChannel) {
     PositionRig rig;
-    rig.gpsAt(LAT, LON);
-    rig.irsInNav(1, LAT, LON);
+    rig.gpsAt(XALP_LAT, XALP_LON);
+    rig.irsInNav(1, XALP_LAT, XALP_LON);
     rig.half(2).navAutoTune = 0;
     rig.tick();
     Navaid ndbDme;
@@ -468,8 +468,8 @@ TEST(PositionUpdate, AnNdbWithDmeIsTunedOnItsChannel) {
     ndbDme.navaidClass = NAVAID_NDBDME;
     ndbDme.frequency = 0x03500000;  // 350 kHz
     ndbDme.channel = "084Y";
-    ndbDme.latitude = LAT;
-    ndbDme.longitude = LON;
+    ndbDme.latitude = XALP_LAT;
+    ndbDme.longitude = XALP_LON;
     NearbyNavdata& nearby = rig.fms.nearbyNavdata;
     nearby.navaids.insert(nearby.navaids.begin(), ndbDme);
     nearby.retune = true;

@@ -21,7 +21,7 @@
 namespace {
 
 // Every speed's node at each altitude row set to value(altitude ft).
-void fillTable(int table, const std::function<float(int)>& value) {
+void fillPredictionTable(int table, const std::function<float(int)>& value) {
     for (int r = 1; r < PERF_TABLE_ROWS; ++r)
         for (int c = 1; c < PERF_TABLE_COLUMNS; ++c) perfTables[table][r * PERF_TABLE_COLUMNS + c] = value(1000 * r);
 }
@@ -43,11 +43,11 @@ void prepare(RouteRig& rig, int cruiseAltitude) {
     }
     clearPerfTables();
     for (int t : {PERF_CLIMB_FUEL_23_5K, PERF_CLIMB_FUEL_22K, PERF_CLIMB_FUEL_20K, PERF_CLIMB_FUEL_18_5K})
-        fillTable(t, [](int) { return 100.0f; });
+        fillPredictionTable(t, [](int) { return 100.0f; });
     for (int t : {PERF_CLIMB_TIME_23_5K, PERF_CLIMB_TIME_22K, PERF_CLIMB_TIME_20K, PERF_CLIMB_TIME_18_5K})
-        fillTable(t, [](int) { return 60.0f; });
-    fillTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
-    fillTable(PERF_DESCENT_FUEL, [](int) { return 20.0f; });
+        fillPredictionTable(t, [](int) { return 60.0f; });
+    fillPredictionTable(PERF_CRUISE_FUEL_FLOW, [](int) { return 50.0f; });
+    fillPredictionTable(PERF_DESCENT_FUEL, [](int) { return 20.0f; });
 }
 
 // XALP to XBRV over fifteen fixes 10 NM apart arriving from the west, active,
@@ -340,7 +340,7 @@ TEST(PredictionsTripAltitude, RecommendedCruiseAltitude) {
         rig.build().activate().exec();
         prepare(rig, c.cruise);
         for (int t : {PERF_CLIMB_TIME_23_5K, PERF_CLIMB_TIME_22K, PERF_CLIMB_TIME_20K, PERF_CLIMB_TIME_18_5K})
-            fillTable(t, [](int) { return 15.0f; });
+            fillPredictionTable(t, [](int) { return 15.0f; });
         for (PerfData* d : {&fms.modPerf, &fms.actPerf}) d->reserves = c.reserves;
         fms.updatePredictions();
         const PredictionSummary& s = fms.actPerf.summaries[0];
@@ -463,7 +463,7 @@ TEST_F(Predictions, StepClimbMarkedOnlyWhereItSavesFuel) {
         bool saves;
     } cases[] = {{100.0f, 10.0f, true}, {50.0f, -10.0f, false}};
     for (const Case& c : cases) {
-        fillTable(PERF_CRUISE_FUEL_FLOW, [&](int feet) { return c.flowAt10000 - (feet - 10000) / 1000.0f * c.perThousandFeet; });
+        fillPredictionTable(PERF_CRUISE_FUEL_FLOW, [&](int feet) { return c.flowAt10000 - (feet - 10000) / 1000.0f * c.perThousandFeet; });
         fms.modPerf.stepAltitude = 12000;
         fms.updatePredictions();
         const double ratio = fms.modPerf.stepFuelRatio;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fms/FmsStatics.h"
+#include "core/Units.h"
 #include "fms/TakeoffSpeeds.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
@@ -17,8 +18,6 @@
 // altitude limits from the fuel on board.
 
 namespace {
-
-constexpr double KG_PER_LB = 0.453592;
 
 // A zero fuel weight that makes this gross weight with the fuel on board.
 double zeroFuelFor(RunwayBed& r, double tonnes) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fms/FmsStatics.h"
+#include "core/Units.h"
 #include "fms/PerfData.h"
 #include "fms/TakeoffSpeeds.h"
 #include "systems/RadAlt.h"
@@ -16,8 +17,6 @@
 // takeoff trim, on conditions the test chooses; deleting the speeds.
 
 namespace {
-
-constexpr double KG_PER_LB = 0.453592;
 
 // Pounds that make exactly these whole tonnes.
 double pounds(double tonnes) { return (tonnes * 1000.0 + 0.5) / KG_PER_LB; }

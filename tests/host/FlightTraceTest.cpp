@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string readTraceFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -60,7 +60,7 @@ std::string traceOf(TestBed& bed, const std::string& scenario) {
     EXPECT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     bed.sim().worldBinding().trace.close();
-    return readFile(path);
+    return readTraceFile(path);
 }
 
 }  // namespace

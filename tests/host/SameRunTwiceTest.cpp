@@ -39,7 +39,7 @@ const char* const kOutputs[] = {"trace.csv", "roll.flt", "end.flt", "pfd.png", "
 // The line at which the bundled whole flight reaches the top of its climb.
 constexpr const char* kTopOfClimb = "# ---- top of climb ----";
 
-std::string readFile(const std::string& path) {
+std::string readRunFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -105,7 +105,7 @@ TEST(Simhost, OneSeedGivesTheSameRunTwiceInTwoProcesses) {
 // saved at the top of climb, the displays' pictures) is the same byte for
 // byte. Another seed over the flight's first two minutes flies other frames.
 TEST(Simhost, TheWholeFlightToTheTopOfClimbRunsTheSameTwice) {
-    const std::string flight = readFile(std::string(SCENARIO_DIR) + "/whole-flight.scn");
+    const std::string flight = readRunFile(std::string(SCENARIO_DIR) + "/whole-flight.scn");
     const std::size_t cut = flight.find(std::string("\n") + kTopOfClimb + "\n");
     ASSERT_NE(cut, std::string::npos) << "whole-flight.scn lacks the line " << kTopOfClimb;
     const std::string climb = flight.substr(0, cut + 1);

@@ -20,10 +20,10 @@ using namespace host;
 namespace {
 
 // A nautical mile east of 47° N in degrees of longitude, and north.
-constexpr double NM_EAST = 1.0 / (60 * 0.68199836);
-constexpr double NM_NORTH = 1.0 / 60;
-constexpr double FT_EAST = NM_EAST / kFeetPerNm;
-constexpr double FT_NORTH = NM_NORTH / kFeetPerNm;
+constexpr double RUNWAY_NM_EAST = 1.0 / (60 * 0.68199836);
+constexpr double RUNWAY_NM_NORTH = 1.0 / 60;
+constexpr double FT_EAST = RUNWAY_NM_EAST / kFeetPerNm;
+constexpr double FT_NORTH = RUNWAY_NM_NORTH / kFeetPerNm;
 
 double quantity(const World& w, const char* name) {
     double v = 0;
@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> csvRows(const std::string& path) {
 }  // namespace
 
 TEST(WorldRunways, AlongAndAcrossFromTheThreshold) {
-    const Runway r{"", {47, 8}, 90, 1000, 9000};
+    const host::Runway r{"", {47, 8}, 90, 1000, 9000};
     struct Row {
         const char* where;
         GeoPoint at;
@@ -201,8 +201,8 @@ TEST(WorldRunways, TouchdownQuantitiesAgainstTheTracesLastAirborneRow) {
 // farthest. Flying east along 47° N past a point 2 nm north of the track.
 TEST(WorldRunways, DistanceToAPointIsTheClosestSinceTheMark) {
     TestBed bed;
-    const std::string point = std::to_string(47 + 2 * NM_NORTH) + " 8";
-    ScenarioOutcome o = runScenario(bed, "fly 5000 250 90 47 " + std::to_string(8 - 3 * NM_EAST) +
+    const std::string point = std::to_string(47 + 2 * RUNWAY_NM_NORTH) + " 8";
+    ScenarioOutcome o = runScenario(bed, "fly 5000 250 90 47 " + std::to_string(8 - 3 * RUNWAY_NM_EAST) +
                                              "\n"
                                              "expect flight distance " + point + " " + std::to_string(std::hypot(3, 2)) +
                                              " 0.02\n"

@@ -9,7 +9,7 @@ using namespace host;
 
 namespace {
 
-void fly(World& w, double seconds) {
+void flyWholeFrames(World& w, double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 1.0 / 18) w.advance(1.0 / 18);
 }
 
@@ -24,11 +24,11 @@ TEST(WorldEngines, N1FollowsTheLeverWithAFewSecondsLag) {
     EXPECT_NEAR(idle, 21.5, 0.3) << "ground idle";
     EXPECT_NEAR(w.engines.engine[0].n2, 60, 0.5);
     w.keyEvent(ev::THROTTLE1_SET, 16384);
-    fly(w, 1);
+    flyWholeFrames(w, 1);
     const double gained = w.engines.engine[0].n1 - idle;
     EXPECT_GT(gained, 5);
     EXPECT_LT(gained, 0.5 * (Engines::kMaxN1 - idle)) << "not there after a second";
-    fly(w, 14);
+    flyWholeFrames(w, 14);
     EXPECT_NEAR(w.engines.engine[0].n1, Engines::kMaxN1, 0.5);
     EXPECT_NEAR(w.engines.engine[1].n1, idle, 0.3) << "engine 2's lever did not move";
     EXPECT_GT(w.engines.engine[0].egt, w.engines.engine[1].egt);
@@ -37,7 +37,7 @@ TEST(WorldEngines, N1FollowsTheLeverWithAFewSecondsLag) {
     EXPECT_GT(w.engines.engine[1].fuelFlow, 800) << "about 1000 lb/h at idle";
     // The fuel-flow scalar scales it.
     w.data().fuelFlowScalar = 0.575;
-    fly(w, 0.1);
+    flyWholeFrames(w, 0.1);
     EXPECT_NEAR(w.engines.engine[1].fuelFlow, 500, 60);
 }
 
@@ -64,14 +64,14 @@ TEST(WorldEngines, StartMotorsLightsAndSpoolsToIdle) {
     EXPECT_FALSE(e.running) << "only its own event flips the running flag";
     w.keyEvent(ev::RUNNING_TOGGLE1, 0);
     EXPECT_TRUE(e.running);
-    fly(w, 60);
+    flyWholeFrames(w, 60);
     EXPECT_NEAR(e.n1, 21.5, 0.5);
     EXPECT_NEAR(e.n2, 60, 1);
     EXPECT_GT(e.egt, 350);
     EXPECT_GT(e.oilPressure(), 40);
     // Cut-off flames it out and it winds down.
     w.keyEvent(ev::FUEL_CUTOFF1, 0);
-    fly(w, 60);
+    flyWholeFrames(w, 60);
     EXPECT_FALSE(e.combustion);
     EXPECT_LT(e.n2, 5);
     EXPECT_EQ(e.fuelFlow, 0);
@@ -85,7 +85,7 @@ TEST(WorldEngines, NoFuelFlamesItOut) {
     w.keyEvent(ev::TANK_SELECTOR1_ALL + 2, 0);  // engine 1 from the right tank
     w.keyEvent(ev::TANK_SELECTOR2_ALL + 1, 0);  // engine 2 from the left tank
     w.data().tank1Quantity = 0.5;
-    fly(w, 5);
+    flyWholeFrames(w, 5);
     EXPECT_TRUE(w.engines.engine[0].combustion);
     EXPECT_FALSE(w.engines.engine[1].combustion);
     EXPECT_EQ(w.data().tank1Quantity, 0);
@@ -134,7 +134,7 @@ TEST(WorldFuel, EachEngineBurnsFromTheTankItsSelectorNames) {
     EXPECT_EQ(w.fuel.selector[1], Fuel::CENTRE_TANK);
     w.advance(World::kStep);
     const double flow1 = w.engines.engine[0].fuelFlow, flow2 = w.engines.engine[1].fuelFlow;
-    fly(w, 360);
+    flyWholeFrames(w, 360);
     EXPECT_NEAR(4000 - d.tank1Quantity, flow1 / 10, flow1 / 10 * 0.02);
     EXPECT_EQ(d.tank2Quantity, 4000);
     EXPECT_NEAR(8000 - d.centreTankQuantity, flow2 / 10, flow2 / 10 * 0.02);
@@ -144,7 +144,7 @@ TEST(WorldFuel, EachEngineBurnsFromTheTankItsSelectorNames) {
     d.tank1Quantity = 1000;
     d.tank2Quantity = 1000;
     d.centreTankQuantity = 2000;
-    fly(w, 60);
+    flyWholeFrames(w, 60);
     EXPECT_NEAR((2000 - d.centreTankQuantity) / (1000 - d.tank1Quantity), 2, 0.01);
     EXPECT_NEAR(w.fuel.gallons(Fuel::TANK2), d.tank2Quantity / 6.7, 1e-9);
     EXPECT_NEAR(w.fuel.levelPercent(Fuel::CENTRE), 100 * d.centreTankQuantity / Fuel::kCapacity[Fuel::CENTRE], 1e-9);
@@ -242,7 +242,7 @@ TEST(WorldControls, SpoilerGroupsTheAircraftHoldsDownDoNotDeploy) {
         for (double& s : held.data().spoilers) s = 0;  // both groups kept down
         held.advance(1.0 / 18);
     }
-    fly(w, 10);
+    flyWholeFrames(w, 10);
     for (int i = 0; i < 180; ++i) {
         for (double& s : held.data().spoilers) s = 0;
         held.advance(1.0 / 18);
@@ -258,21 +258,21 @@ TEST(WorldAircraftData, RecordsTheAircraftReachesMayBeAbsent) {
     World w;
     w.controls.setFlapDetent(8);
     w.data().flapRecord->angleB = 30 * kDegToRad;  // flap load relief
-    fly(w, 20);
+    flyWholeFrames(w, 20);
     EXPECT_NEAR(w.controls.state.flapAngle, 30, 1e-9) << "detent 8 takes angle B";
     w.data().flapRecord = nullptr;
     w.data().recordZ = nullptr;
     w.data().steeringLimit = nullptr;
-    fly(w, 5);
+    flyWholeFrames(w, 5);
     EXPECT_NEAR(w.controls.state.flapAngle, 40, 1e-9) << "without the record, 40°";
 }
 
 TEST(WorldAircraftData, ThrustFollowsTheStaticThrustTheAircraftWrites) {
     World w;
     w.placeInAir(10000, 250, 0);
-    fly(w, 0.1);
+    flyWholeFrames(w, 0.1);
     const double thrust = w.engines.totalThrust();
     w.data().staticThrust *= 0.8;
-    fly(w, 0.1);
+    flyWholeFrames(w, 0.1);
     EXPECT_NEAR(w.engines.totalThrust(), 0.8 * thrust, thrust * 0.01);
 }

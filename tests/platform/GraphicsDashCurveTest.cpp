@@ -6,13 +6,13 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Matrix.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB GREEN = 0xFF28FF7F;
+constexpr ARGB DASH_GREEN = 0xFF28FF7F;
 
 bool close(PointF a, PointF b) { return std::fabs(a.X - b.X) < 1e-3f && std::fabs(a.Y - b.Y) < 1e-3f; }
 
@@ -24,12 +24,12 @@ TEST(GraphicsDash, DashesAndGapsScaleWithTheWidth) {
     DeviceContext dc{80, 20};
     Graphics g{&dc};
     g.Clear(Color(BLACK));
-    Pen pen{Color(GREEN), 2};
+    Pen pen{Color(DASH_GREEN), 2};
     const REAL dashes[] = {6, 4};
     ASSERT_EQ(pen.SetDashPattern(dashes, 2), Ok);
     dc.startRecording();
     ASSERT_EQ(g.DrawLine(&pen, 0, 10, 80, 10), Ok);
-    for (int x : {1, 10, 21, 30, 41}) EXPECT_EQ(dc.pixel(x, 10), GREEN) << x;
+    for (int x : {1, 10, 21, 30, 41}) EXPECT_EQ(dc.pixel(x, 10), DASH_GREEN) << x;
     for (int x : {13, 18, 33, 38}) EXPECT_EQ(dc.pixel(x, 10), BLACK) << "a gap at " << x;
     EXPECT_EQ(dc.calls().back().dashes, (std::vector<REAL>{6, 4}));
 
@@ -40,7 +40,7 @@ TEST(GraphicsDash, DashesAndGapsScaleWithTheWidth) {
     EXPECT_EQ(pen.SetDashPattern(dashes, 1), InvalidParameter);
     EXPECT_EQ(pen.GetDashPatternCount(), 0);
     g.DrawLine(&pen, 0, 15, 80, 15);
-    EXPECT_EQ(dc.pixel(15, 15), GREEN) << "solid";
+    EXPECT_EQ(dc.pixel(15, 15), DASH_GREEN) << "solid";
     EXPECT_TRUE(dc.calls().back().dashes.empty());
 }
 
@@ -62,7 +62,7 @@ TEST(GraphicsCurve, ControlsFollowTheNeighbours) {
     DeviceContext dc{60, 60};
     Graphics g{&dc};
     g.Clear(Color(BLACK));
-    Pen pen{Color(GREEN), 2};
+    Pen pen{Color(DASH_GREEN), 2};
     dc.startRecording();
     g.TranslateTransform(10, 10);
     ASSERT_EQ(g.DrawCurve(&pen, p, 3, 0.5f), Ok);
@@ -70,7 +70,7 @@ TEST(GraphicsCurve, ControlsFollowTheNeighbours) {
     EXPECT_EQ(c.call, Call::DrawCurve);
     EXPECT_EQ(c.points, (std::vector<PointF>{{10, 10}, {40, 10}, {40, 40}})) << "the points it passes, on the device";
     // Half way between (40, 10) and (40, 40) the curve bulges out to x = 41.9.
-    EXPECT_EQ(dc.pixel(42, 25), GREEN);
+    EXPECT_EQ(dc.pixel(42, 25), DASH_GREEN);
     EXPECT_EQ(dc.pixel(39, 25), BLACK) << "a curve, not the straight line";
     EXPECT_EQ(g.DrawCurve(&pen, p, 1, 0.5f), InvalidParameter);
 }

@@ -9,13 +9,11 @@
 
 #include "platform/gfx/SystemFonts.h"
 #include "platform/gfx/Utf16.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
-
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB GREEN = 0xFF28FF31;
 
 std::uint8_t alphaOf(ARGB c) { return std::uint8_t(c >> 24); }
 
@@ -70,12 +68,12 @@ TEST(Graphics, ColoursAreStraightArgbAndCompositingModeChoosesOverOrCopy) {
 TEST(Graphics, AFailedCallKeepsItsStatusAndDrawingGoesOn) {
     DeviceContext dc(10, 10);
     Graphics g(&dc);
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     EXPECT_EQ(g.FillRectangle(nullptr, 0, 0, 5, 5), InvalidParameter);
     EXPECT_EQ(g.SetSmoothingMode(SmoothingMode(9)), InvalidParameter);
     EXPECT_EQ(g.GetSmoothingMode(), SmoothingModeNone) << "a refused setting keeps the one before";
     EXPECT_EQ(g.FillRectangle(&green, 0, 0, 5, 5), Ok);
-    EXPECT_EQ(dc.pixel(2, 2), GREEN);
+    EXPECT_EQ(dc.pixel(2, 2), PEN_GREEN);
     EXPECT_EQ(g.GetLastStatus(), InvalidParameter) << "the last failure stays until read";
     EXPECT_EQ(g.GetLastStatus(), Ok) << "reading it clears it";
 
@@ -83,7 +81,7 @@ TEST(Graphics, AFailedCallKeepsItsStatusAndDrawingGoesOn) {
     EXPECT_EQ(none.Clear(Color(BLACK)), InvalidParameter);
     EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
 
-    Pen pen(Color(GREEN), -1);
+    Pen pen(Color(PEN_GREEN), -1);
     EXPECT_EQ(pen.GetLastStatus(), InvalidParameter);
     EXPECT_EQ(pen.GetWidth(), 1.0f);
 }
@@ -111,7 +109,7 @@ TEST(Graphics, QualitySettingsAreKeptAndSaveRestoreReachesThem) {
 
     // The transform came back too: a fill at the origin lands at the origin.
     dc.startRecording();
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.FillRectangle(&green, 0, 0, 1, 1);
     ASSERT_EQ(dc.calls().size(), 1u);
     EXPECT_EQ(dc.calls()[0].points[0], (PointF{0, 0}));
@@ -145,12 +143,12 @@ TEST(Graphics, DrawRectangleOutlinesWithThePen) {
     Graphics g(&dc);
     g.Clear(Color(BLACK));
     g.SetSmoothingMode(SmoothingModeNone);
-    Pen pen(Color(GREEN), 1.0f);
+    Pen pen(Color(PEN_GREEN), 1.0f);
     ASSERT_EQ(g.DrawRectangle(&pen, 10, 10, 12, 17), Ok);
     // Each edge is one pixel wide, on one side or the other of its line.
     for (int y = 12; y < 25; ++y) {
-        EXPECT_TRUE(dc.pixel(9, y) == GREEN || dc.pixel(10, y) == GREEN) << "left edge at row " << y;
-        EXPECT_TRUE(dc.pixel(21, y) == GREEN || dc.pixel(22, y) == GREEN) << "right edge at row " << y;
+        EXPECT_TRUE(dc.pixel(9, y) == PEN_GREEN || dc.pixel(10, y) == PEN_GREEN) << "left edge at row " << y;
+        EXPECT_TRUE(dc.pixel(21, y) == PEN_GREEN || dc.pixel(22, y) == PEN_GREEN) << "right edge at row " << y;
     }
     EXPECT_EQ(pixelsOtherThan(dc, BLACK, 11, 11, 21, 26), 0) << "the inside stays as it was";
     EXPECT_EQ(pixelsOtherThan(dc, BLACK, 0, 0, 40, 8), 0);
@@ -174,7 +172,7 @@ TEST(Graphics, TextBoxIsAdvanceByLineSpacingWithTheBaselineAscentBelowThePoint) 
     EXPECT_FLOAT_EQ(box.Height, float(font.lineSpacing()));
 
     g.SetTextRenderingHint(TextRenderingHintSingleBitPerPixelGridFit);
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     ASSERT_EQ(g.DrawString(u"HH", -1, &font, PointF{7, 9}, &green), Ok);
     const InkBox ink = inkOf(dc, BLACK);
     const double baseline = 9 + font.ascent();
@@ -192,11 +190,11 @@ TEST(Graphics, TextRenderingHintOneDrawsWholePixelsOnly) {
         Graphics g(&dc);
         g.Clear(Color(BLACK));
         g.SetTextRenderingHint(hint);
-        SolidBrush green{Color(GREEN)};
+        SolidBrush green{Color(PEN_GREEN)};
         g.DrawString(u"Ag\u00B0", -1, &font, PointF{2, 2}, &green);
         int n = 0;
         for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 80; ++x) n += dc.pixel(x, y) != BLACK && dc.pixel(x, y) != GREEN;
+            for (int x = 0; x < 80; ++x) n += dc.pixel(x, y) != BLACK && dc.pixel(x, y) != PEN_GREEN;
         return n;
     };
     EXPECT_EQ(partial(TextRenderingHintSingleBitPerPixelGridFit), 0);
@@ -219,7 +217,7 @@ TEST(Graphics, MissingFontFamilyLeavesAStatusAndDrawsNoText) {
     DeviceContext dc(60, 30);
     Graphics g(&dc);
     g.Clear(Color(BLACK));
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     EXPECT_EQ(g.DrawString(u"ABC", -1, &font, PointF{2, 2}, &green), InvalidParameter);
     RectF box{1, 1, 1, 1};
     EXPECT_EQ(g.MeasureString(u"ABC", -1, &font, PointF{2, 2}, &box), InvalidParameter);
@@ -246,7 +244,7 @@ TEST(Graphics, RecordingKeepsDeviceGeometryColourFontAndText) {
     {
         Graphics g(&dc);
         g.TranslateTransform(10, 20);
-        SolidBrush green{Color(GREEN)};
+        SolidBrush green{Color(PEN_GREEN)};
         g.FillRectangle(&green, 1, 2, 3, 4);
         Pen pen(Color(0xFFFFA500), 2);
         g.DrawRectangle(&pen, 0, 0, 5, 5);
@@ -260,7 +258,7 @@ TEST(Graphics, RecordingKeepsDeviceGeometryColourFontAndText) {
     const auto& calls = dc.calls();
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[1].call, Call::FillRectangle);
-    EXPECT_EQ(calls[1].color, GREEN);
+    EXPECT_EQ(calls[1].color, PEN_GREEN);
     EXPECT_EQ(calls[1].points, (std::vector<PointF>{{11, 22}, {14, 22}, {14, 26}, {11, 26}}));
     EXPECT_EQ(calls[2].call, Call::DrawRectangle);
     EXPECT_EQ(calls[2].penWidth, 2);
@@ -315,13 +313,13 @@ TEST(DeviceContext, KeepsItsPictureAndWritesAPng) {
     EXPECT_EQ(dc.pixel(0, 0), 0u) << "a new surface is transparent";
     {
         Graphics g(&dc);
-        SolidBrush green{Color(GREEN)};
+        SolidBrush green{Color(PEN_GREEN)};
         g.FillRectangle(&green, 10, 5, 4, 4);
     }
     {
         Graphics g(&dc);  // a second draw starts from the first's picture
     }
-    EXPECT_EQ(dc.pixel(11, 6), GREEN);
+    EXPECT_EQ(dc.pixel(11, 6), PEN_GREEN);
     EXPECT_EQ(dc.pixel(-1, 6), 0u);
     EXPECT_EQ(dc.pixel(30, 6), 0u);
 
@@ -331,7 +329,7 @@ TEST(DeviceContext, KeepsItsPictureAndWritesAPng) {
     auto back = DeviceContext::readPng(path);
     ASSERT_TRUE(back->valid());
     EXPECT_EQ(back->width(), 30);
-    EXPECT_EQ(back->pixel(11, 6), GREEN);
+    EXPECT_EQ(back->pixel(11, 6), PEN_GREEN);
     std::remove(path.c_str());
     EXPECT_FALSE(dc.writePng("/no/such/folder/x.png", error));
     EXPECT_FALSE(error.empty());

@@ -7,13 +7,12 @@
 #include "platform/gfx/FontResources.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PrivateFontCollection.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB GREEN = 0xFF28FF31;
 constexpr ARGB SKY_FORE = 0xFF005096;
 constexpr ARGB SKY_BACK = 0xFF005DA5;
 
@@ -65,7 +64,7 @@ TEST_F(TextFormats, TheBoxIsPlacedAroundThePointOrInTheRectangle) {
     const StringAlignment aligns[] = {StringAlignmentNear, StringAlignmentCenter, StringAlignmentFar};
     g.TranslateTransform(5, 7);
     dc.startRecording();
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     for (int across = 0; across < 3; ++across) {
         for (int down = 0; down < 3; ++down) {
             StringFormat format;
@@ -104,7 +103,7 @@ TEST_F(TextFormats, TextTurnsWithTheTransformAndTheRecordingSaysHowFar) {
     dc.startRecording();
     g.TranslateTransform(150, 100);
     g.RotateTransform(-90);
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     StringFormat centred;
     centred.SetAlignment(StringAlignmentCenter);
     ASSERT_EQ(g.DrawString(u"HH", -1, &font, PointF{0, 0}, &centred, &green), Ok);
@@ -118,7 +117,7 @@ TEST_F(TextFormats, TextTurnsWithTheTransformAndTheRecordingSaysHowFar) {
 TEST_F(TextFormats, TextInARectangleIsClippedToItUnlessTheFormatSaysNot) {
     g.Clear(Color(BLACK));
     g.SetTextRenderingHint(TextRenderingHintSingleBitPerPixelGridFit);  // whole pixels only
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     auto inkRight = [&](int from) {
         int n = 0;
         for (int y = 0; y < 200; ++y)
@@ -190,7 +189,7 @@ TEST(FontFallback, ACharacterTheFaceLacksComesFromLiberationSansAtTheSameSize) {
     // Drawn: ink below the face's baseline, where a comma hangs.
     g.Clear(Color(BLACK));
     g.SetTextRenderingHint(TextRenderingHintSingleBitPerPixelGridFit);
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     ASSERT_EQ(g.DrawString(u",", -1, &segments, PointF{10, 5}, &green), Ok);
     int ink = 0, belowBaseline = 0;
     const int baseline = int(std::ceil(5 + segments.ascent()));

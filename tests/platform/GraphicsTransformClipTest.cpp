@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "platform/gfx/Graphics.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
-
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB GREEN = 0xFF28FF31;
 
 void expectNear(const PointF& got, const PointF& want, const char* what) {
     EXPECT_NEAR(got.X, want.X, 1e-3) << what;
@@ -23,7 +21,7 @@ PointF whereTenRightLands(void (*transforms)(Graphics&)) {
     Graphics g(&dc);
     transforms(g);
     dc.startRecording();
-    Pen pen(Color(GREEN), 1);
+    Pen pen(Color(PEN_GREEN), 1);
     g.DrawLine(&pen, 0, 0, 10, 0);
     return dc.calls().at(0).points.at(1);
 }
@@ -58,9 +56,9 @@ TEST(GraphicsTransform, ShapesAreDrawnWhereTheTransformPutsThem) {
     g.Clear(Color(BLACK));
     g.TranslateTransform(30, 10);
     g.RotateTransform(90);  // +x now points down the screen
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.FillRectangle(&green, 0, 0, 40, 5);  // covers x 25..30, y 10..50 on the device
-    EXPECT_EQ(dc.pixel(27, 40), GREEN);
+    EXPECT_EQ(dc.pixel(27, 40), PEN_GREEN);
     EXPECT_EQ(dc.pixel(32, 12), BLACK);
     EXPECT_EQ(dc.pixel(50, 12), BLACK) << "not where it lies untransformed";
 }
@@ -80,7 +78,7 @@ TEST(GraphicsTransform, RefusesAScaleOfZeroAndNonNumbers) {
     g.Restore(state);
     // The transform in force is untouched and drawing goes on.
     dc.startRecording();
-    Pen pen(Color(GREEN), 1);
+    Pen pen(Color(PEN_GREEN), 1);
     ASSERT_EQ(g.DrawLine(&pen, 0, 0, 10, 0), Ok);
     expectNear(dc.calls()[0].points[1], {10, 0}, "identity kept");
 }
@@ -100,11 +98,11 @@ TEST(GraphicsClip, AClipFallsUnderTheTransformAndStaysWhereItFell) {
     g.Clear(Color(BLACK));
     clipDiamond(g);
     g.ResetTransform();  // the clip does not move back with it
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.FillRectangle(&green, 0, 0, 100, 100);
 
-    EXPECT_EQ(dc.pixel(50, 50), GREEN);
-    EXPECT_EQ(dc.pixel(50, 62), GREEN) << "a corner of the diamond";
+    EXPECT_EQ(dc.pixel(50, 50), PEN_GREEN);
+    EXPECT_EQ(dc.pixel(50, 62), PEN_GREEN) << "a corner of the diamond";
     EXPECT_EQ(dc.pixel(58, 58), BLACK) << "a corner of the unturned square";
     EXPECT_EQ(dc.pixel(5, 5), BLACK);
 
@@ -127,7 +125,7 @@ TEST(GraphicsClip, SaveAndRestoreKeepTheClipWithTheTransform) {
     DeviceContext dc(100, 100);
     Graphics g(&dc);
     g.Clear(Color(BLACK));
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.SetClip(RectF{0, 0, 50, 100});  // the left half
     const GraphicsState outer = g.Save();
     clipDiamond(g);
@@ -136,7 +134,7 @@ TEST(GraphicsClip, SaveAndRestoreKeepTheClipWithTheTransform) {
     g.ResetTransform();
     EXPECT_EQ(g.Restore(outer), Ok);  // drops the inner save too
     g.FillRectangle(&green, 0, 0, 100, 100);
-    EXPECT_EQ(dc.pixel(10, 90), GREEN) << "the left-half clip came back";
+    EXPECT_EQ(dc.pixel(10, 90), PEN_GREEN) << "the left-half clip came back";
     EXPECT_EQ(dc.pixel(90, 10), BLACK);
     dc.startRecording();
     g.FillRectangle(&green, 0, 0, 1, 1);
@@ -145,7 +143,7 @@ TEST(GraphicsClip, SaveAndRestoreKeepTheClipWithTheTransform) {
 
     g.ResetClip();
     g.FillRectangle(&green, 0, 0, 100, 100);
-    EXPECT_EQ(dc.pixel(90, 10), GREEN) << "reset: unclipped";
+    EXPECT_EQ(dc.pixel(90, 10), PEN_GREEN) << "reset: unclipped";
     dc.clearCalls();
     g.FillRectangle(&green, 0, 0, 1, 1);
     EXPECT_TRUE(dc.calls()[0].clip.empty());
@@ -156,19 +154,19 @@ TEST(GraphicsClip, IntersectNarrowsReplaceStartsAgainAndOtherModesAreRefused) {
     DeviceContext dc(40, 40);
     Graphics g(&dc);
     g.Clear(Color(BLACK));
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.SetClip(RectF{0, 0, 20, 40});
     EXPECT_EQ(g.SetClip(RectF{0, 0, 40, 20}, CombineModeIntersect), Ok);
     EXPECT_EQ(g.SetClip(RectF{0, 0, 40, 40}, CombineModeUnion), NotImplemented);
     EXPECT_EQ(g.SetClip(static_cast<const GraphicsPath*>(nullptr)), InvalidParameter);
     g.FillRectangle(&green, 0, 0, 40, 40);
-    EXPECT_EQ(dc.pixel(10, 10), GREEN);
+    EXPECT_EQ(dc.pixel(10, 10), PEN_GREEN);
     EXPECT_EQ(dc.pixel(30, 10), BLACK);
     EXPECT_EQ(dc.pixel(10, 30), BLACK);
 
     g.SetClip(RectF{20, 20, 20, 20});  // replaces
     g.FillRectangle(&green, 0, 0, 40, 40);
-    EXPECT_EQ(dc.pixel(30, 30), GREEN);
+    EXPECT_EQ(dc.pixel(30, 30), PEN_GREEN);
     EXPECT_EQ(dc.pixel(30, 10), BLACK);
 }
 
@@ -190,10 +188,10 @@ TEST(GraphicsClip, ARegionIsTheIntersectionOfItsShapesAtTheTransform) {
     g.TranslateTransform(50, 50);
     ASSERT_EQ(g.SetClip(&sphere), Ok);
     g.ResetTransform();
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.FillRectangle(&green, 0, 0, 100, 100);
-    EXPECT_EQ(dc.pixel(50, 50), GREEN);
-    EXPECT_EQ(dc.pixel(50, 77), GREEN) << "inside the circle, within the cut";
+    EXPECT_EQ(dc.pixel(50, 50), PEN_GREEN);
+    EXPECT_EQ(dc.pixel(50, 77), PEN_GREEN) << "inside the circle, within the cut";
     EXPECT_EQ(dc.pixel(75, 50), BLACK) << "inside the circle, beyond the cut";
     EXPECT_EQ(dc.pixel(65, 77), BLACK) << "outside the circle, within the cut";
     EXPECT_EQ(dc.calls().back().clip.size(), 2u);
@@ -208,7 +206,7 @@ TEST(GraphicsClip, ARegionIsTheIntersectionOfItsShapesAtTheTransform) {
     Region infinite;
     g.SetClip(&infinite);
     g.FillRectangle(&green, 0, 0, 100, 100);
-    EXPECT_EQ(dc.pixel(5, 5), GREEN);
+    EXPECT_EQ(dc.pixel(5, 5), PEN_GREEN);
 }
 
 TEST(GraphicsClip, ClipsHaveHardEdgesWhateverTheSmoothing) {
@@ -220,11 +218,11 @@ TEST(GraphicsClip, ClipsHaveHardEdgesWhateverTheSmoothing) {
     circle.AddEllipse(5.3f, 5.3f, 50, 50);
     g.SetClip(&circle);
     g.SetSmoothingMode(SmoothingModeNone);
-    SolidBrush green{Color(GREEN)};
+    SolidBrush green{Color(PEN_GREEN)};
     g.FillRectangle(&green, 0, 0, 60, 60);
     int partial = 0;
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x) partial += dc.pixel(x, y) != BLACK && dc.pixel(x, y) != GREEN;
+        for (int x = 0; x < 60; ++x) partial += dc.pixel(x, y) != BLACK && dc.pixel(x, y) != PEN_GREEN;
     EXPECT_EQ(partial, 0);
 }
 

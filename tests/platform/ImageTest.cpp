@@ -9,13 +9,12 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageResources.h"
 #include "platform/os/Modules.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB GREEN = 0xFF28FF31;
 constexpr ARGB RED = 0xFFFF0000;
 constexpr ARGB BLUE = 0xFF0000FF;
 constexpr ARGB WHITE = 0xFFFFFFFF;
@@ -70,13 +69,13 @@ TEST(DrawImage, AtAPointIntoARectangleAndFromASourceRectangle) {
     DeviceContext dc(20, 20);
     dc.startRecording();
     Graphics g(&dc);
-    g.Clear(Color(GREEN));
+    g.Clear(Color(PEN_GREEN));
     g.TranslateTransform(3, 4);
     ASSERT_EQ(g.DrawImage(source.get(), 1, 1), Ok);  // one pixel per pixel
     EXPECT_EQ(dc.pixel(4, 5), BLACK);
     EXPECT_EQ(dc.pixel(5, 5), RED);
     EXPECT_EQ(dc.pixel(4, 6), BLUE);
-    EXPECT_EQ(dc.pixel(6, 5), GREEN);
+    EXPECT_EQ(dc.pixel(6, 5), PEN_GREEN);
     const RecordedCall& atPoint = dc.calls().back();
     EXPECT_EQ(atPoint.points, (std::vector<PointF>{{4, 5}, {6, 5}, {6, 7}, {4, 7}}));
     EXPECT_EQ(atPoint.box, (RectF{0, 0, 2, 2}));
@@ -87,7 +86,7 @@ TEST(DrawImage, AtAPointIntoARectangleAndFromASourceRectangle) {
     EXPECT_EQ(dc.pixel(11, 11), BLACK);
     EXPECT_EQ(dc.pixel(12, 11), RED);
     EXPECT_EQ(dc.pixel(13, 13), WHITE);
-    EXPECT_EQ(dc.pixel(14, 14), GREEN);
+    EXPECT_EQ(dc.pixel(14, 14), PEN_GREEN);
 
     // The top-right pixel stretched over 5 x 3.
     ASSERT_EQ(g.DrawImage(source.get(), RectF{0, 15, 5, 3}, 1, 0, 1, 1, UnitPixel), Ok);
@@ -96,12 +95,12 @@ TEST(DrawImage, AtAPointIntoARectangleAndFromASourceRectangle) {
     EXPECT_EQ(dc.calls().back().box, (RectF{1, 0, 1, 1}));
 
     // A source reaching beyond the image: only its part on the image is drawn.
-    g.Clear(Color(GREEN));
+    g.Clear(Color(PEN_GREEN));
     ASSERT_EQ(g.DrawImage(source.get(), RectF{0, 0, 8, 4}, 1, 0, 4, 2, UnitPixel), Ok);
     EXPECT_EQ(dc.pixel(1, 1), RED);
     EXPECT_EQ(dc.pixel(1, 3), WHITE);
-    EXPECT_EQ(dc.pixel(2, 1), GREEN) << "nothing is smeared beyond the image's edge";
-    EXPECT_EQ(dc.pixel(7, 3), GREEN);
+    EXPECT_EQ(dc.pixel(2, 1), PEN_GREEN) << "nothing is smeared beyond the image's edge";
+    EXPECT_EQ(dc.pixel(7, 3), PEN_GREEN);
 
     EXPECT_EQ(g.DrawImage(source.get(), RectF{0, 0, 1, 1}, 0, 0, 1, 1, UnitPoint), NotImplemented);
     EXPECT_EQ(g.DrawImage(nullptr, 0, 0), InvalidParameter);
@@ -116,9 +115,9 @@ TEST(DrawImage, AColourKeySkipsUnderSourceOverAndWritesTransparentBlackUnderSour
         ARGB keyed;  // what becomes of the keyed (black) pixel
     };
     const Row rows[] = {
-        {PixelFormat32bppARGB, CompositingModeSourceOver, GREEN},
+        {PixelFormat32bppARGB, CompositingModeSourceOver, PEN_GREEN},
         {PixelFormat32bppARGB, CompositingModeSourceCopy, 0x00000000},
-        {PixelFormat24bppRGB, CompositingModeSourceOver, GREEN},
+        {PixelFormat24bppRGB, CompositingModeSourceOver, PEN_GREEN},
         {PixelFormat24bppRGB, CompositingModeSourceCopy, BLACK},
     };
     ImageAttributes key;
@@ -128,7 +127,7 @@ TEST(DrawImage, AColourKeySkipsUnderSourceOverAndWritesTransparentBlackUnderSour
         for (const Row& r : rows) {
             Bitmap target(2, 2, r.destination);
             Graphics g(&target);
-            g.Clear(Color(GREEN));
+            g.Clear(Color(PEN_GREEN));
             g.SetCompositingMode(r.mode);
             ASSERT_EQ(g.DrawImage(source.get(), RectF{0, 0, 2, 2}, 0, 0, 2, 2, UnitPixel, &key), Ok);
             const std::string what = "source " + std::to_string(sourceKind) + " into " +
@@ -157,11 +156,11 @@ TEST(DrawImage, TheKeyIsARangeOfRedGreenAndBlueWithoutAlpha) {
     DeviceContext dc(3, 1);
     dc.startRecording();
     Graphics g(&dc);
-    g.Clear(Color(GREEN));
+    g.Clear(Color(PEN_GREEN));
     g.DrawImage(&source, RectF{0, 0, 3, 1}, 0, 0, 3, 1, UnitPixel, &key);
-    EXPECT_EQ(dc.pixel(0, 0), GREEN);
+    EXPECT_EQ(dc.pixel(0, 0), PEN_GREEN);
     EXPECT_EQ(dc.pixel(1, 0), 0xFF110000u) << "red beyond the high colour";
-    EXPECT_EQ(dc.pixel(2, 0), GREEN) << "alpha is not compared";
+    EXPECT_EQ(dc.pixel(2, 0), PEN_GREEN) << "alpha is not compared";
     EXPECT_TRUE(dc.calls().back().keyed);
     EXPECT_EQ(dc.calls().back().keyHigh, 0x00101010u);
     EXPECT_EQ(g.DrawImage(&source, RectF{0, 0, 3, 1}, 1e30f, -1e30f, 1e30f, 2, UnitPixel, &key), Ok)

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "platform/gfx/Graphics.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB CYAN = 0xFF03B2F7;
+constexpr ARGB CLIP_CYAN = 0xFF03B2F7;
 constexpr ARGB MAGENTA = 0xFFFF00FF;
-constexpr int SIZE = 120;
+constexpr int CLIP_SIZE = 120;
 
 using Drawing = std::function<void(Graphics&)>;
 
@@ -30,7 +30,7 @@ GraphicsPath clipCircle() {
 
 // A picture on black, antialiased, with a clip (or none) set first.
 std::unique_ptr<DeviceContext> picture(const Drawing& draw, const GraphicsPath* clip) {
-    auto dc = std::make_unique<DeviceContext>(SIZE, SIZE);
+    auto dc = std::make_unique<DeviceContext>(CLIP_SIZE, CLIP_SIZE);
     Graphics g(dc.get());
     g.Clear(Color(BLACK));
     g.SetSmoothingMode(SmoothingModeAntiAlias);
@@ -46,14 +46,14 @@ struct ClippedCase {
 };
 
 TEST(PixelClip, ADrawingKeepsItsUnclippedPixelsInsideTheClipAndNoneOutside) {
-    static Pen pen(Color(CYAN), 2.5f);
+    static Pen pen(Color(CLIP_CYAN), 2.5f);
     static Pen dashed = [] {
         Pen p(Color(MAGENTA), 2.0f);
         const REAL dashes[] = {6, 4};
         p.SetDashPattern(dashes, 2);
         return p;
     }();
-    static SolidBrush brush{Color(CYAN)};
+    static SolidBrush brush{Color(CLIP_CYAN)};
     static FontFamily family(u"Arial Narrow");
     static Font font(&family, 20, FontStyleBold, UnitPixel);
     const ClippedCase cases[] = {
@@ -105,8 +105,8 @@ TEST(PixelClip, ADrawingKeepsItsUnclippedPixelsInsideTheClipAndNoneOutside) {
         const auto whole = picture(c.draw, nullptr);
         const auto clipped = picture(c.draw, &circle);
         int wrong = 0;
-        for (int y = 0; y < SIZE; ++y)
-            for (int x = 0; x < SIZE; ++x) {
+        for (int y = 0; y < CLIP_SIZE; ++y)
+            for (int x = 0; x < CLIP_SIZE; ++x) {
                 const bool inside = kept->pixel(x, y) == 0xFFFFFFFF;
                 const ARGB want = inside ? whole->pixel(x, y) : BLACK;
                 // Edges cut by the clip may round a step differently.
@@ -121,9 +121,9 @@ TEST(PixelClip, ADrawingKeepsItsUnclippedPixelsInsideTheClipAndNoneOutside) {
 }
 
 TEST(PixelClip, ARememberedClipIsTheOneItsShapeMakesWhereverItFalls) {
-    DeviceContext dc(SIZE, SIZE);
+    DeviceContext dc(CLIP_SIZE, CLIP_SIZE);
     const GraphicsPath circle = clipCircle();
-    SolidBrush brush{Color(CYAN)};
+    SolidBrush brush{Color(CLIP_CYAN)};
     // The same shape set at two places, frame after frame: each frame is
     // clipped where its own shape fell.
     for (int frame = 0; frame < 3; ++frame) {
@@ -133,11 +133,11 @@ TEST(PixelClip, ARememberedClipIsTheOneItsShapeMakesWhereverItFalls) {
             g.TranslateTransform(dx, 0);
             g.SetClip(&circle);
             g.ResetTransform();
-            g.FillRectangle(&brush, 0, 0, SIZE, SIZE);
+            g.FillRectangle(&brush, 0, 0, CLIP_SIZE, CLIP_SIZE);
             const std::string at = "frame " + std::to_string(frame) + ", shift " + std::to_string(dx);
-            EXPECT_EQ(dc.pixel(int(60 + dx), 60), CYAN) << at;
+            EXPECT_EQ(dc.pixel(int(60 + dx), 60), CLIP_CYAN) << at;
             EXPECT_EQ(dc.pixel(int(95 + dx) + 10, 60), BLACK) << at;
-            EXPECT_EQ(dc.pixel(5, 60), dx == 0 ? BLACK : CYAN) << at;
+            EXPECT_EQ(dc.pixel(5, 60), dx == 0 ? BLACK : CLIP_CYAN) << at;
         }
     }
     // Narrowed by a second shape, then restored to the first.
@@ -145,13 +145,13 @@ TEST(PixelClip, ARememberedClipIsTheOneItsShapeMakesWhereverItFalls) {
     g.Clear(Color(BLACK));
     g.SetClip(&circle);
     const GraphicsState wide = g.Save();
-    g.SetClip(RectF{0, 0, 60, SIZE}, CombineModeIntersect);
-    g.FillRectangle(&brush, 0, 0, SIZE, SIZE);
-    EXPECT_EQ(dc.pixel(40, 60), CYAN);
+    g.SetClip(RectF{0, 0, 60, CLIP_SIZE}, CombineModeIntersect);
+    g.FillRectangle(&brush, 0, 0, CLIP_SIZE, CLIP_SIZE);
+    EXPECT_EQ(dc.pixel(40, 60), CLIP_CYAN);
     EXPECT_EQ(dc.pixel(80, 60), BLACK) << "the right half is cut off";
     g.Restore(wide);
-    g.FillRectangle(&brush, 0, 0, SIZE, SIZE);
-    EXPECT_EQ(dc.pixel(80, 60), CYAN) << "the circle alone again";
+    g.FillRectangle(&brush, 0, 0, CLIP_SIZE, CLIP_SIZE);
+    EXPECT_EQ(dc.pixel(80, 60), CLIP_CYAN) << "the circle alone again";
     EXPECT_EQ(dc.pixel(5, 5), BLACK);
 }
 
@@ -160,7 +160,7 @@ PixelClip ofRectangles(std::initializer_list<RectF> boxes) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(surface);
     for (const RectF& r : boxes) cairo_rectangle(cr, r.X, r.Y, r.Width, r.Height);
-    PixelClip clip = PixelClip::ofPath(cr, SIZE, SIZE);
+    PixelClip clip = PixelClip::ofPath(cr, CLIP_SIZE, CLIP_SIZE);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return clip;

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "platform/gfx/Graphics.h"
+#include "tests/support/Colours.h"
 
 using namespace platform::gfx;
 
 namespace {
 
-constexpr ARGB BLACK = 0xFF000000;
-constexpr ARGB CYAN = 0xFF00FFFF;
-constexpr int SIZE = 120;
+constexpr ARGB MASK_CYAN = 0xFF00FFFF;
+constexpr int MASK_SIZE = 120;
 
 // How two pictures differ: pixels, and the largest difference of a channel.
 struct Difference {
@@ -51,7 +51,7 @@ using Draw = std::function<void(Graphics&)>;
 // The drawing on a black surface with masks on or off, drawn twice as a
 // display draws frame after frame: masks are made on a shape's second draw.
 struct Picture {
-    DeviceContext dc{SIZE, SIZE};
+    DeviceContext dc{MASK_SIZE, MASK_SIZE};
     explicit Picture(bool masks, const Draw& draw, bool smooth = true) {
         dc.shapeMasks().setEnabled(masks);
         for (int frame = 0; frame < 2; ++frame) {
@@ -95,7 +95,7 @@ std::vector<Case> cases(PointF at) {
     return {
         {"triangle outline",
          [=](Graphics& g) {
-             const Pen pen(Color(CYAN), 2);
+             const Pen pen(Color(MASK_CYAN), 2);
              const auto p = moved(TRIANGLE, {x + 30, y + 30});
              g.DrawPolygon(&pen, p.data(), 3);
          }},
@@ -106,11 +106,11 @@ std::vector<Case> cases(PointF at) {
              g.DrawPolygon(&pen, p.data(), 8);
          }},
         {"circle", [=](Graphics& g) {
-             const Pen pen(Color(CYAN), 2);
+             const Pen pen(Color(MASK_CYAN), 2);
              g.DrawEllipse(&pen, x + 20, y + 20, 40, 40);
          }},
         {"small circle, hairline", [=](Graphics& g) {
-             const Pen pen(Color(CYAN), 0);
+             const Pen pen(Color(MASK_CYAN), 0);
              g.DrawEllipse(&pen, x + 50, y + 50, 12, 12);
          }},
         {"dashed line", [=](Graphics& g) {
@@ -134,12 +134,12 @@ std::vector<Case> cases(PointF at) {
              g.FillEllipse(&brush, x + 30, y + 40, 21, 13);
          }},
         {"pentagram filled, alternate", [=](Graphics& g) {
-             const SolidBrush brush{Color(CYAN)};
+             const SolidBrush brush{Color(MASK_CYAN)};
              const auto p = moved(PENTAGRAM, {x + 50, y + 50});
              g.FillPolygon(&brush, p.data(), 5);
          }},
         {"pentagram filled, winding", [=](Graphics& g) {
-             const SolidBrush brush{Color(CYAN)};
+             const SolidBrush brush{Color(MASK_CYAN)};
              const auto p = moved(PENTAGRAM, {x + 50, y + 50});
              g.FillPolygon(&brush, p.data(), 5, FillModeWinding);
          }},
@@ -150,7 +150,7 @@ std::vector<Case> cases(PointF at) {
              g.DrawRectangle(&pen, x + 10, y + 10, 30, 14);
          }},
         {"turned", [=](Graphics& g) {
-             const Pen pen(Color(CYAN), 2);
+             const Pen pen(Color(MASK_CYAN), 2);
              g.TranslateTransform(x + 60, y + 60);
              g.RotateTransform(33);
              g.DrawPolygon(&pen, TRIANGLE, 3);
@@ -158,7 +158,7 @@ std::vector<Case> cases(PointF at) {
          },
          true, false},
         {"scaled evenly", [=](Graphics& g) {
-             Pen pen(Color(CYAN), 1.5f);
+             Pen pen(Color(MASK_CYAN), 1.5f);
              const REAL dashes[] = {2, 1};
              pen.SetDashPattern(dashes, 2);
              g.TranslateTransform(x + 60, y + 60);
@@ -167,7 +167,7 @@ std::vector<Case> cases(PointF at) {
          }},
         {"scaled unevenly (left to Cairo)",
          [=](Graphics& g) {
-             const Pen pen(Color(CYAN), 2);
+             const Pen pen(Color(MASK_CYAN), 2);
              g.TranslateTransform(x + 60, y + 60);
              g.ScaleTransform(2, 1);
              g.DrawPolygon(&pen, STAR, 8);
@@ -182,7 +182,7 @@ std::vector<Case> cases(PointF at) {
          }},
         {"copied, opaque", [=](Graphics& g) {
              g.SetCompositingMode(CompositingModeSourceCopy);
-             const Pen pen(Color(CYAN), 2);
+             const Pen pen(Color(MASK_CYAN), 2);
              g.DrawEllipse(&pen, x + 40, y + 40, 20, 20);
          }},
         {"copied, translucent (left to Cairo)",
@@ -196,7 +196,7 @@ std::vector<Case> cases(PointF at) {
          false},
         {"larger than a symbol, drawn alike each frame",
          [=](Graphics& g) {
-             const Pen pen(Color(CYAN), 2);
+             const Pen pen(Color(MASK_CYAN), 2);
              g.DrawEllipse(&pen, x + 5, y + 5, 100, 100);
          },
          true, true, true},
@@ -253,10 +253,10 @@ TEST(ShapeMasks, AtTheMiddleOfAPlaceThePictureIsCairos) {
 // within other pixels then comes from one mask, the picture moved by exactly
 // the whole pixels between them.
 TEST(ShapeMasks, OneMaskServesASymbolAnywhere) {
-    const Pen pen(Color(CYAN), 2);
+    const Pen pen(Color(MASK_CYAN), 2);
     const auto first = moved(STAR, {20.3f, 25.6f});
     const Draw once = [&](Graphics& g) { g.DrawPolygon(&pen, first.data(), 8); };
-    DeviceContext dc(SIZE, SIZE), alone(SIZE, SIZE);
+    DeviceContext dc(MASK_SIZE, MASK_SIZE), alone(MASK_SIZE, MASK_SIZE);
     alone.shapeMasks().setEnabled(false);
     for (DeviceContext* on : {&dc, &alone}) {
         Graphics g(on);
@@ -285,7 +285,7 @@ TEST(ShapeMasks, OneMaskServesASymbolAnywhere) {
 // Cairo cuts it; a shape across the surface's edge draws only what lies on it.
 TEST(ShapeMasks, ClipsAndTheSurfaceEdgeCutAsCairoCuts) {
     const Draw across = [](Graphics& g) {
-        const Pen pen(Color(CYAN), 2);
+        const Pen pen(Color(MASK_CYAN), 2);
         const auto star = moved(STAR, {40.2f, 40.7f});
         GraphicsPath round;
         round.AddEllipse(30, 20, 50, 30);
@@ -296,7 +296,7 @@ TEST(ShapeMasks, ClipsAndTheSurfaceEdgeCutAsCairoCuts) {
         g.DrawPolygon(&pen, moved(STAR, {100.4f, 100.1f}).data(), 8);
         g.ResetClip();
         g.DrawEllipse(&pen, -9.5f, 50.3f, 20, 20);
-        g.DrawEllipse(&pen, SIZE - 8.2f, SIZE - 11.7f, 20, 20);
+        g.DrawEllipse(&pen, MASK_SIZE - 8.2f, MASK_SIZE - 11.7f, 20, 20);
     };
     Picture masked(true, across), alone(false, across);
     EXPECT_GT(masked.dc.shapeMasks().size(), 0u);
@@ -333,8 +333,8 @@ TEST(ShapeMasks, AClipEdgeCutsWithoutChangingWhatLiesWithin) {
             };
             Picture clipped(masks, drawing(true)), whole(masks, drawing(false));
             int within = 0, cut = 0, largest = 0;
-            for (int y = 0; y < SIZE; ++y)
-                for (int x = 0; x < SIZE; ++x) {
+            for (int y = 0; y < MASK_SIZE; ++y)
+                for (int x = 0; x < MASK_SIZE; ++x) {
                     const ARGB drawn = whole.dc.pixel(x, y), got = clipped.dc.pixel(x, y);
                     if (x >= X1 && x < X2 && y >= Y1 && y < Y2) {
                         for (int shift = 0; shift < 32; shift += 8)
@@ -361,7 +361,7 @@ TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
     struct Third {
         const char* name;
         std::function<void(Graphics&)> change;  // transform or clip before drawing
-        ARGB stroke = CYAN, fill = 0xFF206020;
+        ARGB stroke = MASK_CYAN, fill = 0xFF206020;
         REAL width = 2;
         // Cairo's antialiased edges through a clip differ by a few levels
         // from the same drawn whole; a mask out of place by far more.
@@ -380,15 +380,15 @@ TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
         {"recoloured", [](Graphics&) {}, 0xFFFF00FF, 0xFF808000},
         {"translucent", [](Graphics&) {}, 0x80FF8040, 0x90FFFFFF},
         {"wholly transparent", [](Graphics&) {}, 0x00FF8040, 0x00FFFFFF},
-        {"wider pen", [](Graphics&) {}, CYAN, 0xFF206020, 3},
-        {"clipped across", [](Graphics& g) { g.SetClip(RectF{30.5f, 20, 50, 70}); }, CYAN, 0xFF206020, 2, 16},
+        {"wider pen", [](Graphics&) {}, MASK_CYAN, 0xFF206020, 3},
+        {"clipped across", [](Graphics& g) { g.SetClip(RectF{30.5f, 20, 50, 70}); }, MASK_CYAN, 0xFF206020, 2, 16},
         {"clipped to a circle",
          [](Graphics& g) {
              GraphicsPath round;
              round.AddEllipse(20, 30, 80, 80);
              g.SetClip(&round);
          },
-         CYAN, 0xFF206020, 2, 16},
+         MASK_CYAN, 0xFF206020, 2, 16},
     };
     for (const Third& third : thirds)
         for (const bool smooth : {true, false}) {
@@ -398,7 +398,7 @@ TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
                 g.Clear(Color(BLACK));
                 g.SetSmoothingMode(smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
                 const SolidBrush under{Color(0xFF3060A0)};
-                g.FillRectangle(&under, 0, 0, 40, SIZE);
+                g.FillRectangle(&under, 0, 0, 40, MASK_SIZE);
                 if (last) third.change(g);
                 // A rose's arc with its ticks, across the surface's edges,
                 // and a disc with long solid rows.
@@ -410,12 +410,12 @@ TEST(ShapeMasks, LargeShapesAreServedOnlyWhereTheyWereDrawn) {
                     rose.AddLine(60 - 70 * std::cos(a), 100.6f - 70 * std::sin(a), 60 - 62 * std::cos(a),
                                  100.6f - 62 * std::sin(a));
                 }
-                const Pen pen(Color(last ? third.stroke : CYAN), last ? third.width : 2);
+                const Pen pen(Color(last ? third.stroke : MASK_CYAN), last ? third.width : 2);
                 const SolidBrush disc{Color(last ? third.fill : 0xFF206020)};
                 g.FillEllipse(&disc, 22.4f, 40.2f, 75, 70);
                 g.DrawPath(&pen, &rose);
             };
-            DeviceContext masked(SIZE, SIZE), alone(SIZE, SIZE);
+            DeviceContext masked(MASK_SIZE, MASK_SIZE), alone(MASK_SIZE, MASK_SIZE);
             alone.shapeMasks().setEnabled(false);
             for (DeviceContext* dc : {&masked, &alone})
                 for (int i = 0; i < 3; ++i) frame(*dc, i == 2);
@@ -435,13 +435,13 @@ TEST(ShapeMasks, AMapMovingEveryFrameLeavesTheStillShapesMasks) {
         Graphics g(&dc);
         g.Clear(Color(BLACK));
         g.SetSmoothingMode(SmoothingModeAntiAlias);
-        const Pen still(Color(CYAN), 2), moving(Color(0xFFFF00FF), 1.5f);
+        const Pen still(Color(MASK_CYAN), 2), moving(Color(0xFFFF00FF), 1.5f);
         g.DrawEllipse(&still, 10.5f, 10.5f, 100, 100);
         const float by = float(n) * 0.37f;
         g.DrawLine(&moving, 5, 20 + by / 8, 115, 100 - by / 16);
         g.DrawLine(&moving, 20 + by / 8, 5, 90, 115);
     };
-    DeviceContext dc(SIZE, SIZE), alone(SIZE, SIZE);
+    DeviceContext dc(MASK_SIZE, MASK_SIZE), alone(MASK_SIZE, MASK_SIZE);
     alone.shapeMasks().setEnabled(false);
     const int frames = int(ShapeMaskCache::LARGE_CAPACITY) * 2;
     for (int n = 0; n < frames; ++n) frame(dc, n);
@@ -455,8 +455,8 @@ TEST(ShapeMasks, AMapMovingEveryFrameLeavesTheStillShapesMasks) {
 // crash: zero lengths and radii, points far off the surface, bad numbers.
 TEST(ShapeMasks, DegenerateShapesDrawAsCairoDrawsThem) {
     const Draw odd = [](Graphics& g) {
-        const Pen pen(Color(CYAN), 2);
-        const SolidBrush brush{Color(CYAN)};
+        const Pen pen(Color(MASK_CYAN), 2);
+        const SolidBrush brush{Color(MASK_CYAN)};
         g.DrawLine(&pen, 30.4f, 30.4f, 30.4f, 30.4f);
         g.DrawEllipse(&pen, 50.5f, 50.5f, 0, 0);
         g.FillEllipse(&brush, 70, 70, 0, 10);
@@ -493,7 +493,7 @@ TEST(ShapeMasks, TextsAreCairosGlyphsOnCairosPixels) {
     for (const PointF& at : PLACES) {
         SCOPED_TRACE(std::to_string(at.X) + ", " + std::to_string(at.Y));
         const Draw texts = [&](Graphics& g) {
-            const SolidBrush cyan{Color(CYAN)}, translucent{Color(0x90FF40FF)};
+            const SolidBrush cyan{Color(MASK_CYAN)}, translucent{Color(0x90FF40FF)};
             g.DrawString(u"WPT12 ETA", -1, &font, PointF{at.X + 5, at.Y + 5}, &cyan);
             g.DrawString(u"0815Z", -1, &font, PointF{at.X + 30, at.Y + 25}, &translucent);
             g.TranslateTransform(at.X + 60, at.Y + 80);
@@ -506,9 +506,9 @@ TEST(ShapeMasks, TextsAreCairosGlyphsOnCairosPixels) {
         EXPECT_LE(d.largest, 1);
         EXPECT_GT(painted(alone.dc), 100);
     }
-    DeviceContext dc(SIZE, SIZE);
+    DeviceContext dc(MASK_SIZE, MASK_SIZE);
     Graphics g(&dc);
-    const SolidBrush cyan{Color(CYAN)};
+    const SolidBrush cyan{Color(MASK_CYAN)};
     for (const PointF& at : {PointF{10, 10}, PointF{40, 70}, PointF{3, 95}})
         g.DrawString(u"ELVAS", -1, &font, at, &cyan);
     EXPECT_EQ(dc.shapeMasks().size(), 1u);

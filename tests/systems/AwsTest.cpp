@@ -12,14 +12,14 @@ namespace {
 
 constexpr int WHOOP = 16;
 constexpr int CLICK = 46;
-constexpr int HUM = 54;
+constexpr int AWS_HUM = 54;
 constexpr int RELAY = 55;
 
 // A started aircraft whose sound folder holds a few sounds.
 class AwsGate : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int id : {WHOOP, 5, 6, CLICK, HUM, RELAY}) wave::writeSound(id, wave::tone(8000, 0.1));
+        for (int id : {WHOOP, 5, 6, CLICK, AWS_HUM, RELAY}) wave::writeSound(id, wave::tone(8000, 0.1));
         bed.start().runFor(0.2);
         aws = bed.aircraft()->aws();
         electric = bed.aircraft()->electric();
@@ -135,12 +135,12 @@ TEST_F(AwsGate, BatteryPowersTheUnitThroughTheElectricalNetwork) {
 }
 
 TEST_F(AwsGate, ElectricalNetworkHumsAndClicksThroughTheUnit) {
-    EXPECT_FALSE(sounds->isPlaying(HUM)) << "cold and dark";
+    EXPECT_FALSE(sounds->isPlaying(AWS_HUM)) << "cold and dark";
     electric->battery.setConnected(true);
     bed.runFor(1.0);
     ASSERT_TRUE(electric->isAnnunciatorPowerAvailable());
-    EXPECT_TRUE(sounds->isPlaying(HUM)) << "the instrument hum loops while DC power is there";
-    EXPECT_EQ(sounds->getVolume(HUM), 0) << "and has risen to the master volume";
+    EXPECT_TRUE(sounds->isPlaying(AWS_HUM)) << "the instrument hum loops while DC power is there";
+    EXPECT_EQ(sounds->getVolume(AWS_HUM), 0) << "and has risen to the master volume";
 
     electric->toggleBatteryGuard();
     EXPECT_TRUE(sounds->isPlaying(CLICK));
@@ -152,5 +152,5 @@ TEST_F(AwsGate, ElectricalNetworkHumsAndClicksThroughTheUnit) {
     electric->setGroundPowerSwitch(1);
     electric->battery.setConnected(false);
     bed.runFor(1.0);
-    EXPECT_FALSE(sounds->isPlaying(HUM)) << "the hum stops after DC power is gone";
+    EXPECT_FALSE(sounds->isPlaying(AWS_HUM)) << "the hum stops after DC power is gone";
 }

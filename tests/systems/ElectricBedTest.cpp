@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string poweredBuses(const Electric& e) {
+std::string bedPoweredBuses(const Electric& e) {
     std::string s;
     for (const PowerBus& b : e.buses) s += b.powered ? '1' : '0';
     return s;
@@ -24,7 +24,7 @@ TEST(ElectricStartup, ColdAndDarkLeavesEverythingOff) {
     TestBed bed;
     bed.coldAndDark().start().runFor(2);
     const Electric& e = *bed.aircraft()->electric();
-    EXPECT_EQ(poweredBuses(e), "0000000000000");
+    EXPECT_EQ(bedPoweredBuses(e), "0000000000000");
     EXPECT_FALSE(e.battery.connected);
     EXPECT_TRUE(e.battery.guardOpen);
     EXPECT_FALSE(e.dcPowerAvailable);
@@ -51,7 +51,7 @@ TEST(ElectricStartup, BatteryOnPowersTheBatteryBusesAndTheSimulatorFollows) {
     TestBed bed;
     bed.batteryOn().onGround().start().runFor(1);
     Electric& e = *bed.aircraft()->electric();
-    EXPECT_EQ(poweredBuses(e), "0000000000111");
+    EXPECT_EQ(bedPoweredBuses(e), "0000000000111");
     EXPECT_TRUE(e.isAnnunciatorPowerAvailable());
     EXPECT_TRUE(e.isOnBatteryOnly());
     EXPECT_EQ(bed.sim().variables().token(364), 1);
@@ -59,7 +59,7 @@ TEST(ElectricStartup, BatteryOnPowersTheBatteryBusesAndTheSimulatorFollows) {
     e.battery.setConnected(false);
     bed.runFor(0.2);
     EXPECT_EQ(bed.sim().variables().token(364), 0);
-    EXPECT_EQ(poweredBuses(e), "0000000000000");
+    EXPECT_EQ(bedPoweredBuses(e), "0000000000000");
 }
 
 TEST(ElectricStartup, ModeOnePowersTheBusesFromTheApuAtTheFirstTick) {
@@ -68,7 +68,7 @@ TEST(ElectricStartup, ModeOnePowersTheBusesFromTheApuAtTheFirstTick) {
     const Electric& e = *bed.aircraft()->electric();
     EXPECT_EQ(e.sideSource[0], SIDE_APU);
     EXPECT_EQ(e.sideSource[1], SIDE_APU);
-    EXPECT_EQ(poweredBuses(e).substr(0, 6), "111111");
+    EXPECT_EQ(bedPoweredBuses(e).substr(0, 6), "111111");
     EXPECT_FLOAT_EQ(e.apu.n, 100);
     EXPECT_FLOAT_EQ(e.apu.egt, e.apu.egtCeiling);
     EXPECT_EQ(e.apu.apuSwitch, APU_SWITCH_ON);
@@ -82,11 +82,11 @@ TEST(ElectricStartup, ModeTwoPowersTheBusesFromTheGenerators) {
     const Electric& e = *bed.aircraft()->electric();
     EXPECT_EQ(e.sideSource[0], SIDE_GENERATOR);
     EXPECT_EQ(e.sideSource[1], SIDE_GENERATOR);
-    EXPECT_EQ(poweredBuses(e), "1111111111111");
+    EXPECT_EQ(bedPoweredBuses(e), "1111111111111");
     EXPECT_TRUE(e.galleyPowered);
     EXPECT_TRUE(e.generator1.connected && e.generator2.connected);
     bed.runFor(30);
-    EXPECT_EQ(poweredBuses(e), "1111111111111") << "and so it stays with the engines running";
+    EXPECT_EQ(bedPoweredBuses(e), "1111111111111") << "and so it stays with the engines running";
 }
 
 TEST(ElectricStartup, AppliesOnceWhileTheClockStillStandsAtZero) {

@@ -20,7 +20,7 @@ ElectricalLoads amps(std::initializer_list<std::pair<int, float>> entries) {
     return l;
 }
 
-std::string poweredBuses(const Electric& e) {
+std::string networkPoweredBuses(const Electric& e) {
     std::string s;
     for (const PowerBus& b : e.buses) s += b.powered ? '1' : '0';
     return s;
@@ -86,7 +86,7 @@ TEST(ElectricNetwork, BusPowerBySources) {
         e.battery.connected = row.batteryConnected;
         e.standbyPowerSwitch = row.standby;
         rig.tick();
-        EXPECT_EQ(poweredBuses(e), row.expected) << row.name;
+        EXPECT_EQ(networkPoweredBuses(e), row.expected) << row.name;
     }
 }
 
@@ -294,7 +294,7 @@ TEST(ElectricSwitches, GroundPowerFeedsOnlyWhileItsContactorIsClosed) {
     e.setGroundPowerSwitch(2);
     EXPECT_TRUE(e.gpu.connected);
     rig.tick();
-    EXPECT_EQ(poweredBuses(e), "1111111111111");
+    EXPECT_EQ(networkPoweredBuses(e), "1111111111111");
 
     // Taking the battery off opens the ground power contactor: both sides drop.
     e.battery.setConnected(false);

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int APU_START = 51, APU_RUN = 52, APU_RUN_DOWN = 53, HUM = 54;
+constexpr int APU_START = 51, APU_RUN = 52, APU_RUN_DOWN = 53, HUM_SOUND = 54;
 
 }  // namespace
 
 TEST(ElectricSound, InstrumentHumFadesInAndOutOverHalfASecond) {
     TestBed bed;
-    wave::writeSound(HUM, wave::tone(8000, 0.1));
+    wave::writeSound(HUM_SOUND, wave::tone(8000, 0.1));
     bed.preference("Sound", "volume", "-300").start().runFor(0.2);
     Aircraft* a = bed.aircraft();
     Electric& e = *a->electric();
@@ -24,19 +24,19 @@ TEST(ElectricSound, InstrumentHumFadesInAndOutOverHalfASecond) {
         bed.frame(0.05);
         const std::uint32_t since = elapsedMs(a->getTime(), e.dcPowerOnTime);
         const int expected = since < 500 ? int(since) * 20 - 10000 : -300;
-        EXPECT_EQ(sounds.getVolume(HUM), expected) << since << " ms after DC power came on";
+        EXPECT_EQ(sounds.getVolume(HUM_SOUND), expected) << since << " ms after DC power came on";
     }
-    EXPECT_TRUE(sounds.isPlaying(HUM));
+    EXPECT_TRUE(sounds.isPlaying(HUM_SOUND));
 
     e.battery.setConnected(false);
     for (int frame = 0; frame < 14; ++frame) {
         bed.frame(0.05);
         const std::uint32_t since = elapsedMs(a->getTime(), e.dcPowerOffTime);
         if (since <= 500) {
-            EXPECT_EQ(sounds.getVolume(HUM), -int(since) * 20) << since << " ms after DC power went";
-            EXPECT_TRUE(sounds.isPlaying(HUM));
+            EXPECT_EQ(sounds.getVolume(HUM_SOUND), -int(since) * 20) << since << " ms after DC power went";
+            EXPECT_TRUE(sounds.isPlaying(HUM_SOUND));
         } else {
-            EXPECT_FALSE(sounds.isPlaying(HUM)) << since << " ms after DC power went";
+            EXPECT_FALSE(sounds.isPlaying(HUM_SOUND)) << since << " ms after DC power went";
         }
     }
 }
