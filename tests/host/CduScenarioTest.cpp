@@ -210,7 +210,7 @@ TEST(CduScenario, WaitRunsUntilARowReadsTheText) {
                                              "cdu key 6R\n"
                                              "run 0.2\n"
                                              "expect cdu 10 1201.0Z 03/01\n"
-                                             "wait cdu 10 30 1201.1Z ??/01\n");
+                                             "wait cdu 10 30 1201.1Z ?" "?/01\n");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     EXPECT_GE(bed.sim().simTime(), 66);

@@ -452,7 +452,9 @@ TEST(LegPath, ARebuiltActiveLegStaysOnTheSegmentAndChordBeingFlown) {
         ASSERT_EQ(leg.carriedValue, r.flownAfter) << r.what;
         const PathSegment& flown = leg.path[std::size_t(leg.carriedValue)];
         EXPECT_EQ(flown.turnDirection != 0, curve) << r.what;
-        if (curve) EXPECT_EQ(flown.spare, 3) << r.what << ": the chord being flown";
+        if (curve) {
+            EXPECT_EQ(flown.spare, 3) << r.what << ": the chord being flown";
+        }
     }
 }
 
@@ -500,8 +502,9 @@ TEST(LegPath, ARebuiltActiveLegKeepsItsEndAndLosesATurnToTheStraightSegmentToThe
         ASSERT_EQ(leg.path.size(), r.piecesAfter) << r.what;
         EXPECT_EQ(leg.carriedValue, r.flownAfter) << r.what;
         for (const PathSegment& s : leg.path) EXPECT_EQ(s.spare, 0) << r.what << ": no chord flown on the new pieces";
-        if (r.flownAfter < int(leg.path.size()))
+        if (r.flownAfter < int(leg.path.size())) {
             EXPECT_EQ(leg.path[std::size_t(r.flownAfter)].turnDirection, TURN_NONE) << r.what;
+        }
     }
 }
 
