@@ -252,7 +252,7 @@ TEST_F(CruisePredictions, EconomyCruiseAndDescentSpeedsFollowTheFuelOnBoard) {
     fly("set fuel 1 5000\nset fuel 2 5000\nrun 70\n");
     const float now = float(fuelOnBoardLb(bed.aircraft()) + fms().actPerf.zeroFuelWeight);
     ASSERT_NEAR(now, 110000.0f, 300.0f);
-    // CRZ: the part that governs, CAS or Mach.
+    // CRZ: whichever of CAS or Mach governs.
     const std::string cruise = page("CRZ")[4].substr(0, 4);
     const bool machShown = cruise[0] == '.';
     EXPECT_EQ(cruise, machShown ? table(25000, now, true) : table(24800, now, false) + " ")

@@ -54,7 +54,7 @@ TEST(KeyEventLog, KeepsTheLatestAndCountsEvery) {
 }
 
 // An expectation on the last run's events that the log no longer holds in
-// full fails with its line, not on the part still kept.
+// full fails with its line, not on the events still kept.
 TEST(KeyEventLog, AnExpectationOnARunLongerThanTheLogKeepsIsAnError) {
     TestBed bed;
     bed.start().runFor(0.1);
