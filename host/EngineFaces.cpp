@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Units.h"
 #include "displays/Eng.h"
 #include "module/IAircraft.h"
 #include "platform/gfx/Font.h"
@@ -24,7 +25,6 @@ constexpr ARGB FACE_NUMERAL = 0xFFBDBDBD;
 constexpr ARGB FACE_LABEL = 0xFFFFFFFF;
 constexpr ARGB FACE_NORMAL_BAND = 0xFF00A040;
 constexpr ARGB FACE_LIMIT = 0xFFFF0000;
-constexpr double FACE_DEGREE = 3.14159265358979323846 / 180.0;
 
 // One dial's scale: its ticks every minor step (a longer one every major),
 // its numerals every numeral step divided for the face, its normal band up
@@ -44,7 +44,7 @@ constexpr FaceRadii BIG_FACE{45.5f, 43.5f, 48.5f, 46.5f, 21.0f};
 constexpr FaceRadii SMALL_FACE{36.5f, 35.5f, 39.5f, 39.0f, 16.0f};
 
 PointF onFaceRadius(PointF centre, float angle, float r) {
-    const double a = angle * FACE_DEGREE;
+    const double a = angle * RADIANS_PER_DEGREE;
     return {centre.X + float(r * std::cos(a)), centre.Y + float(r * std::sin(a))};
 }
 

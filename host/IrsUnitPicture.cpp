@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Units.h"
 #include "displays/IIrsDisplay.h"
 #include "module/IAircraft.h"
 #include "platform/gfx/Font.h"
@@ -22,7 +23,6 @@ constexpr ARGB UNIT_UNSELECTED = 0xFF9AA0A6;
 constexpr ARGB UNIT_KNOB = 0xFF15171A;
 constexpr ARGB UNIT_LAMP_DARK = 0xFF25282B;
 constexpr ARGB UNIT_LAMP_LIT = 0xFFF2F2E8;
-constexpr double UNIT_DEGREE = 3.14159265358979323846 / 180.0;
 
 // The display selector's positions, in the interface's order.
 constexpr const char16_t* SELECTOR_POSITIONS[] = {u"TEST", u"TK/GS", u"PPOS", u"WIND", u"HDG/STS"};
@@ -31,7 +31,7 @@ constexpr PointF SELECTOR_KNOB{IrsUnitPicture::SELECTOR_X, IrsUnitPicture::SELEC
 constexpr PointF SYSTEM_SWITCH{216, 90};
 
 PointF aroundUnitKnob(PointF centre, float angle, float r) {
-    const double a = angle * UNIT_DEGREE;
+    const double a = angle * RADIANS_PER_DEGREE;
     return {centre.X + float(r * std::cos(a)), centre.Y + float(r * std::sin(a))};
 }
 
