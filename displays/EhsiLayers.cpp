@@ -313,8 +313,8 @@ void Ehsi::drawRouteSymbols(Graphics& g, const MapFrame& map, const FlightPlan& 
             text(g, ehsiText(constraint.c_str()), font20, whiteBrush, p.X + 14, y);
             y = p.Y + 36;
         }
-        if (leg.arrivalTime >= 0) {
-            const std::string eta = parser.formatZulu(leg.arrivalTime) + "Z";
+        if (const double arrival = plan.arrivalTime(i); arrival >= 0) {
+            const std::string eta = parser.formatZulu(arrival) + "Z";
             text(g, ehsiText(eta.c_str()), font20, whiteBrush, p.X + 14, y);
         }
     }

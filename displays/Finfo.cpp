@@ -164,7 +164,7 @@ void Finfo::routePage(bool metric, Page& p) const {
     } else {
         const bool arriving = predicted && fmsInFlight(aircraft);
         p.lines[3] = {u"Arrival Time",
-                      arriving ? wide(parser.formatHoursMinutes(plan->legs.back().arrivalTime)) : u"--:--", u"Z"};
+                      arriving ? wide(parser.formatHoursMinutes(plan->arrivalTime(plan->legCount() - 1))) : u"--:--", u"Z"};
     }
 }
 

@@ -158,6 +158,9 @@ void Fms::pressKey(std::int32_t key) {
             dispatchToPage(key);
             break;
     }
+    // Any key may have edited a plan's legs.
+    route.modFpl.legsChanged();
+    route.actFpl.legsChanged();
 }
 
 void Fms::dispatchToPage(std::int32_t key) {

@@ -148,7 +148,8 @@ const FlightPlanLeg* Fms::putClimbNextAltitude(const PerfPageView& view) {
         putTextRight(2, 24, text, CDU_LARGE, 0);
         putTextRight(3, 24, "TO " + ident, CDU_SMALL, 0);
         // The ETA is -1 until predicted.
-        putTimeDistance(4, constraint->arrivalTime, constraint->arrivalTime >= 0.0,
+        const double eta = route.modFpl.arrivalTimeOf(*constraint);
+        putTimeDistance(4, eta, eta >= 0.0,
                         std::max(0.0, path.climbConstraintDistance - along));
         return constraint;
     }

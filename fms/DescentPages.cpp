@@ -177,7 +177,8 @@ void Fms::renderDescentPage() {
             } else {
                 putTextRight(3, CDU_COLUMNS, "TO " + ident, CDU_SMALL, 0);
                 // The ETA is -1 until predicted.
-                putTimeDistance(4, constraint->arrivalTime, constraint->arrivalTime >= 0.0,
+                const double eta = route.modFpl.arrivalTimeOf(*constraint);
+                putTimeDistance(4, eta, eta >= 0.0,
                                 std::max(0.0, path.descentConstraintDistance - along));
             }
         }

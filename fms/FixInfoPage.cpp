@@ -96,8 +96,9 @@ void drawLine(Fms& fms, const FixEntry& e, int line, int row, const Crossings& c
     // A line changed since the predictions ran (or while they could not)
     // has no crossing, whatever point is left on the plan.
     const FlightPlanLeg* point = crossings.point[line];
-    if (!e.crossingFound[line] || !point || !knownCrossingTime(point->arrivalTime)) return;
-    fms.putText(row, 8, parser.formatZuluTenths(point->arrivalTime), CDU_LARGE, 0);
+    const double eta = point ? fms.fixInfo.plan.arrivalTimeOf(*point) : -1.0;
+    if (!e.crossingFound[line] || !point || !knownCrossingTime(eta)) return;
+    fms.putText(row, 8, parser.formatZuluTenths(eta), CDU_LARGE, 0);
     if (std::isfinite(crossings.toGo[line]))
         fms.putTextRight(row, 18, parser.formatInteger(crossings.toGo[line]), CDU_LARGE, 0);
     fms.putTextRight(row, 24, parser.formatAltitude(point->vnav.predictedAltitude), CDU_LARGE, 0);

@@ -14,6 +14,7 @@
 #include "cdu/FmsParser.h"
 #include "core/System.h"
 #include "fms/Cdu.h"
+#include "fms/ConstraintSpan.h"
 #include "fms/FixInfoData.h"
 #include "fms/FmsPerf.h"
 #include "fms/HoldList.h"
@@ -352,6 +353,10 @@ public:
     // fix, which points placed on the active leg stand before): the legs
     // between the active leg and it are timed back from it.
     void accumulateLegTimes(FlightPlan& plan, int anchor);
+#ifdef LOGIC_CHECK_PLAN_CACHES
+    void checkArrivalTimes(const FlightPlan& plan, int anchor, bool predicted, double atAnchor,
+                           double groundSpeed) const;
+#endif
 
     // ---- Entries and events the predictions follow (fms/PredictionEntries.cpp)
     // CRZ ALT and STEP TO from the scratchpad (or a shown prompt); false
@@ -624,6 +629,9 @@ public:
     LnavState lnavState;
     VnavPath actVnav;
     VnavPath modVnav;
+    // The path descent's span to its next constraint, of the active plan (0)
+    // and the modified one (1).
+    ConstraintSpans constraintSpans[2];
 
     // The database's one connection and its settings.
     std::shared_ptr<platform::db::Connection> navConnection;

@@ -57,7 +57,11 @@ PredictionSummary FmsPerf::updatePredictions(bool useModified) {
     if (!fms || !perfData(useModified).isDataComplete()) return summary;
     const float fuel = predictionFuel(useModified);
     const float gross = fuel + float(perfData(useModified).zeroFuelWeight);
+    // The run writes the legs' times and predicted altitudes, and reads them as it goes.
+    FlightPlan& plan = fms->plan(useModified);
+    plan.legsChanged();
     const TfdRecord total = predictPlan(useModified, summary);
+    plan.legsChanged();
     summary.tripFuel = total.fuelUsed;
     summary.destinationFuel = fuel - total.fuelUsed;
     summary.landingWeight = gross - total.fuelUsed;
@@ -65,6 +69,7 @@ PredictionSummary FmsPerf::updatePredictions(bool useModified) {
 }
 
 void FmsPerf::clearLegPredictions(FlightPlan& plan) {
+    plan.legsChanged();
     for (FlightPlanLeg& leg : plan.legs) {
         leg.tfd = TfdRecord();
         leg.cruiseFlag = 0;

@@ -77,8 +77,9 @@ void Fms::renderHoldPage() {
         putText(4, 0, "--/---", CDU_SMALL, 0);
     }
     // The ETA is the leg's predicted time at the fix; -1 until predicted.
-    if (modPerf.isDataComplete() && std::isfinite(leg.arrivalTime) && leg.arrivalTime >= 0.0) {
-        putTextRight(4, 23, parser.formatZuluTenths(leg.arrivalTime), CDU_LARGE, 0);
+    const double eta = plan.arrivalTime(index);
+    if (modPerf.isDataComplete() && std::isfinite(eta) && eta >= 0.0) {
+        putTextRight(4, 23, parser.formatZuluTenths(eta), CDU_LARGE, 0);
         putTextRight(4, CDU_COLUMNS, "Z", CDU_SMALL, 0);
     }
 

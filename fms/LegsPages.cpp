@@ -253,8 +253,9 @@ void Fms::renderRouteDataPage() {
         const bool activeWaypoint = i == activeIndex(plan) && r.routeActive && !r.modPending;
         putText(data, 0, leg.wpt.ident, CDU_LARGE, activeWaypoint ? 1 : 0);
         // An ETA that is not predicted yet (-1) is no time of day.
-        if (complete && std::isfinite(leg.arrivalTime) && leg.arrivalTime >= 0.0) {
-            putText(data, 9, parser.formatZulu(leg.arrivalTime), CDU_LARGE, 0);
+        const double eta = plan.arrivalTime(i);
+        if (complete && std::isfinite(eta) && eta >= 0.0) {
+            putText(data, 9, parser.formatZulu(eta), CDU_LARGE, 0);
             putText(data, 13, "Z", CDU_SMALL, 0);
         }
         if (!leg.cruiseFlag) continue;

@@ -237,30 +237,41 @@ int Fms::fixInfoActiveFixLeg() const {
 void Fms::accumulateLegTimes(FlightPlan& plan) { accumulateLegTimes(plan, plan.activeLegIndex); }
 
 void Fms::accumulateLegTimes(FlightPlan& plan, int anchor) {
-    const int first = plan.activeLegIndex;
-    if (first < 0 || first >= plan.legCount()) return;
-    anchor = std::clamp(anchor, first, plan.legCount() - 1);
     const bool predicted = modPerf.isDataComplete();
+    if (!plan.arrivals.lay(plan, anchor, predicted)) return;
+    // Unknown (-1) until LNAV has a time to the active fix.
+    const double atAnchor = lnavState.timeToGo < 0.0 ? -1.0 : zuluTimeSeconds(g_aircraft) + lnavState.timeToGo;
     const double groundSpeed = gpsGroundSpeed(g_aircraft);
-    // A leg's time: predicted, or at the ground speed while there is one
-    // (-1: none).
+    plan.arrivals.setAnchorTime(atAnchor, groundSpeed);
+#ifdef LOGIC_CHECK_PLAN_CACHES
+    checkArrivalTimes(plan, anchor, predicted, atAnchor, groundSpeed);
+#endif
+}
+
+#ifdef LOGIC_CHECK_PLAN_CACHES
+// The times as a walk over the legs from the anchor gives them, against those laid.
+void Fms::checkArrivalTimes(const FlightPlan& plan, int anchor, bool predicted, double atAnchor,
+                            double groundSpeed) const {
+    const int first = plan.activeLegIndex;
+    anchor = std::clamp(anchor, first, plan.legCount() - 1);
     auto legTime = [&](const FlightPlanLeg& leg) {
         if (predicted) return leg.time;
         return groundSpeed > 0.0 ? leg.distance / groundSpeed * 3600.0 : -1.0;
     };
-    // Unknown (-1) until LNAV has a time to the active fix.
-    const double atAnchor = lnavState.timeToGo < 0.0 ? -1.0 : zuluTimeSeconds(g_aircraft) + lnavState.timeToGo;
+    auto check = [&](int i, double walked) {
+        const double laid = plan.arrivalTime(i);
+        const bool same = walked < 0.0 ? laid < 0.0 : std::fabs(laid - walked) <= 1e-6 * std::max(1.0, walked);
+        if (!same) legsChangedUnannounced("arrival time", laid, walked);
+    };
     double eta = atAnchor;
     for (int i = anchor; i < plan.legCount(); ++i) {
-        FlightPlanLeg& leg = plan.legs[i];
         if (i > anchor && eta >= 0.0) {
-            const double time = legTime(leg);
+            const double time = legTime(plan.legs[i]);
             eta = time < 0.0 ? -1.0 : eta + time;
         }
         if (!std::isfinite(eta)) eta = -1.0;
-        leg.arrivalTime = eta;
+        check(i, eta);
     }
-    // Before the active fix: each point its fix's time less the leg after it.
     eta = atAnchor;
     for (int i = anchor - 1; i >= first; --i) {
         if (eta >= 0.0) {
@@ -268,6 +279,7 @@ void Fms::accumulateLegTimes(FlightPlan& plan, int anchor) {
             eta = time < 0.0 ? -1.0 : eta - time;
         }
         if (!std::isfinite(eta)) eta = -1.0;
-        plan.legs[i].arrivalTime = eta;
+        check(i, eta);
     }
 }
+#endif

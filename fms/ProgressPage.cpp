@@ -136,8 +136,9 @@ void ProgressPage::drawLeg(int row, const FlightPlanLeg& leg, bool known, double
     if (!values) return;
     if (known && std::isfinite(distanceToGo))
         fms.putTextRight(row + 1, 13, fms.parser.formatInteger(distanceToGo), CDU_LARGE, 0);
-    if (knownTime(leg.arrivalTime)) {
-        fms.putTextRight(row + 1, 18, fms.parser.formatZulu(leg.arrivalTime), CDU_LARGE, 0);
+    const double eta = plan.arrivalTimeOf(leg);
+    if (knownTime(eta)) {
+        fms.putTextRight(row + 1, 18, fms.parser.formatZulu(eta), CDU_LARGE, 0);
         fms.putTextRight(row + 1, 19, "Z", CDU_SMALL, 0);
     }
     if (std::isfinite(leg.tfd.fuelRemaining)) fms.putTextRight(row + 1, 24, weight(leg.tfd.fuelRemaining), CDU_LARGE, 0);
@@ -156,8 +157,8 @@ void ProgressPage::drawDestination() {
     while (reference && !reference->isRegularLeg()) reference = fms.modLegAt(--r);
     if (!reference) return;
     const PredictionSummary& summary = view.data->summaries[0];
-    const bool etaKnown = knownTime(reference->arrivalTime);
-    double eta = reference->arrivalTime;
+    double eta = plan.arrivalTimeOf(*reference);
+    const bool etaKnown = knownTime(eta);
     double fuel = summary.destinationFuel;
     if (!plan.destinationFound) {
         // The legs stop short: a cruise from the reference fix on, in the

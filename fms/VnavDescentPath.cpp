@@ -5,6 +5,7 @@
 
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
+#include "fms/ConstraintSpan.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/VnavMath.h"
@@ -22,12 +23,6 @@ constexpr std::int32_t DEVIATION_LIMIT = 9999;
 const char* const TD_PREFIX = "T/D-";
 
 bool isTdPoint(const PilotPoint& point) { return point.ident.rfind(TD_PREFIX, 0) == 0; }
-
-// An at-or-below constraint the predictions meet with more than 200 ft to spare.
-bool metWithSpare(const VnavRecord& v) {
-    return v.altitudeType == ALTITUDE_AT_OR_BELOW && v.predictedAltitude > 0 &&
-           double(v.altitude) > double(v.predictedAltitude) + 200.0;
-}
 
 double lengthOfLegs(const FlightPlan& plan, int first, int last) {  // legs first..last - 1
     double sum = 0;
@@ -131,16 +126,10 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
     // 5-6: the path to the next relevant constraint.
     const int k2 = std::clamp(relevant, i, plan.legCount() - 1);
     const FlightPlanLeg& kl = plan.legs[k2];
-    double z = kl.vnav.altitude;
-    double s = 0;
-    r.constraintDistance = 0;
-    for (int j = i; j <= k2; ++j) {
-        const FlightPlanLeg& lj = plan.legs[j];
-        r.constraintDistance += lj.distance;
-        if (j == 0 || plan.legs[j - 1].vnav.altitude > z || lj.vnav.altitude > z) s += lj.distance;
-        if (lj.vnav.altitudeValid && !(lj.vnav.predictedPhase != ALTITUDE_PHASE_CLIMB && metWithSpare(lj.vnav)))
-            z = lj.vnav.altitude;
-    }
+    const ConstraintSpan span = constraintSpans[modified ? 1 : 0].of(plan, i, k2);
+    const double z = span.altitude;
+    double s = span.pathLength;
+    r.constraintDistance = span.distance;
     r.constraintDistance -= along;
     s = std::max(0.0, s - along);
     r.requiredPathAngle = flightPathAngle(float(h), float(z), float(r.constraintDistance));

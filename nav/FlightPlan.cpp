@@ -1,6 +1,7 @@
 #include "nav/FlightPlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,7 +24,24 @@ std::int32_t nearestHundred(std::int32_t feet) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+std::uint64_t nextLegsRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
+
+void FlightPlan::legsChanged() { legsRevision_ = nextLegsRevision(); }
+
+double FlightPlan::arrivalTime(int i) const {
+    if (arrivals.covers(i) && i < legCount()) return arrivals.at(i);
+    return i >= 0 && i < legCount() ? legs[std::size_t(i)].arrivalTime : -1.0;
+}
+
+double FlightPlan::arrivalTimeOf(const FlightPlanLeg& leg) const {
+    if (legs.empty() || &leg < legs.data() || &leg >= legs.data() + legs.size()) return -1.0;
+    return arrivalTime(int(&leg - legs.data()));
+}
 
 bool FlightPlan::lastLeg(FlightPlanLeg& leg) const {
     if (legs.empty()) return false;
@@ -167,6 +185,7 @@ void FlightPlan::buildRouteRows() {
 }
 
 void FlightPlan::propagateAltitudeConstraints() {
+    legsChanged();
     for (int i = firstActive(); i < legCount(); ++i)
         if (!legs[i].vnav.angleEntered) legs[i].vnav.pathAngle = defaultPathAngle;
 
@@ -214,7 +233,17 @@ int FlightPlan::nextAtConstraintLeg() const {
 }
 
 int FlightPlan::nextRelevantConstraintLeg() const {
-    double baroAltitude = planServices().baroAltitude();
+    const double baroAltitude = planServices().baroAltitude();
+    walks_.bring(*this);
+    const int found = walks_.nextRelevantConstraintLeg(baroAltitude);
+#ifdef LOGIC_CHECK_PLAN_CACHES
+    if (found != walkToRelevantConstraintLeg(baroAltitude))
+        legsChangedUnannounced("nextRelevantConstraintLeg", found, walkToRelevantConstraintLeg(baroAltitude));
+#endif
+    return found;
+}
+
+int FlightPlan::walkToRelevantConstraintLeg(double baroAltitude) const {
     for (int i = firstActive(); i < legCount(); ++i) {
         const VnavRecord& vnav = legs[i].vnav;
         if (!vnav.altitudeValid) continue;
@@ -224,6 +253,20 @@ int FlightPlan::nextRelevantConstraintLeg() const {
 }
 
 bool FlightPlan::findLegAtDistance(double from, double to, double& distance, int& index, int phase) const {
+    walks_.bring(*this);
+    if (!walks_.usable()) return walkToLegAtDistance(from, to, distance, index, phase);
+    const bool found = walks_.findLegAtDistance(from, to, distance, index, phase);
+#ifdef LOGIC_CHECK_PLAN_CACHES
+    double walkedDistance = 0;
+    int walkedIndex = 0;
+    const bool walked = walkToLegAtDistance(from, to, walkedDistance, walkedIndex, phase);
+    if (found != walked || index != walkedIndex || distance != walkedDistance)
+        legsChangedUnannounced("findLegAtDistance", index + 1000 * found, walkedIndex + 1000 * walked);
+#endif
+    return found;
+}
+
+bool FlightPlan::walkToLegAtDistance(double from, double to, double& distance, int& index, int phase) const {
     distance = 0.0;
     index = 0;
     double end = 0.0;        // cumulative distance from the first leg
@@ -290,7 +333,12 @@ void FlightPlan::save(FlightFileContext* context, const char* section, const std
     saveFlightFileString(context, section, (prefix + ".name").c_str(), name);
     std::int32_t count = legCount();
     writeFlightFileKey(context, section, (prefix + ".legs.count").c_str(), FLIGHT_KEY_INT32, &count, sizeof count);
-    for (std::int32_t n = 0; n < count; ++n) legs[n].save(context, section, prefix + ".legs." + std::to_string(n));
+    for (std::int32_t n = 0; n < count; ++n) {
+        // Each leg is saved with its time as the FMS gives it now.
+        FlightPlanLeg leg = legs[n];
+        leg.arrivalTime = arrivalTime(n);
+        leg.save(context, section, prefix + ".legs." + std::to_string(n));
+    }
 }
 
 void FlightPlan::load(FlightFileContext* context, const char* section, const std::string& prefix) {
@@ -310,6 +358,7 @@ void FlightPlan::load(FlightFileContext* context, const char* section, const std
     legs.clear();
     // The geometry list indexed the legs just erased; the next recomputation rebuilds it.
     geometryList.clear();
+    legsChanged();
     legs.reserve(count);
     for (std::int32_t n = 0; n < count; ++n) {
         FlightPlanLeg leg;

@@ -7,6 +7,8 @@
 
 #include "nav/FlightPlanLeg.h"
 #include "nav/Ils.h"
+#include "nav/LegArrivals.h"
+#include "nav/LegWalks.h"
 #include "nav/PathSegment.h"
 #include "nav/RouteRow.h"
 #include "nav/Runway.h"
@@ -75,6 +77,19 @@ public:
     virtual ~FlightPlan() = default;
 
     int legCount() const { return static_cast<int>(legs.size()); }
+    // Whatever changes the legs' distances, times or constraints says so, and
+    // what is worked out from them (the searches below, the arrival times) is
+    // worked out again. A revision is unique among all plans: a copy of a plan
+    // shares its revision as it shares its legs.
+    void legsChanged();
+    std::uint64_t legsRevision() const { return legsRevision_; }
+    // When leg i's fix is reached, seconds of the day; negative when unknown.
+    // Of the legs from the active one on, as the FMS lays them each tick; of
+    // any other, the time it was last given.
+    double arrivalTime(int i) const;
+    // The same of a leg of this plan, found by where it lies (-1 for a leg
+    // that is not).
+    double arrivalTimeOf(const FlightPlanLeg& leg) const;
     // False when there are no legs.
     bool lastLeg(FlightPlanLeg& leg) const;
     // The fix leg n starts from; an empty waypoint for an index outside the legs.
@@ -186,6 +201,9 @@ public:
     Ils destIls;
     std::string name;
     std::vector<FlightPlanLeg> legs;
+    // The legs' times as the FMS lays them; read through arrivalTime. Not saved
+    // (each saved leg carries its time).
+    LegArrivals arrivals;
     // The legs that are not merged, as indices into legs, so that a copy of the
     // plan refers to its own legs.
     std::vector<std::int32_t> geometryList;
@@ -201,6 +219,11 @@ public:
     static constexpr int PASSES_PER_LEG = 20;
 
 private:
+    // The legs' searches as a walk over every leg, where the gathered ones cannot answer.
+    bool walkToLegAtDistance(double from, double to, double& distance, int& index, int phase) const;
+    int walkToRelevantConstraintLeg(double baroAltitude) const;
+    std::uint64_t legsRevision_ = 0;
+    mutable LegWalks walks_;
     int firstActive() const { return activeLegIndex > 0 ? activeLegIndex : 0; }
     void eraseLegs(int first, int last);  // legs first..last - 1
     void cleanUpAndRecompute();

@@ -120,6 +120,7 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
 
 void FlightPlan::recomputeGeometry() {
     if (recomputationSuspended) return;
+    legsChanged();
     totalDistance = 0.0;
     timeToGo = 0.0;
     changed = true;
@@ -158,6 +159,8 @@ void FlightPlan::recomputeGeometry() {
     // Without legs the plan is the direct way from origin to destination.
     if (legs.empty()) totalDistance = directDistance;
     findNextActiveLeg(nextActiveOffset);
+    // What was looked up of the legs while they were laid out is looked up again.
+    legsChanged();
 }
 
 bool FlightPlan::findPointAtDistance(double distance, const std::string& name, int& legIndex,

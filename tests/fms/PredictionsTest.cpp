@@ -189,16 +189,44 @@ TEST_F(Predictions, ArrivalTimes) {
     plan.activeLegIndex = 1;
     fms.lnavState.timeToGo = -1.0;
     fms.accumulateLegTimes(plan);
-    for (int i = 1; i < plan.legCount(); ++i) EXPECT_EQ(plan.legs[i].arrivalTime, -1.0) << "leg " << i;
+    for (int i = 1; i < plan.legCount(); ++i) EXPECT_EQ(plan.arrivalTime(i), -1.0) << "leg " << i;
 
     fms.lnavState.timeToGo = 120.0;
     fms.accumulateLegTimes(plan);
-    const double first = plan.legs[1].arrivalTime;
+    const double first = plan.arrivalTime(1);
     ASSERT_GE(first, 0.0);
     for (int i = 2; i < plan.legCount(); ++i) {
-        EXPECT_NEAR(plan.legs[i].arrivalTime, plan.legs[i - 1].arrivalTime + plan.legs[i].time, 1e-6) << "leg " << i;
-        EXPECT_GT(plan.legs[i].arrivalTime, plan.legs[i - 1].arrivalTime) << "leg " << i;
+        EXPECT_NEAR(plan.arrivalTime(i), plan.arrivalTime(i - 1) + plan.legs[i].time, 1e-6) << "leg " << i;
+        EXPECT_GT(plan.arrivalTime(i), plan.arrivalTime(i - 1)) << "leg " << i;
     }
+}
+
+// From tick to tick only the time to the active fix moves the fixes' times;
+// a fix passed keeps the time it was last given (the map and a saved flight
+// show it), and the times ahead are laid again from the new active fix.
+TEST_F(Predictions, ArrivalTimesFollowTheActiveFixAndAPassedFixKeepsItsTime) {
+    fms.updatePredictions();
+    FlightPlan& plan = act();
+    plan.activeLegIndex = 1;
+    fms.lnavState.timeToGo = 120.0;
+    fms.accumulateLegTimes(plan);
+    const double second = plan.arrivalTime(2), last = plan.arrivalTime(plan.legCount() - 1);
+    ASSERT_GT(second, 0.0);
+    fms.lnavState.timeToGo = 60.0;
+    fms.accumulateLegTimes(plan);
+    EXPECT_NEAR(plan.arrivalTime(2), second - 60.0, 1e-6);
+    EXPECT_NEAR(plan.arrivalTime(plan.legCount() - 1), last - 60.0, 1e-6);
+
+    const double passed = plan.arrivalTime(1);
+    plan.sequenceLeg();
+    fms.lnavState.timeToGo = 300.0;
+    fms.accumulateLegTimes(plan);
+    EXPECT_EQ(plan.arrivalTime(1), passed) << "the fix passed";
+    EXPECT_NEAR(plan.arrivalTime(3), plan.arrivalTime(2) + plan.legs[3].time, 1e-6);
+    // A new revision of the legs (the next predictions) keeps it too.
+    fms.updatePredictions();
+    fms.accumulateLegTimes(plan);
+    EXPECT_EQ(plan.arrivalTime(1), passed);
 }
 
 // Without PERF INIT the legs are timed at the GPS ground speed, and not at
@@ -210,8 +238,8 @@ TEST_F(Predictions, ArrivalTimesWithoutPredictionsOnTheGround) {
     fms.lnavState.timeToGo = 60.0;
     ASSERT_EQ(gpsGroundSpeed(rig.aircraft), 0.0);
     fms.accumulateLegTimes(plan);
-    EXPECT_GE(plan.legs[0].arrivalTime, 0.0);
-    for (int i = 1; i < plan.legCount(); ++i) EXPECT_EQ(plan.legs[i].arrivalTime, -1.0) << "leg " << i;
+    EXPECT_GE(plan.arrivalTime(0), 0.0);
+    for (int i = 1; i < plan.legCount(); ++i) EXPECT_EQ(plan.arrivalTime(i), -1.0) << "leg " << i;
 }
 
 // The fuel at the destination against the messages: below 2000 lb

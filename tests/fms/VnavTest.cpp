@@ -47,6 +47,9 @@ protected:
 
     FlightPlan& act() { return rig.act(); }
     VnavPath& run(bool modified = false) {
+        // The cases set the legs by hand, which the FMS's own writers announce.
+        rig.mod().legsChanged();
+        act().legsChanged();
         fms.updateVnav(modified);
         return modified ? fms.modVnav : fms.actVnav;
     }

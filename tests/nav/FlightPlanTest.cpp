@@ -265,6 +265,7 @@ TEST(FlightPlan, NextAtAndRelevantConstraintLegs) {
     constrain(plan.legs[2], 12000, ALTITUDE_AT_OR_BELOW, ALTITUDE_PHASE_DESCENT);
     constrain(plan.legs[3], 6000, ALTITUDE_AT_OR_ABOVE, ALTITUDE_PHASE_DESCENT);
     constrain(plan.legs[4], 4000, ALTITUDE_AT, ALTITUDE_PHASE_DESCENT);
+    plan.legsChanged();  // as every writer of the legs says
     EXPECT_EQ(plan.nextAtConstraintLeg(), 4) << "leg 0 lies behind the active leg";
     EXPECT_EQ(plan.nextRelevantConstraintLeg(), 3) << "at or below 12000 is met at 10000 ft";
     services.altitude = 15000;
@@ -280,6 +281,7 @@ TEST(FlightPlan, FindLegAtDistance) {
     constrain(plan.legs[3], 8000, ALTITUDE_AT_OR_BELOW, ALTITUDE_PHASE_DESCENT);
     plan.legs[3].vnav.predictedAltitude = 7000;  // met with 1000 ft to spare
     constrain(plan.legs[4], 5000, ALTITUDE_AT, ALTITUDE_PHASE_DESCENT);
+    plan.legsChanged();  // as every writer of the legs says
 
     double distance = -1;
     int index = -1;
@@ -295,12 +297,15 @@ TEST(FlightPlan, FindLegAtDistance) {
     EXPECT_EQ(index, 4) << "leg 3 ends at 40 but is met with room";
     EXPECT_EQ(distance, 40);
     plan.legs[3].vnav.predictedAltitude = 7900;
+    plan.legsChanged();
     ASSERT_TRUE(plan.findLegAtDistance(30, 100, distance, index, ALTITUDE_PHASE_DESCENT));
     EXPECT_EQ(index, 3) << "within 200 ft it counts";
     plan.legs[3].vnav.predictedAltitude = 0;
+    plan.legsChanged();
     ASSERT_TRUE(plan.findLegAtDistance(30, 100, distance, index, ALTITUDE_PHASE_DESCENT));
     EXPECT_EQ(index, 3) << "not predicted: it counts";
     plan.legs[3].vnav.predictedAltitude = std::numeric_limits<std::int32_t>::max();  // as a saved flight may hold
+    plan.legsChanged();
     ASSERT_TRUE(plan.findLegAtDistance(30, 100, distance, index, ALTITUDE_PHASE_DESCENT));
     EXPECT_EQ(index, 3) << "predicted far above: it counts, without the 200 ft wrapping round";
 
