@@ -224,6 +224,7 @@ void Fms::updateLnav() {
     in.inAir = inFlight;
     in.lnavEngaged = autopilotRollMode(g_aircraft) == ROLL_LNAV;
     in.rollRate = autopilotRollRate(g_aircraft);
+    in.rollLag = autopilotRollLag(g_aircraft);
     LnavTick(*this, in).run();
 }
 

@@ -214,11 +214,12 @@ double LnavTick::straightHandover() const {
     if (turn.turnDirection == TURN_NONE || turn.radius <= 0.0 || leg_->distance < CHORD_LEG_LENGTH)
         return STRAIGHT_HANDOVER;
     // The arc's bank is commanded at once where it takes over, and reached at
-    // the autopilot's roll rate: begun half the roll early, the roll is
-    // centred on the arc's start, as near the arc as a rolling aircraft flies.
+    // the autopilot's roll rate, the bank trailing the command by the roll
+    // loop's lag: begun that lag and half the roll early, the roll is centred
+    // on the arc's start, as near the arc as a rolling aircraft flies.
     const double gs = in_.irsGroundSpeed;
     const double bank = std::atan(gs * gs / (BANK_FACTOR * turn.radius * FEET_PER_NM)) * NAV_RAD_TO_DEG;
-    return gs / 3600.0 * bank / in_.rollRate / 2.0;
+    return gs / 3600.0 * (bank / in_.rollRate / 2.0 + in_.rollLag);
 }
 
 bool LnavTick::arcLeg() {

@@ -31,6 +31,7 @@ struct LnavInputs {
     double trueHeading = 0.0;
     double irsGroundSpeed = 0.0;
     double rollRate = 0.0;  // degrees a second, the autopilot's fastest roll (0 without one)
+    double rollLag = 0.0;   // seconds the bank trails the roll command while rolling
     double variation = 0.0;  // east positive
     double gpsGroundSpeed = 0.0;
     double altitude = 0.0;  // ft, the air data's

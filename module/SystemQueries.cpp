@@ -439,6 +439,10 @@ double autopilotRollRate(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? std::fabs(a->rollRateController.maxOutput) : 0;
 }
+double autopilotRollLag(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a && a->rollRateController.kp > 0 ? 1.0 / a->rollRateController.kp : 0;
+}
 void pressAutopilotLnav(Aircraft* aircraft) {
     if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->pressLnav();
 }

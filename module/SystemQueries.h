@@ -179,6 +179,9 @@ bool isYawDamperLightOn(const Aircraft* aircraft);
 int autopilotRollMode(const Aircraft* aircraft);
 // The fastest the autopilot rolls the aircraft, degrees a second.
 double autopilotRollRate(const Aircraft* aircraft);
+// Seconds the bank trails the autopilot's rate-limited roll command while it
+// rolls (its roll-rate loop's time constant); 0 without an autopilot.
+double autopilotRollLag(const Aircraft* aircraft);
 void pressAutopilotLnav(Aircraft* aircraft);  // the LNAV button: engages or leaves LNAV
 int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law

@@ -172,17 +172,19 @@ FlightSeen flyRoute(const Condition& c) {
 // once abeam it, and the bank within the autopilot's limit (the world's roll
 // settling a few tenths past the command). A roll begun a fixed 0.4 NM before
 // the arc, not at half the roll, turns the short arc's 16 degrees before it
-// and cuts 0.18 NM inside. What is left comes from the roll into the turn:
-// the bank settles a second and a half after the roll rate's ramp, so the
-// arc is begun with the heading a degree or two behind its tangent, which
-// the arc's turn-rate loop takes back only slowly at FL350's speed.
+// and cuts 0.18 NM inside; one begun at half the roll but not the roll loop's
+// lag earlier starts the arc with the heading behind its tangent, 0.16 NM
+// beyond the next leg at FL350. What is left at FL350 (0.12 NM) is the 45
+// degree turn's arc flown near the bank limit, with little bank to spare to
+// take back what the roll-in leaves, and the 120 degree turn still turning
+// as it rolls out onto the straight.
 TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
     const Condition conditions[] = {
-        {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.12, 0.12, 0.12},
-        {"250 kt at 8000 ft, 20 kt from the west", 8000, 250, 0, 270, 20, {6, 8, 10, 14, 10}, 0.12, 0.12, 0.12},
-        {"M.78 at FL350, calm", 35000, 266, 0.78, 0, 0, {8, 12, 18, 30, 22}, 0.18, 0.18, 0.18},
-        {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.18, 0.18, 0.18},
-        {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.1, 0.1, 0.1},
+        {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.08, 0.08, 0.08},
+        {"250 kt at 8000 ft, 20 kt from the west", 8000, 250, 0, 270, 20, {6, 8, 10, 14, 10}, 0.08, 0.08, 0.08},
+        {"M.78 at FL350, calm", 35000, 266, 0.78, 0, 0, {8, 12, 18, 30, 22}, 0.135, 0.135, 0.09},
+        {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.135, 0.135, 0.09},
+        {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.05, 0.05, 0.05},
     };
     for (const Condition& c : conditions) {
         const FlightSeen seen = flyRoute(c);
