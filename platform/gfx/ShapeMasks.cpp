@@ -273,6 +273,19 @@ std::size_t ShapeMaskCache::KeyHash::operator()(const std::vector<std::int64_t>&
     return std::size_t(h ^ (h >> 29));
 }
 
+std::size_t ShapeMaskCache::bytesHeld() const {
+    std::size_t bytes = 0;
+    for (const Store* store : {&masks_, &large_}) {
+        bytes += store->bucket_count() * sizeof(void*);
+        for (const auto& [key, mask] : *store) {
+            // A node: the next pointer, the hash, the key and the mask.
+            bytes += 2 * sizeof(void*) + sizeof(key) + sizeof(mask) + key.capacity() * sizeof(std::int64_t) +
+                     mask.spans.capacity() * sizeof(ShapeMask::Span) + mask.coverage.capacity();
+        }
+    }
+    return bytes;
+}
+
 void ShapeMaskCache::setEnabled(bool on) {
     enabled_ = on;
     if (on) return;

@@ -97,6 +97,9 @@ public:
     std::size_t largeSize() const { return large_.size(); }
     // Large shapes' masks made so far.
     std::size_t largeMade() const { return largeMade_; }
+    // The bytes the stores hold, keys and masks, as allocated (a walk over
+    // every key).
+    std::size_t bytesHeld() const;
 
 private:
     struct KeyHash {
