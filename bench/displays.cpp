@@ -316,6 +316,7 @@ void BM_EhsiDrawMoving(benchmark::State& state) {
     }
     state.counters["mask_bytes"] = double(dc.shapeMasks().bytesHeld());
     state.counters["mask_keys"] = double(dc.shapeMasks().size());
+    state.counters["masks_made"] = benchmark::Counter(double(dc.shapeMasks().made()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EhsiDrawMoving)->Unit(benchmark::kMicrosecond);
 

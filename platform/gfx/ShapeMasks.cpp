@@ -392,6 +392,7 @@ const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& an
     }
     largeBytes_ += mask.coverage.size();
     ++largeMade_;
+    ++made_;
     return &large_.insert_or_assign(key_, Entry{std::move(mask), frame_}).first->second.mask;
 }
 
@@ -425,6 +426,7 @@ const ShapeMask* ShapeMaskCache::find(Store& store, std::size_t capacity, const 
 }
 
 const ShapeMask* ShapeMaskCache::keep(const std::vector<std::int64_t>& key, ShapeMask mask) {
+    ++made_;
     if (masks_.size() >= CAPACITY && !masks_.contains(key)) masks_.clear();
     return &masks_.insert_or_assign(key, Entry{std::move(mask), frame_}).first->second.mask;
 }

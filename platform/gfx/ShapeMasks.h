@@ -106,7 +106,8 @@ public:
     // Keys kept: masks, and shapes seen once; of them, large shapes'.
     std::size_t size() const { return masks_.size() + large_.size(); }
     std::size_t largeSize() const { return large_.size(); }
-    // Large shapes' masks made so far.
+    // Masks made so far: all, and large shapes'.
+    std::size_t made() const { return made_; }
     std::size_t largeMade() const { return largeMade_; }
     // The bytes the stores hold, keys and masks, as allocated (a walk over
     // every key).
@@ -129,6 +130,7 @@ private:
     Store large_;
     std::size_t largeBytes_ = 0;
     std::size_t largeMade_ = 0;
+    std::size_t made_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t sweptIn_ = 0;
     std::vector<std::int64_t> key_;  // reused between calls
