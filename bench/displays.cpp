@@ -286,6 +286,40 @@ BENCHMARK(BM_EhsiDrawWarm)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 void BM_EhsiDrawWarmUnmasked(benchmark::State& state) { ehsiDrawWarm(state, false); }
 BENCHMARK(BM_EhsiDrawWarmUnmasked)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
+// The busy map in MAP mode as the aircraft flies on and turns: every frame
+// moves the map's shapes and turns the rose, as in flight. mask_bytes is what
+// the surface's masks hold after the frames: what stayed put and what moved
+// lately, not every place the map was ever drawn at.
+void BM_EhsiDrawMoving(benchmark::State& state) {
+    BusyMap scene;
+    AlwaysDueEhsi ehsi;
+    scene.into(ehsi.neighbours);
+    ehsi.toggleRouteData();
+    ehsi.toggleWaypoints();
+    ehsi.toggleNavaids();
+    ehsi.setRange(40);
+    ehsi.mode = Ehsi::MAP;
+    DeviceContext dc(460, 540);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // 280 kt at 20 frames a second, turning at a degree a second.
+        const double heading = 20 + 0.05 * double(frames % 7200);
+        const double latitude = 47 + 0.0000648 * double(frames % 7200);
+        for (EhsiIrsReading* irs : {&ehsi.neighbours.irs, &ehsi.neighbours.irsUnit[0], &ehsi.neighbours.irsUnit[1]}) {
+            irs->magneticTrack = irs->trueTrack = irs->referenceHeading = irs->trueHeading = float(heading);
+            irs->latitude = latitude;
+        }
+        ehsi.neighbours.fms.latitude = latitude;
+        ++frames;
+        ehsi.step();
+        ehsi.drawOnReadings(&dc, false);
+    }
+    state.counters["mask_bytes"] = double(dc.shapeMasks().bytesHeld());
+    state.counters["mask_keys"] = double(dc.shapeMasks().size());
+    state.counters["masks_made"] = benchmark::Counter(double(dc.shapeMasks().made()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EhsiDrawMoving)->Unit(benchmark::kMicrosecond);
+
 void BM_EhsiDrawCold(benchmark::State& state) {
     BusyMap scene;
     DeviceContext dc(460, 540);

@@ -136,7 +136,10 @@ public:
 
     // For the Graphics made on it.
     cairo_surface_t* surface() const { return surface_; }
-    void graphicsCreated() { ++graphicsMade_; }
+    void graphicsCreated() {
+        ++graphicsMade_;
+        shapeMasks_.nextFrame();
+    }
     PixelClipCache& clipCache() { return clipCache_; }
     ShapeMaskCache& shapeMasks() { return shapeMasks_; }
 

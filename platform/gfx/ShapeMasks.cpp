@@ -273,6 +273,35 @@ std::size_t ShapeMaskCache::KeyHash::operator()(const std::vector<std::int64_t>&
     return std::size_t(h ^ (h >> 29));
 }
 
+void ShapeMaskCache::nextFrame() {
+    ++frame_;
+    if (frame_ - sweptIn_ < AGE_FRAMES) return;
+    sweptIn_ = frame_;
+    dropUnusedSince(frame_ - AGE_FRAMES);
+}
+
+void ShapeMaskCache::dropUnusedSince(std::uint64_t frame) {
+    std::erase_if(masks_, [frame](const auto& entry) { return entry.second.usedIn < frame; });
+    std::erase_if(large_, [&](const auto& entry) {
+        if (entry.second.usedIn >= frame) return false;
+        largeBytes_ -= entry.second.mask.coverage.size();
+        return true;
+    });
+}
+
+std::size_t ShapeMaskCache::bytesHeld() const {
+    std::size_t bytes = 0;
+    for (const Store* store : {&masks_, &large_}) {
+        bytes += store->bucket_count() * sizeof(void*);
+        for (const auto& [key, entry] : *store) {
+            // A node: the next pointer, the hash, the key and the entry.
+            bytes += 2 * sizeof(void*) + sizeof(key) + sizeof(entry) + key.capacity() * sizeof(std::int64_t) +
+                     entry.mask.spans.capacity() * sizeof(ShapeMask::Span) + entry.mask.coverage.capacity();
+        }
+    }
+    return bytes;
+}
+
 void ShapeMaskCache::setEnabled(bool on) {
     enabled_ = on;
     if (on) return;
@@ -363,7 +392,8 @@ const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& an
     }
     largeBytes_ += mask.coverage.size();
     ++largeMade_;
-    return &large_.insert_or_assign(key_, std::move(mask)).first->second;
+    ++made_;
+    return &large_.insert_or_assign(key_, Entry{std::move(mask), frame_}).first->second.mask;
 }
 
 const ShapeMask* ShapeMaskCache::find(const std::vector<std::int64_t>& key, bool& make) {
@@ -375,27 +405,30 @@ const ShapeMask* ShapeMaskCache::find(Store& store, std::size_t capacity, const 
     make = false;
     const auto found = store.find(key);
     if (found != store.end()) {
-        make = found->second.width < 0;
-        return make ? nullptr : &found->second;
+        found->second.usedIn = frame_;
+        make = found->second.mask.width < 0;
+        return make ? nullptr : &found->second.mask;
     }
     if (store.size() >= capacity) {
         // Shapes seen once go first: a map moving every frame brings new
         // ones each frame, and the masks of what stays put are kept.
-        std::erase_if(store, [](const auto& entry) { return entry.second.width < 0; });
+        std::erase_if(store, [](const auto& entry) { return entry.second.mask.width < 0; });
         if (store.size() >= capacity / 2) {
             store.clear();
             if (&store == &large_) largeBytes_ = 0;
         }
     }
-    ShapeMask seen;
-    seen.width = -1;
+    Entry seen;
+    seen.mask.width = -1;
+    seen.usedIn = frame_;
     store.emplace(key, std::move(seen));
     return nullptr;
 }
 
 const ShapeMask* ShapeMaskCache::keep(const std::vector<std::int64_t>& key, ShapeMask mask) {
+    ++made_;
     if (masks_.size() >= CAPACITY && !masks_.contains(key)) masks_.clear();
-    return &masks_.insert_or_assign(key, std::move(mask)).first->second;
+    return &masks_.insert_or_assign(key, Entry{std::move(mask), frame_}).first->second.mask;
 }
 
 void blendMask(cairo_surface_t* surface, const ShapeMask& mask, int anchorX, int anchorY, ARGB color,

@@ -59,6 +59,11 @@ struct MaskPaint {
 // was drawn before, at the very same device place: its mask is what Cairo
 // rasterises there, cut to the surface. Such masks have a store of their
 // own, so a large shape that moves every frame never pushes the symbols out.
+//
+// What the display has not drawn for AGE_FRAMES frames (a digit since
+// changed, a map shape since moved) is dropped: the cache holds what the
+// display draws now, however seldom it draws, not every shape it ever drew
+// until a store is full.
 class ShapeMaskCache {
 public:
     // Paths larger than this either way (device pixels) are large shapes.
@@ -71,6 +76,9 @@ public:
     // kept before their store starts afresh.
     static constexpr std::size_t LARGE_CAPACITY = 256;
     static constexpr std::size_t LARGE_BYTES = std::size_t(8) << 20;
+    // Frames a key is kept unused: between this and twice this many, as the
+    // stores are swept every AGE_FRAMES frames.
+    static constexpr std::uint64_t AGE_FRAMES = 8;
 
     // Farther than any surface reaches, device pixels: a shape with a point
     // beyond is left to Cairo.
@@ -89,27 +97,42 @@ public:
     const ShapeMask* find(const std::vector<std::int64_t>& key, bool& make);
     const ShapeMask* keep(const std::vector<std::int64_t>& key, ShapeMask mask);
 
+    // A frame of the display begins (a Graphics is made on its surface).
+    void nextFrame();
+
     // Off: every shape is left to Cairo (a picture to compare against).
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
     // Keys kept: masks, and shapes seen once; of them, large shapes'.
     std::size_t size() const { return masks_.size() + large_.size(); }
     std::size_t largeSize() const { return large_.size(); }
-    // Large shapes' masks made so far.
+    // Masks made so far: all, and large shapes'.
+    std::size_t made() const { return made_; }
     std::size_t largeMade() const { return largeMade_; }
+    // The bytes the stores hold, keys and masks, as allocated (a walk over
+    // every key).
+    std::size_t bytesHeld() const;
 
 private:
     struct KeyHash {
         std::size_t operator()(const std::vector<std::int64_t>& key) const;
     };
-    using Store = std::unordered_map<std::vector<std::int64_t>, ShapeMask, KeyHash>;
+    struct Entry {
+        ShapeMask mask;
+        std::uint64_t usedIn = 0;  // the frame that last drew it
+    };
+    using Store = std::unordered_map<std::vector<std::int64_t>, Entry, KeyHash>;
     const ShapeMask* find(Store& store, std::size_t capacity, const std::vector<std::int64_t>& key, bool& make);
+    void dropUnusedSince(std::uint64_t frame);
 
     bool enabled_ = true;
     Store masks_;
     Store large_;
     std::size_t largeBytes_ = 0;
     std::size_t largeMade_ = 0;
+    std::size_t made_ = 0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t sweptIn_ = 0;
     std::vector<std::int64_t> key_;  // reused between calls
 };
 

@@ -451,6 +451,60 @@ TEST(ShapeMasks, AMapMovingEveryFrameLeavesTheStillShapesMasks) {
     EXPECT_LE(compare(dc, alone).largest, 1);
 }
 
+// What a display stops drawing (a digit since changed, a symbol or a range
+// arc since moved) is dropped within twice AGE_FRAMES of its frames, however
+// seldom it draws; what it draws every frame keeps the mask it made once.
+// Drawn again later, a dropped shape is Cairo's picture as before.
+TEST(ShapeMasks, WhatADisplayNoLongerDrawsIsDropped) {
+    FontFamily family(u"Arial");
+    ASSERT_TRUE(family.IsAvailable());
+    const Font font(&family, 15, FontStyleRegular, UnitPixel);
+    const Pen pen(Color(MASK_CYAN), 2);
+    const SolidBrush cyan{Color(MASK_CYAN)};
+    // Drawn every frame: a symbol and a large circle.
+    const Draw still = [&](Graphics& g) {
+        g.DrawPolygon(&pen, moved(STAR, {90.4f, 20.2f}).data(), 8);
+        g.DrawEllipse(&pen, 10.5f, 10.5f, 100, 100);
+    };
+    struct Gone {
+        const char* name;
+        Draw draw;
+    };
+    const std::vector<Gone> gones = {
+        {"symbol", [&](Graphics& g) { g.DrawPolygon(&pen, moved(TRIANGLE, {30.3f, 40.6f}).data(), 3); }},
+        {"large shape", [&](Graphics& g) { g.DrawArc(&pen, 5.2f, 20.7f, 110, 90, 200, 140); }},
+        {"text", [&](Graphics& g) { g.DrawString(u"FL350", -1, &font, PointF{20.4f, 80.3f}, &cyan); }},
+    };
+    const auto frame = [&](DeviceContext& dc, const Draw* gone) {
+        Graphics g(&dc);
+        g.Clear(Color(BLACK));
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+        still(g);
+        if (gone) (*gone)(g);
+    };
+    DeviceContext stillOnly(MASK_SIZE, MASK_SIZE);
+    for (int n = 0; n < 2; ++n) frame(stillOnly, nullptr);
+    for (const Gone& gone : gones) {
+        SCOPED_TRACE(gone.name);
+        DeviceContext dc(MASK_SIZE, MASK_SIZE), alone(MASK_SIZE, MASK_SIZE);
+        alone.shapeMasks().setEnabled(false);
+        for (int n = 0; n < 2; ++n) frame(dc, &gone.draw);
+        const ShapeMaskCache& kept = dc.shapeMasks();
+        ASSERT_GT(kept.size(), stillOnly.shapeMasks().size()) << "the shape's mask made";
+        const std::size_t largeMade = kept.largeMade();
+        for (std::uint64_t n = 0; n < 2 * ShapeMaskCache::AGE_FRAMES; ++n) frame(dc, nullptr);
+        EXPECT_EQ(kept.size(), stillOnly.shapeMasks().size());
+        EXPECT_EQ(kept.largeSize(), stillOnly.shapeMasks().largeSize());
+        EXPECT_EQ(kept.bytesHeld(), stillOnly.shapeMasks().bytesHeld());
+        EXPECT_EQ(kept.largeMade(), largeMade) << "the still circle's mask kept";
+        for (int n = 0; n < 2; ++n) frame(dc, &gone.draw);
+        frame(alone, &gone.draw);
+        EXPECT_LE(compare(dc, alone).largest, 40);
+        EXPECT_GT(painted(alone), 300);
+    }
+}
+
 // Degenerate shapes draw as Cairo draws them (often nothing) and never
 // crash: zero lengths and radii, points far off the surface, bad numbers.
 TEST(ShapeMasks, DegenerateShapesDrawAsCairoDrawsThem) {

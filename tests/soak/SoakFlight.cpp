@@ -8,7 +8,9 @@
 
 #include "guidance/AutopilotModes.h"
 #include "guidance/IAutopilot.h"
+#include "host/Panel.h"
 #include "host/Scenario.h"
+#include "host/Simulator.h"
 #include "host/world/Fuel.h"
 #include "module/IAircraft.h"
 #include "systems/IRadio.h"
@@ -239,10 +241,21 @@ bool SoakFlight::hold() {
         if (left > 0 && !run("run " + std::to_string(left) + "\n", "the hold")) return false;
         if (next >= start + holdSeconds_) break;
         if (!step(nextStep()) || !topUpFuel()) return false;
+        drawDisplays();
     }
     const bool holding = stillHolding("the hold");
     watchingModes_ = false;
     return holding;
+}
+
+void SoakFlight::drawDisplays() {
+    host::Simulator& sim = bed_.sim();
+    for (int s = FIRST_DISPLAY_SLOT; s <= LAST_DISPLAY_SLOT; ++s) {
+        // A display that cannot draw now (a slot empty, a throttle that
+        // skipped) draws at the next step.
+        std::string error;
+        sim.panel().draw(sim.aircraft(), DisplaySlot(s), error);
+    }
 }
 
 bool SoakFlight::step(Step kind) {

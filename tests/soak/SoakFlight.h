@@ -13,7 +13,8 @@ class TestBed;
 // The soak's flight on a bed, in frames of uneven length throughout: an
 // arrival into XTAL on the flight database, the hold at LARIK on its STAR
 // flown with a seeded step every ten simulated minutes and the tanks topped
-// up when low, then the hold left and ILS 05 flown to a stop. An OutputWatch
+// up when low, every display drawn after each step as the panel draws it,
+// then the hold left and ILS 05 flown to a stop. An OutputWatch
 // looks at the module's outputs after every timer call.
 class SoakFlight {
 public:
@@ -54,6 +55,8 @@ private:
     // After every timer call of the hold: the first moment LNAV or VNAV is off.
     void noteModes();
     bool topUpFuel();
+    // Every display drawn as the panel draws it.
+    void drawDisplays();
     // Scenario lines that set the MCP speed, or tune a NAV receiver, from
     // what they show now.
     std::string mcpSpeed(int knots) const;
