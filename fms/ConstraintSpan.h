@@ -5,7 +5,7 @@
 class FlightPlan;
 
 // The legs from the active one up to the next constraint that matters, as
-// the path descent reads them: their length, the part of it flown above the
+// the path descent reads them: their length, the stretch of it flown above the
 // altitude the path aims at, and that altitude (ft).
 struct ConstraintSpan {
     double distance = 0.0;
