@@ -279,13 +279,7 @@ bool FlightPlan::walkToLegAtDistance(double from, double to, double& distance, i
         distance = fromActive;
         if (end > to) return false;
         if (i < activeLegIndex) continue;
-        const VnavRecord& vnav = leg.vnav;
-        if (!vnav.altitudeValid) continue;
-        bool counts = phase == ALTITUDE_PHASE_CLIMB
-                          ? vnav.altitudeType != ALTITUDE_AT_OR_ABOVE
-                          : vnav.altitudeType != ALTITUDE_AT_OR_BELOW || vnav.predictedAltitude < 1 ||
-                                std::int64_t{vnav.predictedAltitude} + 200 >= vnav.altitude;
-        if (counts) {
+        if (constraintCounts(leg.vnav, phase)) {
             index = i;
             return true;
         }

@@ -7,18 +7,12 @@
 
 #include "nav/FlightPlan.h"
 
-namespace {
-
-// Whether a search for the phase stops at the leg's constraint (phase 1 the
-// climb, any other the descent).
 bool constraintCounts(const VnavRecord& vnav, int phase) {
     if (!vnav.altitudeValid) return false;
     return phase == ALTITUDE_PHASE_CLIMB ? vnav.altitudeType != ALTITUDE_AT_OR_ABOVE
                                          : vnav.altitudeType != ALTITUDE_AT_OR_BELOW || vnav.predictedAltitude < 1 ||
                                                std::int64_t{vnav.predictedAltitude} + 200 >= vnav.altitude;
 }
-
-}  // namespace
 
 void legsChangedUnannounced(const char* search, double gathered, double walked) {
     std::fprintf(stderr, "%s: gathered %.17g, walked %.17g: the legs changed unannounced\n", search, gathered,

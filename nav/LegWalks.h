@@ -4,6 +4,13 @@
 #include <vector>
 
 class FlightPlan;
+struct VnavRecord;
+
+// Whether a search along the plan for the phase (1 the climb, any other the
+// descent) stops at a leg's constraint: valid, not at-or-above in the climb,
+// not an at-or-below the predictions meet with more than 200 ft to spare in
+// the descent.
+bool constraintCounts(const VnavRecord& vnav, int phase);
 
 // A gathered answer that differs from a walk over the legs: a writer of the
 // legs did not say it changed them. Builds that check (LOGIC_CHECK_PLAN_CACHES)
