@@ -24,23 +24,23 @@ namespace {
 using host::GeoPoint;
 
 // UY300's and the STAR's fixes.
-struct Fix {
+struct AirwayFix {
     const char* ident;
     GeoPoint at;
 };
-const Fix BEKOS{"BEKOS", {46.530985, 7.420137}};
-const Fix KAT{"KAT", {47.059144, 7.907842}};
-const Fix MUDEK{"MUDEK", {47.585191, 8.405287}};
-const Fix SOVIL{"SOVIL", {47.985986, 8.792467}};
-const Fix LARIK{"LARIK", {48.241046, 8.978134}};
-constexpr double CRUISE_FT = 22000;
-constexpr double CRUISE_KT = 290;
-constexpr int MCP_FT = 10000;  // cleared to LARIK's altitude, as the whole flight is
+const AirwayFix BEKOS{"BEKOS", {46.530985, 7.420137}};
+const AirwayFix KAT{"KAT", {47.059144, 7.907842}};
+const AirwayFix MUDEK{"MUDEK", {47.585191, 8.405287}};
+const AirwayFix SOVIL{"SOVIL", {47.985986, 8.792467}};
+const AirwayFix LARIK{"LARIK", {48.241046, 8.978134}};
+constexpr double ARRIVAL_CRUISE_FT = 22000;
+constexpr double ARRIVAL_CRUISE_KT = 290;
+constexpr int ARRIVAL_MCP_FT = 10000;  // cleared to LARIK's altitude, as the whole flight is
 // The path is watched down to here: below, the deviation is measured against
 // the speed restriction's zone (240 kt below 10000 ft, 2000 ft above it).
 constexpr double PATH_WATCHED_ABOVE_FT = 12500;
 
-GeoPoint shortOf(const Fix& from, const Fix& to, double nm) {
+GeoPoint shortOfFix(const AirwayFix& from, const AirwayFix& to, double nm) {
     return host::travel(to.at, host::courseDeg(to.at, from.at), nm);
 }
 
@@ -52,11 +52,11 @@ GeoPoint shortOf(const Fix& from, const Fix& to, double nm) {
 // altitude to 10000 ft and engages LNAV and VNAV.
 class ArrivalFlight : public EngagedBed {
 public:
-    ArrivalFlight(const Fix& from, const Fix& to, double before)
-        : EngagedBed({CRUISE_KT, CRUISE_FT, host::courseDeg(shortOf(from, to, before), to.at)}, true,
+    ArrivalFlight(const AirwayFix& from, const AirwayFix& to, double before)
+        : EngagedBed({ARRIVAL_CRUISE_KT, ARRIVAL_CRUISE_FT, host::courseDeg(shortOfFix(from, to, before), to.at)}, true,
                      {{"IRS/enableDrift", "0"}},
                      [&](TestBed& b) {
-                         b.sim().world().flight.state.position = shortOf(from, to, before);
+                         b.sim().world().flight.state.position = shortOfFix(from, to, before);
                          const ScenarioOutcome world = runScenario(b, "navdb flight.sql\nperf learned\nvariation 2\n");
                          EXPECT_TRUE(world.ok) << world.error;
                          b.sim().useFolderDatabase();
@@ -66,7 +66,7 @@ public:
         std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
         char mcp[96];
         std::snprintf(mcp, sizeof mcp, "call autopilot adjustAltitude %d\ncall autopilot adjustIas %d\n",
-                      MCP_FT - int(ap->mcpAltitude), int(CRUISE_KT - ap->mcpIas));
+                      ARRIVAL_MCP_FT - int(ap->mcpAltitude), int(ARRIVAL_CRUISE_KT - ap->mcpIas));
         cdu("wind 330 12\n"
             "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
@@ -145,7 +145,7 @@ TEST(VnavArrivalFlight, DesNowStartsTheDescentAtOnceAndMeetsThePath) {
     const double topOfDescentNm = b.toTopOfDescent();
     EXPECT_NEAR(topOfDescentNm, 30, 0.5);
     const double atDesNow = b.altitude();
-    EXPECT_NEAR(atDesNow, CRUISE_FT, 50);
+    EXPECT_NEAR(atDesNow, ARRIVAL_CRUISE_FT, 50);
     b.cdu(
         "cdu key DES\nrun 0.2\nexpect cdu 12 |<FORECAST       DES NOW>|\n"
         "cdu key 6R\nrun 0.2\ncdu key EXEC\nrun 1\n");
