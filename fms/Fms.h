@@ -712,6 +712,7 @@ private:
                             std::initializer_list<std::int32_t> abovePhases);
     bool vnavThrustChangeAllowed(const VnavTick& t) const;
     double vnavDistanceToTod(const VnavTick& t) const;
+    double vnavPitchOverLead(const VnavTick& t) const;
     void vnavPauseAtTod();
     void vnavClimbStep(VnavTick& t);
     void vnavCruiseStep(VnavTick& t);
