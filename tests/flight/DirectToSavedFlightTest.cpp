@@ -123,7 +123,7 @@ struct SavedCase {
 
 constexpr double FLOWN_ON = 45.0;
 
-void run(TestBed& bed, const std::string& lines) {
+void runLines(TestBed& bed, const std::string& lines) {
     const ScenarioOutcome o = runScenario(bed, lines);
     ASSERT_TRUE(o.ok) << o.error;
     ASSERT_EQ(o.failures, 0) << o.out;
@@ -139,20 +139,20 @@ TEST(DirectToSavedFlight, ResumesOnTheDirectLegsPathWithLnavEngaged) {
         TestBed bed;
         auto saveAndFlyOn = [&](SavedCase& c, const char* file) {
             c.atSave = onLeg(bed);
-            run(bed, std::string("save flight ") + file + "\n");
+            runLines(bed, std::string("save flight ") + file + "\n");
             c.flight = bed.folder().read(file);
-            run(bed, "run " + std::to_string(FLOWN_ON) + "\n");
+            runLines(bed, "run " + std::to_string(FLOWN_ON) + "\n");
             c.later = onLeg(bed);
         };
-        run(bed, readyBeneathTheStart() + directTo("MUDEK") + "call autopilot pressLnav\nrun 10\n");
+        runLines(bed, readyBeneathTheStart() + directTo("MUDEK") + "call autopilot pressLnav\nrun 10\n");
         ASSERT_EQ(onLeg(bed).fix, "MUDEK");
         ASSERT_TRUE(onLeg(bed).lnav);
         ASSERT_EQ(onLeg(bed).piece, 0) << "still in the start turn";
         saveAndFlyOn(cases[0], "turn.flt");
-        run(bed, "run 10\n");
+        runLines(bed, "run 10\n");
         ASSERT_GE(onLeg(bed).piece, 1) << "the start turn flown";
         saveAndFlyOn(cases[1], "after.flt");
-        run(bed, directTo("TAL") + "run 60\n");
+        runLines(bed, directTo("TAL") + "run 60\n");
         ASSERT_GE(onLeg(bed).piece, 1) << "the start turn flown";
         saveAndFlyOn(cases[2], "offroute.flt");
     }
@@ -162,7 +162,7 @@ TEST(DirectToSavedFlight, ResumesOnTheDirectLegsPathWithLnavEngaged) {
         ASSERT_TRUE(c.later.lnav);
         TestBed bed;
         bed.folder().write("saved.flt", c.flight);
-        run(bed,
+        runLines(bed,
             "navdb flight.sql\n"
             "start\n"
             "load flight saved.flt\n"
@@ -182,7 +182,7 @@ TEST(DirectToSavedFlight, ResumesOnTheDirectLegsPathWithLnavEngaged) {
                 << "piece " << k << "'s end";
         }
         for (double t = 0; t < FLOWN_ON; t += 1.0) {
-            run(bed, "run 1\n");
+            runLines(bed, "run 1\n");
             const OnLeg now = onLeg(bed);
             ASSERT_TRUE(now.lnav) << "LNAV left " << t + 1 << " s after the load";
             ASSERT_EQ(now.fix, c.atSave.fix) << t + 1 << " s after the load";
