@@ -534,6 +534,7 @@ public:
     void selectStar(std::int32_t index);
     void selectApproach(std::int32_t index);
     void buildArrivalLegs();
+    void returnStarFixesToStandingStar();
 
     // ---- Row readers (navdb/NavRowReaders.cpp) -------------------------
     void readTerminalLeg(TerminalLegRecord& record, const platform::db::Recordset& rows, bool readSpeedLimit);

@@ -265,6 +265,8 @@ void Fms::resyncModifiedPlan() {
     std::int32_t feet = 0;
     if (truncateToFeet(baroAltitude(g_aircraft), feet)) leg.src.elevation = feet;
     leg.holding.directToTime = now;
+    leg.holding.directToTrack = static_cast<float>(irs1TrueTrack(g_aircraft));
+    leg.holding.directToTrackKept = 1;
     mod.recomputeGeometry();
 }
 

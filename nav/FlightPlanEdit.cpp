@@ -33,6 +33,8 @@ void makeDirect(FlightPlanLeg& leg, const Waypoint& ppos) {
     leg.pathMode = PATH_DIRECT;
     leg.trmLeg.legType = LEG_TF;
     leg.holding.directToTime = planServices().time();
+    leg.holding.directToTrack = static_cast<float>(planServices().trueTrack());
+    leg.holding.directToTrackKept = 1;
 }
 
 // The leg becomes an intercept of its fix on its course, flown as a rhumb line
