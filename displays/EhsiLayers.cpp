@@ -73,10 +73,11 @@ LineLabelPlace lineLabelPlace(PointF origin, float angle, float along, bool belo
     place.at = {over ? -90.0f - along : 50.0f + along, below ? 0.0f : -20.0f};
     const double r = place.rotation * RADIANS_PER_DEGREE;
     const float c = float(std::cos(r)), s = float(std::sin(r));
-    const PointF corners[4] = {
-        place.at, {place.at.X + width, place.at.Y}, {place.at.X + width, place.at.Y + height}, {place.at.X, place.at.Y + height}};
-    for (int i = 0; i < 4; ++i)
-        place.quad[i] = {origin.X + corners[i].X * c - corners[i].Y * s, origin.Y + corners[i].X * s + corners[i].Y * c};
+    const PointF corners[4] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+    for (int i = 0; i < 4; ++i) {
+        const PointF q{place.at.X + corners[i].X, place.at.Y + corners[i].Y};
+        place.quad[i] = {origin.X + q.X * c - q.Y * s, origin.Y + q.X * s + q.Y * c};
+    }
     return place;
 }
 
@@ -314,7 +315,8 @@ void Ehsi::placeSecondRadioLabel(Graphics& g, const MapFrame& map, const Navaid&
     for (const bool fussy : {true, false}) {
         for (int k = 0; k <= 14; ++k) {
             for (const bool side : {true, false}) {
-                const LineLabelPlace v2 = lineLabelPlace(PointF{0, 0}, angle, k * STEP, side, v2Box.Width, v2Box.Height);
+                const LineLabelPlace v2 =
+                    lineLabelPlace(PointF{0, 0}, angle, k * STEP, side, v2Box.Width, v2Box.Height);
                 if (!clear(v2, must) || (fussy && !clear(v2, rather))) continue;
                 along = k * STEP;
                 below = side;
@@ -327,8 +329,8 @@ void Ehsi::placeSecondRadioLabel(Graphics& g, const MapFrame& map, const Navaid&
 }
 
 bool Ehsi::manualCourse(int half, int reciprocal, int& shown) const {
-    const bool manual = neighbours.nearby && (half == 1 ? neighbours.nearby->nav1Manual : neighbours.nearby->nav2Manual);
-    if (!manual) return false;
+    const NearbyNavdata* nearby = neighbours.nearby;
+    if (!nearby || !(half == 1 ? nearby->nav1Manual : nearby->nav2Manual)) return false;
     shown = (neighbours.radio[half - 1].nav.selectedCourse + 180 * reciprocal) % 360;
     return true;
 }

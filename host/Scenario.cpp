@@ -484,8 +484,9 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             // The module writes its sections from its first tick on; a file
             // of the world alone is one that "load flight" refuses.
             if (!s.started())
-                throw std::invalid_argument("save flight before start: the module has not started, so the file would "
-                                            "hold the world alone, which load flight refuses; save after start and a run");
+                throw std::invalid_argument(
+                    "save flight before start: the module has not started, so the file would hold the world alone, "
+                    "which load flight refuses; save after start and a run");
             IAircraft* root = s.aircraft();
             if (!root || !root->isInitialised())
                 throw std::invalid_argument("save flight before the module's first tick: the file would hold the "

@@ -298,9 +298,16 @@ bool overlapping(const std::vector<PointF>& a, const std::vector<PointF>& b) {
         for (std::size_t i = 0; i < edges->size(); ++i) {
             const PointF e0 = (*edges)[i], e1 = (*edges)[(i + 1) % edges->size()];
             const float ax = e0.Y - e1.Y, ay = e1.X - e0.X;
-            float aMin = INFINITY, aMax = -INFINITY, bMin = INFINITY, bMax = -INFINITY;
-            for (const PointF q : a) aMin = std::min(aMin, q.X * ax + q.Y * ay), aMax = std::max(aMax, q.X * ax + q.Y * ay);
-            for (const PointF q : b) bMin = std::min(bMin, q.X * ax + q.Y * ay), bMax = std::max(bMax, q.X * ax + q.Y * ay);
+            const auto span = [&](const std::vector<PointF>& shape, float& low, float& high) {
+                low = INFINITY, high = -INFINITY;
+                for (const PointF q : shape) {
+                    low = std::min(low, q.X * ax + q.Y * ay);
+                    high = std::max(high, q.X * ax + q.Y * ay);
+                }
+            };
+            float aMin, aMax, bMin, bMax;
+            span(a, aMin, aMax);
+            span(b, bMin, bMax);
             if (aMax <= bMin || bMax <= aMin) return false;
         }
     return true;

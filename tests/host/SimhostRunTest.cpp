@@ -78,8 +78,9 @@ TEST(SimhostRun, SaysWhereItFailed) {
     const auto lastLine = [](const std::string& text) {
         const size_t end = text.find_last_not_of('\n');
         if (end == std::string::npos) return std::string();
-        const size_t start = text.rfind('\n', end);
-        return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+        const size_t newline = text.rfind('\n', end);
+        const size_t start = newline == std::string::npos ? 0 : newline + 1;
+        return text.substr(start, end + 1 - start);
     };
     TempFolder out;
     out.write("fail.scn", "start\nrun 1\nexpect token 604 99\nexpect token 604 1 0.1\nexpect named X 3\n");
