@@ -288,7 +288,7 @@ TEST(CrossingAltitudeFlight, ClimbAltitudeOutOfReachIsAnnounced) {
 // once after PERF INIT's cruise altitude FL150 and once before it, when
 // without predictions it can take no phase. The same plan gives it the same
 // phase in either order, the descent's: its leg lies beyond the plan's T/C
-// laid without it (about 25 NM out). The climb to FL150 and the 3-degree
+// laid without it. The climb to FL150 and the 3-degree
 // path back from FIROM (22 NM before it) overlap: the cruise altitude is
 // lowered to where they meet, at a level the climb tables reach, and the
 // predicted altitudes rise along the climb to it. VNAV climbs there and comes
