@@ -721,7 +721,9 @@ private:
                             std::initializer_list<std::int32_t> abovePhases);
     bool vnavThrustChangeAllowed(const VnavTick& t) const;
     double vnavDistanceToTod(const VnavTick& t) const;
+    double vnavHalfPitchChange(double angle) const;
     double vnavPitchOverLead(const VnavTick& t) const;
+    bool vnavWithinLevelOff(const VnavTick& t, double altitude) const;
     void vnavPauseAtTod();
     void vnavClimbStep(VnavTick& t);
     void vnavCruiseStep(VnavTick& t);

@@ -329,12 +329,12 @@ TEST(CrossingAltitudeFlight, PathDescentPitchesOverWithoutADiveOrSwings) {
     }
 }
 
-// "/8000" typed on FIROM's line, climbing through 5000 ft 6 NM out of XALP,
-// once after PERF INIT's cruise altitude FL150 and once before it, when
-// without predictions it can take no phase. The same plan gives it the same
-// phase in either order, the descent's: its leg lies beyond the plan's T/C
-// laid without it. The climb to FL150 and the 3-degree
-// path back from FIROM (22 NM before it) overlap: the cruise altitude is
+// "/8000" typed on FIROM's line, climbing through 5000 ft 6 NM out of XALP
+// with PERF INIT's ZFW 100 and CI 45, once after its cruise altitude FL150
+// and once before it, when without predictions it can take no phase. The
+// same plan gives it the same phase in either order, the descent's: its leg
+// lies beyond the plan's T/C laid without it. The climb to FL150 and the
+// 3-degree path back from FIROM (22 NM before it) overlap: the cruise altitude is
 // lowered to where they meet, at a level the climb tables reach, and the
 // predicted altitudes rise along the climb to it. VNAV climbs there and comes
 // down to cross FIROM at 8000 ft.
@@ -350,7 +350,7 @@ TEST(CrossingAltitudeFlight, EitherOrderOfEntriesGivesOnePhaseAndAClimbThatCanBe
         const std::string typeFirst =
             "cdu key LEGS\nrun 0.2\ncdu type /8000\ncdu key 2R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\n";
-        CrossingFlight b(START_FT, CRUISE_FT, {"", "50", o.typedFirst ? typeFirst : ""});
+        CrossingFlight b(START_FT, CRUISE_FT, {"100.0", "45", o.typedFirst ? typeFirst : ""});
         if (!o.typedFirst) b.typeAtFirom("/8000");
         b.cdu("run 3\n");
         const FlightPlan& plan = b.fms.route.actFpl;
@@ -440,6 +440,7 @@ public:
         for (int i = plan.activeLegIndex; i < plan.legCount() && line == 0; ++i)
             if (plan.legs[i].wpt.ident == "KAT") line = i - plan.activeLegIndex + 1;
         ASSERT_TRUE(line >= 1 && line <= 5);
+        katLeg = plan.activeLegIndex + line - 1;
         cdu("call autopilot adjustAltitude -12000\ncdu key LEGS\nrun 0.2\ncdu type /18000\ncdu key " +
             std::to_string(line) + "R\nrun 0.2\ncdu key EXEC\nrun 3\n"
             "expect cdu " + std::to_string(2 * line) + " KAT           ???" "/18000\n");
@@ -463,6 +464,11 @@ public:
                     const double nm = host::distanceNm(state.position, p.fix);
                     if (nm < p.nm) p = {p.fix, nm, state.altitude, bed.aircraft()->autopilot()->pitchMode};
                 }
+                if (katLeg >= 0 && fms->route.actFpl.activeLegIndex > katLeg) {
+                    const double past = host::distanceNm(state.position, KAT);
+                    if (past <= 3) lowestPastKat = std::min(lowestPastKat, state.altitude);
+                    if (levelPastKatNm < 0 && std::abs(state.verticalSpeed) <= 100) levelPastKatNm = past;
+                }
                 for (const CduMessage& m : fms->messages) {
                     disconnected |= m.text == "VNAV DISCONNECT" || m.text == "OVERSPEED DISCONNECT";
                     unachievable |= m.text == "DES PATH UNACHIEVABLE";
@@ -476,6 +482,10 @@ public:
 
     TestBed bed;
     Fms* fms;
+    int katLeg = -1;  // KAT's leg, once typed on
+    // Past KAT: where the vertical speed first came within 100 fpm of level
+    // (NM), and the lowest altitude in the first 3 NM.
+    double levelPastKatNm = -1, lowestPastKat = 1e9;
     bool disconnected = false;  // "VNAV DISCONNECT" or "OVERSPEED DISCONNECT" seen
     bool unachievable = false;  // "DES PATH UNACHIEVABLE" seen
 };
@@ -486,7 +496,10 @@ public:
 // ahead: the descent is laid from KAT, its phase the descent's, though its
 // leg keeps the climb's mark. T/D comes a 3-degree path before it, the DES
 // page names it, and VNAV crosses it at 18000 ft, levels off as the path goes
-// on level to its T/D for SOVIL, then comes down to SOVIL.
+// on level to its T/D for SOVIL, then comes down to SOVIL. The level-off
+// straddles KAT: captured 1 NM before it, as far out as the autopilot's
+// capture range reaches, it crossed KAT 100 ft high and came level 1.5 NM
+// past it.
 TEST(CrossingAltitudeFlight, TypedBeforeAnArrivalsOwnIsCrossedAtIt) {
     WholeFlightCruise b;
     ASSERT_TRUE(b.fms);
@@ -507,9 +520,13 @@ TEST(CrossingAltitudeFlight, TypedBeforeAnArrivalsOwnIsCrossedAtIt) {
           passages);
     std::printf("KAT passed %.2f NM off at %.0f ft, SOVIL %.2f NM off at %.0f ft\n", passages[0].nm,
                 passages[0].feet, passages[1].nm, passages[1].feet);
+    std::printf("level %.2f NM past KAT, no lower than %.0f ft\n", b.levelPastKatNm, b.lowestPastKat);
     EXPECT_LT(passages[0].nm, 0.2);
     EXPECT_NEAR(passages[0].feet, 18000, 100) << "KAT";
     EXPECT_EQ(passages[0].pitchMode, PITCH_VNAV);
+    EXPECT_GE(b.levelPastKatNm, 0) << "never level past KAT";
+    EXPECT_LT(b.levelPastKatNm, 1.0) << "levelled off long after KAT";
+    EXPECT_GT(b.lowestPastKat, 18000 - 50) << "a dip below KAT's altitude";
     // SOVIL at or below 15000 ft: the path reaches it some 100 ft high, as
     // the whole flight measures.
     EXPECT_LT(passages[1].feet, 15000 + 150) << "SOVIL";
