@@ -327,6 +327,18 @@ std::vector<PointF> shapeBoundsNear(const std::vector<RecordedCall>& calls, Call
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
+// The VOR ALP (113.60) tuned through the standby and the transfer on both
+// receivers, course 030 on the first and 120 on the second, and the first
+// EHSI showing the VORs.
+const char* const ALP_ON_BOTH_RECEIVERS =
+    "call radio1 adjustNavStandbyFrequency 5 600\n"
+    "call radio1 transferNavFrequencies\n"
+    "call radio1 adjustCourse 30\n"
+    "call radio2 adjustNavStandbyFrequency 5 600\n"
+    "call radio2 transferNavFrequencies\n"
+    "call radio2 adjustCourse 120\n"
+    "call ehsi1 toggleVorAdf\n";
+
 }  // namespace
 
 // The VOR ALP (113.60) tuned by the crew on both receivers, through the
@@ -335,15 +347,7 @@ std::vector<PointF> shapeBoundsNear(const std::vector<RecordedCall>& calls, Call
 TEST(EhsiAircraft, AVorTunedOnBothReceiversShowsEachReceiversLinesAndCourse) {
     TestBed bed;
     overXalp(bed);
-    const ScenarioOutcome o = runScenario(bed,
-                                          "call radio1 adjustNavStandbyFrequency 5 600\n"
-                                          "call radio1 transferNavFrequencies\n"
-                                          "call radio1 adjustCourse 30\n"
-                                          "call radio2 adjustNavStandbyFrequency 5 600\n"
-                                          "call radio2 transferNavFrequencies\n"
-                                          "call radio2 adjustCourse 120\n"
-                                          "call ehsi1 toggleVorAdf\n"
-                                          "run 3\n");
+    const ScenarioOutcome o = runScenario(bed, std::string(ALP_ON_BOTH_RECEIVERS) + "run 3\n");
     ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
     const std::vector<RecordedCall> calls = drawnCalls(ehsiOf(bed, 1));
     std::size_t line1 = 0, line2 = 0;
@@ -387,16 +391,8 @@ TEST(EhsiAircraft, TheSecondReceiversLabelNeverCoversACloseStation) {
         bed.sim().useFolderDatabase();
         const double lon = ALP_LON - c.milesWest / (60 * std::cos(ALP_LAT * M_PI / 180));
         bed.onRunway(ALP_LAT, lon, c.heading, 1400).inAir(250, 5000, c.heading).start().runFor(2);
-        const ScenarioOutcome o = runScenario(bed,
-                                              "call radio1 adjustNavStandbyFrequency 5 600\n"
-                                              "call radio1 transferNavFrequencies\n"
-                                              "call radio1 adjustCourse 30\n"
-                                              "call radio2 adjustNavStandbyFrequency 5 600\n"
-                                              "call radio2 transferNavFrequencies\n"
-                                              "call radio2 adjustCourse 120\n"
-                                              "call ehsi1 toggleVorAdf\n"
-                                              "run 1\n"
-                                              "expect call ehsi1 getRange 10\n");
+        const ScenarioOutcome o =
+            runScenario(bed, std::string(ALP_ON_BOTH_RECEIVERS) + "run 1\nexpect call ehsi1 getRange 10\n");
         ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
         const std::vector<RecordedCall> calls = drawnCalls(ehsiOf(bed, 1));
         const auto v1 = textsDrawn(calls, u"V1"), v2 = textsDrawn(calls, u"V2"), ident = textsDrawn(calls, u"ALP");

@@ -77,6 +77,22 @@ std::vector<std::string> stringsDrawn(const DeviceContext& dc) {
     return out;
 }
 
+// PERF INIT through the CDU: ZFW 100, reserves 5, CI 45, FL220; EXEC is
+// left to the test.
+const char* const PERF_INIT_FL220 =
+    "cdu key INIT_REF\n"
+    "run 0.2\n"
+    "expect cdu 0 |      PERF INIT     1/1|\n"
+    "cdu type 100\n"
+    "cdu key 3L\n"
+    "cdu type 5\n"
+    "cdu key 4L\n"
+    "cdu type 45\n"
+    "cdu key 5L\n"
+    "cdu type FL220\n"
+    "cdu key 1R\n"
+    "run 0.2\n";
+
 }  // namespace
 
 TEST(Finfo, AltitudeToTheNearestHundredFeetOrTenMetresWithItsSign) {
@@ -246,22 +262,8 @@ TEST(Finfo, RouteTimesOnceTheCrewHasExecutedPerfInit) {
     EXPECT_EQ(line(2), "Remaining Time|--:--");
     EXPECT_EQ(line(3), "Arrival Time|--:--");
 
-    const ScenarioOutcome o = runScenario(bed,
-                                          "cdu key INIT_REF\n"
-                                          "run 0.2\n"
-                                          "expect cdu 0 |      PERF INIT     1/1|\n"
-                                          "cdu type 100\n"
-                                          "cdu key 3L\n"
-                                          "cdu type 5\n"
-                                          "cdu key 4L\n"
-                                          "cdu type 45\n"
-                                          "cdu key 5L\n"
-                                          "cdu type FL220\n"
-                                          "cdu key 1R\n"
-                                          "run 0.2\n"
-                                          "expect call fms isExecLit 1\n"
-                                          "cdu key EXEC\n"
-                                          "run 2\n");
+    const ScenarioOutcome o =
+        runScenario(bed, std::string(PERF_INIT_FL220) + "expect call fms isExecLit 1\ncdu key EXEC\nrun 2\n");
     ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
     ASSERT_EQ(fms.route.actFpl.changed, 0) << "the predictions have run and want no more";
     for (int page : {2, 3}) {
@@ -287,21 +289,7 @@ TEST(Finfo, ArrivalTimeIsTheDestinationsNotTheMissedApproachsEnd) {
         .approach("I27L", "RINKA")
         .activate()
         .exec();
-    const ScenarioOutcome o = runScenario(bed,
-                                          "cdu key INIT_REF\n"
-                                          "run 0.2\n"
-                                          "expect cdu 0 |      PERF INIT     1/1|\n"
-                                          "cdu type 100\n"
-                                          "cdu key 3L\n"
-                                          "cdu type 5\n"
-                                          "cdu key 4L\n"
-                                          "cdu type 45\n"
-                                          "cdu key 5L\n"
-                                          "cdu type FL220\n"
-                                          "cdu key 1R\n"
-                                          "run 0.2\n"
-                                          "cdu key EXEC\n"
-                                          "run 3\n");
+    const ScenarioOutcome o = runScenario(bed, std::string(PERF_INIT_FL220) + "cdu key EXEC\nrun 3\n");
     ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
     const FlightPlan& plan = fms.route.actFpl;
     ASSERT_TRUE(plan.destinationFound);

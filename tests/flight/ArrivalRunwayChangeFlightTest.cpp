@@ -20,41 +20,11 @@ const char* const BEFORE_SOVIL_ENTRY = "N4746.0E00837.0";
 const char* const BEFORE_SOVIL = "47.7667 8.6167";
 
 std::string readyWithTheArrival() {
+    // The company route with the ILS 05, then the STAR SOV1B, as the whole
+    // flight chooses them.
     return std::string("navdb flight.sql\n"
                        "runway ") +
-           BEFORE_SOVIL + " 30 1500\n" + kOnGroundPower +
-           "call irs1 modeSelectorRight\n"
-           "call irs1 modeSelectorRight\n"
-           "call irs2 modeSelectorRight\n"
-           "call irs2 modeSelectorRight\n"
-           "run 10\n"
-           "cdu key 6R\n"
-           "cdu type " +
-           BEFORE_SOVIL_ENTRY +
-           "\n"
-           "cdu key 4R\n"
-           "run 150\n"
-           "expect call irs1 isNavInvalid 0\n"
-           // The company route XVEN-XTAL; the ILS 05, then the STAR SOV1B,
-           // as the whole flight chooses them.
-           "cdu key RTE\n"
-           "cdu type XVEN-XTAL\n"
-           "cdu key 2L\n"
-           "run 0.2\n"
-           "cdu key 6R\n"
-           "run 0.2\n"
-           "cdu key EXEC\n"
-           "run 0.2\n"
-           "cdu key DEP_ARR\n"
-           "run 0.2\n"
-           "cdu key 2R\n"
-           "run 0.2\n"
-           "cdu key 1R\n"
-           "cdu key 1L\n"
-           "run 0.2\n"
-           "cdu key EXEC\n"
-           "run 0.2\n"
-           "expect cdu 2 SOV1B  <ACT><ACT> I05 05\n";
+           BEFORE_SOVIL + " 30 1500\n" + kOnGroundPower + irsAlignedAt(BEFORE_SOVIL_ENTRY) + kCompanyRouteWithArrival;
 }
 
 // ARRIVALS for XTAL loaded again, a line of its right column chosen (1R the

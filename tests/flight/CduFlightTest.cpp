@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,12 +33,7 @@ protected:
     std::vector<std::string> read() {
         const ScenarioOutcome outcome = runScenario(bed, "run " + std::to_string(READ_S) + "\nprint cdu\n");
         EXPECT_TRUE(outcome.ok) << outcome.error;
-        std::vector<std::string> rows;
-        std::istringstream lines(outcome.out);
-        std::string line;
-        while (std::getline(lines, line) && rows.size() < 14)
-            if (line.rfind("|", 0) == 0) rows.push_back(line.substr(1, line.find('|', 1) - 1));
-        return rows;
+        return cduRows(outcome.out);
     }
     // The simulator's zulu time of day now, s.
     double zuluNow() {

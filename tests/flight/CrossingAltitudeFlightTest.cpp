@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,14 +100,7 @@ public:
         EXPECT_EQ(outcome.failures, 0) << outcome.out;
         return outcome.out;
     }
-    std::vector<std::string> screen() {
-        std::vector<std::string> rows;
-        std::istringstream lines(cdu("print cdu\n"));
-        std::string line;
-        while (std::getline(lines, line) && rows.size() < 14)
-            if (line.rfind("|", 0) == 0) rows.push_back(line.substr(1, line.find('|', 1) - 1));
-        return rows;
-    }
+    std::vector<std::string> screen() { return cduRows(cdu("print cdu\n")); }
     std::string legIdents() const {
         std::string idents;
         const FlightPlan& plan = fms.route.actFpl;
@@ -308,7 +300,7 @@ TEST(CrossingAltitudeFlight, PathDescentPitchesOverWithoutADiveOrSwings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.restriction);
-        CrossingFlight b(CRUISE_FT, MCP_FT, {"100.0", "45"});
+        CrossingFlight b(CRUISE_FT, MCP_FT, {"100.0", "45", ""});
         if (c.deleted) b.cdu("cdu key DES\nrun 0.2\ncdu key DEL\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 5\n");
         b.typeAtFirom("/8000");
         PathDescentBounds bounds;

@@ -34,26 +34,7 @@ std::string alignedBeneath(const char* positionEntry, const char* latitudeLongit
            " 30 1500\n"
            "set fuel 1 10000\n"
            "set fuel 2 10000\n" +
-           kOnGroundPower +
-           "call irs1 modeSelectorRight\n"
-           "call irs1 modeSelectorRight\n"
-           "call irs2 modeSelectorRight\n"
-           "call irs2 modeSelectorRight\n"
-           "run 10\n"
-           "cdu key 6R\n"
-           "cdu type XVEN\n"
-           "cdu key 2L\n"
-           "cdu type " +
-           positionEntry +
-           "\n"
-           "cdu key 4R\n"
-           "run 150\n"
-           "expect call irs1 isNavInvalid 0\n"
-           "set aircraft engines 1\n"
-           "run 5\n"
-           "call electric setGen1Switch 2\n"
-           "call electric setGen2Switch 2\n"
-           "run 1\n";
+           kOnGroundPower + irsAlignedAt(positionEntry, "XVEN") + kEnginesOnTheGenerators;
 }
 
 // Where the flights begin: on the way to RALON, and between BEKOS and KAT.
@@ -85,28 +66,6 @@ const char* const ROUTE_ENDING_AT_KAT =
     "run 0.2\n"
     "cdu key EXEC\n"
     "run 0.2\n";
-
-// The company route XVEN-XTAL with the STAR SOV1B and the ILS 05, as the
-// whole flight has it: SOVIL at or below 15000 ft, LARIK at 10000 ft.
-const char* const COMPANY_ROUTE_WITH_ARRIVAL =
-    "cdu key RTE\n"
-    "cdu type XVEN-XTAL\n"
-    "cdu key 2L\n"
-    "run 0.2\n"
-    "cdu key 6R\n"
-    "run 0.2\n"
-    "cdu key EXEC\n"
-    "run 0.2\n"
-    "cdu key DEP_ARR\n"
-    "run 0.2\n"
-    "cdu key 2R\n"
-    "run 0.2\n"
-    "cdu key 1R\n"
-    "cdu key 1L\n"
-    "run 0.2\n"
-    "cdu key EXEC\n"
-    "run 0.2\n"
-    "expect cdu 2 SOV1B  <ACT><ACT> I05 05\n";
 
 // PERF INIT: ZFW 100.0, reserves 5.0, the cost index and cruise level given.
 std::string perfInit(int costIndex, int flightLevel) {
@@ -186,10 +145,8 @@ protected:
     std::vector<std::string> page(const std::string& key) {
         const ScenarioOutcome outcome = runScenario(bed, "cdu key " + key + "\nrun 0.1\nprint cdu\n");
         EXPECT_TRUE(outcome.ok) << outcome.error;
-        std::vector<std::string> rows;
-        std::istringstream lines(outcome.out);
-        for (std::string line; std::getline(lines, line) && rows.size() < 14;)
-            if (line.rfind("|", 0) == 0) rows.push_back(cduColumns(line.substr(1, line.find('|', 1) - 1)));
+        std::vector<std::string> rows = cduRows(outcome.out);
+        for (std::string& row : rows) row = cduColumns(row);
         EXPECT_EQ(rows.size(), 14u) << outcome.out;
         rows.resize(14);
         return rows;
@@ -313,7 +270,7 @@ TEST_F(CruisePredictions, FixInfoCrossingIsTimedWhereItIsCrossed) {
 // its path angle is the plan's descent angle that the descent laid there
 // (MUDEK has no constraint of its own), which VNAV flies.
 TEST_F(CruisePredictions, LegHoldingTopOfDescentIsLevelUpToIt) {
-    fly(alignedBeneath(BEFORE_KAT_ENTRY, BEFORE_KAT) + COMPANY_ROUTE_WITH_ARRIVAL + perfInit(45, 220) +
+    fly(alignedBeneath(BEFORE_KAT_ENTRY, BEFORE_KAT) + kCompanyRouteWithArrival + perfInit(45, 220) +
         flyingTo("KAT", 220, BEFORE_KAT, 10000) + "run 5\n");
     const FlightPlan& plan = fms().route.actFpl;
     auto legOf = [&](const char* ident) {

@@ -29,24 +29,8 @@ const char* const DIRECT_TO_START = "47.25 8.65";
 std::string readyBeneathTheStart() {
     return std::string("navdb flight.sql\n"
                        "runway ") +
-           DIRECT_TO_START + " 250 1500\n" + kOnGroundPower +
-           "call irs1 modeSelectorRight\n"
-           "call irs1 modeSelectorRight\n"
-           "call irs2 modeSelectorRight\n"
-           "call irs2 modeSelectorRight\n"
-           "run 10\n"
-           "cdu key 6R\n"
-           "cdu type " +
-           DIRECT_TO_START_ENTRY +
-           "\n"
-           "cdu key 4R\n"
-           "run 150\n"
-           "expect call irs1 isNavInvalid 0\n"
-           "set aircraft engines 1\n"
-           "run 5\n"
-           "call electric setGen1Switch 2\n"
-           "call electric setGen2Switch 2\n"
-           "run 1\n"
+           DIRECT_TO_START + " 250 1500\n" + kOnGroundPower + irsAlignedAt(DIRECT_TO_START_ENTRY) +
+           kEnginesOnTheGenerators +
            "cdu key RTE\n"
            "cdu type XVEN\n"
            "cdu key 1L\n"

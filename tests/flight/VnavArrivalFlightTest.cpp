@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,14 +88,7 @@ public:
         EXPECT_EQ(outcome.failures, 0) << outcome.out;
         return outcome.out;
     }
-    std::vector<std::string> screen() {
-        std::vector<std::string> rows;
-        std::istringstream lines(cdu("print cdu\n"));
-        std::string line;
-        while (std::getline(lines, line) && rows.size() < 14)
-            if (line.rfind("|", 0) == 0) rows.push_back(line.substr(1, line.find('|', 1) - 1));
-        return rows;
-    }
+    std::vector<std::string> screen() { return cduRows(cdu("print cdu\n")); }
     const FlightPlan& plan() const { return fms.route.actFpl; }
     std::string activeIdent() const { return plan().legs[plan().activeLegIndex].wpt.ident; }
     std::string legIdents() const {

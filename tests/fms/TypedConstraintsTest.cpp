@@ -335,7 +335,9 @@ TEST_F(TypedConstraints, TypedOnAProcedureLegWithoutItsOwnAltitudeIsDecidedAgain
         SCOPED_TRACE(s.action);
         if (s.cruiseAltitude != 0) {
             enterCruiseAltitude(s.cruiseAltitude);
-            if (!s.typed) EXPECT_EQ(phase(LEG), s.phase) << "before EXEC";
+            if (!s.typed) {
+                EXPECT_EQ(phase(LEG), s.phase) << "before EXEC";
+            }
             exec();
         }
         if (s.typed) {

@@ -25,47 +25,11 @@ namespace {
 // ground power on a strip beneath the arrival's start (the FMS position
 // follows the IRSs' motion, not the bed's jumps), the IRSs aligned there and
 // the company route loaded with the STAR SOV1B and ILS 05; then at 10000 ft
-// on the STAR's leg from SOVIL to LARIK, to hold at LARIK. The lines that
-// follow the ground power:
-const char* const ARRIVAL_ON_GROUND_POWER =
-    "call irs1 modeSelectorRight\n"
-    "call irs1 modeSelectorRight\n"
-    "call irs2 modeSelectorRight\n"
-    "call irs2 modeSelectorRight\n"
-    "run 10\n"
-    // POS INIT: XTAL, the IRSs set where they stand.
-    "cdu key 6R\n"
-    "cdu type XTAL\n"
-    "cdu key 2L\n"
-    "cdu type N4803.8E00850.9\n"
-    "cdu key 4R\n"
-    "run 150\n"
-    "expect call irs1 isNavInvalid 0\n"
-    "expect call irs2 isNavInvalid 0\n"
-    "set aircraft engines 1\n"
-    "run 5\n"
-    "call electric setGen1Switch 2\n"
-    "call electric setGen2Switch 2\n"
-    "run 1\n"
-    // The company route, activated; the STAR and the ILS on ARRIVALS.
-    "cdu key RTE\n"
-    "cdu type XVEN-XTAL\n"
-    "cdu key 2L\n"
-    "run 0.2\n"
-    "cdu key 6R\n"
-    "run 0.2\n"
-    "cdu key EXEC\n"
-    "run 0.2\n"
-    "cdu key DEP_ARR\n"
-    "run 0.2\n"
-    "cdu key 2R\n"
-    "run 0.2\n"
-    "cdu key 1L\n"
-    "cdu key 1R\n"
-    "run 0.2\n"
-    "cdu key EXEC\n"
-    "run 0.2\n"
-    "expect cdu 2 SOV1B  <ACT><ACT> I05 05\n"
+// on the STAR's leg from SOVIL to LARIK, to hold at LARIK. POS INIT's
+// reference airport is XTAL and the IRSs are set where they stand; the lines
+// after the route:
+const char* const ARRIVAL_POSITION = "N4803.8E00850.9";
+const char* const ARRIVAL_AFTER_THE_ROUTE =
     // PERF INIT: ZFW, reserves, cost index and 10000 ft to cruise at.
     "cdu key INIT_REF\n"
     "run 0.2\n"
@@ -162,7 +126,8 @@ bool SoakFlight::run(const std::string& lines, const std::string& what) {
 
 bool SoakFlight::arrive() {
     return run(std::string("navdb flight.sql\nvariation 2\nrunway 48.0625 8.8482 26 1750\n") + kOnGroundPower +
-                   ARRIVAL_ON_GROUND_POWER,
+                   irsAlignedAt(ARRIVAL_POSITION, "XTAL") + "expect call irs2 isNavInvalid 0\n" +
+                   kEnginesOnTheGenerators + kCompanyRouteWithArrival + ARRIVAL_AFTER_THE_ROUTE,
                "the arrival");
 }
 

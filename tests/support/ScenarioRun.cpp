@@ -23,6 +23,14 @@ ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
     return o;
 }
 
+std::vector<std::string> cduRows(const std::string& printed) {
+    std::vector<std::string> rows;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line) && rows.size() < 14;)
+        if (line.rfind("|", 0) == 0) rows.push_back(line.substr(1, line.find('|', 1) - 1));
+    return rows;
+}
+
 std::string wholeFlightToTopOfClimb() {
     // The line after which the flight is level at the top of its climb.
     const std::string marker = "# ---- top of climb ----";
@@ -45,6 +53,49 @@ const char* const kOnGroundPower =
     "run 61\n"
     "call electric setGroundPowerSwitch 2\n"
     "run 1\n";
+
+std::string irsAlignedAt(const char* positionEntry, const char* referenceAirport) {
+    std::string text =
+        "call irs1 modeSelectorRight\n"
+        "call irs1 modeSelectorRight\n"
+        "call irs2 modeSelectorRight\n"
+        "call irs2 modeSelectorRight\n"
+        "run 10\n"
+        "cdu key 6R\n";
+    if (referenceAirport) text += std::string("cdu type ") + referenceAirport + "\ncdu key 2L\n";
+    return text + "cdu type " + positionEntry +
+           "\n"
+           "cdu key 4R\n"
+           "run 150\n"
+           "expect call irs1 isNavInvalid 0\n";
+}
+
+const char* const kEnginesOnTheGenerators =
+    "set aircraft engines 1\n"
+    "run 5\n"
+    "call electric setGen1Switch 2\n"
+    "call electric setGen2Switch 2\n"
+    "run 1\n";
+
+const char* const kCompanyRouteWithArrival =
+    "cdu key RTE\n"
+    "cdu type XVEN-XTAL\n"
+    "cdu key 2L\n"
+    "run 0.2\n"
+    "cdu key 6R\n"
+    "run 0.2\n"
+    "cdu key EXEC\n"
+    "run 0.2\n"
+    "cdu key DEP_ARR\n"
+    "run 0.2\n"
+    "cdu key 2R\n"
+    "run 0.2\n"
+    "cdu key 1R\n"
+    "cdu key 1L\n"
+    "run 0.2\n"
+    "cdu key EXEC\n"
+    "run 0.2\n"
+    "expect cdu 2 SOV1B  <ACT><ACT> I05 05\n";
 
 void expectScenarioErrors(std::initializer_list<BadScenario> cases) {
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class TestBed;
 namespace host {
@@ -22,10 +23,29 @@ struct ScenarioOutcome {
 ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
                             const std::function<void(host::Scenario&)>& prepare = {});
 
+// The rows of the first CDU screen a run printed ("print cdu"), without
+// their frame: at most 14.
+std::vector<std::string> cduRows(const std::string& printed);
+
 // Scenario lines that stand the aircraft where it is, parking brake set, on
 // the battery and then ground power: the FMC's screen lit (a minute and some
 // seconds of simulated time).
 extern const char* const kOnGroundPower;
+
+// Scenario lines, on power, that turn both IRSs to NAV and set their
+// position on POS INIT (as it takes it, "N4700.0E00800.0"; after the
+// reference airport when one is given), then wait for the alignment and
+// expect IRS 1 in NAV.
+std::string irsAlignedAt(const char* positionEntry, const char* referenceAirport = nullptr);
+
+// Scenario lines that start both engines and put their generators on the
+// buses.
+extern const char* const kEnginesOnTheGenerators;
+
+// Scenario lines that load the company route XVEN-XTAL, activate and execute
+// it, then choose the ILS 05 and the STAR SOV1B on ARRIVALS as the whole
+// flight does: SOVIL at or below 15000 ft, LARIK at 10000 ft.
+extern const char* const kCompanyRouteWithArrival;
 
 // The bundled whole flight's lines up to the top of its climb, where it is
 // level at FL220 in VNAV and LNAV and saves top-of-climb.flt: a flight to fly
