@@ -258,7 +258,7 @@ void Fms::resyncModifiedPlan() {
     leg.src.longitude = fmsPosition.longitude;
     std::int32_t feet = 0;
     if (truncateToFeet(baroAltitude(g_aircraft), feet)) leg.src.elevation = feet;
-    leg.holding.directToTime = now;
+    FlightPlan::startDirectLegNow(leg);
     mod.recomputeGeometry();
 }
 

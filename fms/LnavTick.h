@@ -10,6 +10,8 @@
 //   FlightPlanLeg::merged          the bypass mark: no path of its own
 //   FlightPlanLeg::pathMode        the direct (1) or intercept (2) mark
 //   HoldRecord::directToTime       the time stamp of a direct-to or PPOS hold
+//   HoldRecord::inboundCourse, courseEntered
+//                                  a direct leg's track when it began
 //   HoldRecord::entered, entryFlown, holdPhase, exitArmed
 //                                  the hold's progress round its racetrack
 
@@ -87,6 +89,11 @@ private:
     void straightSegment(PathSegment& segment);
     // How far before its end a straight piece hands over to the next piece, NM.
     double straightHandover() const;
+    // The curve flown is a whole turn followed by a straight piece of the
+    // leg, not the second half of a fly-by turn (the leg's first segment).
+    bool endsOnStraight() const;
+    // What is left of the curve is no more than the roll out of its bank.
+    bool rollsOutBefore(const PathSegment& curve) const;
     bool arcLeg();
     bool interceptLeg();
     // Step 11 on a curve of positive radius.

@@ -81,6 +81,10 @@ public:
                                       double altitude) override {
         return ::turnRadiusForHeadingChange(g_aircraft, headingChange, speed, anticipation, altitude);
     }
+    void autopilotRoll(double& rollRate, double& rollLag) override {
+        rollRate = autopilotRollRate(g_aircraft);
+        rollLag = autopilotRollLag(g_aircraft);
+    }
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ void makeDirect(FlightPlanLeg& leg, const Waypoint& ppos) {
     leg.src = ppos;
     leg.pathMode = PATH_DIRECT;
     leg.trmLeg.legType = LEG_TF;
-    leg.holding.directToTime = planServices().time();
+    FlightPlan::startDirectLegNow(leg);
 }
 
 // The leg becomes an intercept of its fix on its course, flown as a rhumb line
@@ -48,6 +48,15 @@ void makeIntercept(FlightPlanLeg& leg, double latitude, double longitude) {
 }
 
 }  // namespace
+
+void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
+    PlanServices& services = planServices();
+    leg.holding.directToTime = services.time();
+    // Its turn is laid from this track whenever the plan is laid again.
+    leg.holding.inboundCourse = services.trueTrack();
+    leg.holding.inboundCourseMag = services.magneticTrack();
+    leg.holding.courseEntered = 1;
+}
 
 void FlightPlan::setOrigin(const Waypoint& waypoint) {
     org = waypoint;

@@ -102,7 +102,12 @@ double FlightPlan::inboundCourse(int entry) const {
     int count = entryCount();
     if (entry >= count) return count > 0 ? entryLeg(count - 1).course : 0.0;
     const FlightPlanLeg& leg = entryLeg(entry);
-    if (leg.src.kind != WAYPOINT_NONE) return planServices().trueTrack();
+    if (leg.src.kind != WAYPOINT_NONE) {
+        // A direct leg keeps the track flown when it began, however often it
+        // is laid again as the aircraft turns.
+        if (leg.pathMode == PATH_DIRECT && leg.holding.courseEntered) return leg.holding.inboundCourse;
+        return planServices().trueTrack();
+    }
     if (entry == 0) return org.kind == WAYPOINT_RUNWAY ? orgRwy.rwData.trueHeading : planServices().trueTrack();
     const FlightPlanLeg& previous = entryLeg(entry - 1);
     const Waypoint* from = previous.src.kind != WAYPOINT_NONE ? &previous.src : &previous.wpt;
@@ -131,7 +136,8 @@ double strongestTailwind(double inbound, double theta, double windFrom, double w
 
 }  // namespace
 
-double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation) const {
+double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
+                           double* groundSpeed) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
@@ -145,6 +151,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
     if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !services.presentWind(windFrom, windSpeed)) windSpeed = 0;
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
+    if (groundSpeed) *groundSpeed = speed;
     return services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
 }
 
@@ -276,8 +283,19 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     double theta = turnAngle(inbound, legCourse, leg.trmLeg.turnDirection);
     double distance = gcDistance(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
-    double radius = layTurn(previous, inbound, theta, anticipation);
-    if (distance < anticipation) return false;
+    double groundSpeed = 0.0;
+    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed);
+    // A direct leg starts where the aircraft is, its wings level: the turn
+    // starts where the roll into its bank is half done, straight ahead on
+    // the present track.
+    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    double rollIn = 0.0;
+    if (direct && anticipation > 0.0) {
+        double rollRate = 0.0, rollLag = 0.0;
+        planServices().autopilotRoll(rollRate, rollLag);
+        rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);
+    }
+    if (distance < anticipation + rollIn) return false;
     if (anticipation == 0.0) return true;
 
     PathSegment arc;
@@ -285,9 +303,27 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     arc.radius = radius;
     arc.startLatitude = turnPoint.latitude;
     arc.startLongitude = turnPoint.longitude;
+    if (rollIn > 0.0) {
+        GcNav(turnPoint.latitude, turnPoint.longitude)
+            .project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
+        leg.path.push_back(
+            straightSegment(turnPoint.latitude, turnPoint.longitude, arc.startLatitude, arc.startLongitude));
+        inbound = normalize360(gcCourse(arc.startLatitude, arc.startLongitude, turnPoint.latitude,
+                                        turnPoint.longitude) + 180.0);
+        anticipation += rollIn;
+    }
     bool right = arc.turnDirection == TURN_RIGHT;
-    GcNav(turnPoint.latitude, turnPoint.longitude)
+    GcNav(arc.startLatitude, arc.startLongitude)
         .project(inbound + (right ? 90.0 : -90.0), radius, arc.centreLatitude, arc.centreLongitude);
+    // A direct leg's turn ends on the course that leads on to its fix: the
+    // straight part leaves the arc as the aircraft does, without a corner.
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    const double fromCentre = centre.distanceTo(fix.latitude, fix.longitude);
+    if (direct && fromCentre > radius) {
+        const double tangent = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
+        const double onward = centre.courseTo(fix.latitude, fix.longitude) + (right ? tangent : -tangent);
+        theta = turnAngle(inbound, onward, arc.turnDirection);
+    }
     GcNav(arc.centreLatitude, arc.centreLongitude)
         .project(inbound + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
     placeArcEnds(arc, std::fabs(theta) > 180.0);

@@ -12,10 +12,10 @@ struct HoldRecord {
     double speed = 0.0;      // kt
     double secondSpeed = 230.0;
     double inboundCourseMag = 0.0;  // degrees, for display
-    double inboundCourse = 0.0;     // degrees true
+    double inboundCourse = 0.0;     // degrees true; a direct leg's: the track when it began
     std::uint8_t rightTurns = 1;
     std::uint8_t exitArmed = 0;      // LNAV leaves the hold at the fix
-    std::uint8_t courseEntered = 0;  // the inbound course was entered on RTE HOLD
+    std::uint8_t courseEntered = 0;  // the inbound course was entered on RTE HOLD (given, on a direct leg)
     std::uint8_t timed = 1;          // legTime rules, else legLength
     std::uint8_t radialGiven = 0;    // the course came as a radial (QUAD/RADIAL)
     std::uint8_t legEntered = 0;     // leg time or leg distance entered

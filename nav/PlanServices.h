@@ -73,6 +73,10 @@ public:
     // start from the turn point goes to anticipation.
     virtual double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
                                               double altitude) = 0;
+    // How the autopilot rolls into a bank: its fastest roll (degrees a
+    // second) and the seconds its bank trails a ramping command; both 0
+    // without an autopilot.
+    virtual void autopilotRoll(double& rollRate, double& rollLag) = 0;
 };
 
 // The services every plan uses: the aircraft's, unless a test installed its

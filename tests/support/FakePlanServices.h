@@ -107,6 +107,10 @@ public:
         if (turnLaw) return turnLaw(change, speed, anticipation, alt);
         return defaultTurnRadiusForHeadingChange(change, speed, anticipation, alt);
     }
+    void autopilotRoll(double& rate, double& lag) override {
+        rate = rollRate;
+        lag = rollLag;
+    }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
@@ -123,6 +127,7 @@ public:
     double windFrom = 0, windSpeed = 0;  // the measured wind; none while 0 kt
     double track = 0, magneticTrackValue = 0;
     std::int32_t clock = 0;
+    double rollRate = 0, rollLag = 0;  // no autopilot to roll: no roll-in allowance
     SimGpsService* gps = nullptr;
     TurnLaw turnLaw;
     int turnLawCalls = 0;
