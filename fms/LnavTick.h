@@ -81,6 +81,9 @@ private:
     // the active leg's start to its fix (0 on a line of no length).
     double alongActiveLeg() const;
     bool postAndLeave(const char* message);
+    // An altitude leg just passed ends where the aircraft is: the plan's
+    // paths are laid again from there.
+    void endClimbLegHere(FlightPlan& plan, int passed) const;
 
     // ---- fms/LnavLegs.cpp ----
     // Each returns false when the tick ends with it (the leg was sequenced).
