@@ -140,16 +140,19 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
 // The aircraft, which can bank only once EXEC is pressed, begins to roll
 // there: the turn starts where that roll is half done, as the roll into a
 // fly-by turn is centred on its start, and ends on the course that leads on
-// to the fix. Laid from where EXEC was pressed, the turn was flown 0.20 to
-// 0.36 NM outside and the straight part met 6 to 9 NM after it. Its last
-// sixth is left to the straight's steering, its roll out never later than
-// centred on its end: the turn's own steering drifts inside on a long turn
-// (it holds the turn rate it began with, and corrects its distance from the
-// centre only slowly), most at FL350, where 150 degrees take nearly three
-// minutes and end a quarter of a mile inside. Executing a change halfway
-// round lays the plan again: the turn stays where it was laid, from the
-// track the aircraft flew when the direct-to began, not from the track it
-// flies halfway round.
+// to the fix. Laid from where EXEC was pressed, the turn alone was flown 0.20
+// to 0.35 NM outside, the straight part met 6 to 9 NM after it, and at FL350
+// the 150 degree turn left LNAV (NOT ON INTERCEPT HEADING) as it handed over
+// two thirds of the way round. The turn's last sixth is left to the
+// straight's steering, its roll out never later than centred on its end.
+// Executing a change halfway round lays the plan again: the turn stays where
+// it was laid, from the track flown when the direct-to began (laid from the
+// track flown halfway round, it put the aircraft up to 1.7 NM off). At FL350
+// the straight's steering rolls out of a short turn's last degrees early,
+// 0.15 NM outside, as it does after the fly-by turns there; and the turn's
+// own steering drifts inside on a long turn (it holds the turn rate it began
+// with and corrects its distance from the centre only slowly): 150 degrees,
+// nearly three minutes of turning, end a quarter of a mile inside.
 TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
     const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
     const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};

@@ -14,6 +14,7 @@
 #include "fms/Fms.h"
 #include "host/world/Earth.h"
 #include "tests/guidance/AutopilotBed.h"
+#include "tests/support/NavDbFixture.h"
 #include "tests/support/ScenarioRun.h"
 
 // Where and how the aircraft flies.
@@ -26,8 +27,13 @@ struct TurnsFlightLevel {
 
 class TurnsFlightBed : public EngagedBed {
 public:
-    explicit TurnsFlightBed(const TurnsFlightLevel& c)
-        : EngagedBed({c.knots, c.feet, 0}, true, {{"IRS/enableDrift", "0"}}), fms(*aircraft->fms()) {
+    // extraSql: lines of the test's added to the fixture navigation database.
+    explicit TurnsFlightBed(const TurnsFlightLevel& c, const std::string& extraSql = "")
+        : EngagedBed({c.knots, c.feet, 0}, true, {{"IRS/enableDrift", "0"}},
+                     [&](TestBed& b) {
+                         if (!extraSql.empty()) b.navDatabase(buildNavDb(b.folder(), extraSql));
+                     }),
+          fms(*aircraft->fms()) {
         char text[200];
         std::snprintf(text, sizeof text, "fly %.0f %.0f 0 %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, START.latitude,
                       START.longitude, c.windFrom, c.windKnots);

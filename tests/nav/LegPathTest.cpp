@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathUtil.h"
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
@@ -601,5 +602,74 @@ TEST(LegPath, EachLegOfAChainTakesItsOwnFlyByTurn) {
         EXPECT_EQ(second.endLongitude, pieces.back().endLongitude) << "second half after leg " << i;
         EXPECT_EQ(second.sweep, pieces.back().sweep) << "second half after leg " << i;
         EXPECT_EQ(second.arcPoints[2][0], pieces.back().arcPoints[2][0]) << "second half after leg " << i;
+    }
+}
+
+// A direct leg starts where the aircraft is, its wings level: its turn from
+// the present track starts where the autopilot's roll into the turn's bank
+// is half done, straight ahead, and ends on the course that leads on to the
+// fix. It is laid from the track flown when the direct-to began, however
+// the aircraft has turned since; without an autopilot to roll there is no
+// straight piece before it.
+TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
+    for (const double rollRate : {5.0, 0.0}) {
+        const std::string which = rollRate > 0 ? "with the autopilot's roll" : "without an autopilot";
+        FakePlanServices services;
+        services.turnLaw = FakePlanServices::fixedRadius(2.0);
+        services.rollRate = rollRate;
+        services.rollLag = 0.5;
+        services.track = 0;
+        Chain c;
+        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
+        c.add("A", 0, 30);
+        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
+        services.latitude = ppos.latitude;
+        services.longitude = ppos.longitude;
+        const Waypoint b = fixFrom("B", ppos, 90, 20);
+        c.plan.legs.push_back(leg(b));
+        c.plan.recomputeGeometry();
+        ASSERT_TRUE(c.plan.directTo(b)) << which;
+        ASSERT_EQ(idents(c.plan), "B") << which;
+        const FlightPlanLeg& direct = c.plan.legs[0];
+        EXPECT_TRUE(direct.holding.courseEntered) << which;
+        EXPECT_EQ(direct.holding.inboundCourse, 0) << which << ": the track when the direct-to began";
+
+        const std::vector<PathSegment> path = direct.path;
+        ASSERT_GE(path.size(), rollRate > 0 ? 3u : 2u) << which;
+        std::size_t turn = 0;
+        if (rollRate > 0) {
+            const PathSegment& roll = path[0];
+            ASSERT_EQ(roll.turnDirection, TURN_NONE) << which;
+            EXPECT_NEAR(gcDistance(roll.startLatitude, roll.startLongitude, ppos.latitude, ppos.longitude), 0, 1e-6);
+            EXPECT_NEAR(gcCourse(roll.startLatitude, roll.startLongitude, roll.endLatitude, roll.endLongitude), 0, 0.01)
+                << "straight ahead on the track";
+            const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, 0.5);
+            EXPECT_NEAR(expected, 250.0 / 3600 * (std::atan(250.0 * 250 / (11.23 * 2 * 6076.1)) * 57.29578 / 10 + 0.5),
+                        1e-3);
+            EXPECT_NEAR(segmentLength(roll), expected, 1e-3) << "half the roll and the loop's lag at 250 kt";
+            turn = 1;
+        }
+        const PathSegment& arc = path[turn];
+        ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << which;
+        EXPECT_NEAR(arc.radius, 2.0, 1e-9) << which;
+        const PathSegment& straight = path[turn + 1];
+        EXPECT_NEAR(gcDistance(arc.endLatitude, arc.endLongitude, straight.startLatitude, straight.startLongitude), 0,
+                    1e-9);
+        // The arc's tangent at its end is the straight's course to B.
+        const double tangent = normalize360(arc.startBearing + arc.sweep + 90);
+        const double onward = gcCourse(straight.startLatitude, straight.startLongitude, b.latitude, b.longitude);
+        EXPECT_NEAR(headingDelta(float(tangent), float(onward)), 0, 0.05) << which << ": no corner after the turn";
+
+        // Halfway round the aircraft tracks 45: laid again, the turn stays.
+        services.track = 45;
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(c.plan.legs[0].path.size(), path.size()) << which;
+        for (std::size_t k = 0; k <= turn + 1; ++k) {
+            const PathSegment& again = c.plan.legs[0].path[k];
+            EXPECT_NEAR(gcDistance(again.startLatitude, again.startLongitude, path[k].startLatitude,
+                                   path[k].startLongitude), 0, 1e-9) << which << ", piece " << k;
+            EXPECT_NEAR(gcDistance(again.endLatitude, again.endLongitude, path[k].endLatitude, path[k].endLongitude),
+                        0, 1e-9) << which << ", piece " << k;
+        }
     }
 }
