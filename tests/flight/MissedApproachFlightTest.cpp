@@ -68,11 +68,11 @@ public:
 
 // The ILS to 300 ft, then the go-around: the climb leg is ended by its
 // altitude, short of the end the plan foresaw for it, and the turn to OSMAN
-// (left, as the procedure gives it) starts where the aircraft is and is
+// (left, as the procedure gives it) starts abeam the aircraft and is
 // flown once, without a reversal, onto the line to OSMAN. Laid from the
 // climb leg's foreseen end, a mile and a half ahead, the turn was steered
 // round an arc ahead of the aircraft and then back onto that arc's first
-// chord: 30 degrees left, a reversal right, then left again, 1.7 NM off the
+// chord: 30 degrees left, a reversal right, then left again, 3.5 NM off the
 // line. The turn is laid for the climb leg's planned 160 kt while VNAV flies
 // it at 203 kt, its bank held to LNAV's 24.5 degrees below 184 kt and then,
 // on the line's steering with flaps 15, to 20 degrees: the aircraft rolls out
