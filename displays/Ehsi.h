@@ -295,12 +295,21 @@ private:
     void drawAirport(platform::gfx::Graphics& g, const MapFrame& map, const Waypoint& airport, std::int32_t ownField);
     void drawRunway(platform::gfx::Graphics& g, const MapFrame& map, const Waypoint& runway);
     void drawNavaids(platform::gfx::Graphics& g, const MapFrame& map);
-    // labelFarther: the "V2" label moved on along its line, past a "V1" on the same line.
+    // labelFarther: the "V2" label placed clear of a "V1" on the same line.
     void drawRadioLines(platform::gfx::Graphics& g, const MapFrame& map, const Navaid& navaid,
                         platform::gfx::PointF at, int half, bool labelFarther = false);
-    // along: pixels farther from the origin than the label's usual place.
+    // along: pixels farther from the origin than the label's usual place;
+    // below: on the line's lower side on the screen instead of its upper.
     void drawLineLabel(platform::gfx::Graphics& g, const MapFrame& map, platform::gfx::PointF origin, float angle,
-                       const std::u16string& label, float along = 0);
+                       const std::u16string& label, float along = 0, bool below = false);
+    // Where "V2" stands on a line "V1" labels too, clear of the station at p.
+    void placeSecondRadioLabel(platform::gfx::Graphics& g, const MapFrame& map, const Navaid& navaid,
+                               platform::gfx::PointF p, float angle, float& along, bool& below);
+    // A course through the station tuned by hand on that receiver (1 or 2),
+    // or its reciprocal: false while the FMS tunes it.
+    bool manualCourse(int half, int reciprocal, int& shown) const;
+    // The angle of a course's label through the station, as drawLineLabel takes it.
+    static float courseLabelAngle(const MapFrame& map, const Navaid& navaid, int shown);
     void drawRoute(platform::gfx::Graphics& g, const MapFrame& map);
     void drawRoutePath(platform::gfx::Graphics& g, const MapFrame& map, const FlightPlan& plan,
                        const platform::gfx::Pen& pen);

@@ -1,8 +1,10 @@
 // The EHSI map's layers: waypoints, airports, the plans' ends, navaids, the
 // route, FIX INFO and the range-to-altitude arc, drawn around the map centre.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "cdu/FmsParser.h"
 #include "core/Units.h"
@@ -50,6 +52,63 @@ const std::initializer_list<PointF> DME_OUTLINE = {{5, -8.66f},   {12.5f, -12.99
 const std::initializer_list<PointF> STAR = {{0, -12}, {3, -3}, {12, 0}, {3, 3}, {0, 12}, {-3, 3}, {-12, 0}, {-3, -3}};
 
 bool isHold(int type) { return type == LEG_HA || type == 12 || type == LEG_HM; }
+
+// A label beside a line from an origin at an angle (degrees, clockwise from
+// the right), never upside down: the frame it is drawn in and its box's
+// corners, both around the map centre. along moves it on along the line;
+// below puts it on the line's lower side on the screen.
+struct LineLabelPlace {
+    float rotation = 0;
+    PointF at;        // the box's top-left corner in the turned frame
+    PointF quad[4];   // the box on the screen
+};
+
+LineLabelPlace lineLabelPlace(PointF origin, float angle, float along, bool below, float width, float height) {
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0) a += 360.0f;
+    // A frame facing left is turned over.
+    const bool over = a > 90 && a <= 270;
+    LineLabelPlace place;
+    place.rotation = over ? a - 180 : a;
+    place.at = {over ? -90.0f - along : 50.0f + along, below ? 0.0f : -20.0f};
+    const double r = place.rotation * RADIANS_PER_DEGREE;
+    const float c = float(std::cos(r)), s = float(std::sin(r));
+    const PointF corners[4] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+    for (int i = 0; i < 4; ++i) {
+        const PointF q{place.at.X + corners[i].X, place.at.Y + corners[i].Y};
+        place.quad[i] = {origin.X + q.X * c - q.Y * s, origin.Y + q.X * s + q.Y * c};
+    }
+    return place;
+}
+
+// Two convex shapes overlap unless an axis of one's edges separates them.
+bool shapesOverlap(const PointF* a, int na, const PointF* b, int nb) {
+    const auto separated = [](const PointF* edges, int n, const PointF* p, int np, const PointF* q, int nq) {
+        for (int i = 0; i < n; ++i) {
+            const PointF e0 = edges[i], e1 = edges[(i + 1) % n];
+            const float ax = e0.Y - e1.Y, ay = e1.X - e0.X;
+            float pMin = INFINITY, pMax = -INFINITY, qMin = INFINITY, qMax = -INFINITY;
+            for (int k = 0; k < np; ++k) {
+                const float d = p[k].X * ax + p[k].Y * ay;
+                pMin = std::min(pMin, d), pMax = std::max(pMax, d);
+            }
+            for (int k = 0; k < nq; ++k) {
+                const float d = q[k].X * ax + q[k].Y * ay;
+                qMin = std::min(qMin, d), qMax = std::max(qMax, d);
+            }
+            if (pMax <= qMin || qMax <= pMin) return true;
+        }
+        return false;
+    };
+    return !separated(a, na, a, na, b, nb) && !separated(b, nb, a, na, b, nb);
+}
+
+void rectangleCorners(const RectF& r, PointF* corners) {
+    corners[0] = {r.X, r.Y};
+    corners[1] = {r.X + r.Width, r.Y};
+    corners[2] = {r.X + r.Width, r.Y + r.Height};
+    corners[3] = {r.X, r.Y + r.Height};
+}
 
 }  // namespace
 
@@ -212,14 +271,73 @@ void Ehsi::drawNavaids(Graphics& g, const MapFrame& map) {
 }
 
 void Ehsi::drawLineLabel(Graphics& g, const MapFrame& map, PointF origin, float angle, const std::u16string& label,
-                         float along) {
-    // Along its line, never upside down: a frame facing left is turned over.
-    float a = std::fmod(angle, 360.0f);
-    if (a < 0) a += 360.0f;
-    const bool over = a > 90 && a <= 270;
-    at(g, map.cx + origin.X, map.cy + origin.Y, over ? a - 180 : a);
-    text(g, label, font18, greenBrush, over ? -90.0f - along : 50.0f + along, -20);
+                         float along, bool below) {
+    const LineLabelPlace place = lineLabelPlace(origin, angle, along, below, 0, 0);
+    at(g, map.cx + origin.X, map.cy + origin.Y, place.rotation);
+    text(g, label, font18, greenBrush, place.at.X, place.at.Y);
     at(g, map.cx, map.cy);
+}
+
+void Ehsi::placeSecondRadioLabel(Graphics& g, const MapFrame& map, const Navaid& navaid, PointF p, float angle,
+                                 float& along, bool& below) {
+    // Both receivers on one station draw one line twice: "V2" goes where it
+    // covers neither "V1" nor the station's symbol and ident (a close
+    // station lies where the labels stand), first beside "V1" across the
+    // line, else farther along on either side; where it can, clear of the
+    // course labels through the station as well.
+    RectF v1Box, v2Box, identBox, courseBox;
+    g.MeasureString(u"V1", 2, &font18, PointF{0, 0}, &v1Box);
+    g.MeasureString(u"V2", 2, &font18, PointF{0, 0}, &v2Box);
+    g.MeasureString(u"000", 3, &font18, PointF{0, 0}, &courseBox);
+    const std::u16string ident = ehsiText(navaid.ident.c_str());
+    g.MeasureString(ident.c_str(), int(ident.size()), &font20, PointF{0, 0}, &identBox);
+    // As drawNavaids draws them: the widest symbol, the ident right of it.
+    std::vector<std::array<PointF, 4>> must(3), rather;
+    rectangleCorners(RectF{p.X - 17.5f, p.Y - 13, 35, 29.2f}, must[0].data());
+    rectangleCorners(RectF{p.X + 14, p.Y, identBox.Width, identBox.Height}, must[1].data());
+    const LineLabelPlace v1 = lineLabelPlace(PointF{0, 0}, angle, 0, false, v1Box.Width, v1Box.Height);
+    std::copy(std::begin(v1.quad), std::end(v1.quad), must[2].begin());
+    for (int half = 1; half <= 2; ++half)
+        for (int reciprocal = 0; reciprocal < 2; ++reciprocal) {
+            int shown = 0;
+            if (!manualCourse(half, reciprocal, shown)) continue;
+            const LineLabelPlace course = lineLabelPlace(p, courseLabelAngle(map, navaid, shown), 0, false,
+                                                         courseBox.Width, courseBox.Height);
+            rather.emplace_back();
+            std::copy(std::begin(course.quad), std::end(course.quad), rather.back().begin());
+        }
+    const auto clear = [](const LineLabelPlace& label, const std::vector<std::array<PointF, 4>>& shapes) {
+        for (const auto& shape : shapes)
+            if (shapesOverlap(label.quad, 4, shape.data(), 4)) return false;
+        return true;
+    };
+    constexpr float STEP = RADIO_LABEL_STEP / 2;
+    for (const bool fussy : {true, false}) {
+        for (int k = 0; k <= 14; ++k) {
+            for (const bool side : {true, false}) {
+                const LineLabelPlace v2 =
+                    lineLabelPlace(PointF{0, 0}, angle, k * STEP, side, v2Box.Width, v2Box.Height);
+                if (!clear(v2, must) || (fussy && !clear(v2, rather))) continue;
+                along = k * STEP;
+                below = side;
+                return;
+            }
+        }
+    }
+    along = RADIO_LABEL_STEP;
+    below = false;
+}
+
+bool Ehsi::manualCourse(int half, int reciprocal, int& shown) const {
+    const NearbyNavdata* nearby = neighbours.nearby;
+    if (!nearby || !(half == 1 ? nearby->nav1Manual : nearby->nav2Manual)) return false;
+    shown = (neighbours.radio[half - 1].nav.selectedCourse + 180 * reciprocal) % 360;
+    return true;
+}
+
+float Ehsi::courseLabelAngle(const MapFrame& map, const Navaid& navaid, int shown) {
+    // True by the station's variation (magnetic = true - variation).
+    return float(shown + navaid.magneticVariation) - map.rotation - 90;
 }
 
 void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid, PointF p, int half,
@@ -230,19 +348,16 @@ void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid
         at(g, map.cx, map.cy);
         g.DrawLine(&pen(half == 1 ? 17 : 18), 0, 0, p.X / length * 400, p.Y / length * 400);
         const float direction = float(std::atan2(p.X, -p.Y) / RADIANS_PER_DEGREE);
-        // Both receivers on one station draw one line twice: "V2" stands
-        // beyond "V1" rather than over it.
-        drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2",
-                      labelFarther ? RADIO_LABEL_STEP : 0.0f);
+        float along = 0;
+        bool below = false;
+        if (labelFarther) placeSecondRadioLabel(g, map, navaid, p, direction - 90, along, below);
+        drawLineLabel(g, map, PointF{0, 0}, direction - 90, half == 1 ? u"V1" : u"V2", along, below);
     }
-    const bool manual = neighbours.nearby && (half == 1 ? neighbours.nearby->nav1Manual : neighbours.nearby->nav2Manual);
-    if (!manual) return;
-    // The selected course through the station and its reciprocal, true by
-    // the station's variation (magnetic = true - variation).
-    const int course = neighbours.radio[half - 1].nav.selectedCourse;
+    // The selected course through the station and its reciprocal.
     const RhumbNav station(navaid.latitude, navaid.longitude);
     for (int reciprocal = 0; reciprocal < 2; ++reciprocal) {
-        const int shown = (course + 180 * reciprocal) % 360;
+        int shown = 0;
+        if (!manualCourse(half, reciprocal, shown)) return;
         const double trueCourse = shown + navaid.magneticVariation;
         PointF points[21];
         for (int k = 0; k <= 20; ++k) {
@@ -254,7 +369,7 @@ void Ehsi::drawRadioLines(Graphics& g, const MapFrame& map, const Navaid& navaid
         g.DrawLines(&pen(11), points, 21);
         char label[8];
         std::snprintf(label, sizeof label, "%03d", shown);
-        drawLineLabel(g, map, p, float(trueCourse) - map.rotation - 90, ehsiText(label));
+        drawLineLabel(g, map, p, courseLabelAngle(map, navaid, shown), ehsiText(label));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "displays/Finfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -162,9 +163,14 @@ void Finfo::routePage(bool metric, Page& p) const {
         const bool timed = predicted && remainingTime(seconds);
         p.lines[3] = {u"Remaining Time", timed ? wide(parser.formatHoursMinutes(seconds)) : u"--:--", u""};
     } else {
-        const bool arriving = predicted && fmsInFlight(aircraft);
-        p.lines[3] = {u"Arrival Time",
-                      arriving ? wide(parser.formatHoursMinutes(plan->arrivalTime(plan->legCount() - 1))) : u"--:--", u"Z"};
+        // The destination's arrival, where the remaining time and the plan's
+        // totals end: the last leg is the missed approach's end whenever the
+        // plan holds an approach. A time not known yet (negative) is no time
+        // of day.
+        const int destination = predicted ? std::clamp(int(plan->destinationLegIndex), 0, plan->legCount() - 1) : 0;
+        const double at = predicted ? plan->arrivalTime(destination) : -1;
+        const bool arriving = predicted && fmsInFlight(aircraft) && at >= 0;
+        p.lines[3] = {u"Arrival Time", arriving ? wide(parser.formatHoursMinutes(at)) : u"--:--", u"Z"};
     }
 }
 

@@ -45,7 +45,69 @@ void markStarJoin(FlightPlan& plan) {
     }
 }
 
+// The rows, in the order the query gives them, appended to the arrival
+// plan: each part after a discontinuity, the missed approach after the runway.
+void appendArrivalRows(ProcedureLegBuilder& builder, std::vector<TerminalLegRecord>& rows, const PerfData& p) {
+    std::int32_t previous = PROC_ENROUTE;
+    for (std::size_t i = 0; i < rows.size();) {
+        const std::int32_t part = rows[i].procKind;
+        const std::string via = arrivalVia(p, part, builder.finalApproachVia);
+        const bool approach = part == PROC_FINAL_APPROACH || part == PROC_APPROACH_TRANSITION;
+        if (i == 0 && part == PROC_STAR) builder.appendDiscontinuity(via, PROC_STAR);
+        if (approach && previous != PROC_FINAL_APPROACH && previous != PROC_APPROACH_TRANSITION)
+            builder.appendDiscontinuity(via, part);
+        if (part == PROC_MISSED_APPROACH && previous != PROC_MISSED_APPROACH)
+            builder.appendRunwayLeg(builder.arrivalRunway);
+        previous = part;
+        i = builder.buildRow(rows, i, via);
+    }
+}
+
+// The last STAR leg of the plan from the active leg on; -1 when none stands.
+int lastStarLeg(const FlightPlan& plan) {
+    int last = -1;
+    for (int i = std::max(plan.activeLegIndex, 0); i < plan.legCount(); ++i)
+        if (plan.legs[i].trmLeg.procKind == PROC_STAR && !plan.legs[i].isDiscontinuity()) last = i;
+    return last;
+}
+
 }  // namespace
+
+// Where the STAR met the approach at a common fix, the approach's leg took
+// the STAR's over. Before that approach goes, the fixes after the last STAR
+// leg standing that are the STAR's own go back to it, as the STAR built for
+// the runway the plan ends on lays them, with their own constraints.
+void Fms::returnStarFixesToStandingStar() {
+    FlightPlan& plan = route.modFpl;
+    const PerfData& p = modPerf;
+    const int last = lastStarLeg(plan);
+    if (last < 0) return;
+
+    FlightPlan star;
+    star.procedureBuilding = true;
+    star.org = plan.org;
+    star.destRwy = plan.destRwy;
+    star.dest = plan.dest;
+    ProcedureLegBuilder builder(*this, star, ProcedureLegBuilder::Kind::Arrival);
+    std::vector<TerminalLegRecord> rows;
+    const Runway builtFor = plan.destRwy.kind == WAYPOINT_RUNWAY ? plan.destRwy : Runway();
+    getStarIapLegs(p.arrIcao, builtFor, p.star, p.starTransition, "", "", "", rows);
+    appendArrivalRows(builder, rows, p);
+    ProcedureLegBuilder::applySpeedLimits(star);
+
+    int k = -1;
+    for (int j = 0; j < star.legCount(); ++j)
+        if (!star.legs[j].isDiscontinuity() && star.legs[j].matchesFix(plan.legs[last])) k = j;
+    if (k < 0) return;
+    // Only legs the approach's removal would take: the active leg stays as it is.
+    for (int i = std::max(last + 1, plan.approachSearchStart()); ++k < star.legCount() && i < plan.legCount(); ++i) {
+        FlightPlanLeg& leg = plan.legs[i];
+        if (!plan.isApproachPartLeg(leg) || leg.isDiscontinuity() || !star.legs[k].isRegularLeg() ||
+            !star.legs[k].matchesFix(leg))
+            return;
+        leg = star.legs[k];
+    }
+}
 
 void Fms::loadArrivalLists(const std::string& airportIdent, bool ofRoute, bool ofOrigin) {
     PerfData& p = modPerf;
@@ -201,8 +263,13 @@ void Fms::buildArrivalLegs() {
     // The STAR, approach and runway legs about to be rebuilt go; the new ones
     // take the place of the first of them.
     int index = plan.legCount();
-    if (p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected))
+    // The lists loaded again leave the STAR the route flies not chosen; it
+    // stands whole, its name kept, while the approach or runway changes.
+    const bool standingStar = !p.starSelected && !p.star.empty() && lastStarLeg(plan) >= 0;
+    if (p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected)) {
+        if (standingStar) returnStarFixesToStandingStar();
         index = std::min(index, plan.removeApproachLegs());
+    }
     if (p.starSelected) index = std::min(index, ProcedureLegBuilder::removeStarLegs(plan));
 
     std::vector<Waypoint> airports;
@@ -214,8 +281,8 @@ void Fms::buildArrivalLegs() {
     }
     arrival.setDestination(airports.front());
 
-    if (!p.starSelected) p.star.clear();
-    if (!p.starTransitionSelected) p.starTransition.clear();
+    if (!p.starSelected && !standingStar) p.star.clear();
+    if (!p.starTransitionSelected && !standingStar) p.starTransition.clear();
     if (!p.iapSelected) {
         p.iap.clear();
         p.iapFull.clear();
@@ -229,22 +296,11 @@ void Fms::buildArrivalLegs() {
 
     std::vector<TerminalLegRecord> rows;
     const Runway queried = p.iapSelected || p.arrivalRunwaySelected ? builder.arrivalRunway : Runway();
-    getStarIapLegs(p.arrIcao, queried, p.star, p.starTransition, p.iap, p.iapFull, p.iapTransition, rows);
-    std::int32_t previous = PROC_ENROUTE;
-    for (std::size_t i = 0; i < rows.size();) {
-        const std::int32_t part = rows[i].procKind;
-        const std::string via = arrivalVia(p, part, builder.finalApproachVia);
-        // Each part starts after a discontinuity; the missed approach after
-        // the runway.
-        const bool approach = part == PROC_FINAL_APPROACH || part == PROC_APPROACH_TRANSITION;
-        if (i == 0 && part == PROC_STAR) builder.appendDiscontinuity(via, PROC_STAR);
-        if (approach && previous != PROC_FINAL_APPROACH && previous != PROC_APPROACH_TRANSITION)
-            builder.appendDiscontinuity(via, part);
-        if (part == PROC_MISSED_APPROACH && previous != PROC_MISSED_APPROACH)
-            builder.appendRunwayLeg(builder.arrivalRunway);
-        previous = part;
-        i = builder.buildRow(rows, i, via);
-    }
+    // A standing STAR is not built again: only the approach's rows.
+    const std::string star = p.starSelected ? p.star : std::string();
+    const std::string starTransition = p.starSelected ? p.starTransition : std::string();
+    getStarIapLegs(p.arrIcao, queried, star, starTransition, p.iap, p.iapFull, p.iapTransition, rows);
+    appendArrivalRows(builder, rows, p);
     // An approach ends on its runway also when its missed-approach point
     // stands there and no missed approach follows.
     if (p.iapSelected) builder.appendRunwayLeg(builder.arrivalRunway);

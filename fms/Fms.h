@@ -534,6 +534,7 @@ public:
     void selectStar(std::int32_t index);
     void selectApproach(std::int32_t index);
     void buildArrivalLegs();
+    void returnStarFixesToStandingStar();
 
     // ---- Row readers (navdb/NavRowReaders.cpp) -------------------------
     void readTerminalLeg(TerminalLegRecord& record, const platform::db::Recordset& rows, bool readSpeedLimit);
@@ -712,6 +713,7 @@ private:
                             std::initializer_list<std::int32_t> abovePhases);
     bool vnavThrustChangeAllowed(const VnavTick& t) const;
     double vnavDistanceToTod(const VnavTick& t) const;
+    double vnavPitchOverLead(const VnavTick& t) const;
     void vnavPauseAtTod();
     void vnavClimbStep(VnavTick& t);
     void vnavCruiseStep(VnavTick& t);

@@ -57,7 +57,13 @@ void sequenceKeepingDescentAltitude(FlightPlan& plan, const PerfData& perf) {
                       (perf.descentPhase || descentBeginsAtOrBefore(plan, perf, passed));
     const std::int32_t altitude = keep ? plan.legs[passed].vnav.altitude : 0;
     plan.sequenceLeg();
-    if (keep) plan.legs[passed].vnav.altitude = altitude;
+    if (keep) {
+        plan.legs[passed].vnav.altitude = altitude;
+        // What is gathered of the legs (the path's span from the new active
+        // leg reads the passed leg's altitude) is gathered again after this
+        // write, whatever reads it next.
+        plan.legsChanged();
+    }
     // The fix's actual time over is the time of the crossing, not of the next
     // prediction cycle up to a minute later.
     if (passed >= 0 && passed + 1 == plan.activeLegIndex && passed < plan.legCount() &&

@@ -10,8 +10,6 @@
 //   FlightPlanLeg::merged          the bypass mark: no path of its own
 //   FlightPlanLeg::pathMode        the direct (1) or intercept (2) mark
 //   HoldRecord::directToTime       the time stamp of a direct-to or PPOS hold
-//   HoldRecord::inboundCourse, courseEntered
-//                                  a direct leg's track when it began
 //   HoldRecord::entered, entryFlown, holdPhase, exitArmed
 //                                  the hold's progress round its racetrack
 

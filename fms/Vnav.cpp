@@ -130,6 +130,21 @@ double Fms::vnavDistanceToTod(const VnavTick& t) const {
     return t.tod - before - t.along;
 }
 
+// The autopilot pitches over into the path's angle at its own rate and not
+// at once: begun half that time before T/D, the pitch-over is centred on it,
+// as LNAV begins a turn's roll before the arc. NM.
+double Fms::vnavPitchOverLead(const VnavTick& t) const {
+    const double rate = autopilotDescentPitchRate(g_aircraft);
+    const double groundSpeed = gpsGroundSpeed(g_aircraft), airspeed = trueAirspeed(g_aircraft);
+    const int l = t.plan->nextAtConstraintLeg();
+    if (!(rate > 0) || !(groundSpeed > 0) || !(airspeed > 0) || l < 0 || l >= t.plan->legCount()) return 0;
+    // The path law's angle, as the aircraft flies it through the air.
+    const double pathAngle = t.plan->legs[l].vnav.pathAngle / VNAV_DEGREES_PER_RADIAN;
+    const double angle = std::atan(groundSpeed * std::tan(pathAngle) / airspeed) * VNAV_DEGREES_PER_RADIAN;
+    if (!(angle > 0)) return 0;
+    return groundSpeed / 3600.0 * angle / rate / 2.0;
+}
+
 void Fms::vnavPauseAtTod() {
     todPauseDone = 1;
     sendSimKeyEvent(KEY_EVENT_PAUSE, 0);
@@ -229,7 +244,7 @@ void Fms::vnavCruiseStep(VnavTick& t) {
     if ((p.cruiseDescentActive && r.phase == 4 && target <= p.cruiseAltitude) ||
         t.altitude <= p.cruiseAltitude + 10.0)
         p.cruiseDescentActive = 0;
-    if (d <= 0) {
+    if (d <= 0 || (d <= TOD_WARNING_DISTANCE && d <= vnavPitchOverLead(t))) {
         p.descentPhase = 1;
         if (page == PAGE_CRZ) showPage(PAGE_DES, 1);
     }

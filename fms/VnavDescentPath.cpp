@@ -30,6 +30,20 @@ double lengthOfLegs(const FlightPlan& plan, int first, int last) {  // legs firs
     return sum;
 }
 
+bool carriesSpeedConstraint(const VnavRecord& v) { return v.speedValid && v.speed > 0; }
+
+// The speed of the last descent speed constraint passed before leg i, kt (0:
+// none). It holds on past the next constrained fix until that one's own
+// deceleration begins; a climb leg's constraint is no descent's.
+std::int32_t passedDescentSpeedConstraint(const FlightPlan& plan, int i) {
+    for (int j = std::min(i, plan.legCount()) - 1; j >= 0; --j) {
+        const VnavRecord& v = plan.legs[j].vnav;
+        if (!carriesSpeedConstraint(v)) continue;
+        return v.predictedPhase == ALTITUDE_PHASE_DESCENT ? v.speed : 0;
+    }
+    return 0;
+}
+
 std::int32_t truncateFeet(double feet) {
     if (!std::isfinite(feet)) return 0;
     return std::int32_t(std::clamp(feet, -2.0e9, 2.0e9));
@@ -106,7 +120,10 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
                 break;
             }
         }
-        if (!r.todFound && i > 0) {
+        // DES NOW leaves the cruise for the path at once: the cruise legs
+        // are no level segment to hold until their end.
+        const bool descendingEarly = p.descendNow && a.cruiseFlag;
+        if (!r.todFound && i > 0 && !descendingEarly) {
             const std::int32_t aa = a.vnav.altitude, before = plan.legs[i - 1].vnav.altitude;
             if (std::abs(std::int64_t{aa} - before) < 30) {
                 const int k = relevant;
@@ -249,7 +266,7 @@ void Fms::computeVnavTargetSpeed(bool modified) {
         }
     }
 
-    const bool speedConstraint = leg.vnav.speedValid && leg.vnav.speed > 0;
+    const bool speedConstraint = carriesSpeedConstraint(leg.vnav);
     if (speedConstraint &&
         (phase == CLIMB || (phase == CRUISE && leg.cruiseFlag) ||
          (phase == DESCENT && leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue))) {
@@ -260,7 +277,11 @@ void Fms::computeVnavTargetSpeed(bool modified) {
 
     double limit = maxOperatingSpeed(g_aircraft);
     if (adc && adc->gearPlacard > 0) limit = std::min(limit, double(adc->gearPlacard));
-    if (p.vnavSpeedLimit != 0 && !speedConstraint) limit = std::min(limit, double(p.vnavSpeedLimit));
+    // The constraint in force caps every leg after it, the lower of the two
+    // where a leg has its own: a 250 kt fix followed by another does not let
+    // the schedule's speed back in between.
+    const std::int32_t inForce = speedConstraint ? passedDescentSpeedConstraint(plan, i) : p.vnavSpeedLimit;
+    if (inForce != 0) limit = std::min(limit, double(inForce));
     const float flaps = flapAngle(g_aircraft);
     if (flaps != 0) {
         if (adc && adc->flapPlacard > 0) limit = std::min(limit, double(adc->flapPlacard));

@@ -186,6 +186,13 @@ public:
     void checkGlideSlopeCapture();
     void cancelVerticalSpeed();
     bool isAltitudeWithinCapture(float altitude);  // also asked by the FMS's VNAV
+    // How fast the V/S law pitches the nose over into a descent, degrees a
+    // second: its integral step on the largest change of rate it asks for, at
+    // the descent's share of the gain for the present altitude; 0 without an
+    // integral term. Also asked by the FMS's VNAV.
+    double descentPitchRate() const;
+    // The share of the V/S law's gain in a descent of 1000 fpm or more.
+    static constexpr double VS_DESCENT_GAIN_SHARE = 0.5;
     void stabiliserTrimStep(float amount);          // one step of the stabiliser, a fraction of full travel
 
     // Speed on pitch: level change, VNAV, TO/GA and the go-arounds.

@@ -242,6 +242,12 @@ void Autopilot::readSettings(Aircraft* aircraft) {
     disableAxes = aircraft->readBool("FSUIPC", "disableAxes", true);
 }
 
+double Autopilot::descentPitchRate() const {
+    if (!(vsController.ti > 0)) return 0;
+    const double gain = schedule(altitude, vsGainLoAltitude, vsGainHiAltitude, vsLoAltKp, vsHiAltKp);
+    return std::fabs(gain * VS_DESCENT_GAIN_SHARE * vsRateController.minOutput / vsController.ti);
+}
+
 void Autopilot::scheduleGains() {
     const auto lock = locked();
     const double h = altitude;

@@ -19,6 +19,11 @@ constexpr std::int32_t LIFT_OFF_THRUST_DELAY_MS = 150000;
 // Feet per minute of a ground speed in knots.
 double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
 
+// The path law's correction closes the vertical deviation at no more than
+// this, fpm per foot: a 12 s time constant, about critically damped with the
+// V/S law's answer to a change of a few hundred fpm (some 3 s).
+constexpr double PATH_DEVIATION_GAIN = 5.0;
+
 }  // namespace
 
 void Autopilot::resetSpeedOnPitch() {
@@ -274,7 +279,16 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
     }
     const double g = feetPerMinute(gpsGroundSpeed(aircraft));
     const double nominal = g * std::tan(-angle * RADIANS_PER_DEGREE);
-    const double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
+    double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
+    // The rates' difference is the deviation over the distance left to the
+    // path's end, so its gain on the deviation grows as that end nears; and
+    // where the path's angle is not the next constraint's it is not 0 on the
+    // path. Either way the correction ran to its limits: a dive from the top
+    // of descent, swings about the path. It asks no more than closes the
+    // deviation at a pace the V/S law follows, and nothing on the path.
+    const double above = f.verticalDeviation;
+    correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
+                            PATH_DEVIATION_GAIN * std::max(-above, 0.0));
     flyVerticalSpeed(float(std::min(nominal + correction, -1000.0)));
 
     const ApproachRefValues ref = fmsApproachRef(aircraft);

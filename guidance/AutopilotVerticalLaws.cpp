@@ -100,7 +100,7 @@ void Autopilot::flyVerticalSpeed(float target) {
     } else if (target <= -1000 && s <= -500) {
         const bool capturing =
             pitchMode == PITCH_ALT_ACQ || (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_CAPTURE);
-        vsController.kp *= capturing ? 0.7 : 0.5;
+        vsController.kp *= capturing ? 0.7 : VS_DESCENT_GAIN_SHARE;
     }
 
     const double correction = vsRateController.update(frameSeconds, p, target, 0, 1, 1);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fms/Cdu.h"
+#include "fms/Fms.h"
 #include "fms/IFms.h"
 #include "host/Arguments.h"
 #include "host/Scenario.h"
@@ -131,6 +132,13 @@ std::string cduRowLook(Simulator& sim, int row) {
 }
 
 void printCdu(Simulator& sim, std::ostream& out) {
+    // An unpowered FMC leaves the screen blank: fourteen blank rows would
+    // say nothing of why.
+    if (!static_cast<Fms&>(fmsOf(sim)).powered) {
+        out << "cdu: unpowered (the FMC runs on the transformer-rectifiers, from AC power on the buses; the battery "
+               "alone does not power it)\n";
+        return;
+    }
     for (int row = 0; row < CDU_ROWS; ++row) out << "|" << cduRowText(sim, row) << "| " << cduRowLook(sim, row) << "\n";
 }
 

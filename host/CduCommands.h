@@ -23,7 +23,7 @@ int cduKeyCode(const std::string& name);
 std::string cduRowText(Simulator& sim, int row);
 std::string cduRowLook(Simulator& sim, int row);
 
-// The 14 rows, each as |TEXT| LOOK.
+// The 14 rows, each as |TEXT| LOOK; one line that says so while the FMC is unpowered.
 void printCdu(Simulator& sim, std::ostream& out);
 // A row (0 to 13) against a text, trailing blanks of both ignored, '?'
 // matching any one cell. The text is the rest of the line; between two '|'

@@ -157,9 +157,14 @@ std::ostream& Scenario::failure() {
     return out_ << "line " << lineNumber_ << ": FAILED: ";
 }
 
+std::ostream& Scenario::success() {
+    ++held_;
+    return out_ << "ok: ";
+}
+
 void Scenario::expectValue(const std::string& what, double seen, double expected, double tol) {
     if (std::fabs(seen - expected) <= tol) {
-        out_ << "ok: " << what << " = " << seen << "\n";
+        success() << what << " = " << seen << "\n";
         return;
     }
     failure() << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
@@ -167,7 +172,7 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
 
 void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
     if (seen == expected) {
-        out_ << "ok: " << what << " = '" << seen << "'\n";
+        success() << what << " = '" << seen << "'\n";
         return;
     }
     failure() << what << " is '" << seen << "', expected '" << expected << "'\n";
@@ -476,6 +481,16 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         "save",
         [this, saveSyntax](Simulator& s, const Args& a) {
             saveSyntax(a);
+            // The module writes its sections from its first tick on; a file
+            // of the world alone is one that "load flight" refuses.
+            if (!s.started())
+                throw std::invalid_argument(
+                    "save flight before start: the module has not started, so the file would hold the world alone, "
+                    "which load flight refuses; save after start and a run");
+            IAircraft* root = s.aircraft();
+            if (!root || !root->isInitialised())
+                throw std::invalid_argument("save flight before the module's first tick: the file would hold the "
+                                            "world alone, which load flight refuses; run first (run 1)");
             std::string error;
             if (!s.saveFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
         },
@@ -516,7 +531,7 @@ void Scenario::expectLogLine(const Args& a) {
     for (size_t i = 2; i < a.size(); ++i) text += " " + a[i];
     std::vector<std::string> lines = moduleLogLines(platform::os::simulatorRoot());
     if (std::find(lines.begin(), lines.end(), text) != lines.end()) {
-        out_ << "ok: log line '" << text << "'\n";
+        success() << "log line '" << text << "'\n";
         return;
     }
     failure() << "no log line '" << text << "'\n";

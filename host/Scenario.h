@@ -59,6 +59,8 @@ public:
     bool run(std::istream& in, std::string& error);
     int failures() const { return failures_; }
     const std::vector<int>& failedLines() const { return failedLines_; }
+    // The expects that held.
+    int held() const { return held_; }
 
     // Asked before each line and after each timer call while time runs:
     // false stops the run there (Ctrl-C), as stopped(), whole: no command is
@@ -113,6 +115,8 @@ private:
     void runSeconds(double seconds);
     // Counts a failed expect and starts its line in the output.
     std::ostream& failure();
+    // Counts an expect that held and starts its line in the output.
+    std::ostream& success();
     // "expect log TEXT": the module's log holds a line that is TEXT, its
     // words joined by single blanks.
     void expectLogLine(const Args& args);
@@ -141,6 +145,7 @@ private:
     std::size_t eventsBeforeLastRun_ = 0;  // the key-event log's length when the last "run" began
     int failures_ = 0;
     std::vector<int> failedLines_;
+    int held_ = 0;
     int lineNumber_ = 0;
     bool stopped_ = false;
 };

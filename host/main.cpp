@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    int failures = 0, held = 0;
+    std::vector<int> failedLines;
     {
         host::Simulator sim(root);
         sim.log().echo = &std::cerr;
@@ -158,11 +160,10 @@ int main(int argc, char** argv) {
                 status = 2;
             }
         }
-        if (runner.failures() > 0) {
-            std::cerr << "simhost: " << runner.failures() << " expectation(s) failed, at line(s) "
-                      << lineList(runner.failedLines()) << "\n";
-            if (status == 0) status = 1;
-        }
+        if (runner.failures() > 0 && status == 0) status = 1;
+        failures = runner.failures();
+        failedLines = runner.failedLines();
+        held = runner.held();
         if (!sim.finishAudio(error)) {
             std::cerr << "simhost: " << error << "\n";
             if (status == 0) status = 2;
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
     }
     host::unloadModule(module);
     std::cout << "simhost: output in " << fs::absolute(o.out).string() << " (simulator folder " << root
-              << "; the module's log in " << (fs::path(root) / "Kovrant" / "B737").string() << ")\n";
+              << "; the module's log in " << (fs::path(root) / "Kovrant" / "B737").string() << ")" << std::endl;
+    // The verdict comes last: the lines that failed, or how many held.
+    if (failures > 0)
+        std::cerr << "simhost: " << failures << " expectation(s) failed, at line(s) " << lineList(failedLines) << "\n";
+    else if (status == 0)
+        std::cout << "simhost: passed, " << held << " expectation(s) held\n";
     return status;
 }

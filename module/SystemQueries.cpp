@@ -443,6 +443,10 @@ double autopilotRollLag(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a && a->rollRateController.kp > 0 ? 1.0 / a->rollRateController.kp : 0;
 }
+double autopilotDescentPitchRate(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->descentPitchRate() : 0;
+}
 void pressAutopilotLnav(Aircraft* aircraft) {
     if (Autopilot* a = aircraft ? aircraft->autopilot() : nullptr) a->pressLnav();
 }

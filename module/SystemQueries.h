@@ -182,6 +182,9 @@ double autopilotRollRate(const Aircraft* aircraft);
 // Seconds the bank trails the autopilot's rate-limited roll command while it
 // rolls (its roll-rate loop's time constant); 0 without an autopilot.
 double autopilotRollLag(const Aircraft* aircraft);
+// How fast the autopilot's V/S law pitches the nose over into a descent,
+// degrees a second; 0 without an autopilot.
+double autopilotDescentPitchRate(const Aircraft* aircraft);
 void pressAutopilotLnav(Aircraft* aircraft);  // the LNAV button: engages or leaves LNAV
 int autopilotArmedRollMode(const Aircraft* aircraft);
 // The turn law of the flight plan's geometry; without an autopilot, its law

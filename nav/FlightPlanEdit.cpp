@@ -53,9 +53,8 @@ void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
     PlanServices& services = planServices();
     leg.holding.directToTime = services.time();
     // Its turn is laid from this track whenever the plan is laid again.
-    leg.holding.inboundCourse = services.trueTrack();
-    leg.holding.inboundCourseMag = services.magneticTrack();
-    leg.holding.courseEntered = 1;
+    leg.holding.directToTrack = static_cast<float>(services.trueTrack());
+    leg.holding.directToTrackKept = 1;
 }
 
 void FlightPlan::setOrigin(const Waypoint& waypoint) {

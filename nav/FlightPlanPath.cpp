@@ -103,9 +103,11 @@ double FlightPlan::inboundCourse(int entry) const {
     if (entry >= count) return count > 0 ? entryLeg(count - 1).course : 0.0;
     const FlightPlanLeg& leg = entryLeg(entry);
     if (leg.src.kind != WAYPOINT_NONE) {
-        // A direct leg keeps the track flown when it began, however often it
-        // is laid again as the aircraft turns.
-        if (leg.pathMode == PATH_DIRECT && leg.holding.courseEntered) return leg.holding.inboundCourse;
+        // A direct leg turns from the track it was made on, not from the one
+        // flown when its path is laid again.
+        const HoldRecord& made = leg.holding;
+        if (leg.pathMode == PATH_DIRECT && made.directToTrackKept && std::isfinite(made.directToTrack))
+            return made.directToTrack;
         return planServices().trueTrack();
     }
     if (entry == 0) return org.kind == WAYPOINT_RUNWAY ? orgRwy.rwData.trueHeading : planServices().trueTrack();

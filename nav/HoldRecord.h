@@ -12,10 +12,10 @@ struct HoldRecord {
     double speed = 0.0;      // kt
     double secondSpeed = 230.0;
     double inboundCourseMag = 0.0;  // degrees, for display
-    double inboundCourse = 0.0;     // degrees true; a direct leg's: the track when it began
+    double inboundCourse = 0.0;     // degrees true
     std::uint8_t rightTurns = 1;
     std::uint8_t exitArmed = 0;      // LNAV leaves the hold at the fix
-    std::uint8_t courseEntered = 0;  // the inbound course was entered on RTE HOLD (given, on a direct leg)
+    std::uint8_t courseEntered = 0;  // the inbound course was entered on RTE HOLD
     std::uint8_t timed = 1;          // legTime rules, else legLength
     std::uint8_t radialGiven = 0;    // the course came as a radial (QUAD/RADIAL)
     std::uint8_t legEntered = 0;     // leg time or leg distance entered
@@ -39,8 +39,13 @@ struct HoldRecord {
     double centre2Longitude = 0.0;
     std::int32_t holdPhase = 0;     // 0 to 3, LNAV's progress round the racetrack
     std::int32_t directToTime = 0;  // module time (ms) of the direct-to or PPOS hold that made this leg
-    std::int32_t spare208 = 0;
-    std::uint8_t padding212[4] = {};
+    // A direct leg's start turn is laid from the track flown when the leg was
+    // made, every time its path is laid again (a saved flight loaded, an
+    // EXEC). Flights saved before it was kept hold 0 in both: the present
+    // track is taken then.
+    float directToTrack = 0.0f;           // degrees true
+    std::uint8_t directToTrackKept = 0;   // directToTrack holds that track
+    std::uint8_t padding213[3] = {};
 
     void init() { *this = HoldRecord{}; }
     // The racetrack at the fix and the entry for a given arrival course (true).
@@ -78,4 +83,5 @@ static_assert(offsetof(HoldRecord, centre2Latitude) == 184, "hold block layout")
 static_assert(offsetof(HoldRecord, centre2Longitude) == 192, "hold block layout");
 static_assert(offsetof(HoldRecord, holdPhase) == 200, "hold block layout");
 static_assert(offsetof(HoldRecord, directToTime) == 204, "hold block layout");
-static_assert(offsetof(HoldRecord, spare208) == 208, "hold block layout");
+static_assert(offsetof(HoldRecord, directToTrack) == 208, "hold block layout");
+static_assert(offsetof(HoldRecord, directToTrackKept) == 212, "hold block layout");

@@ -40,6 +40,13 @@ LegProgress legProgress(const FlightPlanLeg& leg) {
     const int index = leg.carriedValue;
     // The first segment with its first chord still to fly: the leg has just begun.
     if (index <= 0 && (leg.path.empty() || leg.path[0].spare == 0)) return progress;
+    // Past its start with no path: a leg loaded from a saved flight, which
+    // keeps no paths (a laid leg without one is passed with its index at 0).
+    if (leg.path.empty()) {
+        progress.state = LegProgress::AS_SAVED;
+        progress.savedIndex = index;
+        return progress;
+    }
     if (index >= int(leg.path.size())) {
         progress.state = LegProgress::ALL_FLOWN;
         return progress;
@@ -54,6 +61,11 @@ void keepLegProgress(FlightPlanLeg& leg, const LegProgress& progress) {
     switch (progress.state) {
         case LegProgress::NOT_STARTED: leg.carriedValue = 0; return;
         case LegProgress::ALL_FLOWN: leg.carriedValue = int(leg.path.size()); return;
+        // A path laid a piece shorter than the saved one (a turn no longer
+        // needed) keeps the leg on its last piece: the save came before its end.
+        case LegProgress::AS_SAVED:
+            leg.carriedValue = std::min(progress.savedIndex, std::max(int(leg.path.size()) - 1, 0));
+            return;
         case LegProgress::FLYING: break;
     }
     const PathSegment& flown = progress.segment;

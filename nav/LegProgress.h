@@ -8,9 +8,13 @@
 // geometry pass, or EXEC putting the modified plan in the active one's place)
 // and given to the new path.
 struct LegProgress {
-    enum State { NOT_STARTED, FLYING, ALL_FLOWN };
+    // AS_SAVED: a leg loaded from a saved flight, its path not laid since;
+    // its segment index stands for the same place on the path laid again
+    // from the saved data.
+    enum State { NOT_STARTED, FLYING, ALL_FLOWN, AS_SAVED };
     State state = NOT_STARTED;
     PathSegment segment;  // the one being flown, while FLYING
+    int savedIndex = 0;   // while AS_SAVED
 };
 
 LegProgress legProgress(const FlightPlanLeg& leg);

@@ -2,6 +2,7 @@
 // settings, saved blocks, key commands and what they read of the systems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -277,6 +278,57 @@ void overXalp(TestBed& bed) {
 
 }  // namespace
 
+namespace {
+
+// A drawn text's box on the device: its corners, turned as it was drawn.
+std::vector<PointF> textQuad(const RecordedCall& c) {
+    const double r = c.angle * M_PI / 180;
+    const float cs = float(std::cos(r)), sn = float(std::sin(r));
+    const PointF at = c.points[0];
+    const float w = c.box.Width, h = c.box.Height;
+    std::vector<PointF> quad;
+    for (const PointF corner : {PointF{0, 0}, PointF{w, 0}, PointF{w, h}, PointF{0, h}})
+        quad.push_back({at.X + corner.X * cs - corner.Y * sn, at.Y + corner.X * sn + corner.Y * cs});
+    return quad;
+}
+
+// Two convex shapes overlap unless an axis of one's edges separates them.
+bool overlapping(const std::vector<PointF>& a, const std::vector<PointF>& b) {
+    for (const std::vector<PointF>* edges : {&a, &b})
+        for (std::size_t i = 0; i < edges->size(); ++i) {
+            const PointF e0 = (*edges)[i], e1 = (*edges)[(i + 1) % edges->size()];
+            const float ax = e0.Y - e1.Y, ay = e1.X - e0.X;
+            const auto span = [&](const std::vector<PointF>& shape, float& low, float& high) {
+                low = INFINITY, high = -INFINITY;
+                for (const PointF q : shape) {
+                    low = std::min(low, q.X * ax + q.Y * ay);
+                    high = std::max(high, q.X * ax + q.Y * ay);
+                }
+            };
+            float aMin, aMax, bMin, bMax;
+            span(a, aMin, aMax);
+            span(b, bMin, bMax);
+            if (aMax <= bMin || bMax <= aMin) return false;
+        }
+    return true;
+}
+
+// The bounds of the shapes drawn in a colour within a distance of a point.
+std::vector<PointF> shapeBoundsNear(const std::vector<RecordedCall>& calls, Call kind, ARGB color, PointF near,
+                                    float within) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const RecordedCall& c : calls) {
+        if (c.call != kind || c.color != color) continue;
+        for (const PointF q : c.points) {
+            if (std::hypot(q.X - near.X, q.Y - near.Y) > within) continue;
+            x0 = std::min(x0, q.X), y0 = std::min(y0, q.Y), x1 = std::max(x1, q.X), y1 = std::max(y1, q.Y);
+        }
+    }
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+}  // namespace
+
 // The VOR ALP (113.60) tuned by the crew on both receivers, through the
 // standby and the transfer, with a course on each: the map draws both radio
 // lines, "V1" and "V2" apart, and both receivers' courses through the station.
@@ -305,11 +357,61 @@ TEST(EhsiAircraft, AVorTunedOnBothReceiversShowsEachReceiversLinesAndCourse) {
     const auto v1 = textsDrawn(calls, u"V1"), v2 = textsDrawn(calls, u"V2");
     ASSERT_EQ(v1.size(), 1u);
     ASSERT_EQ(v2.size(), 1u);
-    // One line drawn twice: "V2" beyond "V1" along it, not over it.
-    EXPECT_GE(std::hypot(v2[0].points[0].X - v1[0].points[0].X, v2[0].points[0].Y - v1[0].points[0].Y), 35)
-        << pointOf(v1[0]) << " " << pointOf(v2[0]);
+    // One line drawn twice: "V2" not over "V1".
+    EXPECT_FALSE(overlapping(textQuad(v1[0]), textQuad(v2[0]))) << pointOf(v1[0]) << " " << pointOf(v2[0]);
     for (const char16_t* course : {u"030", u"210", u"120", u"300"})
         EXPECT_EQ(textsDrawn(calls, course).size(), 1u) << "the course line labelled " << std::string(course, course + 3);
+}
+
+
+// ALP tuned on both receivers and close at the 10 NM range, ahead and to
+// either side: "V2" stands clear of "V1", of the station's symbol and of its
+// ident, wherever the line runs.
+TEST(EhsiAircraft, TheSecondReceiversLabelNeverCoversACloseStation) {
+    struct Case {
+        double milesWest;  // the aircraft from ALP, on its parallel
+        double heading;
+        const char* what;
+    };
+    const Case cases[] = {
+        {3.5, 90, "3.5 NM ahead"},
+        {1.5, 90, "1.5 NM ahead"},
+        {3.5, 45, "45 degrees right"},
+        {3.5, 135, "45 degrees left"},
+        {2.5, 20, "70 degrees right"},
+    };
+    constexpr double ALP_LAT = 47.05, ALP_LON = 8.1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBed bed;
+        bed.sim().useFolderDatabase();
+        const double lon = ALP_LON - c.milesWest / (60 * std::cos(ALP_LAT * M_PI / 180));
+        bed.onRunway(ALP_LAT, lon, c.heading, 1400).inAir(250, 5000, c.heading).start().runFor(2);
+        const ScenarioOutcome o = runScenario(bed,
+                                              "call radio1 adjustNavStandbyFrequency 5 600\n"
+                                              "call radio1 transferNavFrequencies\n"
+                                              "call radio1 adjustCourse 30\n"
+                                              "call radio2 adjustNavStandbyFrequency 5 600\n"
+                                              "call radio2 transferNavFrequencies\n"
+                                              "call radio2 adjustCourse 120\n"
+                                              "call ehsi1 toggleVorAdf\n"
+                                              "run 1\n"
+                                              "expect call ehsi1 getRange 10\n");
+        ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+        const std::vector<RecordedCall> calls = drawnCalls(ehsiOf(bed, 1));
+        const auto v1 = textsDrawn(calls, u"V1"), v2 = textsDrawn(calls, u"V2"), ident = textsDrawn(calls, u"ALP");
+        ASSERT_EQ(v1.size(), 1u);
+        ASSERT_EQ(v2.size(), 1u);
+        ASSERT_EQ(ident.size(), 1u);
+        // The station's symbol: the tuned colour's outlines about the ident's left.
+        const PointF station{ident[0].points[0].X - 14, ident[0].points[0].Y};
+        const std::vector<PointF> symbol = shapeBoundsNear(calls, Call::DrawPolygon, ident[0].color, station, 25);
+        ASSERT_TRUE(std::isfinite(symbol[0].X)) << "no symbol drawn at the station";
+        const std::vector<PointF> label = textQuad(v2[0]);
+        EXPECT_FALSE(overlapping(label, textQuad(ident[0]))) << "over the ident: V2 at " << pointOf(v2[0]);
+        EXPECT_FALSE(overlapping(label, symbol)) << "over the symbol: V2 at " << pointOf(v2[0]);
+        EXPECT_FALSE(overlapping(label, textQuad(v1[0]))) << "over V1: " << pointOf(v1[0]) << " " << pointOf(v2[0]);
+    }
 }
 
 // The origin chosen on RTE as XALP runway 27L: MAP labels its runway with the

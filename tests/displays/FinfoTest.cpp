@@ -214,10 +214,14 @@ TEST(Finfo, RemainingTimeFromThePlansPredictions) {
 TEST(Finfo, ArrivalTimeInFlightOnly) {
     FinfoBed f;
     FlightPlan& plan = f.plan();
+    plan.destinationLegIndex = 2;
     plan.legs.back().arrivalTime = 14 * 3600 + 25 * 60 + 59;
     EXPECT_EQ(f.line(3, 3), "Arrival Time|--:--|Z") << "on the ground";
     f.fms->inFlight = 1;
     EXPECT_EQ(f.line(3, 3), "Arrival Time|14:25|Z");
+    plan.legs.back().arrivalTime = -1;
+    EXPECT_EQ(f.line(3, 3), "Arrival Time|--:--|Z") << "a time not known yet is no time of day";
+    plan.legs.back().arrivalTime = 14 * 3600 + 25 * 60 + 59;
     plan.changed = 0;
     EXPECT_EQ(f.line(3, 3), "Arrival Time|14:25|Z") << "predicted, with no change left to predict";
     f.fms->actPerf.zeroFuelWeight = -1;
@@ -265,6 +269,68 @@ TEST(Finfo, RouteTimesOnceTheCrewHasExecutedPerfInit) {
         const std::string value = shown.substr(shown.find('|') + 1);
         EXPECT_TRUE(value.size() == 5 && value[2] == ':' && value != "--:--") << shown;
     }
+}
+
+// Just off XBRV towards XALP on the KOR1E arrival and the ILS 27L, whose
+// missed approach ends the plan in a hold: the arrival time is the runway's,
+// where the remaining time ends, not the end of the missed approach.
+TEST(Finfo, ArrivalTimeIsTheDestinationsNotTheMissedApproachsEnd) {
+    TestBed bed;
+    bed.sim().world().flight.state.position = {48.5, 10.98};
+    bed.inAir(250, 8000, 255).start().runFor(2);
+    Fms& fms = *bed.aircraft()->fms();
+    RouteBuilder(fms)
+        .origin("XBRV")
+        .destination("XALP")
+        .fixes({"GAMUR", "CUMOL"})
+        .star("KOR1E")
+        .approach("I27L", "RINKA")
+        .activate()
+        .exec();
+    const ScenarioOutcome o = runScenario(bed,
+                                          "cdu key INIT_REF\n"
+                                          "run 0.2\n"
+                                          "expect cdu 0 |      PERF INIT     1/1|\n"
+                                          "cdu type 100\n"
+                                          "cdu key 3L\n"
+                                          "cdu type 5\n"
+                                          "cdu key 4L\n"
+                                          "cdu type 45\n"
+                                          "cdu key 5L\n"
+                                          "cdu type FL220\n"
+                                          "cdu key 1R\n"
+                                          "run 0.2\n"
+                                          "cdu key EXEC\n"
+                                          "run 3\n");
+    ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+    const FlightPlan& plan = fms.route.actFpl;
+    ASSERT_TRUE(plan.destinationFound);
+    ASSERT_EQ(plan.legs[std::size_t(plan.destinationLegIndex)].wpt.ident, "RW27L");
+    ASSERT_EQ(plan.legs.back().trmLeg.procKind, PROC_MISSED_APPROACH) << "the plan ends in the missed approach";
+    const double destinationAt = plan.arrivalTime(plan.destinationLegIndex);
+    const double endAt = plan.arrivalTime(plan.legCount() - 1);
+    ASSERT_GT(destinationAt, 0);
+    ASSERT_GT(endAt - destinationAt, 180) << "the missed approach takes minutes";
+
+    auto* finfo = static_cast<Finfo*>(bed.aircraft()->display(DISPLAY_FINFO));
+    const auto value = [&](int page) {
+        Finfo::Page p;
+        finfo->composePage(page, p);
+        return narrowFinfo(p.lines[3].value);
+    };
+    const auto minutes = [](const std::string& hhmm) {
+        return hhmm.size() == 5 && hhmm[2] == ':' ? std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3)) : -1;
+    };
+    const int remaining = minutes(value(2));
+    const int arrival = minutes(value(3));
+    ASSERT_GT(remaining, 0) << value(2);
+    ASSERT_GE(arrival, 0) << value(3);
+    EXPECT_EQ(arrival, int(destinationAt / 60) % (24 * 60)) << "the runway's arrival, " << value(3);
+    // The remaining time ends at the runway too: now plus it lies nearer
+    // the arrival shown than the missed approach's end does.
+    const double remainingEnds = zuluTimeSeconds(bed.aircraft()) + remaining * 60.0;
+    EXPECT_LT(std::fabs(arrival * 60.0 - remainingEnds), std::fabs(endAt - remainingEnds))
+        << "arrival " << value(3) << ", remaining " << value(2);
 }
 
 // The simulator's weather at the destination's position and elevation.

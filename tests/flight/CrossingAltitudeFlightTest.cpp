@@ -16,6 +16,7 @@
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/PathDescentBounds.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -44,14 +45,21 @@ struct CrossingFlown {
     std::vector<std::string> desAfterTopOfDescent;  // the DES page once descending
 };
 
+// PERF INIT's zero-fuel weight (thousands of lb; empty: the world's) and
+// cost index, as typed.
+struct PerfInitEntries {
+    std::string zeroFuelWeight;
+    std::string costIndex = "50";
+};
+
 // logic734 level at FL150 (or lower, to climb) and 280 kt 6 NM out of XALP
 // towards ADLOX, CMD A and FD 1 on, the A/T armed. The crew types the route
 // XALP/XBRV via ADLOX FIROM GAMUR, activates it, goes direct to ADLOX,
-// completes PERF INIT with FL150, sets the MCP altitude (4000 ft: cleared
-// down) and engages LNAV and VNAV.
+// completes PERF INIT with FL150 and reserves 5, sets the MCP altitude (4000
+// ft: cleared down) and engages LNAV and VNAV.
 class CrossingFlight : public EngagedBed {
 public:
-    explicit CrossingFlight(double startFeet = CRUISE_FT, double mcpFeet = MCP_FT)
+    explicit CrossingFlight(double startFeet = CRUISE_FT, double mcpFeet = MCP_FT, const PerfInitEntries& perf = {})
         : EngagedBed({CRUISE_KT, startFeet, host::courseDeg(XALP_AIRPORT, ADLOX)}, true, {{"IRS/enableDrift", "0"}},
                      [](TestBed& b) {
                          b.sim().world().flight.state.position =
@@ -62,14 +70,14 @@ public:
           fms(*aircraft->fms()) {
         char zfw[32];
         std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
+        const std::string zeroFuelWeight = perf.zeroFuelWeight.empty() ? zfw : perf.zeroFuelWeight;
         cdu("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\n"
             "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
             "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\ncdu type " +
-            std::string(zfw) +
-            "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 50\ncdu key 5L\ncdu type FL150\ncdu key 1R\nrun 0.2\n"
-            "cdu key EXEC\nrun 0.2\n");
+            zeroFuelWeight + "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type " + perf.costIndex +
+            "\ncdu key 5L\ncdu type FL150\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
         ap->setMcpIas(float(CRUISE_KT));
         ap->setMcpAltitude(float(mcpFeet));
         ap->pressLnav();
@@ -272,4 +280,41 @@ TEST(CrossingAltitudeFlight, ClimbAltitudeOutOfReachIsAnnounced) {
     EXPECT_TRUE(announced);
     EXPECT_LT(b.world().flight.state.altitude, 14000 - 500) << "out of reach";
     EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+}
+
+// The path descent from T/D to "/8000" typed at FIROM in cruise at FL150
+// (ZFW 100, CI 45): VNAV pitches over into the path without a dive and
+// follows it without swinging, whether the path runs 22 NM to FIROM or, with
+// the DES page's 240/10000 in force, 9 NM to the top of the restriction's
+// zone at 12000 ft, where the path law's gain on the deviation is highest.
+TEST(CrossingAltitudeFlight, PathDescentPitchesOverWithoutADiveOrSwings) {
+    struct Case {
+        const char* restriction;
+        bool deleted;
+        double leastSettledSeconds;  // the path flown above its floor after the pitch-over
+    } cases[] = {
+        {"deleted", true, 50},
+        {"240/10000", false, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restriction);
+        CrossingFlight b(CRUISE_FT, MCP_FT, {"100.0", "45"});
+        if (c.deleted) b.cdu("cdu key DES\nrun 0.2\ncdu key DEL\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 5\n");
+        b.typeAtFirom("/8000");
+        PathDescentBounds bounds;
+        double now = 0;
+        b.flyUntil(
+            1200, [&] { return b.pastFirom() >= 0; },
+            [&] {
+                now += 0.05;
+                const host::FlightState& s = b.world().flight.state;
+                bounds.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+            });
+        std::printf("typed /8000 at FIROM, restriction %s:\n%s", c.restriction, bounds.report().c_str());
+        EXPECT_EQ(bounds.failures(c.leastSettledSeconds), "");
+        // Begun before T/D by the V/S law's pitch-over, the descent straddles
+        // the path's corner instead of falling behind it.
+        EXPECT_LE(bounds.pitchOverDeviation, 100) << bounds.report();
+        EXPECT_NEAR(b.world().flight.state.altitude, 8000, 100) << "over FIROM";
+    }
 }

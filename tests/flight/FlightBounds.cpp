@@ -81,6 +81,8 @@ std::string FlightBounds::operator()(host::Simulator& sim) {
         if (positionSettled_) keepWorst(position, off, now, "", frameSeconds);
     }
     measureLnav(sim, frameSeconds);
+    const host::FlightState& state = sim.world().flight.state;
+    descent.measure(aircraft_, now, state.altitude, state.verticalSpeed, state.pitch);
     return "";
 }
 
@@ -128,6 +130,7 @@ std::string FlightBounds::report() const {
     line("LNAV straight cross-track", straight, STRAIGHT_NM);
     line("LNAV turn cross-track", turn, TURN_NM);
     line("near a fix, off the path", nearFix, NEAR_FIX_PATH_NM);
+    text += descent.report();
     if (jumps > 0) text += "the scenario set the aircraft elsewhere " + std::to_string(jumps) + " time(s)\n";
     return text;
 }

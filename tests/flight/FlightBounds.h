@@ -7,6 +7,7 @@
 #include "host/world/Earth.h"
 #include "nav/FlightPlan.h"
 #include "nav/PathSegment.h"
+#include "tests/flight/PathDescentBounds.h"
 
 class Aircraft;
 
@@ -36,7 +37,8 @@ NearestSegment nearestSegment(const FlightPlan& plan, int first, int last, doubl
 //   the world's position says which: LNAV hands a leg's first curve to the
 //   next segment before its end), and near a fix (within NEAR_FIX_NM of the
 //   active leg's fix or the one it starts from, or abeam a fly-by turn) the
-//   world's position within 0.5 NM of the path.
+//   world's position within 0.5 NM of the path;
+// - VNAV's path descent from its top of descent (PathDescentBounds).
 class FlightBounds {
 public:
     static constexpr double POSITION_NM = 0.2;
@@ -60,6 +62,7 @@ public:
     std::string operator()(host::Simulator& sim);
 
     Worst position, straight, turn, nearFix;
+    PathDescentBounds descent;
     int jumps = 0;  // times the scenario set the aircraft elsewhere once aligned
 
     // Each worst against its bound, one line each.

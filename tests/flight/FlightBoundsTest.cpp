@@ -75,9 +75,9 @@ std::vector<std::string> valuesAfter(const std::vector<std::u16string>& texts, c
 }
 
 // How long each bound must have been measured: a flight that never engaged
-// LNAV or never passed a fix proves nothing.
+// LNAV, never passed a fix or never descended on VNAV's path proves nothing.
 struct Measured {
-    double positionSeconds, straightSeconds, nearFixSeconds;
+    double positionSeconds, straightSeconds, nearFixSeconds, settledDescentSeconds;
 };
 
 void expectWithinBounds(const FlightBounds& b, const Measured& least) {
@@ -89,6 +89,7 @@ void expectWithinBounds(const FlightBounds& b, const Measured& least) {
     EXPECT_LE(b.turn.value, FlightBounds::TURN_NM) << report;
     EXPECT_GE(b.nearFix.seconds, least.nearFixSeconds) << report;
     EXPECT_LE(b.nearFix.value, FlightBounds::NEAR_FIX_PATH_NM) << report;
+    EXPECT_EQ(b.descent.failures(least.settledDescentSeconds), "");
 }
 
 }  // namespace
@@ -146,14 +147,15 @@ TEST(FlightBounds, DistanceFromASegmentOfPathIsAcrossItAbeamAndToAnEndBeyond) {
 
 // The flight typed on the CDU: in the air at 3000 ft, DIRECT TO ELVAS,
 // LNAV and VNAV climbing to 15000 ft, the turn at ELVAS onto KOR, the path
-// descent. The IRSs were aligned on the runway and the scenario then sets
-// the aircraft 11.6 NM away in the air: the FMS finds it again by its radio
-// updating, minutes later.
+// descent's pitch-over (the scenario ends before the path has settled). The
+// IRSs were aligned on the runway and the scenario then sets the aircraft
+// 11.6 NM away in the air: the FMS finds it again by its radio updating,
+// minutes later.
 TEST(LinkedFlightBounds, CduFlightHoldsItsPositionAndItsPathToKor) {
     ScenarioOutcome outcome;
     const FlightBounds bounds = flyWatched("cdu-flight.scn", outcome);
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
-    expectWithinBounds(bounds, {300, 300, 20});
+    expectWithinBounds(bounds, {300, 300, 20, 0});
 }
 
 // Cold and dark at XVEN to a stop at XTAL, flown by its scenario: the one run
@@ -167,7 +169,7 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
-    expectWithinBounds(bounds, {1800, 1200, 60});
+    expectWithinBounds(bounds, {1800, 1200, 60, 120});
     // The flight information display's route pages, at the top of descent and
     // on the ILS: the predicted times, in hours and minutes.
     for (const char16_t* label : {u"Remaining Time", u"Arrival Time"}) {

@@ -541,24 +541,30 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
 }
 
 // On the path at a ground speed: the nominal rate of the next constraint's
-// angle, corrected toward the path's own rate (gain -24, within 2000 fpm),
-// never shallower than 1000 fpm down.
+// angle, corrected toward the path's own rate (gain -24, within 2000 fpm) by
+// no more than closes VERT DEV at 5 fpm a foot, never shallower than 1000 fpm
+// down.
 TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     struct Row {
         const char* what;
         float groundSpeed;  // kt
         double angle;       // degrees, the next constraint's path
         double pathFromNominal;  // the path's own rate less the nominal one, fpm
+        int above;               // VERT DEV, ft above the path
         double expectedFromNominal;  // the target less the nominal rate; NAN: -1000
     };
     const Row rows[] = {
-        {"on the path's rate", 250, 3, 0, 0},
-        {"the path 10 fpm shallower", 250, 3, 10, 240},
-        {"the path 10 fpm steeper", 250, 3, -10, -240},
-        {"the correction at its limit", 250, 3, -100, -2000},
-        {"a 1-degree path, shallower than 1000 fpm", 250, 1, 0, NAN},
-        {"a 3-degree path at 120 kt", 120, 3, 0, NAN},
-        {"a 3-degree path at 200 kt", 200, 3, 0, 0},
+        {"on the path's rate", 250, 3, 0, 0, 0},
+        {"the path 10 fpm shallower, 500 ft below it", 250, 3, 10, -500, 240},
+        {"the path 10 fpm steeper, 500 ft above it", 250, 3, -10, 500, -240},
+        {"the correction at its limit", 250, 3, -100, 1000, -2000},
+        {"the path 10 fpm steeper, 20 ft above it", 250, 3, -10, 20, -100},
+        {"the path 10 fpm shallower, 20 ft below it", 250, 3, 10, -20, 100},
+        {"the rates apart, on the path", 250, 3, -100, 0, 0},
+        {"the rates apart, away from the deviation", 250, 3, -100, -50, 0},
+        {"a 1-degree path, shallower than 1000 fpm", 250, 1, 0, 0, NAN},
+        {"a 3-degree path at 120 kt", 120, 3, 0, 0, NAN},
+        {"a 3-degree path at 200 kt", 200, 3, 0, 0, 0},
     };
     for (const Row& row : rows) {
         GuidanceBed b;
@@ -572,6 +578,7 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         const double nominal =
             row.groundSpeed / 1.944 * 3.28084 * 60 * std::tan(-row.angle * 0.017453292519943295);
         b.path.requiredVerticalSpeed = nominal + row.pathFromNominal;
+        b.path.verticalDeviation = row.above;
         ap.flyVnav();
         ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
         const double expected = std::isnan(row.expectedFromNominal) ? -1000 : nominal + row.expectedFromNominal;

@@ -237,6 +237,34 @@ TEST(CduScenario, WithoutTheFmsTheCommandsSayWhy) {
     EXPECT_NE(o.error.find("no FMS"), std::string::npos) << o.error;
 }
 
+// On the battery alone the FMC has no power and its screen is blank: "print
+// cdu" says it is unpowered instead of printing fourteen blank rows; on
+// ground power it prints the rows again.
+TEST(CduScenario, PrintingAnUnpoweredCduSaysSo) {
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed,
+                                    "set aircraft parkingbrake 1\n"
+                                    "start\n"
+                                    "run 1\n"
+                                    "call battery toggleGuard\n"
+                                    "run 1\n"
+                                    "expect call electric isBatteryOn 1\n"
+                                    "print cdu\n");
+    ASSERT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+    EXPECT_NE(o.out.find("\ncdu: unpowered ("), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find('|'), std::string::npos) << "no blank rows: " << o.out;
+
+    o = runScenario(bed,
+                    "call gpu setAvailable\n"
+                    "wait call gpu isPowerReady = 1 70\n"
+                    "call electric setGroundPowerSwitch 2\n"
+                    "run 1\n"
+                    "print cdu\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.out.find("unpowered"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("IDENT"), std::string::npos) << o.out;
+}
+
 // The bundled CDU scenarios through simhost: ground power, typing, CLR, DEL
 // and an alert, the flight saved; then that flight restored in a second run.
 TEST(Simhost, CduScenariosPass) {

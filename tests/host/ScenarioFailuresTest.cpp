@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -93,14 +94,34 @@ TEST(ScenarioFailures, PrintingAVariableTheWorldDoesNotKnowIsAnError) {
 TEST(ScenarioFailures, LoadingAFlightWithoutTheModulesSectionSaysSo) {
     TestBed bed;
     bed.folder().write("other.flt", "[Weather]\nwind=330\n");
-    for (const char* text : {"load flight other.flt\n", "save flight early.flt\nload flight early.flt\n"}) {
-        const ScenarioOutcome o = runScenario(bed, text);
-        EXPECT_FALSE(o.ok) << text;
-        EXPECT_NE(o.error.find("holds no section of the module ([737.test])"), std::string::npos) << o.error;
-    }
+    const ScenarioOutcome o = runScenario(bed, "load flight other.flt\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.error.find("holds no section of the module ([737.test])"), std::string::npos) << o.error;
     const ScenarioOutcome saved =
         runScenario(bed, "start\nrun 1\nsave flight later.flt\nload flight later.flt\n");
     EXPECT_TRUE(saved.ok) << saved.error;
+}
+
+// Before the module's first tick it writes nothing into a saved flight: the
+// save itself is refused, naming its line, and no file is written for a
+// later "load flight" to refuse.
+TEST(ScenarioFailures, SavingAFlightBeforeTheModulesFirstTickIsRefusedAtTheSave) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"save flight early.flt\n", "line 1: save flight before start: "},
+        {"start\nsave flight early.flt\n", "line 2: save flight before the module's first tick: "},
+    };
+    for (const Case& c : cases) {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed, c.text);
+        EXPECT_FALSE(o.ok) << c.text;
+        EXPECT_EQ(o.error.rfind(c.error, 0), 0u) << o.error;
+        EXPECT_NE(o.error.find("load flight refuses"), std::string::npos) << o.error;
+        EXPECT_FALSE(std::filesystem::exists(bed.folder().path() + "/early.flt")) << c.text;
+    }
 }
 
 // A second command of a name would take the first one's place unseen (as a

@@ -96,11 +96,11 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
             EXPECT_FALSE(bed.aircraft()->eicasDau()->getCaution(3)) << "a bad call changes nothing";
         }
     }
-    for (const char* text : {"load flight .\n", "save flight .\n"}) {
+    for (const char* text : {"load flight .\n", "start\nrun 0.1\nsave flight .\n"}) {
         TestBed bed;
         ScenarioOutcome o = runScenario(bed, text);
         EXPECT_FALSE(o.ok) << text;
-        EXPECT_EQ(o.error.rfind("line 1: ", 0), 0u) << o.error;
+        EXPECT_EQ(o.error.rfind(text[0] == 'l' ? "line 1: " : "line 3: ", 0), 0u) << o.error;
         EXPECT_NE(o.error.find("is a folder, not a flight file"), std::string::npos) << o.error;
     }
 }

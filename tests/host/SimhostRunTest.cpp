@@ -72,15 +72,26 @@ TEST(SimhostRun, AScenarioThatDoesNotRunLeavesTheLastRunsFolder) {
     EXPECT_FALSE(fs::exists(out.path() + "/simroot/left-by-the-last-run")) << "a run starts afresh";
 }
 
-// The closing line lists the failed expectations' lines; a bad option says
-// which and why before the usage.
+// The closing line lists the failed expectations' lines, or says how many
+// held; a bad option says which and why before the usage.
 TEST(SimhostRun, SaysWhereItFailed) {
+    const auto lastLine = [](const std::string& text) {
+        const size_t end = text.find_last_not_of('\n');
+        if (end == std::string::npos) return std::string();
+        const size_t newline = text.rfind('\n', end);
+        const size_t start = newline == std::string::npos ? 0 : newline + 1;
+        return text.substr(start, end + 1 - start);
+    };
     TempFolder out;
     out.write("fail.scn", "start\nrun 1\nexpect token 604 99\nexpect token 604 1 0.1\nexpect named X 3\n");
     EXPECT_EQ(simhost(out, "", "fail.scn"), 1);
     const std::string text = out.read("run.txt");
     EXPECT_NE(text.find("line 3: FAILED: token 604"), std::string::npos) << text;
-    EXPECT_NE(text.find("simhost: 2 expectation(s) failed, at line(s) 3, 5"), std::string::npos) << text;
+    EXPECT_EQ(lastLine(text), "simhost: 2 expectation(s) failed, at line(s) 3, 5") << text;
+
+    out.write("pass.scn", "start\nrun 1\nexpect token 604 1 0.1\nwait token 604 >= 2 5\nexpect named X 0\n");
+    EXPECT_EQ(simhost(out, "", "pass.scn"), 0);
+    EXPECT_EQ(lastLine(out.read("run.txt")), "simhost: passed, 2 expectation(s) held") << out.read("run.txt");
 
     EXPECT_EQ(simhost(out, "--variant 736", "fail.scn"), 2);
     EXPECT_EQ(out.read("run.txt").rfind("simhost: --variant takes 733, 734 or 735, not '736'\nusage: simhost", 0), 0u)

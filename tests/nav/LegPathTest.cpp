@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
 #include "nav/RhumbNav.h"
+#include "tests/nav/FakeFlightFile.h"
 #include "tests/nav/PlanFixtures.h"
 #include "tests/support/FakePlanServices.h"
 
@@ -459,6 +462,74 @@ TEST(LegPath, ARebuiltActiveLegStaysOnTheSegmentAndChordBeingFlown) {
     }
 }
 
+// A direct leg turns from the track flown when it was made: laid again
+// after the aircraft has turned, and laid again from a saved flight, whose
+// legs carry no path, on the piece it was flying. A flight saved before the
+// track was kept (its bytes 0) turns from the present track, as it did.
+TEST(LegPath, ADirectLegIsLaidAgainFromTheTrackItWasMadeOn) {
+    FakePlanServices services;
+    Chain c;
+    const Waypoint a = c.add("A", 0, 20).wpt;
+    c.add("B", 30, 40);
+    c.add("C", 30, 40);
+    c.plan.recomputeGeometry();
+    GcNav(a.latitude, a.longitude).project(100, 10, services.latitude, services.longitude);
+    services.track = 100;
+    ASSERT_TRUE(c.plan.directTo(c.plan.legs[2].wpt));
+    ASSERT_EQ(idents(c.plan), "C");
+    const std::vector<PathSegment> laid = c.plan.legs[0].path;
+    ASSERT_GE(laid.size(), 3u);
+    ASSERT_EQ(laid[0].turnDirection, TURN_LEFT) << "from 100 to about 10";
+    auto expectLaidAsMade = [&](const FlightPlanLeg& leg, const char* what) {
+        ASSERT_EQ(leg.path.size(), laid.size()) << what;
+        for (std::size_t k = 0; k < laid.size(); ++k) {
+            EXPECT_NEAR(leg.path[k].endLatitude, laid[k].endLatitude, 1e-9) << what << ", piece " << k;
+            EXPECT_NEAR(leg.path[k].endLongitude, laid[k].endLongitude, 1e-9) << what << ", piece " << k;
+        }
+    };
+
+    services.track = 40;  // half way round
+    c.plan.legs[0].carriedValue = 0;
+    c.plan.legs[0].path[0].spare = 2;
+    c.plan.recomputeGeometry();
+    expectLaidAsMade(c.plan.legs[0], "in the turn");
+    EXPECT_EQ(c.plan.legs[0].path[0].spare, 2) << "on the chord being flown";
+
+    struct Row {
+        const char* what;
+        bool trackKept;  // as this build saves; else as earlier builds did
+        double presentTrack;
+        int flown;
+    };
+    const double onTheLine = normalize360(c.plan.legs[0].course);
+    const Row rows[] = {
+        {"saved in the turn", true, 40, 0},
+        {"saved after it", true, onTheLine, 1},
+        {"saved on the last piece", true, onTheLine, int(laid.size()) - 1},
+        {"saved by an earlier build, after the turn", false, onTheLine, 1},
+    };
+    for (const Row& r : rows) {
+        c.plan.legs[0].carriedValue = r.flown;
+        FakeFlightFile file;
+        c.plan.save(&file.context, "FMC", "act");
+        if (!r.trackKept) {
+            FakeFlightFile::Value& holding = file.sections["FMC"]["act.legs.0.holding"];
+            std::fill(holding.bytes.begin() + 208, holding.bytes.end(), std::uint8_t{0});
+        }
+        FlightPlan back;
+        back.load(&file.context, "FMC", "act");
+        services.track = r.presentTrack;
+        back.recomputeGeometry();
+        EXPECT_EQ(back.legs[0].carriedValue, r.flown) << r.what << ": the piece being flown";
+        if (r.trackKept) {
+            expectLaidAsMade(back.legs[0], r.what);
+        } else {
+            ASSERT_FALSE(back.legs[0].path.empty());
+            EXPECT_EQ(back.legs[0].path[0].turnDirection, TURN_NONE) << r.what << ": no turn from the track now flown";
+        }
+    }
+}
+
 // A rebuilt active leg whose path was flown to its end stays at its end
 // (LNAV sequences it), and a curve being flown whose turn is gone (no
 // anticipation left) hands over to the straight piece that ends nearest it,
@@ -631,8 +702,8 @@ TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
         ASSERT_TRUE(c.plan.directTo(b)) << which;
         ASSERT_EQ(idents(c.plan), "B") << which;
         const FlightPlanLeg& direct = c.plan.legs[0];
-        EXPECT_TRUE(direct.holding.courseEntered) << which;
-        EXPECT_EQ(direct.holding.inboundCourse, 0) << which << ": the track when the direct-to began";
+        EXPECT_TRUE(direct.holding.directToTrackKept) << which;
+        EXPECT_EQ(direct.holding.directToTrack, 0) << which << ": the track when the direct-to began";
 
         const std::vector<PathSegment> path = direct.path;
         ASSERT_GE(path.size(), rollRate > 0 ? 3u : 2u) << which;

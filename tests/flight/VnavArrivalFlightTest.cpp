@@ -1,0 +1,258 @@
+// VNAV into the whole flight's arrival (flight.sql's world: UY300, the STAR
+// SOV1B and ILS 05 into XTAL) flown closed loop, the crew acting on the CDU
+// and the MCP: DES NOW in cruise, and a speed constraint typed ahead of the
+// STAR's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fms/Fms.h"
+#include "fms/FmsStatics.h"
+#include "guidance/AutopilotModes.h"
+#include "host/world/Earth.h"
+#include "module/SystemQueries.h"
+#include "nav/GcNav.h"
+#include "tests/guidance/AutopilotBed.h"
+#include "tests/support/ScenarioRun.h"
+
+namespace {
+
+using host::GeoPoint;
+
+// UY300's and the STAR's fixes.
+struct AirwayFix {
+    const char* ident;
+    GeoPoint at;
+};
+const AirwayFix BEKOS{"BEKOS", {46.530985, 7.420137}};
+const AirwayFix KAT{"KAT", {47.059144, 7.907842}};
+const AirwayFix MUDEK{"MUDEK", {47.585191, 8.405287}};
+const AirwayFix SOVIL{"SOVIL", {47.985986, 8.792467}};
+const AirwayFix LARIK{"LARIK", {48.241046, 8.978134}};
+constexpr double ARRIVAL_CRUISE_FT = 22000;
+constexpr double ARRIVAL_CRUISE_KT = 290;
+constexpr int ARRIVAL_MCP_FT = 10000;  // cleared to LARIK's altitude, as the whole flight is
+// The path is watched down to here: below, the deviation is measured against
+// the speed restriction's zone (240 kt below 10000 ft, 2000 ft above it).
+constexpr double PATH_WATCHED_ABOVE_FT = 12500;
+
+GeoPoint shortOfFix(const AirwayFix& from, const AirwayFix& to, double nm) {
+    return host::travel(to.at, host::courseDeg(to.at, from.at), nm);
+}
+
+// logic734 level at FL220 and 290 kt on UY300, `before` NM short of `to`
+// on the airway from `from`, CMD A and FD 1 on, the A/T armed, in a wind
+// from 330 at 12 kt (the whole flight's world, with its learned performance
+// file). The crew loads the company route XVEN-XTAL with the STAR SOV1B and
+// ILS 05, completes PERF INIT with FL220, goes direct to `to`, sets the MCP
+// altitude to 10000 ft and engages LNAV and VNAV.
+class ArrivalFlight : public EngagedBed {
+public:
+    ArrivalFlight(const AirwayFix& from, const AirwayFix& to, double before)
+        : EngagedBed({ARRIVAL_CRUISE_KT, ARRIVAL_CRUISE_FT, host::courseDeg(shortOfFix(from, to, before), to.at)}, true,
+                     {{"IRS/enableDrift", "0"}},
+                     [&](TestBed& b) {
+                         b.sim().world().flight.state.position = shortOfFix(from, to, before);
+                         const ScenarioOutcome world = runScenario(b, "navdb flight.sql\nperf learned\nvariation 2\n");
+                         EXPECT_TRUE(world.ok) << world.error;
+                         b.sim().useFolderDatabase();
+                     }),
+          fms(*aircraft->fms()) {
+        char zfw[32];
+        std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
+        char mcp[96];
+        std::snprintf(mcp, sizeof mcp, "call autopilot adjustAltitude %d\ncall autopilot adjustIas %d\n",
+                      ARRIVAL_MCP_FT - int(ap->mcpAltitude), int(ARRIVAL_CRUISE_KT - ap->mcpIas));
+        cdu("wind 330 12\n"
+            "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key INIT_REF\nrun 0.2\ncdu type " +
+            std::string(zfw) +
+            "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\ncdu type FL220\ncdu key 1R\nrun 0.2\n"
+            "cdu key EXEC\nrun 0.2\n"
+            "cdu key LEGS\nrun 0.2\ncdu type " +
+            std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + mcp +
+            "call autopilot pressLnav\nrun 0.05\ncall autopilot pressVnav\nrun 1\n"
+            "expect call autopilot getRollMode 3\nexpect call autopilot getPitchMode 6\n");
+        EXPECT_EQ(activeIdent(), to.ident);
+        EXPECT_NE(legIdents().find("SOVIL LARIK OSMAN"), std::string::npos) << legIdents();
+    }
+
+    // Runs scenario lines on the bed; their failures are the test's.
+    std::string cdu(const std::string& lines) {
+        const ScenarioOutcome outcome = runScenario(bed, lines);
+        EXPECT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_EQ(outcome.failures, 0) << outcome.out;
+        return outcome.out;
+    }
+    std::vector<std::string> screen() {
+        std::vector<std::string> rows;
+        std::istringstream lines(cdu("print cdu\n"));
+        std::string line;
+        while (std::getline(lines, line) && rows.size() < 14)
+            if (line.rfind("|", 0) == 0) rows.push_back(line.substr(1, line.find('|', 1) - 1));
+        return rows;
+    }
+    const FlightPlan& plan() const { return fms.route.actFpl; }
+    std::string activeIdent() const { return plan().legs[plan().activeLegIndex].wpt.ident; }
+    std::string legIdents() const {
+        std::string idents;
+        for (int i = plan().activeLegIndex; i < plan().legCount(); ++i)
+            idents += (idents.empty() ? "" : " ") + plan().legs[i].wpt.ident;
+        return idents;
+    }
+    // NM along the route from the aircraft to the predicted T/D.
+    double toTopOfDescent() const {
+        const int a = plan().activeLegIndex;
+        double before = 0;
+        for (int i = 0; i < a; ++i) before += plan().legs[i].distance;
+        const Waypoint start = plan().legStartFix(a);
+        const Waypoint& fix = plan().legs[a].wpt;
+        double cross = 0, along = 0;
+        gcCrossTrack(start.latitude, start.longitude, fix.latitude, fix.longitude, fmsPosition.latitude,
+                     fmsPosition.longitude, cross, along);
+        return fms.actPerf.summaries[0].topOfDescent.distance - before - along;
+    }
+    bool messageSeen(const std::string& text) const {
+        for (const CduMessage& m : fms.messages)
+            if (m.text == text) return true;
+        return false;
+    }
+    double altitude() { return world().flight.state.altitude; }
+    double ias() { return indicatedAirspeed(aircraft); }
+    double n1() { return (world().engines.engine[0].n1 + world().engines.engine[1].n1) / 2; }
+
+    Fms& fms;
+};
+
+}  // namespace
+
+// DES NOW on the DES page 30 NM before T/D, then EXEC: the descent begins at
+// once, at about 1000 fpm towards the path (VNAV phase 5), instead of level
+// at FL220 to the end of the cruise leg, and the DES page names the next
+// constraint instead of a T/D at the cruise altitude. Down at 15000 ft
+// (SOVIL's, at or below) before the path comes down to it, VNAV holds it
+// until the path is there; past SOVIL it meets the path and follows it.
+TEST(VnavArrivalFlight, DesNowStartsTheDescentAtOnceAndMeetsThePath) {
+    ArrivalFlight b(BEKOS, KAT, 5);
+    b.flyUntil(
+        600, [&] { return b.activeIdent() == "MUDEK" && b.toTopOfDescent() <= 30; }, [] {});
+    ASSERT_EQ(b.activeIdent(), "MUDEK");
+    const double topOfDescentNm = b.toTopOfDescent();
+    EXPECT_NEAR(topOfDescentNm, 30, 0.5);
+    const double atDesNow = b.altitude();
+    EXPECT_NEAR(atDesNow, ARRIVAL_CRUISE_FT, 50);
+    b.cdu(
+        "cdu key DES\nrun 0.2\nexpect cdu 12 |<FORECAST       DES NOW>|\n"
+        "cdu key 6R\nrun 0.2\ncdu key EXEC\nrun 1\n");
+    const std::vector<std::string> des = b.screen();
+    ASSERT_EQ(des.size(), 14u);
+    EXPECT_EQ(des[0], "  ACT ECON PATH DES 1/1 ");
+    EXPECT_EQ(des[3], " TGT SPD        TO SOVIL") << "the next constraint, not a T/D at the cruise altitude";
+
+    double descendingAfter = -1;
+    double t = 1;
+    b.flyUntil(
+        60, [] { return false; },
+        [&] {
+            t += 0.05;
+            if (descendingAfter < 0 && irs1VerticalSpeed(b.aircraft) < -500) descendingAfter = t;
+        });
+    const double vs = irs1VerticalSpeed(b.aircraft);
+    std::printf("DES NOW %.1f NM before T/D: descending (below -500 fpm) %.1f s after EXEC, %.0f fpm a minute on\n",
+                topOfDescentNm, descendingAfter, vs);
+    EXPECT_GE(descendingAfter, 0) << "still level a minute after DES NOW";
+    EXPECT_LE(descendingAfter, 10);
+    EXPECT_NEAR(vs, -1000, 150) << "the descent towards the path";
+    EXPECT_EQ(b.fms.actVnav.phase, 5);
+    EXPECT_EQ(b.activeIdent(), "MUDEK") << "on the cruise leg still";
+
+    // On to LARIK: never back up towards the cruise altitude, never below
+    // SOVIL's altitude before SOVIL, and on the path past it.
+    double highest = 0, lowestBeforeSovil = 1e9, worstOnPath = 0;
+    bool phase1 = false, onPath = false;
+    b.flyUntil(
+        1200, [&] { return b.activeIdent() == "OSMAN"; },
+        [&] {
+            highest = std::max(highest, b.altitude());
+            phase1 |= b.fms.actVnav.phase == 1;
+            if (b.activeIdent() == "MUDEK" || b.activeIdent() == "SOVIL")
+                lowestBeforeSovil = std::min(lowestBeforeSovil, b.altitude());
+            if (b.activeIdent() == "LARIK" && b.fms.actVnav.phase == 6) onPath = true;
+            if (onPath && b.altitude() > PATH_WATCHED_ABOVE_FT)
+                worstOnPath = std::max(worstOnPath, double(std::abs(b.fms.actVnav.verticalDeviation)));
+        });
+    std::printf(
+        "after DES NOW: highest %.0f ft, lowest before SOVIL %.0f ft, on the path past SOVIL %d, "
+        "deviation %.0f ft at worst on it above 12500 ft\n",
+        highest, lowestBeforeSovil, int(onPath), worstOnPath);
+    EXPECT_LT(highest, atDesNow + 50) << "back up towards the cruise altitude";
+    EXPECT_FALSE(phase1) << "VNAV climbing back to the cruise";
+    EXPECT_GT(lowestBeforeSovil, 15000 - 150);
+    EXPECT_TRUE(onPath);
+    EXPECT_LE(worstOnPath, 400);
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+}
+
+// "250/" typed at SOVIL (the STAR's LARIK, 250 kt at 10000 ft, follows):
+// past SOVIL the 250 kt it asked holds on the leg to LARIK, whose own
+// 250 kt asks no deceleration; the A/T adds no thrust and the aircraft does
+// not speed up between them. SOVIL itself is crossed faster, on an idle
+// path that cannot slow it (DRAG REQUIRED), as VNAV slows only from the
+// constraint's deceleration point on.
+TEST(VnavArrivalFlight, ADescentSpeedConstraintHoldsOnToTheNextConstrainedFix) {
+    ArrivalFlight b(KAT, MUDEK, 10);
+    int line = 0;
+    for (int i = b.plan().activeLegIndex; i < b.plan().legCount() && b.plan().legs[i].wpt.ident != "SOVIL"; ++i) ++line;
+    ASSERT_LT(line, 5);
+    b.cdu("cdu key LEGS\nrun 0.2\ncdu type 250/\ncdu key " + std::to_string(line + 1) +
+          "R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+
+    double targetBeforeSovil = 0, sovilIas = 0, sovilAltitude = 0;
+    bool dragRequired = false;
+    b.flyUntil(
+        900, [&] { return b.activeIdent() == "LARIK"; },
+        [&] {
+            const double toGo = b.fms.lnavState.distanceToGo;
+            if (b.activeIdent() == "SOVIL" && toGo > 10) targetBeforeSovil = b.fms.actVnav.targetCas;
+            if (b.activeIdent() == "SOVIL" && toGo < 3) dragRequired |= b.messageSeen("DRAG REQUIRED");
+            sovilIas = b.ias();
+            sovilAltitude = b.altitude();
+        });
+    ASSERT_EQ(b.activeIdent(), "LARIK");
+
+    int highestTarget = 0;
+    double fastest = 0, fastestSlowed = 0, fastestSlowedAltitude = 0, mostThrust = 0;
+    bool slowed = false;
+    b.flyUntil(
+        600,
+        [&] { return b.activeIdent() != "LARIK" || host::distanceNm(b.world().flight.state.position, LARIK.at) < 1; },
+        [&] {
+            highestTarget = std::max(highestTarget, int(b.fms.actVnav.targetCas));
+            fastest = std::max(fastest, b.ias());
+            slowed |= b.ias() <= 251;
+            if (slowed && b.ias() > fastestSlowed) {
+                fastestSlowed = b.ias();
+                fastestSlowedAltitude = b.altitude();
+            }
+            if (host::distanceNm(b.world().flight.state.position, SOVIL.at) > 1)
+                mostThrust = std::max(mostThrust, b.n1());
+        });
+    std::printf(
+        "250/ at SOVIL: crossed at %.1f kt, %.0f ft; past it VNAV's target %d kt at most, the speed %.1f kt "
+        "at most, once down to 250 kt %.1f kt at most (at %.0f ft); N1 %.1f %% at most from 1 NM past it\n",
+        sovilIas, sovilAltitude, highestTarget, fastest, fastestSlowed, fastestSlowedAltitude, mostThrust);
+    EXPECT_GT(targetBeforeSovil, 250) << "SOVIL's constraint reached back before its deceleration";
+    EXPECT_GT(sovilIas, 255) << "the idle path crosses SOVIL faster than it asks";
+    EXPECT_TRUE(dragRequired);
+    EXPECT_LE(highestTarget, 250);
+    EXPECT_LE(fastest, sovilIas + 2) << "sped up past SOVIL";
+    EXPECT_TRUE(slowed) << "never down to 250 kt before LARIK";
+    EXPECT_LE(fastestSlowed, 258) << "sped up again between the two 250 kt constraints";
+    EXPECT_LT(mostThrust, 45) << "the A/T added thrust past SOVIL";
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+}
