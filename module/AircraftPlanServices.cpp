@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "fms/Fms.h"
@@ -5,6 +6,7 @@
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
+#include "module/SystemQueriesGuidance.h"
 #include "nav/FlightPlanLeg.h"
 #include "nav/PlanServices.h"
 #include "systems/Adc.h"
@@ -84,6 +86,16 @@ public:
     void autopilotRoll(double& rollRate, double& rollLag) override {
         rollRate = autopilotRollRate(g_aircraft);
         rollLag = autopilotRollLag(g_aircraft);
+    }
+    bool turnFlownNow(double& trueAirspeed, double& bankLimit) override {
+        // The MCP's speed is the one the aircraft is brought to (VNAV sets
+        // it to its own target).
+        const double altitude = ::baroAltitude(g_aircraft);
+        const double mach = mcpMachSelected(g_aircraft);
+        const double target = mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
+        trueAirspeed = std::max(double(::trueAirspeed(g_aircraft)), standardTrueAirspeed(target, 0.0, altitude));
+        bankLimit = autopilotLnavBankLimit(g_aircraft, std::max(double(indicatedAirspeed(g_aircraft)), target));
+        return trueAirspeed > 0.0 && bankLimit > 0.0;
     }
 };
 

@@ -164,8 +164,10 @@ public:
     // The turn at the end of a leg, theta degrees (positive right) from the
     // inbound course, by the autopilot's turn law: its radius (NM), and its
     // anticipation (NM) and the ground speed it was laid for (kt) written out.
+    // A turn flown now (flownNow) is laid for the speed and the bank the
+    // aircraft will fly it with, not for the leg's planned speed.
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                   double* groundSpeed = nullptr) const;
+                   double* groundSpeed = nullptr, bool flownNow = false) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     void buildProcedureTurnPath(int entry);

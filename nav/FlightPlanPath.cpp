@@ -110,7 +110,15 @@ double FlightPlan::inboundCourse(int entry) const {
             return made.directToTrack;
         return planServices().trueTrack();
     }
-    if (entry == 0) return org.kind == WAYPOINT_RUNWAY ? orgRwy.rwData.trueHeading : planServices().trueTrack();
+    if (entry == 0) {
+        if (org.kind == WAYPOINT_RUNWAY) return orgRwy.rwData.trueHeading;
+        // A first leg already flown is not turned onto again from the track
+        // flown now: laid so, its turn might not fit and take the path of the
+        // leg being flown back to the origin.
+        if (geometryList[0] < activeLegIndex)
+            return gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
+        return planServices().trueTrack();
+    }
     const FlightPlanLeg& previous = entryLeg(entry - 1);
     const Waypoint* from = previous.src.kind != WAYPOINT_NONE ? &previous.src : &previous.wpt;
     if (entry > 1 && !previous.isRegularLeg()) {
@@ -139,7 +147,7 @@ double strongestTailwind(double inbound, double theta, double windFrom, double w
 }  // namespace
 
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                           double* groundSpeed) const {
+                           double* groundSpeed, bool flownNow) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
@@ -148,13 +156,25 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // without, it is the plan's indicated speed (or the leg's Mach).
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
+    double flownSpeed = 0.0, bankLimit = 0.0;
+    flownNow = flownNow && services.turnFlownNow(flownSpeed, bankLimit);
+    if (flownNow) speed = flownSpeed;
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.
     double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
     if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !services.presentWind(windFrom, windSpeed)) windSpeed = 0;
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
     if (groundSpeed) *groundSpeed = speed;
-    return services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+    double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+    // The turn law's bank may be more than LNAV gives now: the turn is
+    // widened to the bank it gets.
+    const double bank = flownNow ? bankForTurn(speed, radius) : 0.0;
+    if (bank > bankLimit) {
+        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(bankLimit * NAV_PI / 180.0);
+        radius *= wider;
+        anticipation *= wider;
+    }
+    return radius;
 }
 
 bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {
@@ -285,14 +305,19 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     double theta = turnAngle(inbound, legCourse, leg.trmLeg.turnDirection);
     double distance = gcDistance(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
+    // A climb leg just ended where the aircraft reached its altitude: the
+    // turn after it begins now, where the aircraft is.
+    const std::int32_t endedBy = previous.trmLeg.legType;
+    const bool flownNow = entry > 0 && geometryList[entry] == activeLegIndex &&
+                          (endedBy == LEG_CA || endedBy == LEG_FA || endedBy == LEG_VA);
     double groundSpeed = 0.0;
-    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed);
-    // A direct leg starts where the aircraft is, its wings level: the turn
-    // starts where the roll into its bank is half done, straight ahead on
-    // the present track.
+    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow);
+    // A direct leg starts where the aircraft is, its wings level, as does
+    // that turn: it starts where the roll into its bank is half done,
+    // straight ahead on the present track.
     const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
     double rollIn = 0.0;
-    if (direct && anticipation > 0.0) {
+    if ((direct || flownNow) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
         rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);

@@ -148,11 +148,21 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
 // Executing a change halfway round lays the plan again: the turn stays where
 // it was laid, from the track flown when the direct-to began (laid from the
 // track flown halfway round, it put the aircraft up to 1.7 NM off). At FL350
-// the straight's steering rolls out of a short turn's last degrees early,
-// 0.15 NM outside, as it does after the fly-by turns there; and the turn's
-// own steering drifts inside on a long turn (it holds the turn rate it began
-// with and corrects its distance from the centre only slowly): 150 degrees,
-// nearly three minutes of turning, end a quarter of a mile inside.
+// what is left comes from the autopilot's laws, not the path. The bank
+// trails the roll command by about 2 s, not the half second of the roll
+// loop's own lag the roll-in allows for, so the aircraft drifts 0.10 NM
+// outside in the first part of the turn; on a short turn the straight's
+// steering then rolls out of its last degrees early, 0.15 NM outside (the
+// turn laid for a 2 s lag: 0.05). The arc's turn-rate integrator winds up by
+// about half a degree of bank during the roll-in and unwinds only slowly at
+// 450 kt: on 150 degrees (an arc of 175 degrees to the tangent to the fix,
+// three minutes of turning) the aircraft ends 0.3 NM inside and the
+// straight's steering takes it further in, 0.25 NM off the straight part
+// 3 NM on. Allowing the 2 s alone takes the fly-by turns, laid by the same
+// roll-in, up to 0.28 NM inside at FL350; with that integrator also held
+// while the aircraft rolls in, every row here stays within 0.08 NM outside
+// and, but for 150 degrees at FL350 (0.12), within 0.1 NM of the straight
+// part: a change of the laws, which stay.
 TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
     const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
     const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};
@@ -163,12 +173,12 @@ TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
         {"250 kt at 8000 ft, 20 kt from the west, 30 right", lowWind, 30, 12, 0.15, 0.1},
         {"250 kt at 8000 ft, 20 kt from the west, 90 left", lowWind, -90, 14, 0.15, 0.1},
         {"250 kt at 8000 ft, 20 kt from the west, 150 right", lowWind, 150, 20, 0.15, 0.1},
-        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.165, 0.15},
-        {"M.78 at FL350, calm, 90 left", high, -90, 25, 0.165, 0.15},
-        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.165, 0.3},
-        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.165, 0.15},
-        {"M.78 at FL350, 20 kt from the west, 90 left", highWind, -90, 25, 0.165, 0.15},
-        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.165, 0.3},
+        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.16, 0.15},
+        {"M.78 at FL350, calm, 90 left", high, -90, 25, 0.15, 0.1},
+        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.15, 0.28},
+        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.16, 0.15},
+        {"M.78 at FL350, 20 kt from the west, 90 left", highWind, -90, 25, 0.15, 0.1},
+        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.15, 0.28},
     };
     for (const DirectTo& d : rows) {
         const DirectToSeen seen = flyDirectTo(d);

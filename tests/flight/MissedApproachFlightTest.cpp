@@ -68,15 +68,22 @@ public:
 
 // The ILS to 300 ft, then the go-around: the climb leg is ended by its
 // altitude, short of the end the plan foresaw for it, and the turn to OSMAN
-// (left, as the procedure gives it) starts abeam the aircraft and is
-// flown once, without a reversal, onto the line to OSMAN. Laid from the
-// climb leg's foreseen end, a mile and a half ahead, the turn was steered
-// round an arc ahead of the aircraft and then back onto that arc's first
-// chord: 30 degrees left, a reversal right, then left again, 3.5 NM off the
-// line. The turn is laid for the climb leg's planned 160 kt while VNAV flies
-// it at 203 kt, its bank held to LNAV's 24.5 degrees below 184 kt and then,
-// on the line's steering with flaps 15, to 20 degrees: the aircraft rolls out
-// beyond the line and closes on it slowly.
+// (left, as the procedure gives it) starts where the climb ended and is
+// flown once, without a reversal, onto the line to OSMAN, as close to its
+// path as a turn onto a direct leg. Laid from the climb leg's foreseen end,
+// a mile and a half ahead, the turn was steered round an arc ahead of the
+// aircraft and then back onto that arc's first chord: 20 degrees of right
+// bank, 3.5 NM off the line. Laid from where the climb ended but for the
+// leg's planned 180 kt at the schedule's 30 degrees (a 0.8 NM radius), it
+// was flown at the 203 kt VNAV gives with flaps 15 (211 kt over the
+// ground), its bank held to 24.5 degrees below 184 kt and, on the line's
+// steering with flaps 15, to 20 degrees: 0.5 NM outside the arc, 0.95 NM
+// beyond the line, still 0.55 NM off it 3 NM on. A minute later the plan was
+// laid again with the climb leg, already flown, given a turn from the
+// present track onto it that did not fit: that leg lost its path and the
+// line to OSMAN was laid from the airport, 2 NM away. Laid for
+// that speed and bank (a 1.8 NM radius), from where the roll into it is half
+// done, the turn is flown within 0.08 NM of its path.
 TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEndedAndIsFlownOnce) {
     ApproachBed b;
     const FlightPlan& plan = b.fms.route.actFpl;
@@ -100,34 +107,55 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
 
     b.flyUntil(300, [&] { return !activeIs("(3000)"); }, [] {});
     ASSERT_TRUE(activeIs("OSMAN"));
-    const FlightPlanLeg& toFix = plan.legs[plan.activeLegIndex];
-    ASSERT_GE(toFix.path.size(), 2u);
-    const PathSegment& turn = toFix.path.front();
-    ASSERT_EQ(turn.turnDirection, TURN_LEFT) << "the procedure's left turn";
-    const double ended = host::distanceNm(startOf(turn), b.here());
+    const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
+    // The turn (after the straight piece where the roll into it begins),
+    // then the line to OSMAN.
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    ASSERT_LT(turn + 1, path.size());
+    const PathSegment arc = path[turn];
+    ASSERT_EQ(arc.turnDirection, TURN_LEFT) << "the procedure's left turn";
+    const double ended = host::distanceNm(startOf(path.front()), b.here());
     const double altitude = b.world().flight.state.altitude;
     EXPECT_LT(ended, 0.2) << "the turn starts where the climb ended, at " << altitude << " ft";
 
-    // Left all the way round to the line's course, then onto the line.
-    const GeoPoint straightStart = startOf(toFix.path[1]);
+    // Left all the way round to the line's course, then onto the line: the
+    // farthest outside the path (beyond the arc while abeam it, right of the
+    // line), the last place along the line more than 0.1 NM off it, and the
+    // farthest off it from 3 NM on.
+    const GeoPoint straightStart = startOf(path[turn + 1]);
     const double course = host::courseDeg(straightStart, OSMAN);
-    double reversal = 0, outside = 0, within = -1;
-    bool turned = false;
+    double reversal = 0, outside = 0, within = 0, settled = 0, bankWorst = 0;
+    bool turned = false, kept = true;
     b.flyUntil(
         360, [&] { return worldOnLine(straightStart, OSMAN, b.here()).alongTrack > 12; },
         [&] {
             const host::FlightState& s = b.world().flight.state;
+            const GeoPoint p = b.here();
+            bankWorst = std::max(bankWorst, std::fabs(s.bank));
             turned = turned || std::fabs(headingDelta(float(s.track), float(course))) < 10;
             if (!turned) reversal = std::max(reversal, s.bank);  // right bank positive
-            const WorldLinePosition x = worldOnLine(straightStart, OSMAN, b.here());
+            const WorldLinePosition x = worldOnLine(straightStart, OSMAN, p);
             outside = std::max(outside, x.crossTrack);
-            if (turned && within < 0 && std::fabs(x.crossTrack) < 0.15) within = x.alongTrack;
+            const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
+            if (swept <= 0 && swept >= arc.sweep)
+                outside = std::max(outside, host::distanceNm(centreOf(arc), p) - arc.radius);
+            if (x.alongTrack >= 0) {
+                if (std::fabs(x.crossTrack) > 0.1) within = x.alongTrack;
+                if (x.alongTrack >= 3) settled = std::max(settled, std::fabs(x.crossTrack));
+            }
+            const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
+            kept = kept && activeIs("OSMAN") && now.size() == path.size() &&
+                   host::distanceNm(startOf(now[turn + 1]), straightStart) < 0.01;
         });
-    std::printf("[ flight   ] climb ended at %.0f ft, %.2f NM from the turn's start; right bank in the turn %.1f, "
-                "outside the line %.2f NM, within 0.15 NM %.1f NM along it\n",
-                altitude, ended, reversal, outside, within);
+    std::printf("[ flight   ] climb ended at %.0f ft, %.2f NM from the turn's start; turn of %.1f NM radius, right bank "
+                "in it %.1f; outside %.3f NM, within 0.1 NM %.2f NM along the line, %.3f off from 3 NM on, bank %.1f\n",
+                altitude, ended, arc.radius, reversal, outside, within, settled, bankWorst);
     EXPECT_TRUE(turned) << "the turn to OSMAN never completed";
     EXPECT_LT(reversal, 3.0) << "the turn to OSMAN reversed";
-    EXPECT_GE(within, 0) << "never within 0.15 NM of the line to OSMAN";
+    EXPECT_TRUE(kept) << "the path to OSMAN was laid again elsewhere";
+    EXPECT_LT(outside, 0.15) << "outside the path to OSMAN";
+    EXPECT_LT(settled, 0.1) << "off the line to OSMAN from 3 NM on";
+    EXPECT_LT(bankWorst, 30 + 0.5);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
 }

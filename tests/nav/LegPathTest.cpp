@@ -744,3 +744,83 @@ TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
         }
     }
 }
+
+// A climb leg ends where the aircraft reaches its altitude, and the turn to
+// the next fix begins there and then: it is laid for the speed the aircraft
+// flies or is being brought to and for the bank LNAV gives it now (widened
+// when the turn law would bank more), and it starts where the roll into that
+// bank is half done. Before the climb leg is passed the turn is only
+// foreseen, laid for the leg's planned speed.
+TEST(LegPath, TheTurnAfterAClimbLegIsLaidForHowItIsFlownOnceTheClimbHasEnded) {
+    FakePlanServices services;
+    services.rollRate = 5;
+    services.rollLag = 0.5;
+    services.flownTrueAirspeed = 212;
+    services.flownBankLimit = 20;
+    Chain c;
+    c.plan.defaultSpeed = 160;  // kt true at sea level
+    FlightPlanLeg& climb = c.add("(3000)", 0, 2, LEG_CA);
+    climb.vnav.altitude = 3000;
+    climb.trmLeg.flyOver = 1;  // as before every DF leg
+    c.add("B", 200, 20, LEG_DF).trmLeg.turnDirection = TURN_LEFT;
+    const double plannedSpeed = services.trueAirspeed(160, 0, 3000);
+
+    struct Row {
+        const char* what;
+        int active;
+        bool flownNow;
+    } rows[] = {
+        {"the climb leg flown", 0, false},
+        {"the climb ended", 1, true},
+    };
+    for (const Row& r : rows) {
+        c.plan.activeLegIndex = r.active;
+        c.plan.recomputeGeometry();
+        const std::vector<PathSegment>& path = c.plan.legs[1].path;
+        ASSERT_GE(path.size(), 2u) << r.what;
+        std::size_t turn = 0;
+        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn + 1, path.size()) << r.what;
+        const PathSegment& arc = path[turn];
+        EXPECT_EQ(arc.turnDirection, TURN_LEFT) << r.what;
+        const Waypoint& ended = c.plan.legs[0].wpt;
+        EXPECT_NEAR(gcDistance(path[0].startLatitude, path[0].startLongitude, ended.latitude, ended.longitude), 0,
+                    1e-6)
+            << r.what << ": from the climb leg's end";
+        if (r.flownNow) {
+            EXPECT_NEAR(bankForTurn(212, arc.radius), 20, 0.05) << r.what << ": at 212 kt, LNAV's 20 degrees";
+            ASSERT_EQ(turn, 1u) << r.what << ": a straight piece for the roll into the bank";
+            EXPECT_NEAR(segmentLength(path[0]), rollInDistance(212, 20, 5, 0.5), 0.002) << r.what;
+            EXPECT_NEAR(gcCourse(path[0].startLatitude, path[0].startLongitude, path[0].endLatitude,
+                                 path[0].endLongitude),
+                        0, 0.01)
+                << r.what << ": straight ahead on the climb's course";
+        } else {
+            EXPECT_NEAR(bankForTurn(plannedSpeed, arc.radius), 30, 0.2) << r.what << ": the planned speed, 30 degrees";
+            EXPECT_EQ(turn, 0u) << r.what << ": no roll-in piece";
+        }
+    }
+}
+
+// The first leg of a plan that starts at an airport is turned onto from the
+// aircraft's track, but once it has been flown the track has moved on: laid
+// again from a track that turns away from it, its turn would not fit and take
+// its path, and the leg being flown would be laid from the origin.
+TEST(LegPath, AFirstLegAlreadyFlownKeepsItsPathWhateverTheTrack) {
+    FakePlanServices services;
+    Chain c;
+    FlightPlanLeg& first = c.add("A", 0, 1);
+    first.trmLeg.flyOver = 1;
+    const Waypoint a = first.wpt;
+    c.add("B", 200, 20);
+    c.plan.activeLegIndex = 1;
+    for (const double track : {0.0, 180.0, 270.0}) {
+        services.track = track;
+        c.plan.recomputeGeometry();
+        EXPECT_FALSE(c.plan.legs[0].merged) << "track " << track;
+        const std::vector<PathSegment>& path = c.plan.legs[1].path;
+        ASSERT_FALSE(path.empty()) << "track " << track;
+        EXPECT_NEAR(gcDistance(path[0].startLatitude, path[0].startLongitude, a.latitude, a.longitude), 0, 1e-6)
+            << "track " << track << ": the leg flown starts at A";
+    }
+}
