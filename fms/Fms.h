@@ -437,12 +437,20 @@ public:
     void formatHoldConstraint(int row, const FlightPlanLeg& leg);
     void enterLegConstraint();
     // The crossing altitudes the pilot typed on the legs ahead take the
-    // phase of where the last predictions of the plan (perf's) put them: the
-    // climb up to T/C, the descent after it; none without predictions. A
-    // procedure's own altitudes keep theirs. Run on an entry, at EXEC and
-    // after a cruise altitude entry; true when a phase changed, the plan's
-    // caps and descent start then laid again and its predictions asked for.
+    // phase of where their leg lies against the plan's T/C laid without them
+    // (perf's cruise altitude): the climb up to T/C, the descent after it;
+    // none without predictions. A procedure's own altitudes keep theirs.
+    // Run on an entry, at EXEC and after a cruise altitude entry; true when
+    // a phase changed, the plan's caps and descent start then laid again and
+    // its predictions asked for.
     bool phaseTypedConstraints(FlightPlan& plan, const PerfData& perf);
+    // The leg's procedure gave it an altitude, and with it its phase.
+    bool procedureGavePhase(const FlightPlanLeg& leg) const;
+    // An altitude on the leg takes its phase from phaseTypedConstraints.
+    bool phaseIsDecidedHere(const FlightPlanLeg& leg) const;
+    // NM along the plan to T/C as the predictions place it with the typed
+    // altitudes ahead left out; the plan's legs are left as they were.
+    double topOfClimbWithoutTypedAltitudes(FlightPlan& plan, bool modified);
 
     // ---- A new route from a load (fms/RouteLoad.cpp) ---------------------
     // Both start a new route in modFpl; a load that fails leaves both plans,
@@ -713,7 +721,9 @@ private:
                             std::initializer_list<std::int32_t> abovePhases);
     bool vnavThrustChangeAllowed(const VnavTick& t) const;
     double vnavDistanceToTod(const VnavTick& t) const;
+    double vnavHalfPitchChange(double angle) const;
     double vnavPitchOverLead(const VnavTick& t) const;
+    bool vnavWithinLevelOff(const VnavTick& t, double altitude) const;
     void vnavPauseAtTod();
     void vnavClimbStep(VnavTick& t);
     void vnavCruiseStep(VnavTick& t);

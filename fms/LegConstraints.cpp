@@ -1,5 +1,8 @@
 // A leg's speed and altitude constraint: how RTE LEGS and RTE HOLD show it,
 // and the pilot's entry of it on a LEGS line.
+#include <algorithm>
+#include <vector>
+
 #include "core/Elapsed.h"
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
@@ -34,15 +37,6 @@ bool predictionsFresh(const PerfData& perf) {
     return elapsedMs(now, perf.lastPredictionTime) < FRESH_PREDICTIONS_MS;
 }
 
-// An altitude the pilot typed to be crossed at. A runway's altitude is its
-// elevation and a hold's the one it is flown at; a procedure's came with
-// its phase, which only a leg of the procedure without one leaves open.
-bool isTypedCrossingAltitude(const FlightPlanLeg& leg) {
-    const VnavRecord& vnav = leg.vnav;
-    return vnav.altitudeValid && leg.isRegularLeg() && !leg.isHold() && leg.wpt.kind != WAYPOINT_RUNWAY &&
-           (leg.trmLeg.procKind == PROC_ENROUTE || vnav.altitudePhase == ALTITUDE_PHASE_OTHER);
-}
-
 // Below the cruise altitude by more than this the climb is not done, ft.
 constexpr double CLIMB_STILL_AHEAD = 500.0;
 // A T/C this close to the aircraft lies at it, NM.
@@ -51,34 +45,80 @@ constexpr double TOP_OF_CLIMB_AT_AIRCRAFT = 0.05;
 // Climb tables that have learned nothing (a first flight) climb in no
 // distance: T/C lands at the aircraft however far below the cruise altitude
 // it is, and tells nothing of where the climb ends.
-bool topOfClimbPlacedByNoClimb(const FlightPlan& plan, const PerfData& perf) {
+bool topOfClimbPlacedByNoClimb(double topOfClimb, const FlightPlan& plan, const PerfData& perf) {
     if (baroAltitude(g_aircraft) >= double(perf.cruiseAltitude) - CLIMB_STILL_AHEAD) return false;
     double aircraft = FmsPerf::flownPart(plan, plan.legCount());
     for (int i = 0; i < plan.activeLegIndex && i < plan.legCount(); ++i) aircraft += plan.legs[i].distance;
-    return perf.summaries[0].topOfClimb.distance <= aircraft + TOP_OF_CLIMB_AT_AIRCRAFT;
-}
-
-// Where the last predictions put the end of each leg against T/C: climb up
-// to it, descent after it (a cruise under way has T/C behind it); none
-// while there are no predictions, or none that place the climb.
-std::int32_t phaseByTopOfClimb(double legEnd, const FlightPlan& plan, const PerfData& perf) {
-    if (!perf.isDataComplete() || !FmsPerf::isPredictable(plan)) return ALTITUDE_PHASE_OTHER;
-    const bool pastTopOfClimb = perf.cruisePhase || perf.topOfClimbPassed;
-    if (!pastTopOfClimb && topOfClimbPlacedByNoClimb(plan, perf)) return ALTITUDE_PHASE_OTHER;
-    return !pastTopOfClimb && legEnd <= perf.summaries[0].topOfClimb.distance ? ALTITUDE_PHASE_CLIMB
-                                                                              : ALTITUDE_PHASE_DESCENT;
+    return topOfClimb <= aircraft + TOP_OF_CLIMB_AT_AIRCRAFT;
 }
 
 }  // namespace
 
+bool Fms::procedureGavePhase(const FlightPlanLeg& leg) const {
+    const std::string& text = leg.trmLeg.altitudeText;
+    if (leg.trmLeg.procKind == PROC_ENROUTE || text.empty() || text == "MAP") return false;
+    VnavRecord given;
+    std::int32_t feet = 0, kind = ALTITUDE_NONE;
+    return parser.parseAtAltitudeEntry(text, given) || parser.parseAltitudeConstraint(text, feet, kind);
+}
+
+// A runway's altitude is its elevation and a hold's the one it is flown at;
+// a procedure's altitudes came with their phase. Any other altitude on a leg
+// is the pilot's, its phase decided by where the leg lies.
+bool Fms::phaseIsDecidedHere(const FlightPlanLeg& leg) const {
+    return leg.isRegularLeg() && !leg.isHold() && leg.wpt.kind != WAYPOINT_RUNWAY && !procedureGavePhase(leg);
+}
+
+double Fms::topOfClimbWithoutTypedAltitudes(FlightPlan& plan, bool modified) {
+    // The walks lay their altitudes into the legs: every leg's record is
+    // put back as it was.
+    std::vector<VnavRecord> kept;
+    kept.reserve(plan.legs.size());
+    for (int i = 0; i < plan.legCount(); ++i) {
+        VnavRecord& v = plan.legs[i].vnav;
+        kept.push_back(v);
+        if (i >= plan.activeLegIndex && v.altitudeValid && phaseIsDecidedHere(plan.legs[i])) {
+            v.altitudeValid = 0;
+            v.altitudeType = ALTITUDE_NONE;
+        }
+    }
+    plan.findDescentStartLeg();
+    plan.legsChanged();
+    float topOfClimb = 0.0f, topOfDescent = 0.0f, topOfClimbAltitude = 0.0f, topOfDescentAltitude = 0.0f;
+    perf.placeTopOfClimbAndDescent(topOfClimb, topOfDescent, modified, topOfClimbAltitude, topOfDescentAltitude);
+    for (int i = 0; i < plan.legCount(); ++i) plan.legs[i].vnav = kept[std::size_t(i)];
+    plan.findDescentStartLeg();
+    plan.legsChanged();
+    return topOfClimb;
+}
+
 bool Fms::phaseTypedConstraints(FlightPlan& plan, const PerfData& perf) {
+    const bool modified = &plan == &route.modFpl;
+    const bool pastTopOfClimb = perf.cruisePhase || perf.topOfClimbPassed;
+    // Where the climb ends, as the plan lies without the pilot's altitudes:
+    // each would otherwise move T/C to agree with the phase it already has.
+    bool anyTyped = false;
+    for (int i = std::max(plan.activeLegIndex, 0); i < plan.legCount() && !anyTyped; ++i)
+        anyTyped = plan.legs[i].vnav.altitudeValid && phaseIsDecidedHere(plan.legs[i]);
+    if (!anyTyped) return false;
+    const bool predictable = perf.isDataComplete() && FmsPerf::isPredictable(plan) &&
+                             (modified || &plan == &route.actFpl) && &perf == &perfData(modified);
+    double topOfClimb = 0.0;
+    bool placed = predictable;
+    if (predictable && !pastTopOfClimb) {
+        topOfClimb = topOfClimbWithoutTypedAltitudes(plan, modified);
+        placed = !topOfClimbPlacedByNoClimb(topOfClimb, plan, perf);
+    }
+
     bool changed = false;
     double legEnd = 0.0;  // NM along the plan, as T/C is measured
     for (int i = 0; i < plan.legCount(); ++i) {
         FlightPlanLeg& leg = plan.legs[i];
         legEnd += leg.distance;
-        if (i < plan.activeLegIndex || !isTypedCrossingAltitude(leg)) continue;
-        const std::int32_t phase = phaseByTopOfClimb(legEnd, plan, perf);
+        if (i < plan.activeLegIndex || !leg.vnav.altitudeValid || !phaseIsDecidedHere(leg)) continue;
+        const std::int32_t phase = !placed                                     ? ALTITUDE_PHASE_OTHER
+                                   : !pastTopOfClimb && legEnd <= topOfClimb ? ALTITUDE_PHASE_CLIMB
+                                                                               : ALTITUDE_PHASE_DESCENT;
         if (phase == leg.vnav.altitudePhase) continue;
         leg.vnav.altitudePhase = phase;
         changed = true;
@@ -175,10 +215,12 @@ void Fms::enterLegConstraint() {
         vnav.mach = 0.0f;
         vnav.speedValid = 0;
         // A runway's altitude is its elevation, not the pilot's to delete.
+        // The next altitude typed here takes its phase afresh.
         if (!runway) {
             vnav.altitude = 0;
             vnav.altitudeType = ALTITUDE_NONE;
             vnav.altitudeValid = 0;
+            if (phaseIsDecidedHere(leg)) vnav.altitudePhase = ALTITUDE_PHASE_OTHER;
         }
         return commit();
     }

@@ -58,8 +58,9 @@ bool Fms::enterCruiseAltitude(bool deleteAllowed) {
     if (isScratchpadDelete()) {
         if (deleteAllowed) {
             if (modPerf.isDataComplete()) route.modPending = true;
-            deleteAltitudeEntry(modPerf.cruiseAltitude);
+            modPerf.cruiseAltitude = -1;
             phaseTypedConstraints(route.modFpl, modPerf);
+            deleteAltitudeEntry(modPerf.cruiseAltitude);
         }
         return true;
     }
@@ -89,8 +90,10 @@ bool Fms::enterCruiseAltitude(bool deleteAllowed) {
             postMessage(line, MESSAGE_ADVISORY);
         }
     }
-    updatePredictions();
+    // The typed altitudes take their phase for the new altitude before the
+    // predictions are laid with them.
     phaseTypedConstraints(route.modFpl, modPerf);
+    updatePredictions();
     scratchpad.clear();
     modPerf.previousCruiseAltitude = old;
 

@@ -70,6 +70,20 @@ float clampPathAngle(float angle, float lowerAltitude) {
 }
 
 bool isAtOrBelow(const VnavRecord& v) { return v.altitudeType == ALTITUDE_AT_OR_BELOW; }
+
+// A constraint the descent lays its path from: any of the descent's own,
+// and the others where the climb did not lay the leg. A leg keeps the climb's
+// mark from the last run whose climb reached it, so the leg that held T/C
+// when the cruise began keeps it for the rest of the flight.
+bool countsForDescent(const VnavRecord& v) {
+    return v.altitudePhase == ALTITUDE_PHASE_DESCENT || v.predictedPhase != ALTITUDE_PHASE_CLIMB;
+}
+
+// A constraint the climb honours: not one of the descent, which T/C comes
+// before (the climb would otherwise come down to it and, at a fix that ends
+// the descent, never reach the altitude it walks to).
+bool holdsTheClimb(const VnavRecord& v) { return v.altitudeValid && v.altitudePhase != ALTITUDE_PHASE_DESCENT; }
+
 bool hasSpeedConstraint(const VnavRecord& v) { return v.speedValid && v.speed > 0; }
 
 // The speed a schedule asks for: its CAS, or the CAS of its Mach where that
@@ -185,7 +199,7 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             h = std::min(cruise, float(baroAltitude(g_aircraft)));
         }
 
-        if (v.altitudeValid) {
+        if (holdsTheClimb(v)) {
             const float a = float(v.altitude);
             if (!run.pass && i == 0 && target <= h) {
                 run.reached = h;
@@ -236,8 +250,9 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             h = a;
         } else {
             // Climbing towards the cruise altitude, held below the next climb
-            // constraint: up to it and level there.
-            if (!run.pass) v.altitudeType = ALTITUDE_AT;
+            // constraint: up to it and level there. A descent constraint
+            // passed on the way up holds nothing.
+            if (!run.pass && !v.altitudeValid) v.altitudeType = ALTITUDE_AT;
             const float cap = std::min(cruise, float(plan.nextAltitudeConstraint(i)));
             // Towards the cruise altitude the climb is followed no further
             // than the leg's end: shorter, it is the whole climb; cut there,
@@ -277,8 +292,12 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
                 }
                 a = run.pass ? std::floor(end + 0.5f) : truncateFeet(end);
             }
-            if (!run.pass || endsBeforeTopOfClimb) v.altitude = truncateToInt32(a);
-            v.predictedAltitude = v.altitude;
+            // A descent constraint keeps its altitude and the crossing the
+            // descent laid.
+            if (!v.altitudeValid) {
+                if (!run.pass || endsBeforeTopOfClimb) v.altitude = truncateToInt32(a);
+                v.predictedAltitude = v.altitude;
+            }
             h = std::min(a, cruise);
         }
 
@@ -305,7 +324,7 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
 
         // The walk: a leg it goes past counts whole. The legs behind the
         // aircraft are flown: the climb cannot end on them.
-        const bool higherNext = i + 1 < n && plan.legs[i + 1].vnav.altitudeValid &&
+        const bool higherNext = i + 1 < n && holdsTheClimb(plan.legs[i + 1].vnav) &&
                                 plan.legs[i + 1].vnav.altitude > v.altitude;
         if (h >= target && i >= plan.activeLegIndex) {
             run.reached = h;
@@ -395,7 +414,7 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
         VnavRecord& sv = next.vnav;
         float m = float(next.distance);
         const float nextAltitude = float(sv.altitude);
-        if (v.altitudeValid && i >= plan.activeLegIndex && v.predictedPhase != ALTITUDE_PHASE_CLIMB) {
+        if (v.altitudeValid && i >= plan.activeLegIndex && countsForDescent(v)) {
             // A constraint of the descent: the path is laid from it.
             const float x = float(v.altitude);
             v.predictedAltitude = v.altitude;

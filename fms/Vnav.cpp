@@ -31,6 +31,7 @@ constexpr double TOD_WARNING_DISTANCE = 5.0;  // NM
 constexpr double UNACHIEVABLE_ANGLE = 7.1;    // degrees
 constexpr double ACHIEVABLE_ANGLE = 6.9;
 constexpr double UNACHIEVABLE_MIN_DISTANCE = 1.0;  // NM
+constexpr double LEVEL_OFF_MINIMUM = 150.0;  // ft: the autopilot's capture range is never less
 
 const char* const MSG_VNAV_DISCONNECT = "VNAV DISCONNECT";
 const char* const MSG_RESET_MCP_ALT = "RESET MCP ALT";
@@ -130,19 +131,42 @@ double Fms::vnavDistanceToTod(const VnavTick& t) const {
     return t.tod - before - t.along;
 }
 
+// Half the time the autopilot takes to change its flight path by `angle`
+// degrees at its descent pitch rate, s; 0 without such a rate.
+double Fms::vnavHalfPitchChange(double angle) const {
+    const double rate = autopilotDescentPitchRate(g_aircraft);
+    if (!(rate > 0) || !(angle > 0)) return 0;
+    return angle / rate / 2.0;
+}
+
 // The autopilot pitches over into the path's angle at its own rate and not
 // at once: begun half that time before T/D, the pitch-over is centred on it,
 // as LNAV begins a turn's roll before the arc. NM.
 double Fms::vnavPitchOverLead(const VnavTick& t) const {
-    const double rate = autopilotDescentPitchRate(g_aircraft);
     const double groundSpeed = gpsGroundSpeed(g_aircraft), airspeed = trueAirspeed(g_aircraft);
     const int l = t.plan->nextAtConstraintLeg();
-    if (!(rate > 0) || !(groundSpeed > 0) || !(airspeed > 0) || l < 0 || l >= t.plan->legCount()) return 0;
+    if (!(groundSpeed > 0) || !(airspeed > 0) || l < 0 || l >= t.plan->legCount()) return 0;
     // The path law's angle, as the aircraft flies it through the air.
     const double pathAngle = t.plan->legs[l].vnav.pathAngle / VNAV_DEGREES_PER_RADIAN;
     const double angle = std::atan(groundSpeed * std::tan(pathAngle) / airspeed) * VNAV_DEGREES_PER_RADIAN;
-    if (!(angle > 0)) return 0;
-    return groundSpeed / 3600.0 * angle / rate / 2.0;
+    return groundSpeed / 3600.0 * vnavHalfPitchChange(angle);
+}
+
+// The path's own altitude (a constraint's or a level segment's, not the
+// MCP's) is captured where the level-off, at the autopilot's pitch rate,
+// straddles the corner where the path levels, as the pitch-over at T/D does:
+// half the pitch change before the altitude is reached at the present rate,
+// never further out than the autopilot's capture range. Captured at the edge
+// of that range (330 ft above at 1900 fpm), the capture's exponential crossed
+// an AT fix 100 ft high and came level 1.5 NM past it.
+bool Fms::vnavWithinLevelOff(const VnavTick& t, double altitude) const {
+    if (!vnavWithinCapture(altitude)) return false;
+    const double vs = irs1VerticalSpeed(g_aircraft), airspeed = trueAirspeed(g_aircraft);
+    if (!(airspeed > 0)) return true;
+    const double angle = std::atan(std::fabs(vs) / vnavHorizontalSpeed(airspeed)) * VNAV_DEGREES_PER_RADIAN;
+    const double seconds = vnavHalfPitchChange(angle);
+    if (!(seconds > 0)) return true;
+    return std::fabs(t.altitude - altitude) <= std::max(LEVEL_OFF_MINIMUM, std::fabs(vs) / 60.0 * seconds);
 }
 
 void Fms::vnavPauseAtTod() {
@@ -302,7 +326,9 @@ void Fms::vnavPathDescentPhase(VnavTick& t, std::int32_t target) {
     } else if (r.phase == 2 || r.phase == 5 || r.phase == 6) {
         bool captured = false;
         if (!approach) {
-            captured = vnavWithinCapture(std::max(double(t.mcp), double(target)));
+            const double altitude = std::max(double(t.mcp), double(target));
+            captured = std::int32_t(t.mcp) / 100 <= target / 100 ? vnavWithinLevelOff(t, altitude)
+                                                                  : vnavWithinCapture(altitude);
         } else {
             captured = vnavWithinCapture(target);
             if (!captured && target <= t.mcp) {

@@ -13,6 +13,7 @@
 #include "core/PathAngle.h"
 #include "fms/Fms.h"
 #include "guidance/AutopilotModes.h"
+#include "host/Scenario.h"
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "tests/flight/LnavFlightBed.h"
@@ -39,6 +40,7 @@ struct CrossingFlown {
     double topOfDescentNm = -1;   // NM before FIROM where the predictions put T/D, last before it was passed
     double worstDeviation = 0;    // |VERT DEV| from T/D + 2 NM to 1 NM before FIROM, above deviationFloor, ft
     double zoneTopNm = -1;        // NM before FIROM where the aircraft came down through 12000 ft
+    double highest = 0;           // ft, the highest before FIROM
     bool disconnected = false;    // "VNAV DISCONNECT" or "OVERSPEED DISCONNECT" seen
     bool unachievable = false;    // "DES PATH UNACHIEVABLE" seen
     int pitchModeAtFirom = 0;
@@ -50,13 +52,16 @@ struct CrossingFlown {
 struct PerfInitEntries {
     std::string zeroFuelWeight;
     std::string costIndex = "50";
+    std::string beforeCruiseAltitude;
 };
 
 // logic734 level at FL150 (or lower, to climb) and 280 kt 6 NM out of XALP
 // towards ADLOX, CMD A and FD 1 on, the A/T armed. The crew types the route
 // XALP/XBRV via ADLOX FIROM GAMUR, activates it, goes direct to ADLOX,
-// completes PERF INIT with FL150 and reserves 5, sets the MCP altitude (4000
-// ft: cleared down) and engages LNAV and VNAV.
+// completes PERF INIT with FL150 and reserves 5 (beforeCruiseAltitude: scenario
+// lines of the crew's between the cost index and the cruise altitude, back on
+// PERF INIT at their end), sets the MCP altitude (4000 ft: cleared down) and
+// engages LNAV and VNAV.
 class CrossingFlight : public EngagedBed {
 public:
     explicit CrossingFlight(double startFeet = CRUISE_FT, double mcpFeet = MCP_FT, const PerfInitEntries& perf = {})
@@ -77,7 +82,7 @@ public:
             "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\ncdu type " +
             zeroFuelWeight + "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type " + perf.costIndex +
-            "\ncdu key 5L\ncdu type FL150\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+            "\ncdu key 5L\n" + perf.beforeCruiseAltitude + "cdu type FL150\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
         ap->setMcpIas(float(CRUISE_KT));
         ap->setMcpAltitude(float(mcpFeet));
         ap->pressLnav();
@@ -149,6 +154,7 @@ public:
                     altitude > deviationFloor)
                     seen.worstDeviation = std::max(seen.worstDeviation, deviation);
                 if (seen.zoneTopNm < 0 && altitude < RESTRICTION_FT + 2000) seen.zoneTopNm = -past;
+                seen.highest = std::max(seen.highest, altitude);
                 if (!desRead && fms.actPerf.descentPhase && world().flight.state.altitude < CRUISE_FT - 1000) {
                     desRead = true;
                     cdu("cdu key DES\nrun 0.2\n");
@@ -162,6 +168,10 @@ public:
                 }
             });
         return seen;
+    }
+    // NM along the active plan from the aircraft to T/D.
+    double toTopOfDescent() {
+        return fms.actPerf.summaries[0].topOfDescent.distance - (firomAlongThePlan() + pastFirom());
     }
     // NM along the active plan from its start to FIROM, as T/D is measured.
     double firomAlongThePlan() const {
@@ -317,4 +327,230 @@ TEST(CrossingAltitudeFlight, PathDescentPitchesOverWithoutADiveOrSwings) {
         EXPECT_LE(bounds.pitchOverDeviation, 100) << bounds.report();
         EXPECT_NEAR(b.world().flight.state.altitude, 8000, 100) << "over FIROM";
     }
+}
+
+// "/8000" typed on FIROM's line, climbing through 5000 ft 6 NM out of XALP
+// with PERF INIT's ZFW 100 and CI 45, once after its cruise altitude FL150
+// and once before it, when without predictions it can take no phase. The
+// same plan gives it the same phase in either order, the descent's: its leg
+// lies beyond the plan's T/C laid without it. The climb to FL150 and the
+// 3-degree path back from FIROM (22 NM before it) overlap: the cruise altitude is
+// lowered to where they meet, at a level the climb tables reach, and the
+// predicted altitudes rise along the climb to it. VNAV climbs there and comes
+// down to cross FIROM at 8000 ft.
+TEST(CrossingAltitudeFlight, EitherOrderOfEntriesGivesOnePhaseAndAClimbThatCanBeFlown) {
+    constexpr double START_FT = 5000;
+    struct Order {
+        const char* name;
+        bool typedFirst;
+    } orders[] = {{"typed after the cruise altitude", false}, {"typed before the cruise altitude", true}};
+    double firstTopOfClimb = -1;
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        const std::string typeFirst =
+            "cdu key LEGS\nrun 0.2\ncdu type /8000\ncdu key 2R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key INIT_REF\nrun 0.2\n";
+        CrossingFlight b(START_FT, CRUISE_FT, {"100.0", "45", o.typedFirst ? typeFirst : ""});
+        if (!o.typedFirst) b.typeAtFirom("/8000");
+        b.cdu("run 3\n");
+        const FlightPlan& plan = b.fms.route.actFpl;
+        int firom = plan.activeLegIndex;
+        while (firom < plan.legCount() && plan.legs[firom].wpt.ident != "FIROM") ++firom;
+        ASSERT_LT(firom, plan.legCount());
+        EXPECT_EQ(plan.legs[firom].vnav.altitudePhase, ALTITUDE_PHASE_DESCENT);
+        b.cdu("cdu key CLB\nrun 0.2\n");
+        const std::vector<std::string> clb = b.screen();
+        ASSERT_EQ(clb.size(), 14u);
+        EXPECT_EQ(clb[1].find("AT FIROM"), std::string::npos) << "a climb constraint: " << clb[1];
+
+        // The climb the predictions lay: up from the aircraft to the T/C
+        // altitude, which is the descent's too.
+        const PredictionSummary& summary = b.fms.actPerf.summaries[0];
+        const double topOfClimb = summary.topOfClimb.distance;
+        const double level = summary.topOfClimbAltitude;
+        std::printf("%s: T/C %.1f NM along the plan at %.0f ft, T/D %.1f NM; ADLOX predicted %d ft\n", o.name,
+                    topOfClimb, level, double(summary.topOfDescent.distance),
+                    plan.legs[plan.activeLegIndex].vnav.predictedAltitude);
+        EXPECT_GT(level, CRUISE_FT - 2500) << "lowered further than the climb needs";
+        EXPECT_LE(level, CRUISE_FT);
+        EXPECT_NEAR(summary.topOfDescent.distance, topOfClimb, 2.0) << "the climb and the descent meet";
+        double end = 0, previous = START_FT;
+        for (int i = 0; i < firom; ++i) {
+            end += plan.legs[i].distance;
+            if (i < plan.activeLegIndex || end > topOfClimb) continue;
+            const std::int32_t predicted = plan.legs[i].vnav.predictedAltitude;
+            EXPECT_GT(predicted, previous) << plan.legs[i].wpt.ident << " on the way up";
+            EXPECT_LE(predicted, level) << plan.legs[i].wpt.ident;
+            previous = predicted;
+        }
+        if (firstTopOfClimb < 0)
+            firstTopOfClimb = topOfClimb;
+        else
+            EXPECT_NEAR(topOfClimb, firstTopOfClimb, 0.5) << "the other order's";
+
+        // Cleared down to 4000 ft just before T/D.
+        b.flyUntil(900, [&] { return b.toTopOfDescent() <= 1.5 || b.pastFirom() >= 0; }, [] {});
+        b.ap->setMcpAltitude(float(MCP_FT));
+        const CrossingFlown f = b.fly();
+        std::printf("%s: up to %.0f ft, %.0f ft over FIROM\n", o.name, f.highest, f.altitudeAtFirom);
+        EXPECT_GT(f.highest, level - 1500) << "held down by a climb constraint";
+        EXPECT_NEAR(f.altitudeAtFirom, 8000, 150);
+        EXPECT_FALSE(f.disconnected);
+        EXPECT_EQ(f.pitchModeAtFirom, PITCH_VNAV);
+    }
+}
+
+namespace {
+
+// The whole flight's fixes on UY300 and SOVIL's STAR (flight.sql).
+const GeoPoint KAT{47.059144, 7.907842};
+const GeoPoint SOVIL{47.985986, 8.792467};
+
+// The closest the aircraft came to a fix, its altitude and pitch mode there.
+struct Passage {
+    GeoPoint fix;
+    double nm = 1e9, feet = 0;
+    int pitchMode = 0;
+};
+
+// The bundled whole flight flown to the top of its climb: level at FL220 on
+// UY300 in VNAV and LNAV on CMD A, KAT 51 NM ahead, the STAR's SOVIL (at or
+// below 15000 ft) and LARIK (10000 ft) beyond it. The leg to KAT held T/C
+// while the climb was predicted, and keeps the climb's mark from then.
+class WholeFlightCruise {
+public:
+    WholeFlightCruise() : fms(nullptr) {
+        const ScenarioOutcome climb = runScenario(bed, wholeFlightToTopOfClimb() + "run 5\n");
+        EXPECT_TRUE(climb.ok) << climb.error;
+        EXPECT_EQ(climb.failures, 0) << climb.out;
+        fms = bed.aircraft()->fms();
+    }
+    // Scenario lines run on the bed; their failures are the test's.
+    void cdu(const std::string& lines) {
+        const ScenarioOutcome o = runScenario(bed, lines);
+        EXPECT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 0) << o.out;
+    }
+    double toKat() { return host::distanceNm(bed.sim().world().flight.state.position, KAT); }
+    // The MCP down to 10000 ft (LARIK's), "/18000" typed on KAT's line of
+    // RTE LEGS and EXEC.
+    void typeAtKat() {
+        const FlightPlan& plan = fms->route.actFpl;
+        int line = 0;
+        for (int i = plan.activeLegIndex; i < plan.legCount() && line == 0; ++i)
+            if (plan.legs[i].wpt.ident == "KAT") line = i - plan.activeLegIndex + 1;
+        ASSERT_TRUE(line >= 1 && line <= 5);
+        katLeg = plan.activeLegIndex + line - 1;
+        cdu("call autopilot adjustAltitude -12000\ncdu key LEGS\nrun 0.2\ncdu type /18000\ncdu key " +
+            std::to_string(line) + "R\nrun 0.2\ncdu key EXEC\nrun 3\n"
+            "expect cdu " + std::to_string(2 * line) + " KAT           ???" "/18000\n");
+    }
+    // NM along the active plan from T/D to KAT.
+    double topOfDescentBeforeKat() const {
+        const FlightPlan& plan = fms->route.actFpl;
+        double kat = 0;
+        for (int i = 0; i < plan.legCount(); ++i) {
+            kat += plan.legs[i].distance;
+            if (plan.legs[i].wpt.ident == "KAT") break;
+        }
+        return kat - fms->actPerf.summaries[0].topOfDescent.distance;
+    }
+    // Runs the lines watching the passages of the fixes and the messages shown.
+    void fly(const std::string& lines, std::vector<Passage>& passages) {
+        const ScenarioOutcome flown = runScenario(bed, lines, [&](host::Scenario& scenario) {
+            scenario.setWatch("passages", [&](host::Simulator& sim) {
+                const host::FlightState& state = sim.world().flight.state;
+                for (Passage& p : passages) {
+                    const double nm = host::distanceNm(state.position, p.fix);
+                    if (nm < p.nm) p = {p.fix, nm, state.altitude, bed.aircraft()->autopilot()->pitchMode};
+                }
+                if (katLeg >= 0 && fms->route.actFpl.activeLegIndex > katLeg) {
+                    const double past = host::distanceNm(state.position, KAT);
+                    if (past <= 3) lowestPastKat = std::min(lowestPastKat, state.altitude);
+                    if (levelPastKatNm < 0 && std::abs(state.verticalSpeed) <= 100) levelPastKatNm = past;
+                }
+                for (const CduMessage& m : fms->messages) {
+                    disconnected |= m.text == "VNAV DISCONNECT" || m.text == "OVERSPEED DISCONNECT";
+                    unachievable |= m.text == "DES PATH UNACHIEVABLE";
+                }
+                return std::string();
+            });
+        });
+        EXPECT_TRUE(flown.ok) << flown.error;
+        EXPECT_EQ(flown.failures, 0) << flown.out;
+    }
+
+    TestBed bed;
+    Fms* fms;
+    int katLeg = -1;  // KAT's leg, once typed on
+    // Past KAT: where the vertical speed first came within 100 fpm of level
+    // (NM), and the lowest altitude in the first 3 NM.
+    double levelPastKatNm = -1, lowestPastKat = 1e9;
+    bool disconnected = false;  // "VNAV DISCONNECT" or "OVERSPEED DISCONNECT" seen
+    bool unachievable = false;  // "DES PATH UNACHIEVABLE" seen
+};
+
+}  // namespace
+
+// At the top of the whole flight's climb "/18000" typed on KAT's line, 51 NM
+// ahead: the descent is laid from KAT, its phase the descent's, though its
+// leg keeps the climb's mark. T/D comes a 3-degree path before it, the DES
+// page names it, and VNAV crosses it at 18000 ft, levels off as the path goes
+// on level to its T/D for SOVIL, then comes down to SOVIL. The level-off
+// straddles KAT: captured 1 NM before it, as far out as the autopilot's
+// capture range reaches, it crossed KAT 100 ft high and came level 1.5 NM
+// past it.
+TEST(CrossingAltitudeFlight, TypedBeforeAnArrivalsOwnIsCrossedAtIt) {
+    WholeFlightCruise b;
+    ASSERT_TRUE(b.fms);
+    const double katNm = b.toKat();
+    b.typeAtKat();
+    b.cdu("cdu key DES\nrun 0.2\n"
+          "expect cdu 3 | TGT SPD          TO KAT|\n"
+          "expect cdu 6 |240/10000      KAT/18000|\n");
+    std::printf("KAT %.1f NM ahead, T/D %.1f NM before it\n", katNm, b.topOfDescentBeforeKat());
+    EXPECT_NEAR(b.topOfDescentBeforeKat(), distanceForAltitudeChange(22000, 18000, 3.0f), 1.0);
+
+    std::vector<Passage> passages = {{KAT}, {SOVIL}};
+    b.fly("wait flight altitude < 21000 900\n"
+          "cdu key DES\nrun 0.2\n"
+          "expect cdu 1 | E/D ALT          AT KAT|\n"
+          "expect cdu 3 | TGT SPD          TO KAT|\n"
+          "wait flight altitude < 14500 1500\n",  // past SOVIL, on down to LARIK
+          passages);
+    std::printf("KAT passed %.2f NM off at %.0f ft, SOVIL %.2f NM off at %.0f ft\n", passages[0].nm,
+                passages[0].feet, passages[1].nm, passages[1].feet);
+    std::printf("level %.2f NM past KAT, no lower than %.0f ft\n", b.levelPastKatNm, b.lowestPastKat);
+    EXPECT_LT(passages[0].nm, 0.2);
+    EXPECT_NEAR(passages[0].feet, 18000, 100) << "KAT";
+    EXPECT_EQ(passages[0].pitchMode, PITCH_VNAV);
+    EXPECT_GE(b.levelPastKatNm, 0) << "never level past KAT";
+    EXPECT_LT(b.levelPastKatNm, 1.0) << "levelled off long after KAT";
+    EXPECT_GT(b.lowestPastKat, 18000 - 50) << "a dip below KAT's altitude";
+    // SOVIL at or below 15000 ft: the path reaches it some 100 ft high, as
+    // the whole flight measures.
+    EXPECT_LT(passages[1].feet, 15000 + 150) << "SOVIL";
+    EXPECT_GT(passages[1].feet, 14000) << "SOVIL";
+    EXPECT_EQ(passages[1].pitchMode, PITCH_VNAV);
+    EXPECT_FALSE(b.disconnected);
+    EXPECT_FALSE(b.unachievable);
+}
+
+// "/18000" typed on KAT's line 4 NM before it, level at FL220: 4000 ft in
+// 4 NM asks more than 7 degrees. T/D lies behind: the descent begins at
+// once, the CDU says so ("DES PATH UNACHIEVABLE") and VNAV goes down as it
+// can, over KAT well above 18000 ft.
+TEST(CrossingAltitudeFlight, TypedBeforeAnArrivalsOwnOutOfReachIsAnnounced) {
+    WholeFlightCruise b;
+    ASSERT_TRUE(b.fms);
+    for (double t = 0; t < 900 && b.toKat() > 4.0; t += 0.05) b.bed.frame(0.05);
+    ASSERT_LE(b.toKat(), 4.0);
+    b.typeAtKat();
+    std::vector<Passage> passages = {{KAT}};
+    b.fly("wait flight altitude < 19000 300\n", passages);
+    std::printf("typed /18000 at KAT 4 NM before it: %.0f ft over it, announced %d\n", passages[0].feet,
+                int(b.unachievable));
+    EXPECT_TRUE(b.unachievable);
+    EXPECT_GT(passages[0].feet, 18000 + 1000) << "out of reach";
+    EXPECT_FALSE(b.disconnected);
 }

@@ -222,6 +222,48 @@ TEST_F(TypedConstraints, DecidedAgainAfterACruiseAltitude) {
     }
 }
 
+// The same plan gives a typed altitude the same phase whichever was entered
+// first, the altitude or the cruise altitude: typed before it, the altitude
+// has no phase while there are no predictions, and a T/C laid with it (its
+// leg then capping the climb, T/C beyond it) would make it the climb's.
+// (the climb walked to FL100 comes down to it on leg 3, where it would reach
+// FL100, and climbs on after it). Decided from the T/C of the plan without it
+// (near 38 NM), leg 3's 40 NM lie in the descent either way, and the
+// predictions that follow agree.
+TEST_F(TypedConstraints, ThePhaseDoesNotDependOnTheOrderOfEntries) {
+    constexpr int LEG = 3;
+    ASSERT_GT(endOf(rig.mod(), LEG), topOfClimb());
+    struct Order {
+        const char* name;
+        bool altitudeFirst;
+    } orders[] = {{"cruise altitude first", false}, {"typed altitude first", true}};
+    double firstTopOfClimb = -1;
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        enterCruiseAltitude(NO_CRUISE_ALTITUDE);
+        exec();
+        if (o.altitudeFirst) {
+            typeOnLegsLine(LEG, "/7000");
+            exec();
+            ASSERT_EQ(rig.act().legs[LEG].vnav.altitudePhase, ALTITUDE_PHASE_OTHER) << "no predictions yet";
+        }
+        enterCruiseAltitude(10000);
+        exec();
+        if (!o.altitudeFirst) {
+            typeOnLegsLine(LEG, "/7000");
+            exec();
+        }
+        fms.updatePredictions();
+        EXPECT_EQ(rig.act().legs[LEG].vnav.altitudePhase, ALTITUDE_PHASE_DESCENT);
+        const double laid = fms.actPerf.summaries[0].topOfClimb.distance;
+        EXPECT_LT(laid, endOf(rig.act(), LEG));
+        if (firstTopOfClimb < 0) firstTopOfClimb = laid;
+        EXPECT_NEAR(laid, firstTopOfClimb, 0.01);
+        typeOnLegsLine(LEG, "DELETE");
+        exec();
+    }
+}
+
 // A procedure's altitudes keep the phases their procedure gave, wherever
 // T/C falls: a departure's after it, an arrival's before it, also retyped.
 // A leg of a procedure without an altitude of its own takes a typed one's
@@ -238,11 +280,14 @@ TEST_F(TypedConstraints, ProcedurePhasesStay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // As the procedure's builder lays the leg: its row's altitude text,
+        // and from it the altitude and the phase.
         FlightPlanLeg& leg = rig.mod().legs[c.leg];
         leg.trmLeg.procKind = c.procKind;
         leg.vnav.altitudePhase = c.procedurePhase;
         const bool ownAltitude = c.procedurePhase != ALTITUDE_PHASE_OTHER;
         if (ownAltitude) {
+            leg.trmLeg.altitudeText = "8000A";
             leg.vnav.altitudeValid = 1;
             leg.vnav.altitude = 8000;
             leg.vnav.altitudeType = ALTITUDE_AT_OR_ABOVE;
@@ -260,8 +305,45 @@ TEST_F(TypedConstraints, ProcedurePhasesStay) {
         EXPECT_EQ(rig.act().legs[c.leg].vnav.altitudePhase, c.typedPhase);
         typeOnLegsLine(c.leg, "DELETE");
         rig.mod().legs[c.leg].trmLeg.procKind = PROC_ENROUTE;
+        rig.mod().legs[c.leg].trmLeg.altitudeText.clear();
         rig.mod().legs[c.leg].vnav.altitudePhase = ALTITUDE_PHASE_OTHER;
         exec();
+    }
+}
+
+// An altitude typed on an arrival's leg that came without one is the
+// pilot's, as on any leg: each cruise altitude entry and EXEC decide its
+// phase again (T/C near 38 NM at 10000 ft, past leg 5's 60 NM at FL300), and
+// after DELETE the next altitude typed there takes its phase afresh.
+TEST_F(TypedConstraints, TypedOnAProcedureLegWithoutItsOwnAltitudeIsDecidedAgain) {
+    constexpr int LEG = 5;
+    rig.mod().legs[LEG].trmLeg.procKind = PROC_STAR;
+    exec();
+    struct Step {
+        const char* action;
+        std::int32_t cruiseAltitude;  // entered first, unless 0
+        const char* typed;            // then typed on the leg's line, unless null
+        std::int32_t phase;
+    } steps[] = {
+        {"typed", 0, "/7000", ALTITUDE_PHASE_DESCENT},
+        {"FL300", 30000, nullptr, ALTITUDE_PHASE_CLIMB},
+        {"10000", 10000, nullptr, ALTITUDE_PHASE_DESCENT},
+        {"deleted", 0, "DELETE", ALTITUDE_PHASE_OTHER},
+        {"typed again at FL300", 30000, "/6000", ALTITUDE_PHASE_CLIMB},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.action);
+        if (s.cruiseAltitude != 0) {
+            enterCruiseAltitude(s.cruiseAltitude);
+            if (!s.typed) EXPECT_EQ(phase(LEG), s.phase) << "before EXEC";
+            exec();
+        }
+        if (s.typed) {
+            typeOnLegsLine(LEG, s.typed);
+            exec();
+        }
+        EXPECT_EQ(rig.act().legs[LEG].vnav.altitudePhase, s.phase);
+        EXPECT_EQ(rig.act().legs[LEG].trmLeg.procKind, PROC_STAR);
     }
 }
 

@@ -287,20 +287,6 @@ TEST(SavedWorld, ALoadedFlightFliesOnAsTheOneThatSavedIt) {
 
 namespace {
 
-// The line at which the bundled whole flight reaches the top of its climb
-// and saves top-of-climb.flt.
-constexpr const char* kTopOfClimbLine = "# ---- top of climb ----";
-
-std::string wholeFlightToTopOfClimb() {
-    std::ifstream in(std::string(SCENARIO_DIR) + "/whole-flight.scn");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string flight = text.str();
-    const std::size_t cut = flight.find(std::string("\n") + kTopOfClimbLine + "\n");
-    if (cut == std::string::npos) throw std::runtime_error(std::string("whole-flight.scn lacks ") + kTopOfClimbLine);
-    return flight.substr(0, cut + 1);
-}
-
 struct FlownOn {
     host::FlightState state;
     double n1 = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/Scenario.h"
 #include "tests/support/TestBed.h"
@@ -19,6 +21,18 @@ ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
     o.failures = scenario.failures();
     o.out = out.str();
     return o;
+}
+
+std::string wholeFlightToTopOfClimb() {
+    // The line after which the flight is level at the top of its climb.
+    const std::string marker = "# ---- top of climb ----";
+    std::ifstream in(std::string(SCENARIO_DIR) + "/whole-flight.scn");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string flight = text.str();
+    const std::size_t cut = flight.find("\n" + marker + "\n");
+    if (cut == std::string::npos) throw std::runtime_error("whole-flight.scn lacks " + marker);
+    return flight.substr(0, cut + 1);
 }
 
 const char* const kOnGroundPower =

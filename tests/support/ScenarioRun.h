@@ -27,6 +27,11 @@ ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
 // seconds of simulated time).
 extern const char* const kOnGroundPower;
 
+// The bundled whole flight's lines up to the top of its climb, where it is
+// level at FL220 in VNAV and LNAV and saves top-of-climb.flt: a flight to fly
+// on from there. Throws when the scenario lacks its top-of-climb line.
+std::string wholeFlightToTopOfClimb();
+
 struct BadScenario {
     const char* text;
     const char* message;  // what the error starts with
