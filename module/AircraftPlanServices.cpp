@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "fms/Fms.h"
@@ -87,14 +86,15 @@ public:
         rollRate = autopilotRollRate(g_aircraft);
         rollLag = autopilotRollLag(g_aircraft);
     }
-    bool turnFlownNow(double& trueAirspeed, double& bankLimit) override {
+    bool turnFlownNow(double altitude, double& trueAirspeed, double& bankLimit) override {
         // The MCP's speed is the one the aircraft is brought to (VNAV sets
-        // it to its own target).
-        const double altitude = ::baroAltitude(g_aircraft);
+        // it to its own target). Not the speed flown this moment: the plan is
+        // laid again many times while the turn is flown, and the turn must
+        // stay where it was laid.
         const double mach = mcpMachSelected(g_aircraft);
         const double target = mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
-        trueAirspeed = std::max(double(::trueAirspeed(g_aircraft)), standardTrueAirspeed(target, 0.0, altitude));
-        bankLimit = autopilotLnavBankLimit(g_aircraft, std::max(double(indicatedAirspeed(g_aircraft)), target));
+        trueAirspeed = target > 0.0 ? standardTrueAirspeed(target, 0.0, altitude) : double(::trueAirspeed(g_aircraft));
+        bankLimit = autopilotLnavBankLimit(g_aircraft, target > 0.0 ? target : double(indicatedAirspeed(g_aircraft)));
         return trueAirspeed > 0.0 && bankLimit > 0.0;
     }
 };

@@ -157,7 +157,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
     double flownSpeed = 0.0, bankLimit = 0.0;
-    flownNow = flownNow && services.turnFlownNow(flownSpeed, bankLimit);
+    flownNow = flownNow && services.turnFlownNow(altitude, flownSpeed, bankLimit);
     if (flownNow) speed = flownSpeed;
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.

@@ -75,15 +75,16 @@ public:
 // aircraft and then back onto that arc's first chord: 20 degrees of right
 // bank, 3.5 NM off the line. Laid from where the climb ended but for the
 // leg's planned 180 kt at the schedule's 30 degrees (a 0.8 NM radius), it
-// was flown at the 203 kt VNAV gives with flaps 15 (211 kt over the
-// ground), its bank held to 24.5 degrees below 184 kt and, on the line's
-// steering with flaps 15, to 20 degrees: 0.5 NM outside the arc, 0.95 NM
-// beyond the line, still 0.55 NM off it 3 NM on. A minute later the plan was
-// laid again with the climb leg, already flown, given a turn from the
-// present track onto it that did not fit: that leg lost its path and the
-// line to OSMAN was laid from the airport, 2 NM away. Laid for
-// that speed and bank (a 1.8 NM radius), from where the roll into it is half
-// done, the turn is flown within 0.08 NM of its path.
+// was flown with flaps 15, its bank held to 24.5 degrees below 184 kt and,
+// on the line's steering, to 20 degrees: 0.23 NM outside the arc. A minute
+// later the plan was laid again with the climb leg, already flown, given a
+// turn from the present track onto it that did not fit: that leg lost its
+// path and the line to OSMAN was laid from the airport, 2 NM away, 0.29 NM
+// off it 3 NM on. Laid for the speed the aircraft is brought to and that
+// bank (151 kt, a 1.0 NM radius; with VNAV's 203 kt, 1.8 NM), from where
+// the roll into it is half done, the turn is flown within 0.08 NM of its
+// path. Laid for the speed of the moment, it moved with each laying of the
+// plan while it was flown.
 TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEndedAndIsFlownOnce) {
     ApproachBed b;
     const FlightPlan& plan = b.fms.route.actFpl;

@@ -111,7 +111,7 @@ public:
         rate = rollRate;
         lag = rollLag;
     }
-    bool turnFlownNow(double& trueAirspeed, double& bankLimit) override {
+    bool turnFlownNow(double, double& trueAirspeed, double& bankLimit) override {
         trueAirspeed = flownTrueAirspeed;
         bankLimit = flownBankLimit;
         return flownTrueAirspeed > 0 && flownBankLimit > 0;
