@@ -152,8 +152,10 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
 // trails the roll command by about 2 s, not the half second of the roll
 // loop's own lag the roll-in allows for, so the aircraft drifts 0.10 NM
 // outside in the first part of the turn; on a short turn the straight's
-// steering then rolls out of its last degrees early, 0.15 NM outside (the
-// turn laid for a 2 s lag: 0.05). The arc's turn-rate integrator winds up by
+// steering then takes the bank off over some 30 s, not at the roll rate, and
+// the track runs on past the course: 0.15 NM outside, 0.14 NM off 3 NM on
+// (the direct leg's turn laid for a 2 s lag: 0.12 outside, still 0.11 off
+// 3 NM on). The arc's turn-rate integrator winds up by
 // about half a degree of bank during the roll-in and unwinds only slowly at
 // 450 kt: on 150 degrees (an arc of 175 degrees to the tangent to the fix,
 // three minutes of turning) the aircraft ends 0.3 NM inside and the
