@@ -201,12 +201,32 @@ bool LnavTick::sequence() {
     if (act.legs[active].isHold()) fms_.showPage(PAGE_RTE_LEGS, 1);
     // matchesFix, not sameFixAs: that one would turn a hold at another fix
     // into a track-to-fix leg of the active plan.
-    if (hasActiveLeg(mod) && mod.legs[mod.activeLegIndex].matchesFix(act.legs[active]))
-        sequenceKeepingDescentAltitude(mod, fms_.modPerf);
+    const int modPassed = mod.activeLegIndex;
+    const bool modToo = hasActiveLeg(mod) && mod.legs[modPassed].matchesFix(act.legs[active]);
+    if (modToo) sequenceKeepingDescentAltitude(mod, fms_.modPerf);
     sequenceKeepingDescentAltitude(act, fms_.actPerf);
+    endClimbLegHere(act, active);
+    if (modToo) endClimbLegHere(mod, modPassed);
     fms_.modPerf.referenceFuel = fms_.actPerf.referenceFuel = fuelOnBoardLb(g_aircraft);
     fms_.nearbyNavdata.retune = true;
     return true;
+}
+
+void LnavTick::endClimbLegHere(FlightPlan& plan, int passed) const {
+    if (passed < 0 || passed >= plan.legCount()) return;
+    FlightPlanLeg& leg = plan.legs[passed];
+    const std::int32_t type = leg.trmLeg.legType;
+    if (type != LEG_CA && type != LEG_FA && type != LEG_VA) return;
+    // Its end was only foreseen, at a planned rate of climb: it ends abeam
+    // the aircraft, on its own course, and the turn to the next fix starts
+    // there.
+    const Waypoint start = plan.legStartFix(passed);
+    const LinePosition p = measureOnLine(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
+                                         in_.latitude, in_.longitude);
+    if (!p.hasLength()) return;
+    gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
+                        std::clamp(p.fraction(), 0.0, 1.0), leg.wpt.latitude, leg.wpt.longitude);
+    plan.recomputeGeometry();
 }
 
 void Fms::updateLnav() {
@@ -264,9 +284,7 @@ void Fms::resyncModifiedPlan() {
     leg.src.longitude = fmsPosition.longitude;
     std::int32_t feet = 0;
     if (truncateToFeet(baroAltitude(g_aircraft), feet)) leg.src.elevation = feet;
-    leg.holding.directToTime = now;
-    leg.holding.directToTrack = static_cast<float>(irs1TrueTrack(g_aircraft));
-    leg.holding.directToTrackKept = 1;
+    FlightPlan::startDirectLegNow(leg);
     mod.recomputeGeometry();
 }
 

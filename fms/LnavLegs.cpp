@@ -35,8 +35,11 @@ constexpr double GAIN_CHORD = 0.5;
 // onto it) the next segment takes over after the fourth.
 constexpr int LAST_CHORD = 5;
 constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
-// Bank and turn rate of a curve: GS in knots, the radius in feet.
-constexpr double BANK_FACTOR = 11.23;
+// A whole turn that ends on a straight piece of its leg (the turn a direct
+// leg starts with) leaves its last sixth to the straight's steering too, as
+// the second half of a fly-by turn does: after its fifth chord.
+constexpr int LAST_CHORD_BEFORE_STRAIGHT = 4;
+// Turn rate of a curve: GS in knots, the radius in feet.
 constexpr double TURN_RATE_FACTOR = 96.7;
 
 double steeringFor(double crossTrack, double gain) { return clampBetween(-1.0, 1.0, -gain * crossTrack); }
@@ -87,11 +90,10 @@ void LnavTick::arcSteer(double centreLatitude, double centreLongitude, double ra
     l_.desiredTrackMag = normalize360(track - in_.variation);
     l_.crossTrack = right ? radius - distance : distance - radius;
     l_.steering = steeringFor(l_.crossTrack, GAIN_STRAIGHT);
-    const double radiusFeet = radius * FEET_PER_NM;
     const double gs = in_.irsGroundSpeed;
-    const double bank = std::atan(gs * gs / (BANK_FACTOR * radiusFeet)) * NAV_RAD_TO_DEG;
+    const double bank = bankForTurn(gs, radius);
     l_.bankAngle = right ? -bank : bank;
-    const double rate = gs * TURN_RATE_FACTOR / radiusFeet;
+    const double rate = gs * TURN_RATE_FACTOR / (radius * FEET_PER_NM);
     l_.turnRate = right ? rate : -rate;
     l_.arcSteering = 1;
 }
@@ -171,9 +173,12 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;
         l_.segmentChanged = 1;
-        const int last = leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD;
+        const int last = leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT
+                         : endsOnStraight()        ? LAST_CHORD_BEFORE_STRAIGHT
+                                                   : LAST_CHORD;
         if (segment.spare > last) advance = true;
     }
+    if (!advance && endsOnStraight() && rollsOutBefore(segment)) advance = true;
     if (advance) {
         ++leg_->carriedValue;
         l_.segmentChanged = 1;
@@ -206,6 +211,23 @@ void LnavTick::straightSegment(PathSegment& segment) {
     }
 }
 
+bool LnavTick::endsOnStraight() const {
+    const std::size_t next = std::size_t(leg_->carriedValue) + 1;
+    return leg_->carriedValue > 0 && next < leg_->path.size() && leg_->path[next].turnDirection == TURN_NONE;
+}
+
+bool LnavTick::rollsOutBefore(const PathSegment& curve) const {
+    if (!(curve.radius > 0.0) || in_.rollRate <= 0.0) return false;
+    // The roll out of the curve's bank, centred on its end, as the roll into
+    // a turn is centred on its start.
+    const double gs = in_.irsGroundSpeed;
+    const double rollOut = rollInDistance(gs, bankForTurn(gs, curve.radius), in_.rollRate, in_.rollLag);
+    const double bearing = GcNav(curve.centreLatitude, curve.centreLongitude).courseTo(in_.latitude, in_.longitude);
+    const double end = curve.startBearing + curve.sweep;
+    const double left = normalize360(curve.sweep >= 0.0 ? end - bearing : bearing - end);
+    return left * NAV_PI / 180.0 * curve.radius <= rollOut;
+}
+
 double LnavTick::straightHandover() const {
     const std::size_t next = std::size_t(leg_->carriedValue) + 1;
     if (next >= leg_->path.size() || in_.rollRate <= 0.0) return STRAIGHT_HANDOVER;
@@ -218,8 +240,7 @@ double LnavTick::straightHandover() const {
     // loop's lag: begun that lag and half the roll early, the roll is centred
     // on the arc's start, as near the arc as a rolling aircraft flies.
     const double gs = in_.irsGroundSpeed;
-    const double bank = std::atan(gs * gs / (BANK_FACTOR * turn.radius * FEET_PER_NM)) * NAV_RAD_TO_DEG;
-    return gs / 3600.0 * (bank / in_.rollRate / 2.0 + in_.rollLag);
+    return rollInDistance(gs, bankForTurn(gs, turn.radius), in_.rollRate, in_.rollLag);
 }
 
 bool LnavTick::arcLeg() {

@@ -79,6 +79,9 @@ private:
     // the active leg's start to its fix (0 on a line of no length).
     double alongActiveLeg() const;
     bool postAndLeave(const char* message);
+    // An altitude leg just passed ends where the aircraft is: the plan's
+    // paths are laid again from there.
+    void endClimbLegHere(FlightPlan& plan, int passed) const;
 
     // ---- fms/LnavLegs.cpp ----
     // Each returns false when the tick ends with it (the leg was sequenced).
@@ -87,6 +90,11 @@ private:
     void straightSegment(PathSegment& segment);
     // How far before its end a straight piece hands over to the next piece, NM.
     double straightHandover() const;
+    // The curve flown is a whole turn followed by a straight piece of the
+    // leg, not the second half of a fly-by turn (the leg's first segment).
+    bool endsOnStraight() const;
+    // What is left of the curve is no more than the roll out of its bank.
+    bool rollsOutBefore(const PathSegment& curve) const;
     bool arcLeg();
     bool interceptLeg();
     // Step 11 on a curve of positive radius.

@@ -20,6 +20,10 @@ constexpr std::int32_t BACK_COURSE_FLAG = 4;
 
 double limitedTo(double value, double limit) { return clampBetween(-limit, limit, value); }
 
+// LNAV's track law banks no more than this with the flaps at or beyond this.
+constexpr double LNAV_FLAPS_BANK = 20;  // degrees
+constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
+
 }  // namespace
 
 void Autopilot::scheduleHeadingGain(float speed) {
@@ -43,6 +47,14 @@ double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed,
     const double b = headingController.update(frameSeconds, 0, headingChange, 0, 1, 1);
     return turnRadiusForBank(limitedTo(b, maxBank * bankLimitFactor(altitudeFeet)), speed, headingChange,
                              anticipation);
+}
+
+double Autopilot::lnavBankLimit(double ias) {
+    const auto lock = locked();
+    double limit = maxBank;
+    if (ias < lnavMaxBankIas) limit = std::min(limit, lnavMaxBank);
+    if (flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) limit = std::min(limit, LNAV_FLAPS_BANK);
+    return limit;
 }
 
 void Autopilot::updateRollCommandRateLimited(float target) {
@@ -127,7 +139,7 @@ void Autopilot::trackLaw(float target) {
     const double e = normalize180(normalize180(target) - normalize180(gpsTrueTrack(aircraft)));
     scheduleHeadingGain(irs1GroundSpeed(aircraft));
     double b = headingController.update(frameSeconds, 0, clampBetween(-90.0, 90.0, e), 0, 1, 1);
-    if (rollMode == ROLL_LNAV && flapAngle(aircraft) >= 15) b = limitedTo(b, 20);
+    if (rollMode == ROLL_LNAV && flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) b = limitedTo(b, LNAV_FLAPS_BANK);
     rollCommand = float(limitedTo(b, maxBank));
     driveAilerons(cmdEngaged() && !onGround);
     updateRollCommandRateLimited(rollCommand);

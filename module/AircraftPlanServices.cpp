@@ -5,6 +5,7 @@
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
+#include "module/SystemQueriesGuidance.h"
 #include "nav/FlightPlanLeg.h"
 #include "nav/PlanServices.h"
 #include "systems/Adc.h"
@@ -80,6 +81,21 @@ public:
     double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
                                       double altitude) override {
         return ::turnRadiusForHeadingChange(g_aircraft, headingChange, speed, anticipation, altitude);
+    }
+    void autopilotRoll(double& rollRate, double& rollLag) override {
+        rollRate = autopilotRollRate(g_aircraft);
+        rollLag = autopilotRollLag(g_aircraft);
+    }
+    bool turnFlownNow(double altitude, double& trueAirspeed, double& bankLimit) override {
+        // The MCP's speed is the one the aircraft is brought to (VNAV sets
+        // it to its own target). Not the speed flown this moment: the plan is
+        // laid again many times while the turn is flown, and the turn must
+        // stay where it was laid.
+        const double mach = mcpMachSelected(g_aircraft);
+        const double target = mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
+        trueAirspeed = target > 0.0 ? standardTrueAirspeed(target, 0.0, altitude) : double(::trueAirspeed(g_aircraft));
+        bankLimit = autopilotLnavBankLimit(g_aircraft, target > 0.0 ? target : double(indicatedAirspeed(g_aircraft)));
+        return trueAirspeed > 0.0 && bankLimit > 0.0;
     }
 };
 

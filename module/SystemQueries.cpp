@@ -443,6 +443,10 @@ double autopilotRollLag(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a && a->rollRateController.kp > 0 ? 1.0 / a->rollRateController.kp : 0;
 }
+double autopilotLnavBankLimit(const Aircraft* aircraft, double indicatedAirspeed) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a ? a->lnavBankLimit(indicatedAirspeed) : 0;
+}
 double autopilotDescentPitchRate(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->descentPitchRate() : 0;
@@ -605,6 +609,10 @@ int autothrottleMode(const Aircraft* aircraft) {
 float mcpSpeed(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getMcpIas() : 0.0f;
+}
+float mcpMachSelected(const Aircraft* aircraft) {
+    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a && a->isMachSelected() ? a->getMcpMach() : 0.0f;
 }
 
 float fuelBurnedThisTick(const Aircraft* aircraft) {

@@ -182,6 +182,9 @@ double autopilotRollRate(const Aircraft* aircraft);
 // Seconds the bank trails the autopilot's rate-limited roll command while it
 // rolls (its roll-rate loop's time constant); 0 without an autopilot.
 double autopilotRollLag(const Aircraft* aircraft);
+// The most bank LNAV commands in a turn begun now and flown at an indicated
+// airspeed (kt; Autopilot::lnavBankLimit), degrees; 0 without an autopilot.
+double autopilotLnavBankLimit(const Aircraft* aircraft, double indicatedAirspeed);
 // How fast the autopilot's V/S law pitches the nose over into a descent,
 // degrees a second; 0 without an autopilot.
 double autopilotDescentPitchRate(const Aircraft* aircraft);
@@ -246,6 +249,8 @@ void setAutopilotRollMode(Aircraft* aircraft, int mode);
 // Autopilot (slot 22): the autothrottle's mode and the MCP speed, kt.
 int autothrottleMode(const Aircraft* aircraft);
 float mcpSpeed(const Aircraft* aircraft);
+// The MCP's Mach while the speed window shows a Mach, else 0.
+float mcpMachSelected(const Aircraft* aircraft);
 // Fuel system (slot 18): the fuel burned in its last update, lb.
 float fuelBurnedThisTick(const Aircraft* aircraft);
 // Air data (slot 12): the flaps-up manoeuvring speed, the speed schedules' reference, kt.

@@ -142,6 +142,9 @@ public:
     bool deleteLeg(int index);
     void normalizeDiscontinuities();
     bool directTo(const Waypoint& waypoint);
+    // A direct leg starts from its source fix now: the time, and the track
+    // the aircraft flies, from which its turn is laid.
+    static void startDirectLegNow(FlightPlanLeg& leg);
     bool interceptTo(const Waypoint& waypoint, bool& found);
     void interceptCourse(double course);
     // Remove the departure, approach and arrival parts ahead before new
@@ -160,8 +163,11 @@ public:
     bool addEndTurn(int entry, double& anticipation);
     // The turn at the end of a leg, theta degrees (positive right) from the
     // inbound course, by the autopilot's turn law: its radius (NM), and its
-    // anticipation (NM) written out.
-    double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation) const;
+    // anticipation (NM) and the ground speed it was laid for (kt) written out.
+    // A turn flown now (flownNow) is laid for the speed and the bank the
+    // aircraft will fly it with, not for the leg's planned speed.
+    double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
+                   double* groundSpeed = nullptr, bool flownNow = false) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     void buildProcedureTurnPath(int entry);

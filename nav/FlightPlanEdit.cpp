@@ -32,9 +32,7 @@ void makeDirect(FlightPlanLeg& leg, const Waypoint& ppos) {
     leg.src = ppos;
     leg.pathMode = PATH_DIRECT;
     leg.trmLeg.legType = LEG_TF;
-    leg.holding.directToTime = planServices().time();
-    leg.holding.directToTrack = static_cast<float>(planServices().trueTrack());
-    leg.holding.directToTrackKept = 1;
+    FlightPlan::startDirectLegNow(leg);
 }
 
 // The leg becomes an intercept of its fix on its course, flown as a rhumb line
@@ -50,6 +48,14 @@ void makeIntercept(FlightPlanLeg& leg, double latitude, double longitude) {
 }
 
 }  // namespace
+
+void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
+    PlanServices& services = planServices();
+    leg.holding.directToTime = services.time();
+    // Its turn is laid from this track whenever the plan is laid again.
+    leg.holding.directToTrack = static_cast<float>(services.trueTrack());
+    leg.holding.directToTrackKept = 1;
+}
 
 void FlightPlan::setOrigin(const Waypoint& waypoint) {
     org = waypoint;

@@ -110,7 +110,15 @@ double FlightPlan::inboundCourse(int entry) const {
             return made.directToTrack;
         return planServices().trueTrack();
     }
-    if (entry == 0) return org.kind == WAYPOINT_RUNWAY ? orgRwy.rwData.trueHeading : planServices().trueTrack();
+    if (entry == 0) {
+        if (org.kind == WAYPOINT_RUNWAY) return orgRwy.rwData.trueHeading;
+        // A first leg already flown is not turned onto again from the track
+        // flown now: laid so, its turn might not fit and take the path of the
+        // leg being flown back to the origin.
+        if (geometryList[0] < activeLegIndex)
+            return gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
+        return planServices().trueTrack();
+    }
     const FlightPlanLeg& previous = entryLeg(entry - 1);
     const Waypoint* from = previous.src.kind != WAYPOINT_NONE ? &previous.src : &previous.wpt;
     if (entry > 1 && !previous.isRegularLeg()) {
@@ -138,7 +146,8 @@ double strongestTailwind(double inbound, double theta, double windFrom, double w
 
 }  // namespace
 
-double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation) const {
+double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
+                           double* groundSpeed, bool flownNow) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
@@ -147,12 +156,25 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // without, it is the plan's indicated speed (or the leg's Mach).
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
+    double flownSpeed = 0.0, bankLimit = 0.0;
+    flownNow = flownNow && services.turnFlownNow(altitude, flownSpeed, bankLimit);
+    if (flownNow) speed = flownSpeed;
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.
     double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
     if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !services.presentWind(windFrom, windSpeed)) windSpeed = 0;
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
-    return services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+    if (groundSpeed) *groundSpeed = speed;
+    double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+    // The turn law's bank may be more than LNAV gives now: the turn is
+    // widened to the bank it gets.
+    const double bank = flownNow ? bankForTurn(speed, radius) : 0.0;
+    if (bank > bankLimit) {
+        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(bankLimit * NAV_PI / 180.0);
+        radius *= wider;
+        anticipation *= wider;
+    }
+    return radius;
 }
 
 bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {
@@ -283,8 +305,24 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     double theta = turnAngle(inbound, legCourse, leg.trmLeg.turnDirection);
     double distance = gcDistance(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
-    double radius = layTurn(previous, inbound, theta, anticipation);
-    if (distance < anticipation) return false;
+    // A climb leg just ended where the aircraft reached its altitude: the
+    // turn after it begins now, where the aircraft is.
+    const std::int32_t endedBy = previous.trmLeg.legType;
+    const bool flownNow = entry > 0 && geometryList[entry] == activeLegIndex &&
+                          (endedBy == LEG_CA || endedBy == LEG_FA || endedBy == LEG_VA);
+    double groundSpeed = 0.0;
+    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow);
+    // A direct leg starts where the aircraft is, its wings level, as does
+    // that turn: it starts where the roll into its bank is half done,
+    // straight ahead on the present track.
+    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    double rollIn = 0.0;
+    if ((direct || flownNow) && anticipation > 0.0) {
+        double rollRate = 0.0, rollLag = 0.0;
+        planServices().autopilotRoll(rollRate, rollLag);
+        rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);
+    }
+    if (distance < anticipation + rollIn) return false;
     if (anticipation == 0.0) return true;
 
     PathSegment arc;
@@ -292,9 +330,27 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     arc.radius = radius;
     arc.startLatitude = turnPoint.latitude;
     arc.startLongitude = turnPoint.longitude;
+    if (rollIn > 0.0) {
+        GcNav(turnPoint.latitude, turnPoint.longitude)
+            .project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
+        leg.path.push_back(
+            straightSegment(turnPoint.latitude, turnPoint.longitude, arc.startLatitude, arc.startLongitude));
+        inbound = normalize360(gcCourse(arc.startLatitude, arc.startLongitude, turnPoint.latitude,
+                                        turnPoint.longitude) + 180.0);
+        anticipation += rollIn;
+    }
     bool right = arc.turnDirection == TURN_RIGHT;
-    GcNav(turnPoint.latitude, turnPoint.longitude)
+    GcNav(arc.startLatitude, arc.startLongitude)
         .project(inbound + (right ? 90.0 : -90.0), radius, arc.centreLatitude, arc.centreLongitude);
+    // A direct leg's turn ends on the course that leads on to its fix: the
+    // straight part leaves the arc as the aircraft does, without a corner.
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    const double fromCentre = centre.distanceTo(fix.latitude, fix.longitude);
+    if (direct && fromCentre > radius) {
+        const double tangent = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
+        const double onward = centre.courseTo(fix.latitude, fix.longitude) + (right ? tangent : -tangent);
+        theta = turnAngle(inbound, onward, arc.turnDirection);
+    }
     GcNav(arc.centreLatitude, arc.centreLongitude)
         .project(inbound + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
     placeArcEnds(arc, std::fabs(theta) > 180.0);

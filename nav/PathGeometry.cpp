@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "nav/GcNav.h"
+#include "nav/Nav.h"
 
 double turnAngle(double a, double b, std::int32_t direction) {
     double t = headingDelta(static_cast<float>(a), static_cast<float>(b));
@@ -47,6 +49,21 @@ PathSegment straightSegment(double startLatitude, double startLongitude, double 
 double segmentLength(const PathSegment& segment) {
     if (segment.turnDirection != 0) return std::fabs(segment.sweep) * NAV_PI / 180.0 * segment.radius;
     return gcDistance(segment.startLatitude, segment.startLongitude, segment.endLatitude, segment.endLongitude);
+}
+
+namespace {
+// The bank of a turn: GS in knots, the radius in feet.
+constexpr double BANK_FACTOR = 11.23;
+}  // namespace
+
+double bankForTurn(double groundSpeed, double radius) {
+    if (!(radius > 0.0)) return 0.0;
+    return std::atan(groundSpeed * groundSpeed / (BANK_FACTOR * radius * FEET_PER_NM)) * NAV_RAD_TO_DEG;
+}
+
+double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag) {
+    if (!(rollRate > 0.0) || !(groundSpeed > 0.0)) return 0.0;
+    return groundSpeed / SECONDS_PER_HOUR * (std::fabs(bank) / rollRate / 2.0 + rollLag);
 }
 
 bool truncateToFeet(double altitude, std::int32_t& feet) {

@@ -28,5 +28,15 @@ PathSegment straightSegment(double startLatitude, double startLongitude, double 
 // Length of a piece along its path, NM.
 double segmentLength(const PathSegment& segment);
 
+// The bank (degrees) that holds a turn of the radius (NM) at the ground
+// speed (kt).
+double bankForTurn(double groundSpeed, double radius);
+// How far (NM) before the start of a turn the roll into its bank (degrees)
+// begins at that ground speed (kt), so that the roll is centred on the
+// turn's start: half the roll at the autopilot's roll rate (degrees a
+// second), and the time (s) the bank trails a ramping command. None without
+// a roll rate.
+double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag);
+
 // Whole feet of an altitude, towards zero; false for a value that is not a number.
 bool truncateToFeet(double altitude, std::int32_t& feet);

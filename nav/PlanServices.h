@@ -73,6 +73,15 @@ public:
     // start from the turn point goes to anticipation.
     virtual double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation,
                                               double altitude) = 0;
+    // How the autopilot rolls into a bank: its fastest roll (degrees a
+    // second) and the seconds its bank trails a ramping command; both 0
+    // without an autopilot.
+    virtual void autopilotRoll(double& rollRate, double& rollLag) = 0;
+    // How a turn the aircraft begins now is flown at an altitude (ft): at the
+    // true airspeed it is being brought to (kt; the one it flies without a
+    // target), with at most the bank LNAV gives it in the present
+    // configuration (degrees). False without air data or an autopilot to tell.
+    virtual bool turnFlownNow(double altitude, double& trueAirspeed, double& bankLimit) = 0;
 };
 
 // The services every plan uses: the aircraft's, unless a test installed its

@@ -98,6 +98,17 @@ OnLeg onLeg(TestBed& bed) {
     return o;
 }
 
+// The piece flown is the direct leg's start turn (after the straight piece
+// where the roll into it begins), or lies beyond it.
+bool inTheStartTurn(const OnLeg& o) {
+    return o.piece >= 0 && o.piece < int(o.path.size()) && o.path[o.piece].turnDirection != TURN_NONE;
+}
+bool pastTheStartTurn(const OnLeg& o) {
+    for (int k = 0; k < o.piece && k < int(o.path.size()); ++k)
+        if (o.path[k].turnDirection != TURN_NONE) return true;
+    return false;
+}
+
 struct SavedCase {
     const char* name;
     std::string flight;  // the saved file's text
@@ -131,13 +142,13 @@ TEST(DirectToSavedFlight, ResumesOnTheDirectLegsPathWithLnavEngaged) {
         runLines(bed, readyBeneathTheStart() + directTo("MUDEK") + "call autopilot pressLnav\nrun 10\n");
         ASSERT_EQ(onLeg(bed).fix, "MUDEK");
         ASSERT_TRUE(onLeg(bed).lnav);
-        ASSERT_EQ(onLeg(bed).piece, 0) << "still in the start turn";
+        ASSERT_TRUE(inTheStartTurn(onLeg(bed))) << "still in the start turn";
         saveAndFlyOn(cases[0], "turn.flt");
         runLines(bed, "run 10\n");
-        ASSERT_GE(onLeg(bed).piece, 1) << "the start turn flown";
+        ASSERT_TRUE(pastTheStartTurn(onLeg(bed))) << "the start turn flown";
         saveAndFlyOn(cases[1], "after.flt");
         runLines(bed, directTo("TAL") + "run 60\n");
-        ASSERT_GE(onLeg(bed).piece, 1) << "the start turn flown";
+        ASSERT_TRUE(pastTheStartTurn(onLeg(bed))) << "the start turn flown";
         saveAndFlyOn(cases[2], "offroute.flt");
     }
     for (const SavedCase& c : cases) {

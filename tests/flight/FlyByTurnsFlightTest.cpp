@@ -14,6 +14,7 @@
 
 #include "core/MathUtil.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/TurnsFlightBed.h"
 
 namespace {
 
@@ -51,50 +52,10 @@ struct FlightSeen {
     int sequenced = 0;
 };
 
-// The aircraft level on heading 360 at the route's start, engaged in ALT HOLD
-// with the A/T in MCP SPD (or Mach), in the condition's wind.
-class TurnsBed : public EngagedBed {
-public:
-    explicit TurnsBed(const Condition& c)
-        : EngagedBed({c.knots, c.feet, 0}, true, {{"IRS/enableDrift", "0"}}), fms(*aircraft->fms()) {
-        char text[200];
-        std::snprintf(text, sizeof text, "fly %.0f %.0f 0 %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, START.latitude,
-                      START.longitude, c.windFrom, c.windKnots);
-        const ScenarioOutcome placed = runScenario(bed, text);
-        EXPECT_TRUE(placed.ok) << placed.error;
-        ap->setMcpAltitude(std::int32_t(c.feet));
-        ap->setMcpIas(float(c.knots));
-        ap->pressAltHold();
-        if (c.mach > 0) {
-            ap->toggleIasMach();
-            ap->adjustMach(float(c.mach) - ap->getMcpMach());
-        }
-        bed.frame(0.05);
-    }
-
-    // RTE: XALP to XBRV, each fix typed as a latitude/longitude on LEGS,
-    // ACTIVATE and EXEC, as a crew types it.
-    void typeRoute(const std::vector<GeoPoint>& fixes) {
-        std::string keys = "cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\ncdu key LEGS\n";
-        for (std::size_t i = 0; i < fixes.size(); ++i) {
-            if (i > 0 && i % 5 == 0) keys += "cdu key NEXT_PAGE\n";
-            keys += "cdu type " + fms.parser.formatLatLonCompact(fixes[i].latitude, fixes[i].longitude) + "\n";
-            keys += "cdu key " + std::to_string(i % 5 + 1) + "L\nrun 0.2\n";
-        }
-        keys += "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n";
-        const ScenarioOutcome typed = runScenario(bed, keys);
-        EXPECT_TRUE(typed.ok) << typed.error;
-        EXPECT_EQ(fms.route.actFpl.legCount(), int(fixes.size())) << "the route typed";
-    }
-
-    static constexpr GeoPoint START{47.0, 8.0};
-    Fms& fms;
-};
-
 // The route's fixes: the legs of the condition, turning by TURNS at each.
 std::vector<GeoPoint> routeOf(const Condition& c) {
     std::vector<GeoPoint> fixes;
-    GeoPoint p = TurnsBed::START;
+    GeoPoint p = TurnsFlightBed::START;
     double course = 0;
     for (int i = 0; i < 5; ++i) {
         if (i > 0) course += TURNS[i - 1];
@@ -106,7 +67,7 @@ std::vector<GeoPoint> routeOf(const Condition& c) {
 
 // Flies the route to its last fix in LNAV, watching every frame.
 FlightSeen flyRoute(const Condition& c) {
-    TurnsBed b(c);
+    TurnsFlightBed b({c.feet, c.knots, c.mach, c.windFrom, c.windKnots});
     b.typeRoute(routeOf(c));
     b.ap->pressLnav();
     b.bed.frame(0.05);

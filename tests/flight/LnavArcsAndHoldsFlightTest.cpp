@@ -160,6 +160,9 @@ TEST(LnavFlight, AClimbToAnAltitudeIsSequencedAtTheAltitude) {
         ASSERT_EQ(plan.legs[climb].vnav.altitudeType, ALTITUDE_AT_OR_ABOVE);
         ASSERT_FALSE(plan.legs[climb].path.empty()) << plans::idents(plan);
         b.startOn(climb);
+        // Where the plan foresaw the climb's end; once passed, the leg ends
+        // where the aircraft reached the altitude.
+        const double planned = plan.legs[climb].distance;
         ASSERT_TRUE(b.engageLnav()) << wind.name;
         b.ap->setMcpAltitude(10000);
         b.ap->pressVs();
@@ -177,9 +180,12 @@ TEST(LnavFlight, AClimbToAnAltitudeIsSequencedAtTheAltitude) {
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
         EXPECT_GE(at, 9000) << wind.name << ": sequenced at 9000 ft";
         EXPECT_LT(before, 9000) << wind.name << ": not before";
-        EXPECT_LT(along, 0.8 * plan.legs[climb].distance) << wind.name << ": well short of the leg's end";
+        EXPECT_LT(along, 0.8 * planned) << wind.name << ": well short of the leg's end";
+        const FlightPlanLeg& ended = plan.legs[climb];
+        EXPECT_LT(host::distanceNm(b.here(), {ended.wpt.latitude, ended.wpt.longitude}), 0.2)
+            << wind.name << ": the leg ends where the altitude was reached";
         std::printf("[ flight   ] CA, %s: sequenced at %.1f ft (a frame before %.1f ft), %.1f NM out of %.1f\n",
-                    wind.name, at, before, along, plan.legs[climb].distance);
+                    wind.name, at, before, along, planned);
     }
 }
 

@@ -675,3 +675,152 @@ TEST(LegPath, EachLegOfAChainTakesItsOwnFlyByTurn) {
         EXPECT_EQ(second.arcPoints[2][0], pieces.back().arcPoints[2][0]) << "second half after leg " << i;
     }
 }
+
+// A direct leg starts where the aircraft is, its wings level: its turn from
+// the present track starts where the autopilot's roll into the turn's bank
+// is half done, straight ahead, and ends on the course that leads on to the
+// fix. It is laid from the track flown when the direct-to began, however
+// the aircraft has turned since; without an autopilot to roll there is no
+// straight piece before it.
+TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
+    for (const double rollRate : {5.0, 0.0}) {
+        const std::string which = rollRate > 0 ? "with the autopilot's roll" : "without an autopilot";
+        FakePlanServices services;
+        services.turnLaw = FakePlanServices::fixedRadius(2.0);
+        services.rollRate = rollRate;
+        services.rollLag = 0.5;
+        services.track = 0;
+        Chain c;
+        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
+        c.add("A", 0, 30);
+        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
+        services.latitude = ppos.latitude;
+        services.longitude = ppos.longitude;
+        const Waypoint b = fixFrom("B", ppos, 90, 20);
+        c.plan.legs.push_back(leg(b));
+        c.plan.recomputeGeometry();
+        ASSERT_TRUE(c.plan.directTo(b)) << which;
+        ASSERT_EQ(idents(c.plan), "B") << which;
+        const FlightPlanLeg& direct = c.plan.legs[0];
+        EXPECT_TRUE(direct.holding.directToTrackKept) << which;
+        EXPECT_EQ(direct.holding.directToTrack, 0) << which << ": the track when the direct-to began";
+
+        const std::vector<PathSegment> path = direct.path;
+        ASSERT_GE(path.size(), rollRate > 0 ? 3u : 2u) << which;
+        std::size_t turn = 0;
+        if (rollRate > 0) {
+            const PathSegment& roll = path[0];
+            ASSERT_EQ(roll.turnDirection, TURN_NONE) << which;
+            EXPECT_NEAR(gcDistance(roll.startLatitude, roll.startLongitude, ppos.latitude, ppos.longitude), 0, 1e-6);
+            EXPECT_NEAR(gcCourse(roll.startLatitude, roll.startLongitude, roll.endLatitude, roll.endLongitude), 0, 0.01)
+                << "straight ahead on the track";
+            const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, 0.5);
+            EXPECT_NEAR(expected, 250.0 / 3600 * (std::atan(250.0 * 250 / (11.23 * 2 * 6076.1)) * 57.29578 / 10 + 0.5),
+                        1e-3);
+            EXPECT_NEAR(segmentLength(roll), expected, 1e-3) << "half the roll and the loop's lag at 250 kt";
+            turn = 1;
+        }
+        const PathSegment& arc = path[turn];
+        ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << which;
+        EXPECT_NEAR(arc.radius, 2.0, 1e-9) << which;
+        const PathSegment& straight = path[turn + 1];
+        EXPECT_NEAR(gcDistance(arc.endLatitude, arc.endLongitude, straight.startLatitude, straight.startLongitude), 0,
+                    1e-9);
+        // The arc's tangent at its end is the straight's course to B.
+        const double tangent = normalize360(arc.startBearing + arc.sweep + 90);
+        const double onward = gcCourse(straight.startLatitude, straight.startLongitude, b.latitude, b.longitude);
+        EXPECT_NEAR(headingDelta(float(tangent), float(onward)), 0, 0.05) << which << ": no corner after the turn";
+
+        // Halfway round the aircraft tracks 45: laid again, the turn stays.
+        services.track = 45;
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(c.plan.legs[0].path.size(), path.size()) << which;
+        for (std::size_t k = 0; k <= turn + 1; ++k) {
+            const PathSegment& again = c.plan.legs[0].path[k];
+            EXPECT_NEAR(gcDistance(again.startLatitude, again.startLongitude, path[k].startLatitude,
+                                   path[k].startLongitude), 0, 1e-9) << which << ", piece " << k;
+            EXPECT_NEAR(gcDistance(again.endLatitude, again.endLongitude, path[k].endLatitude, path[k].endLongitude),
+                        0, 1e-9) << which << ", piece " << k;
+        }
+    }
+}
+
+// A climb leg ends where the aircraft reaches its altitude, and the turn to
+// the next fix begins there and then: it is laid for the speed the aircraft
+// flies or is being brought to and for the bank LNAV gives it now (widened
+// when the turn law would bank more), and it starts where the roll into that
+// bank is half done. Before the climb leg is passed the turn is only
+// foreseen, laid for the leg's planned speed.
+TEST(LegPath, TheTurnAfterAClimbLegIsLaidForHowItIsFlownOnceTheClimbHasEnded) {
+    FakePlanServices services;
+    services.rollRate = 5;
+    services.rollLag = 0.5;
+    services.flownTrueAirspeed = 212;
+    services.flownBankLimit = 20;
+    Chain c;
+    c.plan.defaultSpeed = 160;  // kt true at sea level
+    FlightPlanLeg& climb = c.add("(3000)", 0, 2, LEG_CA);
+    climb.vnav.altitude = 3000;
+    climb.trmLeg.flyOver = 1;  // as before every DF leg
+    c.add("B", 200, 20, LEG_DF).trmLeg.turnDirection = TURN_LEFT;
+    const double plannedSpeed = services.trueAirspeed(160, 0, 3000);
+
+    struct Row {
+        const char* what;
+        int active;
+        bool flownNow;
+    } rows[] = {
+        {"the climb leg flown", 0, false},
+        {"the climb ended", 1, true},
+    };
+    for (const Row& r : rows) {
+        c.plan.activeLegIndex = r.active;
+        c.plan.recomputeGeometry();
+        const std::vector<PathSegment>& path = c.plan.legs[1].path;
+        ASSERT_GE(path.size(), 2u) << r.what;
+        std::size_t turn = 0;
+        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn + 1, path.size()) << r.what;
+        const PathSegment& arc = path[turn];
+        EXPECT_EQ(arc.turnDirection, TURN_LEFT) << r.what;
+        const Waypoint& ended = c.plan.legs[0].wpt;
+        EXPECT_NEAR(gcDistance(path[0].startLatitude, path[0].startLongitude, ended.latitude, ended.longitude), 0,
+                    1e-6)
+            << r.what << ": from the climb leg's end";
+        if (r.flownNow) {
+            EXPECT_NEAR(bankForTurn(212, arc.radius), 20, 0.05) << r.what << ": at 212 kt, LNAV's 20 degrees";
+            ASSERT_EQ(turn, 1u) << r.what << ": a straight piece for the roll into the bank";
+            EXPECT_NEAR(segmentLength(path[0]), rollInDistance(212, 20, 5, 0.5), 0.002) << r.what;
+            EXPECT_NEAR(gcCourse(path[0].startLatitude, path[0].startLongitude, path[0].endLatitude,
+                                 path[0].endLongitude),
+                        0, 0.01)
+                << r.what << ": straight ahead on the climb's course";
+        } else {
+            EXPECT_NEAR(bankForTurn(plannedSpeed, arc.radius), 30, 0.2) << r.what << ": the planned speed, 30 degrees";
+            EXPECT_EQ(turn, 0u) << r.what << ": no roll-in piece";
+        }
+    }
+}
+
+// The first leg of a plan that starts at an airport is turned onto from the
+// aircraft's track, but once it has been flown the track has moved on: laid
+// again from a track that turns away from it, its turn would not fit and take
+// its path, and the leg being flown would be laid from the origin.
+TEST(LegPath, AFirstLegAlreadyFlownKeepsItsPathWhateverTheTrack) {
+    FakePlanServices services;
+    Chain c;
+    FlightPlanLeg& first = c.add("A", 0, 1);
+    first.trmLeg.flyOver = 1;
+    const Waypoint a = first.wpt;
+    c.add("B", 200, 20);
+    c.plan.activeLegIndex = 1;
+    for (const double track : {0.0, 180.0, 270.0}) {
+        services.track = track;
+        c.plan.recomputeGeometry();
+        EXPECT_FALSE(c.plan.legs[0].merged) << "track " << track;
+        const std::vector<PathSegment>& path = c.plan.legs[1].path;
+        ASSERT_FALSE(path.empty()) << "track " << track;
+        EXPECT_NEAR(gcDistance(path[0].startLatitude, path[0].startLongitude, a.latitude, a.longitude), 0, 1e-6)
+            << "track " << track << ": the leg flown starts at A";
+    }
+}

@@ -107,6 +107,15 @@ public:
         if (turnLaw) return turnLaw(change, speed, anticipation, alt);
         return defaultTurnRadiusForHeadingChange(change, speed, anticipation, alt);
     }
+    void autopilotRoll(double& rate, double& lag) override {
+        rate = rollRate;
+        lag = rollLag;
+    }
+    bool turnFlownNow(double, double& trueAirspeed, double& bankLimit) override {
+        trueAirspeed = flownTrueAirspeed;
+        bankLimit = flownBankLimit;
+        return flownTrueAirspeed > 0 && flownBankLimit > 0;
+    }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
@@ -123,6 +132,9 @@ public:
     double windFrom = 0, windSpeed = 0;  // the measured wind; none while 0 kt
     double track = 0, magneticTrackValue = 0;
     std::int32_t clock = 0;
+    double rollRate = 0, rollLag = 0;  // no autopilot to roll: no roll-in allowance
+    // How a turn begun now is flown: kt true and degrees; neither told while 0.
+    double flownTrueAirspeed = 0, flownBankLimit = 0;
     SimGpsService* gps = nullptr;
     TurnLaw turnLaw;
     int turnLawCalls = 0;

@@ -1,0 +1,196 @@
+// DIRECT TO flown in LNAV on CMD A, closed loop in the simulator's world, as a
+// crew does it: on a straight leg of a typed route, DIR/INTC, the fix typed,
+// 6L and EXEC. The direct leg begins with a turn from the present track; the
+// world's true position is measured against the leg's own path, its turn and
+// the straight part after it. Halfway round the turn the crew adds a fix
+// after the direct one and executes it, which lays the plan again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/TurnsFlightBed.h"
+
+namespace {
+
+using host::GeoPoint;
+
+struct DirectTo {
+    const char* name;
+    TurnsFlightLevel level;
+    double turn;      // degrees from the present track to the fix, right positive
+    double distance;  // NM to the fix
+    // NM: the most outside the path, and off the straight part from 3 NM
+    // after the turn's end.
+    double outsideBound, straightBound;
+};
+
+// What a direct-to turn showed, NM: the farthest outside its path (beyond
+// the arc while abeam it, beyond the straight part's line on the turn's
+// outer side); how far along the straight part the aircraft last stood more
+// than 0.1 NM off it; the farthest off it from 3 NM after the turn's end.
+struct DirectToSeen {
+    double outside = 0;
+    double within = 0;
+    double settled = 0;
+    double bankWorst = 0;
+    bool straightReached = false;
+    bool turnKept = true;  // the turn stayed where it was laid
+};
+
+// Along the leg from the start north, the DIR is keyed here, NM.
+constexpr double DIRECT_TO_AT = 4.0;
+// The straight part is watched this far, NM.
+constexpr double STRAIGHT_WATCHED = 12.0;
+// Within this of the straight part counts as on it, NM.
+constexpr double ON_THE_STRAIGHT = 0.1;
+// From this far after the turn's end the aircraft is to stay on it, NM.
+constexpr double SETTLED_AFTER = 3.0;
+
+// Laid again at another altitude, a turn's radius differs by a few feet.
+constexpr double SAME_PLACE = 0.01;  // NM
+bool samePiece(const PathSegment& a, const PathSegment& b) {
+    return host::distanceNm(startOf(a), startOf(b)) < SAME_PLACE && host::distanceNm(endOf(a), endOf(b)) < SAME_PLACE;
+}
+
+DirectToSeen flyDirectTo(const DirectTo& d) {
+    TurnsFlightBed b(d.level);
+    const GeoPoint keyed = host::travel(TurnsFlightBed::START, 0, DIRECT_TO_AT);
+    // North on and on: the route's own turns lie far beyond the direct-to.
+    const GeoPoint onward = host::travel(TurnsFlightBed::START, 0, 80);
+    const GeoPoint fix = host::travel(keyed, d.turn, d.distance);
+    b.typeRoute({onward, host::travel(TurnsFlightBed::START, 0, 160), fix});
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << d.name << ": LNAV engaged";
+
+    DirectToSeen seen;
+    b.flyUntil(300, [&] { return worldOnLine(TurnsFlightBed::START, onward, b.here()).alongTrack >= DIRECT_TO_AT; },
+               [] {});
+    b.keys("cdu key DIR_INTC\ncdu type WPT03\ncdu key 6L\nrun 0.2\ncdu key EXEC\n");
+
+    const FlightPlan& plan = b.fms.route.actFpl;
+    EXPECT_EQ(plan.activeLegIndex, 0) << d.name;
+    if (plan.activeLegIndex != 0 || plan.legCount() < 1) return seen;
+    EXPECT_EQ(plan.legs[0].wpt.ident, "WPT03") << d.name;
+    EXPECT_EQ(plan.legs[0].pathMode, PATH_DIRECT) << d.name;
+    const std::vector<PathSegment> path = plan.legs[0].path;
+    // The turn, then the straight part to the fix.
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    EXPECT_LT(turn + 1, path.size()) << d.name << ": a turn, then the straight";
+    if (turn + 1 >= path.size()) return seen;
+    const PathSegment arc = path[turn];
+    const bool right = arc.turnDirection == TURN_RIGHT;
+    const GeoPoint straightStart = startOf(path[turn + 1]);
+    // The straight part's end: the fix as typed (to a tenth of a minute), or,
+    // once a fix follows, the start of the turn onto the next leg.
+    GeoPoint straightEnd = endOf(path.back());
+    const double straightLength = host::distanceNm(straightStart, straightEnd);
+
+    bool changed = false;
+    b.flyUntil(
+        900,
+        [&] {
+            const WorldLinePosition x = worldOnLine(straightStart, straightEnd, b.here());
+            return b.ap->rollMode != ROLL_LNAV || x.alongTrack >= std::min(STRAIGHT_WATCHED, straightLength - 1.0);
+        },
+        [&] {
+            const GeoPoint p = b.here();
+            seen.bankWorst = std::max(seen.bankWorst, std::fabs(b.world().flight.state.bank));
+            const WorldLinePosition x = worldOnLine(straightStart, straightEnd, p);
+            seen.outside = std::max(seen.outside, right ? -x.crossTrack : x.crossTrack);
+            // Abeam the arc: the bearing from its centre within its sweep.
+            const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
+            const bool abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
+            if (abeam) seen.outside = std::max(seen.outside, host::distanceNm(centreOf(arc), p) - arc.radius);
+            if (x.alongTrack >= 0) {
+                seen.straightReached = true;
+                if (std::fabs(x.crossTrack) > ON_THE_STRAIGHT) seen.within = x.alongTrack;
+                if (x.alongTrack >= SETTLED_AFTER) seen.settled = std::max(seen.settled, std::fabs(x.crossTrack));
+            }
+            // Halfway round: a fix after the direct one, 30 NM on, and EXEC.
+            if (!changed && abeam && std::fabs(swept) >= std::fabs(arc.sweep) / 2) {
+                changed = true;
+                const GeoPoint next = host::travel(fix, host::courseDeg(straightStart, straightEnd) + 20, 30);
+                b.keys("cdu type " + b.fms.parser.formatLatLonCompact(next.latitude, next.longitude) +
+                       "\ncdu key 2L\nrun 0.2\ncdu key EXEC\n");
+                EXPECT_EQ(plan.legCount() >= 2 ? plan.legs[1].wpt.ident : "", "WPT04") << d.name << ": the fix added";
+            }
+            const std::vector<PathSegment>& now = plan.legs[0].path;
+            for (std::size_t k = 0; k <= turn; ++k)
+                seen.turnKept = seen.turnKept && k < now.size() && samePiece(now[k], path[k]);
+            for (std::size_t k = turn + 1; k < now.size() && now[k].turnDirection == TURN_NONE; ++k)
+                straightEnd = endOf(now[k]);
+        });
+    EXPECT_TRUE(changed) << d.name << ": the fix was never added";
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << d.name << ": still in LNAV";
+    return seen;
+}
+
+}  // namespace
+
+// Turns of about 30, 90 and 150 degrees onto a direct leg at 250 kt at
+// 8000 ft and at M.78 at FL350, calm and with 20 kt across the first track.
+// The aircraft, which can bank only once EXEC is pressed, begins to roll
+// there: the turn starts where that roll is half done, as the roll into a
+// fly-by turn is centred on its start, and ends on the course that leads on
+// to the fix. Laid from where EXEC was pressed, the turn alone was flown 0.20
+// to 0.35 NM outside, the straight part met 6 to 9 NM after it, and at FL350
+// the 150 degree turn left LNAV (NOT ON INTERCEPT HEADING) as it handed over
+// two thirds of the way round. The turn's last sixth is left to the
+// straight's steering, its roll out never later than centred on its end.
+// Executing a change halfway round lays the plan again: the turn stays where
+// it was laid, from the track flown when the direct-to began (laid from the
+// track flown halfway round, it put the aircraft up to 1.7 NM off). At FL350
+// what is left comes from the autopilot's laws, not the path. The bank
+// trails the roll command by about 2 s, not the half second of the roll
+// loop's own lag the roll-in allows for, so the aircraft drifts 0.10 NM
+// outside in the first part of the turn; on a short turn the straight's
+// steering then takes the bank off over some 30 s, not at the roll rate, and
+// the track runs on past the course: 0.15 NM outside, 0.14 NM off 3 NM on
+// (the direct leg's turn laid for a 2 s lag: 0.12 outside, still 0.11 off
+// 3 NM on). The arc's turn-rate integrator winds up by
+// about half a degree of bank during the roll-in and unwinds only slowly at
+// 450 kt: on 150 degrees (an arc of 175 degrees to the tangent to the fix,
+// three minutes of turning) the aircraft ends 0.3 NM inside and the
+// straight's steering takes it further in, 0.25 NM off the straight part
+// 3 NM on. Allowing the 2 s alone takes the fly-by turns, laid by the same
+// roll-in, up to 0.28 NM inside at FL350; with that integrator also held
+// while the aircraft rolls in, every row here stays within 0.08 NM outside
+// and, but for 150 degrees at FL350 (0.12), within 0.1 NM of the straight
+// part: a change of the laws, which stay.
+TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
+    const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
+    const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};
+    const DirectTo rows[] = {
+        {"250 kt at 8000 ft, calm, 30 right", low, 30, 12, 0.15, 0.1},
+        {"250 kt at 8000 ft, calm, 90 left", low, -90, 14, 0.15, 0.1},
+        {"250 kt at 8000 ft, calm, 150 right", low, 150, 20, 0.15, 0.1},
+        {"250 kt at 8000 ft, 20 kt from the west, 30 right", lowWind, 30, 12, 0.15, 0.1},
+        {"250 kt at 8000 ft, 20 kt from the west, 90 left", lowWind, -90, 14, 0.15, 0.1},
+        {"250 kt at 8000 ft, 20 kt from the west, 150 right", lowWind, 150, 20, 0.15, 0.1},
+        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.16, 0.15},
+        {"M.78 at FL350, calm, 90 left", high, -90, 25, 0.15, 0.1},
+        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.15, 0.28},
+        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.16, 0.15},
+        {"M.78 at FL350, 20 kt from the west, 90 left", highWind, -90, 25, 0.15, 0.1},
+        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.15, 0.28},
+    };
+    for (const DirectTo& d : rows) {
+        const DirectToSeen seen = flyDirectTo(d);
+        std::printf("[ flight   ] %s: outside %.3f, within 0.1 NM %.2f NM after the turn, %.3f off from 3 NM on, "
+                    "bank %.1f\n",
+                    d.name, seen.outside, seen.within, seen.settled, seen.bankWorst);
+        EXPECT_TRUE(seen.straightReached) << d.name;
+        EXPECT_TRUE(seen.turnKept) << d.name << ": the turn was laid again elsewhere";
+        EXPECT_LT(seen.outside, d.outsideBound) << d.name << ": outside the direct leg's path";
+        EXPECT_LT(seen.settled, d.straightBound) << d.name << ": off the straight part";
+        EXPECT_LT(seen.bankWorst, 30 + 0.5) << d.name;
+    }
+}

@@ -1,0 +1,162 @@
+// The missed approach flown in LNAV after a go-around, closed loop in the
+// simulator's world on flight.sql's XTAL: the ILS 05 flown on both autopilot
+// channels, TO/GA at 300 ft, flaps 15, the gear up, LNAV and VNAV, as a crew
+// flies it. The climb leg to 3000 ft ends where the aircraft reaches the
+// altitude, not where the plan foresaw it, and the direct leg to OSMAN begins
+// with its left turn from there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "tests/flight/LnavFlightBed.h"
+
+namespace {
+
+using host::GeoPoint;
+
+std::string flightDatabaseSql() {
+    std::ifstream in(std::string(SCENARIO_DIR) + "/../data/navdb/flight.sql");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// OSMAN, where the approach begins and the missed approach ends.
+constexpr GeoPoint OSMAN{48.422377, 9.105047};
+
+// On the ILS 05's final course at 4000 ft, 2 NM past OSMAN, on CMD A with
+// the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF.
+class ApproachBed : public EngagedBed {
+public:
+    ApproachBed()
+        : EngagedBed({170, 4000, 48}, true, {{"IRS/enableDrift", "0"}},
+                     [](TestBed& b) { b.navDatabase(buildNavDb(b.folder(), flightDatabaseSql(), false)); }),
+          fms(*aircraft->fms()) {
+        bed.sim().useFolderDatabase();
+        const GeoPoint start = host::travel(OSMAN, 48, 2);
+        char text[120];
+        std::snprintf(text, sizeof text, "fly 4000 170 48 %.6f %.6f\n", start.latitude, start.longitude);
+        run(text);
+        ap->setMcpAltitude(4000);
+        ap->setMcpIas(170);
+        ap->pressAltHold();
+        run("cdu key RTE\ncdu type XVEN\ncdu key 1L\ncdu type XTAL\ncdu key 1R\nrun 0.2\n"
+            "cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\n"
+            "cdu key LEGS\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key DIR_INTC\ncdu type TALIF\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
+            "cdu type FL220\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+    }
+
+    void run(const std::string& lines) {
+        const ScenarioOutcome o = runScenario(bed, lines);
+        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+    }
+    GeoPoint here() { return world().flight.state.position; }
+
+    Fms& fms;
+};
+
+}  // namespace
+
+// The ILS to 300 ft, then the go-around: the climb leg is ended by its
+// altitude, short of the end the plan foresaw for it, and the turn to OSMAN
+// (left, as the procedure gives it) starts where the climb ended and is
+// flown once, without a reversal, onto the line to OSMAN, as close to its
+// path as a turn onto a direct leg. Laid from the climb leg's foreseen end,
+// a mile and a half ahead, the turn was steered round an arc ahead of the
+// aircraft and then back onto that arc's first chord: 20 degrees of right
+// bank, 3.5 NM off the line. Laid from where the climb ended but for the
+// leg's planned 180 kt at the schedule's 30 degrees (a 0.8 NM radius), it
+// was flown with flaps 15, its bank held to 24.5 degrees below 184 kt and,
+// on the line's steering, to 20 degrees: 0.23 NM outside the arc. A minute
+// later the plan was laid again with the climb leg, already flown, given a
+// turn from the present track onto it that did not fit: that leg lost its
+// path and the line to OSMAN was laid from the airport, 2 NM away, 0.29 NM
+// off it 3 NM on. Laid for the speed the aircraft is brought to and that
+// bank (151 kt, a 1.0 NM radius; with VNAV's 203 kt, 1.8 NM), from where
+// the roll into it is half done, the turn is flown within 0.08 NM of its
+// path. Laid for the speed of the moment, it moved with each laying of the
+// plan while it was flown.
+TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEndedAndIsFlownOnce) {
+    ApproachBed b;
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const auto activeIs = [&](const char* ident) {
+        return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount() &&
+               plan.legs[plan.activeLegIndex].wpt.ident == ident;
+    };
+    ASSERT_TRUE(activeIs("TALIF")) << "direct to TALIF";
+    b.ap->pressLnav();
+    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+          "event 65698 10239\ncall autopilot adjustIas -30\n"
+          "wait call autopilot getArmedPitchMode = 9 600\n"
+          "wait call radalt getAltitude < 300 120\n"
+          "call autopilot pressToga\nevent 65698 10239\nwait flight vs > 300 30\n"
+          "call mechanisation setGearLever -1\nwait call radalt getAltitude > 400 60\ncall autopilot pressLnav\n"
+          "wait call radalt getAltitude > 1000 120\ncall autopilot pressVnav\n");
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    ASSERT_TRUE(activeIs("(3000)")) << "the missed approach's climb leg";
+
+    b.flyUntil(300, [&] { return !activeIs("(3000)"); }, [] {});
+    ASSERT_TRUE(activeIs("OSMAN"));
+    const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
+    // The turn (after the straight piece where the roll into it begins),
+    // then the line to OSMAN.
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    ASSERT_LT(turn + 1, path.size());
+    const PathSegment arc = path[turn];
+    ASSERT_EQ(arc.turnDirection, TURN_LEFT) << "the procedure's left turn";
+    const double ended = host::distanceNm(startOf(path.front()), b.here());
+    const double altitude = b.world().flight.state.altitude;
+    EXPECT_LT(ended, 0.2) << "the turn starts where the climb ended, at " << altitude << " ft";
+
+    // Left all the way round to the line's course, then onto the line: the
+    // farthest outside the path (beyond the arc while abeam it, right of the
+    // line), the last place along the line more than 0.1 NM off it, and the
+    // farthest off it from 3 NM on.
+    const GeoPoint straightStart = startOf(path[turn + 1]);
+    const double course = host::courseDeg(straightStart, OSMAN);
+    double reversal = 0, outside = 0, within = 0, settled = 0, bankWorst = 0;
+    bool turned = false, kept = true;
+    b.flyUntil(
+        360, [&] { return worldOnLine(straightStart, OSMAN, b.here()).alongTrack > 12; },
+        [&] {
+            const host::FlightState& s = b.world().flight.state;
+            const GeoPoint p = b.here();
+            bankWorst = std::max(bankWorst, std::fabs(s.bank));
+            turned = turned || std::fabs(headingDelta(float(s.track), float(course))) < 10;
+            if (!turned) reversal = std::max(reversal, s.bank);  // right bank positive
+            const WorldLinePosition x = worldOnLine(straightStart, OSMAN, p);
+            outside = std::max(outside, x.crossTrack);
+            const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
+            if (swept <= 0 && swept >= arc.sweep)
+                outside = std::max(outside, host::distanceNm(centreOf(arc), p) - arc.radius);
+            if (x.alongTrack >= 0) {
+                if (std::fabs(x.crossTrack) > 0.1) within = x.alongTrack;
+                if (x.alongTrack >= 3) settled = std::max(settled, std::fabs(x.crossTrack));
+            }
+            const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
+            kept = kept && activeIs("OSMAN") && now.size() == path.size() &&
+                   host::distanceNm(startOf(now[turn + 1]), straightStart) < 0.01;
+        });
+    std::printf("[ flight   ] climb ended at %.0f ft, %.2f NM from the turn's start; turn of %.1f NM radius, right bank "
+                "in it %.1f; outside %.3f NM, within 0.1 NM %.2f NM along the line, %.3f off from 3 NM on, bank %.1f\n",
+                altitude, ended, arc.radius, reversal, outside, within, settled, bankWorst);
+    EXPECT_TRUE(turned) << "the turn to OSMAN never completed";
+    EXPECT_LT(reversal, 3.0) << "the turn to OSMAN reversed";
+    EXPECT_TRUE(kept) << "the path to OSMAN was laid again elsewhere";
+    EXPECT_LT(outside, 0.15) << "outside the path to OSMAN";
+    EXPECT_LT(settled, 0.1) << "off the line to OSMAN from 3 NM on";
+    EXPECT_LT(bankWorst, 30 + 0.5);
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+}

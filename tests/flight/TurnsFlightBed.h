@@ -1,0 +1,78 @@
+#pragma once
+
+// The aircraft level on heading 360 at a route's start, engaged in ALT HOLD
+// with the A/T in MCP SPD (or Mach), calm or in a uniform wind, for flights
+// that type their route on the CDU and fly it in LNAV: the FMS finds its
+// position as it does in flight, from its IRSs (without drift).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fms/Fms.h"
+#include "host/world/Earth.h"
+#include "tests/guidance/AutopilotBed.h"
+#include "tests/support/NavDbFixture.h"
+#include "tests/support/ScenarioRun.h"
+
+// Where and how the aircraft flies.
+struct TurnsFlightLevel {
+    double feet;
+    double knots;  // indicated, on the MCP
+    double mach;   // on the MCP instead of the knots, when above 0
+    double windFrom, windKnots;
+};
+
+class TurnsFlightBed : public EngagedBed {
+public:
+    // extraSql: lines of the test's added to the fixture navigation database.
+    explicit TurnsFlightBed(const TurnsFlightLevel& c, const std::string& extraSql = "")
+        : EngagedBed({c.knots, c.feet, 0}, true, {{"IRS/enableDrift", "0"}},
+                     [&](TestBed& b) {
+                         if (!extraSql.empty()) b.navDatabase(buildNavDb(b.folder(), extraSql));
+                     }),
+          fms(*aircraft->fms()) {
+        char text[200];
+        std::snprintf(text, sizeof text, "fly %.0f %.0f 0 %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, START.latitude,
+                      START.longitude, c.windFrom, c.windKnots);
+        const ScenarioOutcome placed = runScenario(bed, text);
+        EXPECT_TRUE(placed.ok) << placed.error;
+        ap->setMcpAltitude(std::int32_t(c.feet));
+        ap->setMcpIas(float(c.knots));
+        ap->pressAltHold();
+        if (c.mach > 0) {
+            ap->toggleIasMach();
+            ap->adjustMach(float(c.mach) - ap->getMcpMach());
+        }
+        bed.frame(0.05);
+    }
+
+    host::GeoPoint here() { return world().flight.state.position; }
+
+    // Scenario lines run on the bed; a line that fails fails the test.
+    void keys(const std::string& lines) {
+        const ScenarioOutcome o = runScenario(bed, lines);
+        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+    }
+
+    // RTE: XALP to XBRV, each fix typed as a latitude/longitude on LEGS
+    // (WPT01, WPT02, ...), ACTIVATE and EXEC, as a crew types it.
+    void typeRoute(const std::vector<host::GeoPoint>& fixes) {
+        std::string lines =
+            "cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\ncdu key LEGS\n";
+        for (std::size_t i = 0; i < fixes.size(); ++i) {
+            if (i > 0 && i % 5 == 0) lines += "cdu key NEXT_PAGE\n";
+            lines += "cdu type " + fms.parser.formatLatLonCompact(fixes[i].latitude, fixes[i].longitude) + "\n";
+            lines += "cdu key " + std::to_string(i % 5 + 1) + "L\nrun 0.2\n";
+        }
+        lines += "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n";
+        keys(lines);
+        EXPECT_EQ(fms.route.actFpl.legCount(), int(fixes.size())) << "the route typed";
+    }
+
+    // XALP, where the route starts.
+    static constexpr host::GeoPoint START{47.0, 8.0};
+    Fms& fms;
+};
