@@ -109,6 +109,15 @@ void Fms::vnavPhaseOrMcpRule(VnavTick& t, std::int32_t target, std::int32_t abov
     }
     const std::int32_t m100 = std::int32_t(t.mcp) / 100, t100 = target / 100;
     if (r.phase == 1) {
+        // An MCP altitude turned below the aircraft in a VNAV climb was passed
+        // without entering its capture range, which only lies ahead of a
+        // climb: the level-off is due at once. Left to the climb, the speed
+        // law takes the MCP below for a descent and holds the aircraft level
+        // on climb thrust, accelerating past the limit speeds.
+        if (t.pitchAtStart == PITCH_VNAV && t.mcp < t.altitude - LEVEL_OFF_MINIMUM) {
+            vnavCaptured(t, m100 >= t100);
+            return;
+        }
         vnavSetPhaseFromMcp(t, m100 >= t100, std::min(double(t.mcp), double(target)));
         return;
     }

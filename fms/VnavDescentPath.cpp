@@ -161,6 +161,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
     const double rest = std::max(0.0, lp.distance - along);
     const double zp = lp.vnav.altitudeType == ALTITUDE_AT_OR_BELOW ? lp.vnav.predictedAltitude : lp.vnav.altitude;
     const bool aboveZone = aa >= ra + RESTRICTION_ZONE && rs != 0;
+    bool toZoneTop = false;  // the path re-laid to the zone's top at P0, X away
     if (aboveZone) {
         g = lp.vnav.pathAngle;
         x = rest;
@@ -173,6 +174,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
                 g = a.vnav.pathAngle;
                 x = gcDistance(start.latitude, start.longitude, point.latitude, point.longitude) - along;
                 r.pathAngle = flightPathAngle(float(h), float(ra + RESTRICTION_ZONE), float(x));
+                toZoneTop = true;
             }
             break;
         }
@@ -190,8 +192,12 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
     } else if (rs != 0 && aa >= ra) {
         const double fraction = (aa - ra) / RESTRICTION_ZONE;
         const double d1 = h - altitudeChangeAtAngle(float(lp.vnav.altitude), float(rest), lp.vnav.pathAngle);
-        const double d2 = std::tan((r.pathAngle - lp.vnav.pathAngle) / VNAV_DEGREES_PER_RADIAN) * rest *
-                          VNAV_FEET_PER_NM;
+        // Re-laid to the zone's top, the path angle holds over the X to it,
+        // not over the rest of the leg: scaled by the rest, the angle's swing
+        // as X closes to nothing at the zone's top showed thousands of feet.
+        const double d2 = toZoneTop ? std::tan((r.pathAngle - g) / VNAV_DEGREES_PER_RADIAN) * x * VNAV_FEET_PER_NM
+                                    : std::tan((r.pathAngle - lp.vnav.pathAngle) / VNAV_DEGREES_PER_RADIAN) * rest *
+                                          VNAV_FEET_PER_NM;
         v = d2 + fraction * (d1 - d2);
     } else {
         v = std::tan((r.pathAngle - g) / VNAV_DEGREES_PER_RADIAN) * x * VNAV_FEET_PER_NM;

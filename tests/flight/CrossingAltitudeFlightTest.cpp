@@ -284,6 +284,48 @@ TEST(CrossingAltitudeFlight, ClimbAltitudeOutOfReachIsAnnounced) {
     EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
 }
 
+// Climbing in VNAV from 5000 ft to FL150 at 250 kt, the crew turns the MCP
+// altitude below the aircraft passing 9000 ft (cleared to level lower). The
+// MCP altitude was passed without the climb ever entering its capture
+// range: the autopilot goes for it at once (ALT ACQ, the A/T on the MCP
+// speed, "RESET MCP ALT") and holds it. Left in the VNAV climb, the aircraft
+// sat level at 9450 ft on climb thrust (N1 91 %) and accelerated past 360 kt.
+TEST(CrossingAltitudeFlight, McpTurnedBelowTheClimbIsFlownDownToAndHeld) {
+    for (const int mcpFeet : {8000, 6000}) {
+        SCOPED_TRACE(mcpFeet);
+        CrossingFlight b(5000, CRUISE_FT);
+        b.flyUntil(300, [&] { return b.world().flight.state.altitude >= 9000; }, [] {});
+        ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
+        ASSERT_EQ(b.fms.actVnav.phase, VNAV_CLIMB);
+        ASSERT_EQ(b.ap->atMode, AT_N1);
+        b.cdu("call autopilot adjustAltitude " + std::to_string(mcpFeet - int(b.ap->mcpAltitude)) + "\n");
+        ASSERT_EQ(int(b.ap->mcpAltitude), mcpFeet);
+        double fastest = 0, highest = 0;
+        bool reset = false, overspeed = false;
+        b.flyUntil(
+            360, [] { return false; },
+            [&] {
+                fastest = std::max(fastest, double(indicatedAirspeed(b.aircraft)));
+                highest = std::max(highest, b.world().flight.state.altitude);
+                reset |= b.messageSeen("RESET MCP ALT");
+                overspeed |= b.messageSeen("OVERSPEED DISCONNECT");
+            });
+        std::printf("MCP %d ft turned below the VNAV climb at 9000 ft: up to %.0f ft, %.1f kt at most, now %.0f ft, "
+                    "%.1f kt, pitch mode %d, A/T mode %d\n",
+                    mcpFeet, highest, fastest, b.world().flight.state.altitude,
+                    double(indicatedAirspeed(b.aircraft)), b.ap->pitchMode, b.ap->atMode);
+        // ALT ACQ's descent at idle runs some 35 kt over the MCP speed from 3000 ft up.
+        EXPECT_LT(fastest, 300) << "accelerating on climb thrust";
+        EXPECT_LT(highest, 9000 + 600) << "climbing on past the MCP altitude";
+        EXPECT_TRUE(reset);
+        EXPECT_FALSE(overspeed);
+        EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
+        EXPECT_EQ(b.ap->atMode, AT_MCP_SPD);
+        EXPECT_NEAR(b.world().flight.state.altitude, mcpFeet, 100);
+        EXPECT_NEAR(indicatedAirspeed(b.aircraft), 250, 10);
+    }
+}
+
 // The path descent from T/D to "/8000" typed at FIROM in cruise at FL150
 // (ZFW 100, CI 45): VNAV pitches over into the path without a dive and
 // follows it without swinging, whether the path runs 22 NM to FIROM or, with

@@ -248,3 +248,39 @@ TEST(VnavArrivalFlight, ADescentSpeedConstraintHoldsOnToTheNextConstrainedFix) {
     EXPECT_LT(mostThrust, 45) << "the A/T added thrust past SOVIL";
     EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
 }
+
+// The path descent from FL220 past SOVIL towards LARIK (10000 ft) with the
+// DES page's 240/10000: above 12000 ft on LARIK's leg the path is laid to
+// the top of the restriction's zone. The VERT DEV that the DES page and the
+// PFD show moves with the aircraft through the zone's top, without a jump:
+// measured over the distance to the rest of the leg instead of the distance
+// to the zone's top, it swung by some 5000 ft in the frame at 12000 ft.
+TEST(VnavArrivalFlight, VerticalDeviationRunsOnThroughTheRestrictionZonesTop) {
+    ArrivalFlight b(KAT, MUDEK, 10);
+    double largestStep = 0, stepAltitude = 0, worstAtZoneTop = 0;
+    int previous = b.fms.actVnav.verticalDeviation;
+    bool zoneTopPassed = false;
+    b.flyUntil(
+        1200, [&] { return b.activeIdent() != "MUDEK" && b.activeIdent() != "SOVIL" && b.activeIdent() != "LARIK"; },
+        [&] {
+            const int deviation = b.fms.actVnav.verticalDeviation;
+            if (b.activeIdent() == "LARIK" && b.fms.actVnav.phase == 6 && std::abs(b.altitude() - 12000) < 1000) {
+                const double step = std::abs(deviation - previous);
+                if (step > largestStep) {
+                    largestStep = step;
+                    stepAltitude = b.altitude();
+                }
+                if (std::abs(b.altitude() - 12000) < 300) {
+                    zoneTopPassed |= b.altitude() < 12000;
+                    worstAtZoneTop = std::max(worstAtZoneTop, double(std::abs(deviation)));
+                }
+            }
+            previous = deviation;
+        });
+    std::printf("on LARIK's path within 1000 ft of the zone's top: VERT DEV changed by %.0f ft in a frame at "
+                "most (at %.0f ft), %.0f ft at most within 300 ft of it\n",
+                largestStep, stepAltitude, worstAtZoneTop);
+    EXPECT_TRUE(zoneTopPassed);
+    EXPECT_LE(largestStep, 50);
+    EXPECT_LE(worstAtZoneTop, 300);
+}

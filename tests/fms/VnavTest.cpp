@@ -407,6 +407,7 @@ TEST_F(Vnav, AHoldInTheRestrictionZoneReadsTheNextLeg) {
 // raises "UNABLE NEXT ALTITUDE" until they meet it within 100 ft.
 TEST_F(Vnav, UnableNextAltitude) {
     ap.pitchMode = PITCH_VNAV;
+    ap.setMcpAltitude(35000);  // cleared up to the cruise altitude
     fms.actPerf.cruisePhase = 0;
     adc.baroAltitude = 15000;
     const int a = act().activeLegIndex;
@@ -422,6 +423,40 @@ TEST_F(Vnav, UnableNextAltitude) {
     constrain(a, ALTITUDE_AT, 20000, 15000);
     run(true);
     EXPECT_FALSE(shown("UNABLE NEXT ALTITUDE")) << "the modified computation";
+}
+
+// Climbing in VNAV (phase 1, FL350 ahead) at 15000 ft with the MCP altitude
+// turned below the aircraft: passed without a capture range to enter, it is
+// captured at once, "RESET MCP ALT" (the flight tests see ALT ACQ engage;
+// this rig has no guidance for it). Within 150 ft the capture range is the
+// autopilot's; out of VNAV, and in the modified computation, nothing is said.
+TEST_F(Vnav, AnMcpAltitudeBelowTheVnavClimbIsCapturedAtOnce) {
+    struct Row {
+        float mcp;
+        int pitch;
+        bool modified;
+        bool captured;
+    } rows[] = {
+        {12000, PITCH_VNAV, false, true},
+        {14800, PITCH_VNAV, false, true},
+        {14900, PITCH_VNAV, false, false},  // the autopilot's own capture range, 150 ft
+        {16000, PITCH_VNAV, false, false},
+        {12000, PITCH_LVL_CHG, false, false},
+        {12000, PITCH_VNAV, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mcp);
+        SCOPED_TRACE(row.modified ? "modified" : row.pitch == PITCH_VNAV ? "VNAV" : "LVL CHG");
+        rig.clearMessages();
+        fms.actPerf.cruisePhase = fms.modPerf.cruisePhase = 0;
+        adc.baroAltitude = 15000;
+        ap.setMcpAltitude(35000);
+        ap.pitchMode = row.pitch;
+        ASSERT_EQ(run(row.modified).phase, 1);
+        ap.setMcpAltitude(row.mcp);
+        run(row.modified);
+        EXPECT_EQ(shown("RESET MCP ALT"), row.captured);
+    }
 }
 
 // Path descent selected on a plan without a descent leg: "PATH DES NOT
