@@ -148,23 +148,32 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
 // Executing a change halfway round lays the plan again: the turn stays where
 // it was laid, from the track flown when the direct-to began (laid from the
 // track flown halfway round, it put the aircraft up to 1.7 NM off). At FL350
-// what is left comes from the autopilot's laws, not the path. The bank
-// trails the roll command by about 2 s, not the half second of the roll
-// loop's own lag the roll-in allows for, so the aircraft drifts 0.10 NM
-// outside in the first part of the turn; on a short turn the straight's
-// steering then takes the bank off over some 30 s, not at the roll rate, and
-// the track runs on past the course: 0.15 NM outside, 0.14 NM off 3 NM on
-// (the direct leg's turn laid for a 2 s lag: 0.12 outside, still 0.11 off
-// 3 NM on). The arc's turn-rate integrator winds up by
-// about half a degree of bank during the roll-in and unwinds only slowly at
-// 450 kt: on 150 degrees (an arc of 175 degrees to the tangent to the fix,
-// three minutes of turning) the aircraft ends 0.3 NM inside and the
-// straight's steering takes it further in, 0.25 NM off the straight part
-// 3 NM on. Allowing the 2 s alone takes the fly-by turns, laid by the same
-// roll-in, up to 0.28 NM inside at FL350; with that integrator also held
-// while the aircraft rolls in, every row here stays within 0.08 NM outside
-// and, but for 150 degrees at FL350 (0.12), within 0.1 NM of the straight
-// part: a change of the laws, which stay.
+// what is left comes from the autopilot and its laws, not the arc's place.
+// The bank trails the roll command by about 2 s (its rise is centred 1.9 to
+// 2.0 s later than a roll at the roll rate, at both levels), not the half
+// second of the roll loop's own lag the roll-in allows for; the arc's
+// turn-rate integrator, winding up by about half a degree of bank while the
+// aircraft rolls in, makes up for most of it. At 450 kt that integrator and
+// the cross-track term swing slowly: on 150 degrees (an arc of 175 degrees,
+// three minutes of turning) the aircraft drifts 0.12 NM outside, comes back
+// and is 0.3 NM inside at the arc's end, 0.24 to 0.27 NM off the straight
+// part 3 NM on; on 30 degrees the straight's steering takes the bank off
+// over some 30 s and the track runs on past the course: 0.15 NM outside,
+// 0.14 NM off 3 NM on. Measured and left as they are: the direct leg's turn
+// alone laid for a 2 s lag moves the roll too, LNAV handing over to the arc
+// half a second's roll early, 1.5 s after EXEC (30 degrees 0.12 outside,
+// 0.11 off; 150 degrees still 0.23 off). Handed over at EXEC as well, and
+// the integrator held while the bank trails its command by more than
+// 2.5 degrees, every row here stays within 0.08 NM outside and 0.1 NM off,
+// but 0.13 on 150 degrees at FL350; yet held in every arc, the fly-by turns
+// laid for the half second run up to 0.19 NM past their next leg (0.12
+// without), and laid for 2 s too, their small turns roll out 0.09 to 0.11 NM
+// off the straight (0.03) and a hold's parallel entry 0.62 NM off the
+// racetrack (0.54); laid for 2 s alone, they end up to 0.27 NM inside at
+// FL350. The fix added halfway round lays the turn onto it for the course
+// from where the direct-to began, not from the turn's end: on 150 degrees
+// the straight part then leads 2.5 degrees right, 1.3 NM beside the fix,
+// worth 0.03 to 0.045 NM of the settling measured here.
 TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
     const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
     const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};
