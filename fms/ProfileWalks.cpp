@@ -81,8 +81,14 @@ bool countsForDescent(const VnavRecord& v) {
 
 // A constraint the climb honours: not one of the descent, which T/C comes
 // before (the climb would otherwise come down to it and, at a fix that ends
-// the descent, never reach the altitude it walks to).
-bool holdsTheClimb(const VnavRecord& v) { return v.altitudeValid && v.altitudePhase != ALTITUDE_PHASE_DESCENT; }
+// the descent, never reach the altitude it walks to). A go-around makes the
+// missed approach the departure: its own altitudes, built with the arrival's
+// phase, are the ones the climb now goes up to.
+bool holdsTheClimb(const FlightPlanLeg& leg) {
+    const VnavRecord& v = leg.vnav;
+    const bool departuresOwn = leg.trmLeg.procKind == PROC_SID && !leg.trmLeg.altitudeText.empty();
+    return v.altitudeValid && (v.altitudePhase != ALTITUDE_PHASE_DESCENT || departuresOwn);
+}
 
 bool hasSpeedConstraint(const VnavRecord& v) { return v.speedValid && v.speed > 0; }
 
@@ -199,7 +205,7 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             h = std::min(cruise, float(baroAltitude(g_aircraft)));
         }
 
-        if (holdsTheClimb(v)) {
+        if (holdsTheClimb(leg)) {
             const float a = float(v.altitude);
             if (!run.pass && i == 0 && target <= h) {
                 run.reached = h;
@@ -324,7 +330,7 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
 
         // The walk: a leg it goes past counts whole. The legs behind the
         // aircraft are flown: the climb cannot end on them.
-        const bool higherNext = i + 1 < n && holdsTheClimb(plan.legs[i + 1].vnav) &&
+        const bool higherNext = i + 1 < n && holdsTheClimb(plan.legs[i + 1]) &&
                                 plan.legs[i + 1].vnav.altitude > v.altitude;
         if (h >= target && i >= plan.activeLegIndex) {
             run.reached = h;

@@ -3,7 +3,7 @@
 // channels, TO/GA at 300 ft, flaps 15, the gear up, LNAV and VNAV, as a crew
 // flies it. The climb leg to 3000 ft ends where the aircraft reaches the
 // altitude, not where the plan foresaw it, and the direct leg to OSMAN begins
-// with its left turn from there.
+// with its left turn from there. VNAV climbs to the climb leg's altitude.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/MathUtil.h"
+#include "module/SystemQueries.h"
+#include "systems/Adc.h"
 #include "tests/flight/LnavFlightBed.h"
 
 namespace {
@@ -60,6 +62,26 @@ public:
         EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
     }
     GeoPoint here() { return world().flight.state.position; }
+    bool activeIs(const char* ident) const {
+        const FlightPlan& plan = fms.route.actFpl;
+        return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount() &&
+               plan.legs[plan.activeLegIndex].wpt.ident == ident;
+    }
+
+    // The ILS on both channels to 300 ft, TO/GA, flaps 15, the gear up at a
+    // positive rate, LNAV at 400 ft and VNAV at 1000 ft.
+    void goAround() {
+        ap->pressLnav();
+        run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+            "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+            "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+            "event 65698 10239\ncall autopilot adjustIas -30\n"
+            "wait call autopilot getArmedPitchMode = 9 600\n"
+            "wait call radalt getAltitude < 300 120\n"
+            "call autopilot pressToga\nevent 65698 10239\nwait flight vs > 300 30\n"
+            "call mechanisation setGearLever -1\nwait call radalt getAltitude > 400 60\ncall autopilot pressLnav\n"
+            "wait call radalt getAltitude > 1000 120\ncall autopilot pressVnav\n");
+    }
 
     Fms& fms;
 };
@@ -88,21 +110,9 @@ public:
 TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEndedAndIsFlownOnce) {
     ApproachBed b;
     const FlightPlan& plan = b.fms.route.actFpl;
-    const auto activeIs = [&](const char* ident) {
-        return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount() &&
-               plan.legs[plan.activeLegIndex].wpt.ident == ident;
-    };
+    const auto activeIs = [&](const char* ident) { return b.activeIs(ident); };
     ASSERT_TRUE(activeIs("TALIF")) << "direct to TALIF";
-    b.ap->pressLnav();
-    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
-          "event 65698 10239\ncall autopilot adjustIas -30\n"
-          "wait call autopilot getArmedPitchMode = 9 600\n"
-          "wait call radalt getAltitude < 300 120\n"
-          "call autopilot pressToga\nevent 65698 10239\nwait flight vs > 300 30\n"
-          "call mechanisation setGearLever -1\nwait call radalt getAltitude > 400 60\ncall autopilot pressLnav\n"
-          "wait call radalt getAltitude > 1000 120\ncall autopilot pressVnav\n");
+    b.goAround();
     ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
     ASSERT_TRUE(activeIs("(3000)")) << "the missed approach's climb leg";
 
@@ -159,4 +169,57 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
     EXPECT_LT(settled, 0.1) << "off the line to OSMAN from 3 NM on";
     EXPECT_LT(bankWorst, 30 + 0.5);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+}
+
+// VNAV engaged in the go-around's climb flies to the climb leg's altitude,
+// the MCP's, at its own speed: with flaps 15 the flaps' limit speed, far
+// above the manoeuvring speed the go-around left in the MCP. Once the leg
+// ends, the next altitude (the hold's 5000 ft) lies beyond the MCP's: VNAV
+// disconnects and the aircraft is held at 3000 ft at that speed. With the
+// missed approach's altitudes left to the descent (the arrival built them),
+// the climb's profile passed over them: T/C fell at the aircraft, VNAV took
+// the hold's altitude for its target and gave the pitch back to ALT ACQ as
+// soon as it was pressed, and the climb was flown at the go-around's 151 kt.
+TEST(MissedApproachFlight, VnavClimbsToTheClimbLegsAltitudeAtItsOwnSpeed) {
+    ApproachBed b;
+    b.goAround();
+    ASSERT_TRUE(b.activeIs("(3000)")) << "the missed approach's climb leg";
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const VnavRecord& climbLeg = plan.legs[plan.activeLegIndex].vnav;
+    ASSERT_TRUE(climbLeg.altitudeValid && climbLeg.altitudeType == ALTITUDE_AT && climbLeg.altitude == 3000);
+    const float goAroundSpeed = b.ap->mcpIas;
+    const VnavPath& vnav = b.fms.actVnav;
+
+    // Every frame of the climb leg after VNAV was pressed.
+    int framesOutOfVnav = 0, lowestTarget = 99999, highestTarget = 0, speedsApart = 0;
+    std::int32_t targetSpeed = 0;
+    b.flyUntil(120, [&] { return !b.activeIs("(3000)"); }, [&] {
+        if (!b.activeIs("(3000)")) return;
+        if (b.ap->pitchMode != PITCH_VNAV) ++framesOutOfVnav;
+        lowestTarget = std::min(lowestTarget, int(vnav.targetAltitude));
+        highestTarget = std::max(highestTarget, int(vnav.targetAltitude));
+        targetSpeed = vnav.targetCas;
+        if (int(b.ap->mcpIas) != vnav.targetCas) ++speedsApart;
+    });
+    ASSERT_TRUE(b.activeIs("OSMAN")) << "the climb leg never ended";
+    std::printf("[ flight   ] climb leg: VNAV target %d..%d ft at %d kt (go-around %.0f kt), %d frames out of VNAV\n",
+                lowestTarget, highestTarget, targetSpeed, goAroundSpeed, framesOutOfVnav);
+    EXPECT_EQ(framesOutOfVnav, 0) << "VNAV gave up the climb leg";
+    EXPECT_EQ(lowestTarget, 3000);
+    EXPECT_EQ(highestTarget, 3000) << "VNAV climbs to the climb leg's altitude";
+    EXPECT_EQ(speedsApart, 0) << "the MCP shows VNAV's speed";
+    EXPECT_EQ(targetSpeed, std::int32_t(b.fms.adc->flapPlacard)) << "the climb's speed held to the flaps' limit";
+    EXPECT_GT(targetSpeed, goAroundSpeed + 30);
+
+    // Beyond it the hold's altitude lies above the MCP's: held at 3000 ft.
+    double highest = 0;
+    b.flyUntil(90, [] { return false; }, [&] { highest = std::max(highest, b.world().flight.state.altitude); });
+    EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
+    EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
+    EXPECT_LT(highest, 3000 + 200);
+    EXPECT_EQ(vnav.targetAltitude, 5000);
+    bool disconnectShown = false;
+    for (const CduMessage& m : b.fms.messages) disconnectShown = disconnectShown || m.text == "VNAV DISCONNECT";
+    EXPECT_TRUE(disconnectShown) << "the new altitude lies beyond the MCP's";
+    EXPECT_NEAR(indicatedAirspeed(b.aircraft), targetSpeed, 5) << "flown at VNAV's speed, the MCP's since";
 }
