@@ -149,8 +149,10 @@ double strongestTailwind(double inbound, double theta, double windFrom, double w
 
 // The course a leg's path arrives on at a point: that of its last straight
 // piece, if it ends there; else the leg's own. A direct leg's straight part
-// runs from its start turn's end, not from where the direct-to began.
+// runs from its start turn's end, not from where the direct-to began. An
+// intercept leg's rhumb line keeps its course to the end.
 double arrivalCourse(const FlightPlanLeg& leg, const Waypoint& at) {
+    if (leg.pathMode == PATH_INTERCEPT) return leg.course;
     for (auto piece = leg.path.rbegin(); piece != leg.path.rend(); ++piece) {
         // Pieces of no length end a leg of a multiple of 20 NM.
         if (segmentLength(*piece) <= 0.0) continue;
