@@ -14,6 +14,9 @@ bool endsPath(const FlightPlanLeg& leg) { return leg.isDiscontinuity() || leg.is
 
 std::int32_t rightOrLeft(double angle) { return angle >= 0 ? TURN_RIGHT : TURN_LEFT; }
 
+// A path piece ending within this of a fix ends there, NM.
+constexpr double SAME_END = 0.01;
+
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
 // only within one geometry pass of one plan, which changes nothing but
@@ -142,6 +145,24 @@ double strongestTailwind(double inbound, double theta, double windFrom, double w
     if (normalize360(intoTurn) <= std::fabs(theta)) return windSpeed;
     const auto along = [&](double heading) { return windSpeed * std::cos((heading - downwind) * NAV_PI / 180.0); };
     return std::max(along(inbound), along(inbound + theta));
+}
+
+// The course a leg's path arrives on at a point: that of its last straight
+// piece, if it ends there; else the leg's own. A direct leg's straight part
+// runs from its start turn's end, not from where the direct-to began. An
+// intercept leg's rhumb line keeps its course to the end.
+double arrivalCourse(const FlightPlanLeg& leg, const Waypoint& at) {
+    if (leg.pathMode == PATH_INTERCEPT) return leg.course;
+    for (auto piece = leg.path.rbegin(); piece != leg.path.rend(); ++piece) {
+        // Pieces of no length end a leg of a multiple of 20 NM.
+        if (segmentLength(*piece) <= 0.0) continue;
+        if (piece->turnDirection != TURN_NONE ||
+            gcDistance(piece->endLatitude, piece->endLongitude, at.latitude, at.longitude) > SAME_END)
+            break;
+        return gcCourseAtFraction(piece->startLatitude, piece->startLongitude, piece->endLatitude,
+                                  piece->endLongitude, 0.999);
+    }
+    return leg.course;
 }
 
 }  // namespace
@@ -291,7 +312,8 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     double legCourse = gcCourse(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
 
     double inbound = inboundCourse(entry);
-    if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold()) inbound = previous.course;
+    if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold())
+        inbound = arrivalCourse(previous, turnPoint);
     bool ownCourse;
     if (previous.trmLeg.legType == LEG_PI) {
         ownCourse = true;
@@ -308,20 +330,26 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // A climb leg just ended where the aircraft reached its altitude: the
     // turn after it begins now, where the aircraft is.
     const std::int32_t endedBy = previous.trmLeg.legType;
-    const bool flownNow = entry > 0 && geometryList[entry] == activeLegIndex &&
-                          (endedBy == LEG_CA || endedBy == LEG_FA || endedBy == LEG_VA);
+    const bool byAltitude = endedBy == LEG_CA || endedBy == LEG_FA || endedBy == LEG_VA;
+    const bool flownNow = entry > 0 && geometryList[entry] == activeLegIndex && byAltitude;
     double groundSpeed = 0.0;
     double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow);
     // A direct leg starts where the aircraft is, its wings level, as does
     // that turn: it starts where the roll into its bank is half done,
-    // straight ahead on the present track.
+    // straight ahead on the present track. The aircraft passes a fly-over
+    // fix wings level too, and the turn after it starts so as well.
     const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    const bool overFix = entry > 0 && !direct && previous.trmLeg.flyOver != 0 && previous.isRegularLeg() &&
+                         !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI && !previous.isHold();
     double rollIn = 0.0;
-    if ((direct || flownNow) && anticipation > 0.0) {
+    if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
         rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);
     }
+    // A leg too short for the roll keeps the turn from the fix itself rather
+    // than losing a fix of the plan.
+    if (overFix && distance < anticipation + rollIn) rollIn = 0.0;
     if (distance < anticipation + rollIn) return false;
     if (anticipation == 0.0) return true;
 
@@ -342,11 +370,12 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     bool right = arc.turnDirection == TURN_RIGHT;
     GcNav(arc.startLatitude, arc.startLongitude)
         .project(inbound + (right ? 90.0 : -90.0), radius, arc.centreLatitude, arc.centreLongitude);
-    // A direct leg's turn ends on the course that leads on to its fix: the
-    // straight part leaves the arc as the aircraft does, without a corner.
+    // A direct leg's turn, and a fly-over fix's, ends on the course that
+    // leads on to the fix: the straight part leaves the arc as the aircraft
+    // does, without a corner.
     const GcNav centre(arc.centreLatitude, arc.centreLongitude);
     const double fromCentre = centre.distanceTo(fix.latitude, fix.longitude);
-    if (direct && fromCentre > radius) {
+    if ((direct || overFix) && fromCentre > radius) {
         const double tangent = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
         const double onward = centre.courseTo(fix.latitude, fix.longitude) + (right ? tangent : -tangent);
         theta = turnAngle(inbound, onward, arc.turnDirection);

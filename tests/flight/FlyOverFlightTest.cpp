@@ -1,7 +1,7 @@
-// A fly-over fix of a departure flown in LNAV on CMD A at 300 kt, closed loop
-// in the simulator's world: the turn after the fix starts over it, on the
-// course the aircraft arrives on, and the path runs from the turn's end
-// straight to the next fix. The world's true position is measured against
+// A fly-over fix of a departure flown in LNAV on CMD A, closed loop in the
+// simulator's world: the path after the fix runs straight ahead from it while
+// the aircraft rolls into the turn, then round the turn, then from the turn's
+// end straight to the next fix. The world's true position is measured against
 // that path.
 #include <gtest/gtest.h>
 
@@ -21,50 +21,66 @@ namespace {
 
 using host::GeoPoint;
 
-// FOV1 from XALP: direct to the fly-over fix FOVR, then to FNXT, 60 degrees
-// right of the way in; both at or above 11000 ft, where the departure's speed
-// limits end.
+// FOV1 and FOV2 from XALP: direct to the fly-over fix FOVR, then to FNXR,
+// 60 degrees right of the way in (FOV1), or FNXL, 60 degrees left (FOV2);
+// all at or above 11000 ft, where the departure's speed limits end.
 const GeoPoint FOVR = host::travel({47.0, 8.0}, 30, 20);
-const GeoPoint FNXT = host::travel(FOVR, 90, 20);
+const GeoPoint FNXR = host::travel(FOVR, 90, 20);
+const GeoPoint FNXL = host::travel(FOVR, 330, 20);
 
 std::string flyOverSidSql() {
-    char fixes[256];
+    char fixes[320];
     std::snprintf(fixes, sizeof fixes,
                   "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-                  "(61, 'FOVR', %.6f, %.6f, 0, NULL), (62, 'FNXT', %.6f, %.6f, 0, NULL);\n",
-                  FOVR.latitude, FOVR.longitude, FNXT.latitude, FNXT.longitude);
-    char rows[2][200];
-    std::snprintf(rows[0], sizeof rows[0],
-                  "'2', NULL, 'DF', 61, %.6f, %.6f, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '11000A', NULL",
-                  FOVR.latitude, FOVR.longitude);
-    std::snprintf(rows[1], sizeof rows[1],
-                  "'2', NULL, 'TF', 62, %.6f, %.6f, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '11000A', NULL",
-                  FNXT.latitude, FNXT.longitude);
-    return std::string(fixes) + procedureSql(91, 2, "'FOV1', NULL, NULL, NULL", {rows[0], rows[1]}) +
-           "INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES (" + std::to_string(testLegId(91, 0)) +
-           ", 1, NULL);\n";
+                  "(61, 'FOVR', %.6f, %.6f, 0, NULL), (62, 'FNXR', %.6f, %.6f, 0, NULL), "
+                  "(63, 'FNXL', %.6f, %.6f, 0, NULL);\n",
+                  FOVR.latitude, FOVR.longitude, FNXR.latitude, FNXR.longitude, FNXL.latitude, FNXL.longitude);
+    const auto leg = [](const char* type, int id, const GeoPoint& p) {
+        char row[200];
+        std::snprintf(row, sizeof row,
+                      "'2', NULL, '%s', %d, %.6f, %.6f, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '11000A', NULL",
+                      type, id, p.latitude, p.longitude);
+        return std::string(row);
+    };
+    std::string sql = fixes;
+    sql += procedureSql(91, 2, "'FOV1', NULL, NULL, NULL", {leg("DF", 61, FOVR), leg("TF", 62, FNXR)});
+    sql += procedureSql(92, 2, "'FOV2', NULL, NULL, NULL", {leg("DF", 61, FOVR), leg("TF", 63, FNXL)});
+    sql += "INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES (" + std::to_string(testLegId(91, 0)) +
+           ", 1, NULL), (" + std::to_string(testLegId(92, 0)) + ", 1, NULL);\n";
+    return sql;
 }
 
-}  // namespace
+struct FlyOver {
+    const char* name;
+    TurnsFlightLevel level;
+    const char* sid;       // FOV1 turns right after FOVR, FOV2 left
+    const char* next;      // the fix after FOVR
+    double straightBound;  // NM off the straight part from 3 NM after the turn's end
+};
 
-// At 12000 ft and 300 kt with the performance data entered (the legs planned
-// at the speed flown), direct to FOVR, then over it. The turn after a
-// fly-over fix keeps the path its rule lays, which the direct-to's turn no
-// longer follows: the arc from the fix itself (not from where the roll into
-// it is half done) on the course the leg arrives on, then the line from the
-// arc's end to the next fix, and the arc handed to the straight's steering
-// after its fourth chord of six. Flown over the fix with its wings level, the
-// aircraft rolls out 0.26 NM beyond that path (0.35 NM when it arrived on the
-// direct leg as that turn was flown before) and is back within 0.1 NM of the
-// line 8 NM on.
-TEST(FlyOverFlight, TheTurnAfterAFlyOverFixIsFlownOnTheArcFromTheFix) {
-    TurnsFlightBed b({12000, 300, 0, 0, 0}, flyOverSidSql());
+// What the turn after FOVR showed, NM: the farthest outside the path (beyond
+// the arc while abeam it, beyond the straight part's line on the turn's outer
+// side); how far along the straight part the aircraft last stood more than
+// 0.1 NM off it; the farthest off it from 3 NM after the turn's end.
+struct FlyOverSeen {
+    double outside = 0;
+    double within = 0;
+    double settled = 0;
+    double bankWorst = 0;
+    double overFix = 1e9;  // NM, the nearest the aircraft passed FOVR
+    double radius = 0, sweep = 0;
+    bool lnav = false;
+};
+
+FlyOverSeen flyOver(const FlyOver& c) {
+    FlyOverSeen seen;
+    TurnsFlightBed b(c.level, flyOverSidSql());
     b.keys("cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
            "cdu type FL220\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     // The SID as chosen before take-off: chosen in flight it would follow
     // the active leg after a discontinuity.
     b.fms.inFlight = 0;
-    RouteBuilder(b.fms).origin("XALP").runway("27L").destination("XBRV").sid("FOV1").activate().exec();
+    RouteBuilder(b.fms).origin("XALP").runway("27L").destination("XBRV").sid(c.sid).activate().exec();
     b.fms.inFlight = 1;
     b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type FOVR\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     const FlightPlan& plan = b.fms.route.actFpl;
@@ -72,21 +88,30 @@ TEST(FlyOverFlight, TheTurnAfterAFlyOverFixIsFlownOnTheArcFromTheFix) {
         return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount() &&
                plan.legs[plan.activeLegIndex].wpt.ident == ident;
     };
-    ASSERT_TRUE(activeIs("FOVR"));
+    EXPECT_TRUE(activeIs("FOVR")) << c.name;
+    if (!activeIs("FOVR")) return seen;
     b.ap->pressLnav();
     b.bed.frame(0.05);
-    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
-    b.flyUntil(600, [&] { return !activeIs("FOVR"); }, [] {});
-    ASSERT_TRUE(activeIs("FNXT"));
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name;
 
-    // The Part's path: the arc from the fix, then the line to FNXT.
+    b.flyUntil(600, [&] { return !activeIs("FOVR"); },
+               [&] { seen.overFix = std::min(seen.overFix, host::distanceNm(b.here(), FOVR)); });
+    EXPECT_TRUE(activeIs(c.next)) << c.name;
+    if (!activeIs(c.next)) return seen;
+
+    // The path laid: from the fix, the roll into the turn, the turn, then the
+    // line to the next fix.
     const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
-    ASSERT_GE(path.size(), 2u);
-    const PathSegment arc = path[0];
-    ASSERT_EQ(arc.turnDirection, TURN_RIGHT);
-    EXPECT_LT(host::distanceNm(startOf(arc), FOVR), 0.01) << "the turn starts over the fix";
-    const GeoPoint straightStart = startOf(path[1]), straightEnd = endOf(path.back());
-    double outside = 0, within = 0, settled = 0;
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    EXPECT_LT(turn + 1, path.size()) << c.name << ": a turn, then the straight";
+    if (turn + 1 >= path.size()) return seen;
+    const PathSegment arc = path[turn];
+    const bool right = arc.turnDirection == TURN_RIGHT;
+    seen.radius = arc.radius;
+    seen.sweep = arc.sweep;
+    EXPECT_LT(host::distanceNm(startOf(path[0]), FOVR), 0.01) << c.name << ": the path starts over the fix";
+    const GeoPoint straightStart = startOf(path[turn + 1]), straightEnd = endOf(path.back());
     b.flyUntil(
         600,
         [&] {
@@ -95,18 +120,62 @@ TEST(FlyOverFlight, TheTurnAfterAFlyOverFixIsFlownOnTheArcFromTheFix) {
         },
         [&] {
             const GeoPoint p = b.here();
+            seen.overFix = std::min(seen.overFix, host::distanceNm(p, FOVR));
+            seen.bankWorst = std::max(seen.bankWorst, std::fabs(b.world().flight.state.bank));
             const WorldLinePosition x = worldOnLine(straightStart, straightEnd, p);
-            outside = std::max(outside, -x.crossTrack);
+            seen.outside = std::max(seen.outside, right ? -x.crossTrack : x.crossTrack);
             const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
-            if (swept >= 0 && swept <= arc.sweep)
-                outside = std::max(outside, host::distanceNm(centreOf(arc), p) - arc.radius);
-            if (x.alongTrack >= 0 && std::fabs(x.crossTrack) > 0.1) within = x.alongTrack;
-            if (x.alongTrack >= 3) settled = std::max(settled, std::fabs(x.crossTrack));
+            const bool abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
+            if (abeam) seen.outside = std::max(seen.outside, host::distanceNm(centreOf(arc), p) - arc.radius);
+            if (x.alongTrack >= 0 && std::fabs(x.crossTrack) > 0.1) seen.within = x.alongTrack;
+            if (x.alongTrack >= 3) seen.settled = std::max(seen.settled, std::fabs(x.crossTrack));
         });
-    std::printf("[ flight   ] over FOVR at 300 kt: arc of %.2f NM, %.0f degrees; outside %.3f, within 0.1 NM %.2f NM "
-                "after it, %.3f off from 3 NM on\n",
-                arc.radius, arc.sweep, outside, within, settled);
-    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
-    EXPECT_LT(outside, 0.3) << "beyond the fly-over's path";
-    EXPECT_LT(settled, 0.25) << "off the line to FNXT from 3 NM on";
+    seen.lnav = b.ap->rollMode == ROLL_LNAV;
+    return seen;
+}
+
+}  // namespace
+
+// At 12000 ft with the performance data entered (the legs planned at the
+// speed flown), direct to FOVR, then over it and on, 60 degrees right or
+// left, calm and with 20 kt across the way in. The aircraft passes the fix
+// with its wings level, so the turn after it starts where the roll into its
+// bank is half done, on the course the aircraft arrives on, and ends on the
+// course that leads on to the next fix. Laid as an arc from the fix itself,
+// on the course of the direct leg from where the direct-to began (2.3
+// degrees off the one its straight part arrives on) and turning only to the
+// course from the fix to the next fix (6 to 8 degrees short of the line
+// from its end), with the arc left to the straight's steering after its
+// fourth chord of six, the turns at 300 kt were flown 0.24 to 0.48 NM
+// outside and 0.21 to 0.38 NM off the line from 3 NM on. At 300 kt what is
+// left comes from the autopilot's laws: the bank trails the roll command by
+// about 2 s, not the half second the roll-in allows for, so the aircraft
+// ends the arc 0.10 NM outside, and the straight's steering takes the bank
+// off over some 15 s, not at the roll rate: 0.14 NM outside at most and up
+// to 0.12 NM off the line from 3 NM on (allowing the 2 s too leaves 0.09).
+TEST(FlyOverFlight, TheTurnAfterAFlyOverFixIsFlownOnItsPath) {
+    const TurnsFlightLevel fast{12000, 300, 0, 0, 0}, fastWind{12000, 300, 0, 300, 20};
+    const TurnsFlightLevel slow{12000, 250, 0, 0, 0}, slowWind{12000, 250, 0, 300, 20};
+    const FlyOver rows[] = {
+        {"300 kt, calm, 60 right", fast, "FOV1", "FNXR", 0.13},
+        {"300 kt, calm, 60 left", fast, "FOV2", "FNXL", 0.13},
+        {"300 kt, 20 kt from 300, 60 right", fastWind, "FOV1", "FNXR", 0.13},
+        {"300 kt, 20 kt from 300, 60 left", fastWind, "FOV2", "FNXL", 0.13},
+        {"250 kt, calm, 60 right", slow, "FOV1", "FNXR", 0.1},
+        {"250 kt, calm, 60 left", slow, "FOV2", "FNXL", 0.1},
+        {"250 kt, 20 kt from 300, 60 right", slowWind, "FOV1", "FNXR", 0.1},
+        {"250 kt, 20 kt from 300, 60 left", slowWind, "FOV2", "FNXL", 0.1},
+    };
+    for (const FlyOver& c : rows) {
+        const FlyOverSeen seen = flyOver(c);
+        std::printf("[ flight   ] %s: arc of %.2f NM, %.0f degrees; over the fix %.3f; outside %.3f, within 0.1 NM "
+                    "%.2f NM after the turn, %.3f off from 3 NM on, bank %.1f\n",
+                    c.name, seen.radius, seen.sweep, seen.overFix, seen.outside, seen.within, seen.settled,
+                    seen.bankWorst);
+        EXPECT_TRUE(seen.lnav) << c.name << ": still in LNAV";
+        EXPECT_LT(seen.overFix, 0.05) << c.name << ": over the fix";
+        EXPECT_LT(seen.outside, 0.15) << c.name << ": beyond the fly-over's path";
+        EXPECT_LT(seen.settled, c.straightBound) << c.name << ": off the line to the next fix from 3 NM on";
+        EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
+    }
 }

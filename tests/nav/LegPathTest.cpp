@@ -824,3 +824,89 @@ TEST(LegPath, AFirstLegAlreadyFlownKeepsItsPathWhateverTheTrack) {
             << "track " << track << ": the leg flown starts at A";
     }
 }
+
+// The aircraft passes a fly-over fix with its wings level, as it begins a
+// direct leg: the turn after the fix starts straight ahead from it, where the
+// autopilot's roll into the turn's bank is half done, on the course the path
+// arrives on (here the straight part of a direct leg, laid from its own start
+// turn's end), and ends on the course that leads on to the next fix. Without
+// an autopilot to roll, or on a leg too short for the roll, the turn starts
+// over the fix itself.
+TEST(LegPath, TheTurnAfterAFlyOverFixStartsWhereTheRollIsHalfDone) {
+    struct Row {
+        const char* what;
+        double rollRate;
+        double turn;      // degrees from the course A was reached on to B, right positive
+        double distance;  // NM from A to B
+        bool rollIn;      // a straight piece before the arc
+    } rows[] = {
+        {"right, with the autopilot's roll", 5, 90, 20, true},
+        {"left, with the autopilot's roll", 5, -60, 20, true},
+        {"right, without an autopilot", 0, 90, 20, false},
+        {"right, too short for the roll", 5, 90, 2.1, false},
+    };
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        services.turnLaw = FakePlanServices::fixedRadius(2.0);
+        services.rollRate = r.rollRate;
+        services.rollLag = 0.5;
+        services.track = 0;
+        Chain c;
+        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
+        c.add("X", 0, 30);
+        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
+        services.latitude = ppos.latitude;
+        services.longitude = ppos.longitude;
+        // A 40 degrees right of the track flown when the direct-to began.
+        const Waypoint a = fixFrom("A", ppos, 40, 20);
+        FlightPlanLeg over = leg(a);
+        over.trmLeg.flyOver = 1;
+        c.plan.legs.push_back(over);
+        c.plan.recomputeGeometry();
+        ASSERT_TRUE(c.plan.directTo(a)) << r.what;
+        // The direct leg's straight part arrives on its own course, not on
+        // that from where the direct-to began.
+        const PathSegment& arriving = c.plan.legs[0].path.back();
+        ASSERT_EQ(arriving.turnDirection, TURN_NONE) << r.what;
+        const double arrival = gcCourseAtFraction(arriving.startLatitude, arriving.startLongitude, a.latitude,
+                                                  a.longitude, 0.999);
+        EXPECT_GT(std::fabs(headingDelta(float(arrival), float(gcCourse(ppos.latitude, ppos.longitude, a.latitude,
+                                                                         a.longitude)))),
+                  1.0)
+            << r.what;
+        const Waypoint b = fixFrom("B", a, arrival + r.turn, r.distance);
+        c.plan.legs.push_back(leg(b));
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(idents(c.plan), "A B") << r.what << ": no fix lost";
+
+        const std::vector<PathSegment> path = c.plan.legs[1].path;
+        std::size_t turn = 0;
+        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn + 1, path.size()) << r.what << ": a turn, then the straight";
+        EXPECT_NEAR(gcDistance(path[0].startLatitude, path[0].startLongitude, a.latitude, a.longitude), 0, 1e-6)
+            << r.what << ": from the fix";
+        const PathSegment& arc = path[turn];
+        EXPECT_EQ(arc.turnDirection, r.turn > 0 ? TURN_RIGHT : TURN_LEFT) << r.what;
+        EXPECT_NEAR(arc.radius, 2.0, 1e-9) << r.what;
+        const double side = r.turn > 0 ? 90 : -90;
+        EXPECT_NEAR(headingDelta(float(normalize360(arc.startBearing + side)), float(arrival)), 0, 0.05)
+            << r.what << ": the arc starts on the course A was reached on";
+        if (r.rollIn) {
+            ASSERT_EQ(turn, 1u) << r.what << ": a straight piece for the roll into the bank";
+            const PathSegment& roll = path[0];
+            EXPECT_NEAR(gcCourse(roll.startLatitude, roll.startLongitude, roll.endLatitude, roll.endLongitude),
+                        normalize360(arrival), 0.01)
+                << r.what << ": straight ahead";
+            EXPECT_NEAR(segmentLength(roll), rollInDistance(250, bankForTurn(250, 2.0), 5.0, 0.5), 1e-3) << r.what;
+        } else {
+            EXPECT_EQ(turn, 0u) << r.what << ": the arc from the fix";
+        }
+        if (r.distance > 10) {
+            // The arc's tangent at its end is the straight's course to B.
+            const PathSegment& straight = path[turn + 1];
+            const double tangent = normalize360(arc.startBearing + arc.sweep + side);
+            const double onward = gcCourse(straight.startLatitude, straight.startLongitude, b.latitude, b.longitude);
+            EXPECT_NEAR(headingDelta(float(tangent), float(onward)), 0, 0.05) << r.what << ": no corner after the turn";
+        }
+    }
+}
