@@ -910,3 +910,122 @@ TEST(LegPath, TheTurnAfterAFlyOverFixStartsWhereTheRollIsHalfDone) {
         }
     }
 }
+
+// A direct leg's straight part runs from its start turn's end to its fix, and
+// the fly-by turn at the fix onto the next leg is laid on that line: the
+// straight part is one great circle from the turn's end to the next arc's
+// start, with no corner at either end, and the next arc ends on the line
+// from the fix to the next one. A direct leg that needs no start turn keeps
+// the line from where the direct-to began. Laid again outside a pass, as a
+// leg's start asks for it, the turn is the same.
+TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
+    struct Row {
+        const char* what;
+        double rollRate;
+        double toFix;    // degrees from the track flown to the fix, right positive
+        bool startTurn;  // the direct leg starts with a turn
+    } rows[] = {
+        {"150 right, with the autopilot's roll", 5, 150, true},
+        {"90 left, with the autopilot's roll", 5, -90, true},
+        {"90 right, without an autopilot", 0, 90, true},
+        {"straight ahead", 5, 2, false},
+    };
+    // NM: the points of a line and of a turn are placed to a few feet.
+    constexpr double ON_THE_LINE = 0.005;
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        services.turnLaw = FakePlanServices::fixedRadius(2.0);
+        services.rollRate = r.rollRate;
+        services.rollLag = 0.5;
+        services.track = 0;
+        Chain c;
+        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
+        c.add("X", 0, 30);
+        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
+        services.latitude = ppos.latitude;
+        services.longitude = ppos.longitude;
+        const Waypoint a = fixFrom("A", ppos, r.toFix, 20);
+        c.plan.legs.push_back(leg(a));
+        c.plan.recomputeGeometry();
+        ASSERT_TRUE(c.plan.directTo(a)) << r.what;
+        // B 60 degrees right of the course the straight part arrives on.
+        const PathSegment& arriving = c.plan.legs[0].path.back();
+        ASSERT_EQ(arriving.turnDirection, TURN_NONE) << r.what;
+        const double arrival = gcCourseAtFraction(arriving.startLatitude, arriving.startLongitude, a.latitude,
+                                                  a.longitude, 0.999);
+        const Waypoint b = fixFrom("B", a, arrival + 60, 20);
+        c.plan.legs.push_back(leg(b));
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(idents(c.plan), "A B") << r.what;
+
+        const std::vector<PathSegment> path = c.plan.legs[0].path;
+        std::size_t turn = 0;
+        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn, path.size()) << r.what;
+        double fromLat = ppos.latitude, fromLon = ppos.longitude;
+        std::size_t straight = 0;
+        if (r.startTurn) {
+            fromLat = path[turn].endLatitude;
+            fromLon = path[turn].endLongitude;
+            straight = turn + 1;
+        }
+        std::size_t end = straight;
+        while (end < path.size() && path[end].turnDirection == TURN_NONE) ++end;
+        ASSERT_GT(end, straight) << r.what << ": a straight part";
+        ASSERT_EQ(end + 1, path.size()) << r.what << ": then the turn at A";
+        EXPECT_NEAR(gcDistance(path[straight].startLatitude, path[straight].startLongitude, fromLat, fromLon), 0,
+                    1e-9)
+            << r.what << ": the straight part starts at the start turn's end";
+        const auto offTheLine = [&](double latitude, double longitude) {
+            double crossTrack = 0, alongTrack = 0;
+            gcCrossTrack(fromLat, fromLon, a.latitude, a.longitude, latitude, longitude, crossTrack, alongTrack);
+            return std::fabs(crossTrack);
+        };
+        for (std::size_t k = straight; k < end; ++k)
+            EXPECT_LT(offTheLine(path[k].endLatitude, path[k].endLongitude), ON_THE_LINE)
+                << r.what << ", piece " << k << ": on the line from the start turn's end to A";
+        const PathSegment& arc = path[end];
+        ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << r.what;
+        EXPECT_LT(offTheLine(arc.startLatitude, arc.startLongitude), ON_THE_LINE)
+            << r.what << ": the turn at A starts on the straight part's line";
+        EXPECT_NEAR(gcDistance(path[end - 1].endLatitude, path[end - 1].endLongitude, arc.startLatitude,
+                               arc.startLongitude), 0, 1e-9)
+            << r.what;
+        const PathSegment& last = path[end - 1];
+        const double course = gcCourseAtFraction(last.startLatitude, last.startLongitude, last.endLatitude,
+                                                 last.endLongitude, 0.999);
+        EXPECT_NEAR(headingDelta(float(normalize360(arc.startBearing + 90)), float(course)), 0, 0.05)
+            << r.what << ": no corner into the turn at A";
+        if (r.startTurn) {
+            const PathSegment& first = path[straight];
+            const double side = path[turn].turnDirection == TURN_RIGHT ? 90 : -90;
+            const double leaving = gcCourse(first.startLatitude, first.startLongitude, first.endLatitude,
+                                            first.endLongitude);
+            EXPECT_NEAR(headingDelta(float(normalize360(path[turn].startBearing + path[turn].sweep + side)),
+                                     float(leaving)),
+                        0, 0.05)
+                << r.what << ": no corner after the start turn";
+        }
+        // The turn's second half ends on the line from A to B.
+        const std::vector<PathSegment>& onward = c.plan.legs[1].path;
+        ASSERT_FALSE(onward.empty()) << r.what;
+        const PathSegment& second = onward.front();
+        ASSERT_EQ(second.turnDirection, TURN_RIGHT) << r.what;
+        double crossTrack = 0, alongTrack = 0;
+        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, second.endLatitude, second.endLongitude,
+                     crossTrack, alongTrack);
+        EXPECT_LT(std::fabs(crossTrack), ON_THE_LINE) << r.what << ": the turn ends on the line to B";
+
+        FlightPlan fresh = c.plan;
+        double anticipation = 0;
+        std::vector<PathSegment> pieces;
+        ASSERT_TRUE(fresh.computeTurn(0, 1, anticipation, pieces)) << r.what;
+        ASSERT_EQ(pieces.size(), 2u) << r.what;
+        EXPECT_NEAR(gcDistance(pieces.front().startLatitude, pieces.front().startLongitude, arc.startLatitude,
+                               arc.startLongitude), 0, 1e-9)
+            << r.what << ": laid again, the same turn";
+        EXPECT_NEAR(gcDistance(pieces.back().endLatitude, pieces.back().endLongitude, second.endLatitude,
+                               second.endLongitude), 0, 1e-9)
+            << r.what << ": laid again, the same turn";
+    }
+}
