@@ -165,31 +165,40 @@ double arrivalCourse(const FlightPlanLeg& leg, const Waypoint& at) {
     return leg.course;
 }
 
-// Where a direct leg's straight part begins: the end of the turn its path
-// starts with, from where the direct-to began, after the run straight ahead
-// while the aircraft rolls in. False when the leg has no such turn. The turn
-// is laid before the rest of the path, which may follow it or not yet.
-bool directStraightStart(const FlightPlanLeg& leg, double& latitude, double& longitude) {
-    if (leg.pathMode != PATH_DIRECT || leg.src.kind == WAYPOINT_NONE || leg.path.empty()) return false;
-    const Waypoint& from = leg.src;
+// Where a leg's straight part begins, when its path starts with a turn that
+// leaves it off the line from the leg's start to its fix: that turn's end,
+// after the run straight ahead while the aircraft rolls in. A direct leg's
+// turn, a fly-over fix's and the one after a climb just flown are such. False
+// when the leg has no start turn, or it ends on that line (a fly-by turn's
+// second half). The turn is laid before the rest of the path, which may
+// follow it or not yet.
+bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fromLongitude, double& latitude,
+                       double& longitude) {
+    const std::int32_t type = leg.trmLeg.legType;
+    if (leg.pathMode == PATH_INTERCEPT || type == LEG_AF || type == LEG_PI || leg.isHold() || leg.path.empty())
+        return false;
     const Waypoint& fix = leg.wpt;
     std::size_t turn = 0;
     if (leg.path[0].turnDirection == TURN_NONE) {
-        // The roll-in keeps the track flown, off the line to the fix; without
-        // a turn the straight part itself starts here, on that line.
+        // The roll-in keeps the course flown, off the line to the fix; on
+        // that line the straight part itself starts here.
         const PathSegment& run = leg.path[0];
         const double runCourse = gcCourse(run.startLatitude, run.startLongitude, run.endLatitude, run.endLongitude);
-        const double toFix = gcCourse(from.latitude, from.longitude, fix.latitude, fix.longitude);
+        const double toFix = gcCourse(fromLatitude, fromLongitude, fix.latitude, fix.longitude);
         if (std::fabs(normalize180(runCourse - toFix)) < 0.01) return false;
         turn = 1;
     }
     if (turn >= leg.path.size() || leg.path[turn].turnDirection == TURN_NONE) return false;
     const PathSegment& startOfTurn = leg.path[0];
-    if (gcDistance(startOfTurn.startLatitude, startOfTurn.startLongitude, from.latitude, from.longitude) > SAME_END)
+    if (gcDistance(startOfTurn.startLatitude, startOfTurn.startLongitude, fromLatitude, fromLongitude) > SAME_END)
         return false;
     const PathSegment& arc = leg.path[turn];
     // A turn ending at the fix leaves no straight part to lay a turn on.
     if (gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude) <= SAME_END) return false;
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(fromLatitude, fromLongitude, fix.latitude, fix.longitude, arc.endLatitude, arc.endLongitude,
+                 crossTrack, alongTrack);
+    if (std::fabs(crossTrack) <= SAME_END) return false;
     latitude = arc.endLatitude;
     longitude = arc.endLongitude;
     return true;
@@ -236,9 +245,10 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     const Waypoint& fix = leg.wpt;
     const Waypoint& nextFix = next.wpt;
     double aLat, aLon;
-    // A direct leg arrives at its fix on its straight part, not on the line
-    // from where the direct-to began.
-    if (!directStraightStart(leg, aLat, aLon)) entryStart(e, aLat, aLon);
+    // The leg arrives at its fix on its straight part, which may not lie on
+    // the line from the leg's start.
+    entryStart(e, aLat, aLon);
+    straightPartStart(leg, aLat, aLon, aLat, aLon);
 
     double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
     double outbound = gcCourse(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude);

@@ -1029,3 +1029,119 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
             << r.what << ": laid again, the same turn";
     }
 }
+
+// The turn after a fly-over fix, and the one after a climb just flown, leave
+// the next leg off the line from its start: its straight part runs from the
+// turn's end, and the fly-by turn at its fix is laid on that part. The
+// straight part is one great circle from the start turn's end to the next
+// arc's start, with no corner into that arc, which ends on the line to the
+// fix after. Laid again on a copy of the plan, the turn is the same.
+TEST(LegPath, TheTurnAfterAFlyOverFixOrAClimbIsFollowedByAStraightPartTheNextTurnIsLaidOn) {
+    struct Row {
+        const char* what;
+        bool climb;   // a climb leg just flown, then a DF leg; else a fly-over fix, then a TF leg
+        double turn;  // degrees from the course flown to the leg's fix, right positive
+        double atFix;  // degrees of the turn at the leg's fix, right positive
+    } rows[] = {
+        {"fly-over, 90 right, then 60 right", false, 90, 60},
+        {"fly-over, 150 right, then 90 left", false, 150, -90},
+        {"fly-over, 60 left, then 120 left", false, -60, -120},
+        {"climb flown, 160 left, then 60 right", true, -160, 60},
+    };
+    // NM: the points of a line and of a turn are placed to a few feet.
+    constexpr double ON_THE_LINE = 0.005;
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        services.turnLaw = FakePlanServices::fixedRadius(2.0);
+        services.rollRate = 5;
+        services.rollLag = 0.5;
+        services.track = 0;
+        Chain c;
+        c.plan.defaultSpeed = 250;  // kt true at sea level
+        if (r.climb) {
+            services.flownTrueAirspeed = 212;
+            services.flownBankLimit = 25;
+            FlightPlanLeg& climb = c.add("(3000)", 0, 2, LEG_CA);
+            climb.vnav.altitude = 3000;
+            climb.trmLeg.flyOver = 1;  // as before every DF leg
+            c.add("A", r.turn, 20, LEG_DF).trmLeg.turnDirection = r.turn > 0 ? TURN_RIGHT : TURN_LEFT;
+        } else {
+            c.add("X", 0, 30).trmLeg.flyOver = 1;
+            c.add("A", r.turn, 20);
+        }
+        const Waypoint a = c.last;
+        c.plan.activeLegIndex = 1;
+        c.plan.recomputeGeometry();
+        const std::vector<PathSegment>& laid = c.plan.legs[1].path;
+        std::size_t turn = 0;
+        while (turn < laid.size() && laid[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn + 1, laid.size()) << r.what << ": a start turn, then the straight";
+        const PathSegment& arriving = laid.back();
+        ASSERT_EQ(arriving.turnDirection, TURN_NONE) << r.what;
+        const double arrival = gcCourseAtFraction(arriving.startLatitude, arriving.startLongitude, a.latitude,
+                                                  a.longitude, 0.999);
+        c.add("B", arrival + r.atFix, 20);
+        const Waypoint b = c.last;
+        c.plan.recomputeGeometry();
+        ASSERT_EQ(idents(c.plan), r.climb ? "(3000) A B" : "X A B") << r.what;
+
+        const std::vector<PathSegment> path = c.plan.legs[1].path;
+        turn = 0;
+        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn, path.size()) << r.what;
+        const double fromLat = path[turn].endLatitude, fromLon = path[turn].endLongitude;
+        const std::size_t straight = turn + 1;
+        std::size_t end = straight;
+        while (end < path.size() && path[end].turnDirection == TURN_NONE) ++end;
+        ASSERT_GT(end, straight) << r.what << ": a straight part";
+        ASSERT_EQ(end + 1, path.size()) << r.what << ": then the turn at A";
+        EXPECT_NEAR(gcDistance(path[straight].startLatitude, path[straight].startLongitude, fromLat, fromLon), 0,
+                    1e-9)
+            << r.what << ": the straight part starts at the start turn's end";
+        const auto offTheLine = [&](double latitude, double longitude) {
+            double crossTrack = 0, alongTrack = 0;
+            gcCrossTrack(fromLat, fromLon, a.latitude, a.longitude, latitude, longitude, crossTrack, alongTrack);
+            return std::fabs(crossTrack);
+        };
+        for (std::size_t k = straight; k < end; ++k)
+            EXPECT_LT(offTheLine(path[k].endLatitude, path[k].endLongitude), ON_THE_LINE)
+                << r.what << ", piece " << k << ": on the line from the start turn's end to A";
+        const PathSegment& arc = path[end];
+        ASSERT_EQ(arc.turnDirection, r.atFix > 0 ? TURN_RIGHT : TURN_LEFT) << r.what;
+        EXPECT_LT(offTheLine(arc.startLatitude, arc.startLongitude), ON_THE_LINE)
+            << r.what << ": the turn at A starts on the straight part's line";
+        EXPECT_NEAR(gcDistance(path[end - 1].endLatitude, path[end - 1].endLongitude, arc.startLatitude,
+                               arc.startLongitude), 0, 1e-9)
+            << r.what;
+        const PathSegment& last = path[end - 1];
+        const double course = gcCourseAtFraction(last.startLatitude, last.startLongitude, last.endLatitude,
+                                                 last.endLongitude, 0.999);
+        const double side = r.atFix > 0 ? 90 : -90;
+        // Degrees: a fly-by turn is laid on the line's course at the fix,
+        // which going west or east differs by a few hundredths from that at
+        // the turn's start.
+        EXPECT_NEAR(headingDelta(float(normalize360(arc.startBearing + side)), float(course)), 0, 0.1)
+            << r.what << ": no corner into the turn at A";
+
+        const std::vector<PathSegment>& onward = c.plan.legs[2].path;
+        ASSERT_FALSE(onward.empty()) << r.what;
+        const PathSegment& second = onward.front();
+        ASSERT_EQ(second.turnDirection, arc.turnDirection) << r.what;
+        double crossTrack = 0, alongTrack = 0;
+        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, second.endLatitude, second.endLongitude,
+                     crossTrack, alongTrack);
+        EXPECT_LT(std::fabs(crossTrack), ON_THE_LINE) << r.what << ": the turn ends on the line to B";
+
+        FlightPlan copy = c.plan;
+        double anticipation = 0;
+        std::vector<PathSegment> pieces;
+        ASSERT_TRUE(copy.computeTurn(1, 2, anticipation, pieces)) << r.what;
+        ASSERT_EQ(pieces.size(), 2u) << r.what;
+        EXPECT_NEAR(gcDistance(pieces.front().startLatitude, pieces.front().startLongitude, arc.startLatitude,
+                               arc.startLongitude), 0, 1e-9)
+            << r.what << ": laid again, the same turn";
+        EXPECT_NEAR(gcDistance(pieces.back().endLatitude, pieces.back().endLongitude, second.endLatitude,
+                               second.endLongitude), 0, 1e-9)
+            << r.what << ": laid again, the same turn";
+    }
+}
