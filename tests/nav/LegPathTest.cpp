@@ -911,6 +911,74 @@ TEST(LegPath, TheTurnAfterAFlyOverFixStartsWhereTheRollIsHalfDone) {
     }
 }
 
+namespace {
+
+// The leg at `entry` has its straight part from (fromLat, fromLon), pieces
+// from `straight` on: one great circle to its fix, the turn at the fix
+// starting on it without a corner (within cornerTolerance degrees) and its
+// second half ending on the line from the fix to `next`; laid again on a copy
+// of the plan, the turn is the same.
+void expectTheTurnAtTheFixLaidOnTheStraightPart(const std::string& what, const FlightPlan& plan, int entry,
+                                                std::size_t straight, double fromLat, double fromLon,
+                                                const Waypoint& fix, const Waypoint& next, double cornerTolerance) {
+    // NM: the points of a line and of a turn are placed to a few feet.
+    constexpr double ON_THE_LINE = 0.005;
+    const std::vector<PathSegment>& path = plan.legs[entry].path;
+    std::size_t end = straight;
+    while (end < path.size() && path[end].turnDirection == TURN_NONE) ++end;
+    ASSERT_GT(end, straight) << what << ": a straight part";
+    ASSERT_EQ(end + 1, path.size()) << what << ": then the turn at " << fix.ident;
+    EXPECT_NEAR(gcDistance(path[straight].startLatitude, path[straight].startLongitude, fromLat, fromLon), 0, 1e-9)
+        << what << ": the straight part starts at the start turn's end";
+    const auto offTheLine = [&](double latitude, double longitude) {
+        double crossTrack = 0, alongTrack = 0;
+        gcCrossTrack(fromLat, fromLon, fix.latitude, fix.longitude, latitude, longitude, crossTrack, alongTrack);
+        return std::fabs(crossTrack);
+    };
+    for (std::size_t k = straight; k < end; ++k)
+        EXPECT_LT(offTheLine(path[k].endLatitude, path[k].endLongitude), ON_THE_LINE)
+            << what << ", piece " << k << ": on the line from the start turn's end to " << fix.ident;
+    const PathSegment& arc = path[end];
+    ASSERT_NE(arc.turnDirection, TURN_NONE) << what;
+    EXPECT_LT(offTheLine(arc.startLatitude, arc.startLongitude), ON_THE_LINE)
+        << what << ": the turn at the fix starts on the straight part's line";
+    EXPECT_NEAR(
+        gcDistance(path[end - 1].endLatitude, path[end - 1].endLongitude, arc.startLatitude, arc.startLongitude), 0,
+        1e-9)
+        << what;
+    const PathSegment& last = path[end - 1];
+    const double course =
+        gcCourseAtFraction(last.startLatitude, last.startLongitude, last.endLatitude, last.endLongitude, 0.999);
+    const double side = arc.turnDirection == TURN_RIGHT ? 90 : -90;
+    EXPECT_NEAR(headingDelta(float(normalize360(arc.startBearing + side)), float(course)), 0, cornerTolerance)
+        << what << ": no corner into the turn at the fix";
+
+    const std::vector<PathSegment>& onward = plan.legs[entry + 1].path;
+    ASSERT_FALSE(onward.empty()) << what;
+    const PathSegment& second = onward.front();
+    ASSERT_EQ(second.turnDirection, arc.turnDirection) << what;
+    double crossTrack = 0, alongTrack = 0;
+    gcCrossTrack(fix.latitude, fix.longitude, next.latitude, next.longitude, second.endLatitude, second.endLongitude,
+                 crossTrack, alongTrack);
+    EXPECT_LT(std::fabs(crossTrack), ON_THE_LINE) << what << ": the turn ends on the line to " << next.ident;
+
+    FlightPlan copy = plan;
+    double anticipation = 0;
+    std::vector<PathSegment> pieces;
+    ASSERT_TRUE(copy.computeTurn(entry, entry + 1, anticipation, pieces)) << what;
+    ASSERT_EQ(pieces.size(), 2u) << what;
+    EXPECT_NEAR(gcDistance(pieces.front().startLatitude, pieces.front().startLongitude, arc.startLatitude,
+                           arc.startLongitude),
+                0, 1e-9)
+        << what << ": laid again, the same turn";
+    EXPECT_NEAR(
+        gcDistance(pieces.back().endLatitude, pieces.back().endLongitude, second.endLatitude, second.endLongitude), 0,
+        1e-9)
+        << what << ": laid again, the same turn";
+}
+
+}  // namespace
+
 // A direct leg's straight part runs from its start turn's end to its fix, and
 // the fly-by turn at the fix onto the next leg is laid on that line: the
 // straight part is one great circle from the turn's end to the next arc's
@@ -930,8 +998,6 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
         {"90 right, without an autopilot", 0, 90, true},
         {"straight ahead", 5, 2, false},
     };
-    // NM: the points of a line and of a turn are placed to a few feet.
-    constexpr double ON_THE_LINE = 0.005;
     for (const Row& r : rows) {
         FakePlanServices services;
         services.turnLaw = FakePlanServices::fixedRadius(2.0);
@@ -968,35 +1034,8 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
             fromLat = path[turn].endLatitude;
             fromLon = path[turn].endLongitude;
             straight = turn + 1;
-        }
-        std::size_t end = straight;
-        while (end < path.size() && path[end].turnDirection == TURN_NONE) ++end;
-        ASSERT_GT(end, straight) << r.what << ": a straight part";
-        ASSERT_EQ(end + 1, path.size()) << r.what << ": then the turn at A";
-        EXPECT_NEAR(gcDistance(path[straight].startLatitude, path[straight].startLongitude, fromLat, fromLon), 0,
-                    1e-9)
-            << r.what << ": the straight part starts at the start turn's end";
-        const auto offTheLine = [&](double latitude, double longitude) {
-            double crossTrack = 0, alongTrack = 0;
-            gcCrossTrack(fromLat, fromLon, a.latitude, a.longitude, latitude, longitude, crossTrack, alongTrack);
-            return std::fabs(crossTrack);
-        };
-        for (std::size_t k = straight; k < end; ++k)
-            EXPECT_LT(offTheLine(path[k].endLatitude, path[k].endLongitude), ON_THE_LINE)
-                << r.what << ", piece " << k << ": on the line from the start turn's end to A";
-        const PathSegment& arc = path[end];
-        ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << r.what;
-        EXPECT_LT(offTheLine(arc.startLatitude, arc.startLongitude), ON_THE_LINE)
-            << r.what << ": the turn at A starts on the straight part's line";
-        EXPECT_NEAR(gcDistance(path[end - 1].endLatitude, path[end - 1].endLongitude, arc.startLatitude,
-                               arc.startLongitude), 0, 1e-9)
-            << r.what;
-        const PathSegment& last = path[end - 1];
-        const double course = gcCourseAtFraction(last.startLatitude, last.startLongitude, last.endLatitude,
-                                                 last.endLongitude, 0.999);
-        EXPECT_NEAR(headingDelta(float(normalize360(arc.startBearing + 90)), float(course)), 0, 0.05)
-            << r.what << ": no corner into the turn at A";
-        if (r.startTurn) {
+            // No corner where the straight part leaves the start turn.
+            ASSERT_LT(straight, path.size()) << r.what;
             const PathSegment& first = path[straight];
             const double side = path[turn].turnDirection == TURN_RIGHT ? 90 : -90;
             const double leaving = gcCourse(first.startLatitude, first.startLongitude, first.endLatitude,
@@ -1006,27 +1045,8 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
                         0, 0.05)
                 << r.what << ": no corner after the start turn";
         }
-        // The turn's second half ends on the line from A to B.
-        const std::vector<PathSegment>& onward = c.plan.legs[1].path;
-        ASSERT_FALSE(onward.empty()) << r.what;
-        const PathSegment& second = onward.front();
-        ASSERT_EQ(second.turnDirection, TURN_RIGHT) << r.what;
-        double crossTrack = 0, alongTrack = 0;
-        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, second.endLatitude, second.endLongitude,
-                     crossTrack, alongTrack);
-        EXPECT_LT(std::fabs(crossTrack), ON_THE_LINE) << r.what << ": the turn ends on the line to B";
-
-        FlightPlan fresh = c.plan;
-        double anticipation = 0;
-        std::vector<PathSegment> pieces;
-        ASSERT_TRUE(fresh.computeTurn(0, 1, anticipation, pieces)) << r.what;
-        ASSERT_EQ(pieces.size(), 2u) << r.what;
-        EXPECT_NEAR(gcDistance(pieces.front().startLatitude, pieces.front().startLongitude, arc.startLatitude,
-                               arc.startLongitude), 0, 1e-9)
-            << r.what << ": laid again, the same turn";
-        EXPECT_NEAR(gcDistance(pieces.back().endLatitude, pieces.back().endLongitude, second.endLatitude,
-                               second.endLongitude), 0, 1e-9)
-            << r.what << ": laid again, the same turn";
+        ASSERT_EQ(path.back().turnDirection, TURN_RIGHT) << r.what;
+        expectTheTurnAtTheFixLaidOnTheStraightPart(r.what, c.plan, 0, straight, fromLat, fromLon, a, b, 0.05);
     }
 }
 
@@ -1048,8 +1068,6 @@ TEST(LegPath, TheTurnAfterAFlyOverFixOrAClimbIsFollowedByAStraightPartTheNextTur
         {"fly-over, 60 left, then 120 left", false, -60, -120},
         {"climb flown, 160 left, then 60 right", true, -160, 60},
     };
-    // NM: the points of a line and of a turn are placed to a few feet.
-    constexpr double ON_THE_LINE = 0.005;
     for (const Row& r : rows) {
         FakePlanServices services;
         services.turnLaw = FakePlanServices::fixedRadius(2.0);
@@ -1091,57 +1109,10 @@ TEST(LegPath, TheTurnAfterAFlyOverFixOrAClimbIsFollowedByAStraightPartTheNextTur
         ASSERT_LT(turn, path.size()) << r.what;
         const double fromLat = path[turn].endLatitude, fromLon = path[turn].endLongitude;
         const std::size_t straight = turn + 1;
-        std::size_t end = straight;
-        while (end < path.size() && path[end].turnDirection == TURN_NONE) ++end;
-        ASSERT_GT(end, straight) << r.what << ": a straight part";
-        ASSERT_EQ(end + 1, path.size()) << r.what << ": then the turn at A";
-        EXPECT_NEAR(gcDistance(path[straight].startLatitude, path[straight].startLongitude, fromLat, fromLon), 0,
-                    1e-9)
-            << r.what << ": the straight part starts at the start turn's end";
-        const auto offTheLine = [&](double latitude, double longitude) {
-            double crossTrack = 0, alongTrack = 0;
-            gcCrossTrack(fromLat, fromLon, a.latitude, a.longitude, latitude, longitude, crossTrack, alongTrack);
-            return std::fabs(crossTrack);
-        };
-        for (std::size_t k = straight; k < end; ++k)
-            EXPECT_LT(offTheLine(path[k].endLatitude, path[k].endLongitude), ON_THE_LINE)
-                << r.what << ", piece " << k << ": on the line from the start turn's end to A";
-        const PathSegment& arc = path[end];
-        ASSERT_EQ(arc.turnDirection, r.atFix > 0 ? TURN_RIGHT : TURN_LEFT) << r.what;
-        EXPECT_LT(offTheLine(arc.startLatitude, arc.startLongitude), ON_THE_LINE)
-            << r.what << ": the turn at A starts on the straight part's line";
-        EXPECT_NEAR(gcDistance(path[end - 1].endLatitude, path[end - 1].endLongitude, arc.startLatitude,
-                               arc.startLongitude), 0, 1e-9)
-            << r.what;
-        const PathSegment& last = path[end - 1];
-        const double course = gcCourseAtFraction(last.startLatitude, last.startLongitude, last.endLatitude,
-                                                 last.endLongitude, 0.999);
-        const double side = r.atFix > 0 ? 90 : -90;
+        ASSERT_EQ(path.back().turnDirection, r.atFix > 0 ? TURN_RIGHT : TURN_LEFT) << r.what;
         // Degrees: a fly-by turn is laid on the line's course at the fix,
         // which going west or east differs by a few hundredths from that at
         // the turn's start.
-        EXPECT_NEAR(headingDelta(float(normalize360(arc.startBearing + side)), float(course)), 0, 0.1)
-            << r.what << ": no corner into the turn at A";
-
-        const std::vector<PathSegment>& onward = c.plan.legs[2].path;
-        ASSERT_FALSE(onward.empty()) << r.what;
-        const PathSegment& second = onward.front();
-        ASSERT_EQ(second.turnDirection, arc.turnDirection) << r.what;
-        double crossTrack = 0, alongTrack = 0;
-        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, second.endLatitude, second.endLongitude,
-                     crossTrack, alongTrack);
-        EXPECT_LT(std::fabs(crossTrack), ON_THE_LINE) << r.what << ": the turn ends on the line to B";
-
-        FlightPlan copy = c.plan;
-        double anticipation = 0;
-        std::vector<PathSegment> pieces;
-        ASSERT_TRUE(copy.computeTurn(1, 2, anticipation, pieces)) << r.what;
-        ASSERT_EQ(pieces.size(), 2u) << r.what;
-        EXPECT_NEAR(gcDistance(pieces.front().startLatitude, pieces.front().startLongitude, arc.startLatitude,
-                               arc.startLongitude), 0, 1e-9)
-            << r.what << ": laid again, the same turn";
-        EXPECT_NEAR(gcDistance(pieces.back().endLatitude, pieces.back().endLongitude, second.endLatitude,
-                               second.endLongitude), 0, 1e-9)
-            << r.what << ": laid again, the same turn";
+        expectTheTurnAtTheFixLaidOnTheStraightPart(r.what, c.plan, 1, straight, fromLat, fromLon, a, b, 0.1);
     }
 }
