@@ -240,7 +240,9 @@ double LnavTick::straightHandover() const {
     // loop's lag: begun that lag and half the roll early, the roll is centred
     // on the arc's start, as near the arc as a rolling aircraft flies.
     const double gs = in_.irsGroundSpeed;
-    return rollInDistance(gs, bankForTurn(gs, turn.radius), in_.rollRate, in_.rollLag);
+    const double lag =
+        int(next) == leg_->directStartTurn() ? std::max(in_.rollLag, DIRECT_TURN_ROLL_LAG) : in_.rollLag;
+    return rollInDistance(gs, bankForTurn(gs, turn.radius), in_.rollRate, lag);
 }
 
 bool LnavTick::arcLeg() {

@@ -23,6 +23,8 @@ double limitedTo(double value, double limit) { return clampBetween(-limit, limit
 // LNAV's track law banks no more than this with the flaps at or beyond this.
 constexpr double LNAV_FLAPS_BANK = 20;  // degrees
 constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
+// The bank is still rolling in while it trails its command by more than this, degrees.
+constexpr double ROLL_IN_BANK_GAP = 2.5;
 
 }  // namespace
 
@@ -240,7 +242,14 @@ void Autopilot::lnavLaw() {
         // Toward the arc whichever way the turn goes: the cross-track error
         // is positive right of the path in both.
         const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
+        const double correction = turnRateController.output;
         turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
+        // Rolling into a direct leg's start turn from wings level the turn
+        // rate lags by the roll, not by any error of the path: wound up
+        // meanwhile, the correction carried the long turns at altitude 0.3 NM
+        // inside their arc. It holds until the bank has caught up.
+        if (leg.carriedValue == leg.directStartTurn() && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
+            turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
         if (indicatedAirspeed(aircraft) < lnavMaxBankIas) b = limitedTo(b, lnavMaxBank);

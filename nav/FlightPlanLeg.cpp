@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/MathUtil.h"
+#include "nav/PathGeometry.h"
 
 #include "core/SavedBlock.h"
 
@@ -18,6 +19,16 @@ bool FlightPlanLeg::isRegularLeg() const {
 
 bool FlightPlanLeg::isFlyOver() const {
     return trmLeg.flyOver != 0 || trmLeg.legType == LEG_AF || isHold();
+}
+
+int FlightPlanLeg::directStartTurn() const {
+    if (pathMode != PATH_DIRECT || src.kind == WAYPOINT_NONE || path.empty()) return -1;
+    const std::size_t turn = path[0].turnDirection == TURN_NONE ? 1 : 0;
+    // A turn with no straight part after it is the fly-by turn at the fix.
+    if (turn + 1 >= path.size() || path[turn].turnDirection == TURN_NONE ||
+        path[turn + 1].turnDirection != TURN_NONE || segmentLength(path[turn + 1]) <= 0.0)
+        return -1;
+    return int(turn);
 }
 
 bool FlightPlanLeg::hasNamedFix() const {

@@ -77,6 +77,10 @@ public:
     // Not a discontinuity, has a fix, and not FM or VM.
     bool isRegularLeg() const;
     bool isFlyOver() const;
+    // The piece of the turn a direct leg starts with (after the run straight
+    // ahead while the aircraft rolls in, and before its straight part), -1
+    // when it starts without one.
+    int directStartTurn() const;
     // Not a discontinuity, has a fix, and the ident does not begin with "(".
     bool hasNamedFix() const;
     bool hasAltitudeConstraint() const;

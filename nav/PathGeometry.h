@@ -37,6 +37,12 @@ double bankForTurn(double groundSpeed, double radius);
 // second), and the time (s) the bank trails a ramping command. None without
 // a roll rate.
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag);
+// Seconds the bank trails the command into a direct leg's start turn, rolled
+// into from wings level on the arc's steering with its turn-rate correction
+// held: the roll loop's half second and the aileron loop's rise. The fly-by
+// turns keep the roll loop's lag alone, the correction winding up while the
+// aircraft rolls in making up the rest.
+inline constexpr double DIRECT_TURN_ROLL_LAG = 2.0;
 
 // Whole feet of an altitude, towards zero; false for a value that is not a number.
 bool truncateToFeet(double altitude, std::int32_t& feet);

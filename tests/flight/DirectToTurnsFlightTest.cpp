@@ -147,36 +147,26 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
 // straight's steering, its roll out never later than centred on its end.
 // Executing a change halfway round lays the plan again: the turn stays where
 // it was laid, from the track flown when the direct-to began (laid from the
-// track flown halfway round, it put the aircraft up to 1.7 NM off). At FL350
-// what is left comes from the autopilot and its laws, not the arc's place.
-// The bank trails the roll command by about 2 s (its rise is centred 1.9 to
-// 2.0 s later than a roll at the roll rate, at both levels), not the half
-// second of the roll loop's own lag the roll-in allows for; the arc's
-// turn-rate integrator, winding up by about half a degree of bank while the
-// aircraft rolls in, makes up for most of it. At 450 kt that integrator and
-// the cross-track term swing slowly: on 150 degrees (an arc of 175 degrees,
-// three minutes of turning) the aircraft drifts 0.12 NM outside, comes back
-// and is 0.3 NM inside at the arc's end, 0.19 to 0.23 NM off the straight
-// part 3 NM on; on 30 degrees the straight's steering takes the bank off
-// over some 30 s and the track runs on past the course: 0.14 NM outside,
-// 0.13 NM off 3 NM on. Measured (before the turn onto the added fix was laid
-// on the straight part, below) and left as they are: the direct leg's turn
-// alone laid for a 2 s lag moves the roll too, LNAV handing over to the arc
-// half a second's roll early, 1.5 s after EXEC (30 degrees 0.12 outside,
-// 0.11 off; 150 degrees still 0.23 off). Handed over at EXEC as well, and
-// the integrator held while the bank trails its command by more than
-// 2.5 degrees, every row here stays within 0.08 NM outside and 0.1 NM off,
-// but 0.13 on 150 degrees at FL350; yet held in every arc, the fly-by turns
-// laid for the half second run up to 0.19 NM past their next leg (0.12
-// without), and laid for 2 s too, their small turns roll out 0.09 to 0.11 NM
-// off the straight (0.03) and a hold's parallel entry 0.62 NM off the
-// racetrack (0.54); laid for 2 s alone, they end up to 0.27 NM inside at
-// FL350. The fix added halfway round lays the turn onto it on the straight
-// part, from the direct leg's turn's end. Laid for the course from where the
-// direct-to began, on 150 degrees the straight part left the turn's end
-// with a corner, 2.5 degrees right of the line to the fix, and ended 1.3 NM
-// beside it: 0.24 to 0.27 NM off 3 NM on, within 0.1 NM 8.3 to 9 NM after
-// the turn (7 to 8.1 now); on 30 degrees 0.15 NM outside and 0.14 NM off.
+// track flown halfway round, it put the aircraft up to 1.7 NM off).
+// From wings level the bank trails its command by about 2 s (its rise is
+// centred 1.9 to 2.0 s later than a roll at the roll rate), not the roll
+// loop's half second; and the arc's turn-rate correction, winding up by half
+// a degree of bank while the aircraft rolled in, swung slowly at 450 kt: on
+// 150 degrees (an arc of 175 degrees, three minutes of turning) the aircraft
+// drifted 0.12 NM outside, came back and was 0.3 NM inside at the arc's end,
+// 0.19 to 0.23 NM off the straight part 3 NM on; on 30 degrees 0.14 NM
+// outside and 0.13 off. The start turn now allows for the 2 s and the
+// correction holds while the aircraft rolls into it: laid for 2 s alone, the
+// 150 degree turn at FL350 still ends 0.2 NM inside and is 0.15 NM off 3 NM
+// on; the correction held alone, the turns at FL350 run 0.17 to 0.19 NM
+// outside. Both, the arc is flown within 0.07 NM; what is left at FL350 on
+// 150 degrees is the straight's steering, which banks 30 degrees through the
+// turn's last sixth and takes the bank off over some 30 s (0.10 NM off 3 NM
+// on, calm), the settling at that level that is accepted. The fix added
+// halfway round lays the turn onto it on the straight part, from the direct
+// leg's turn's end (laid for the course from where the direct-to began, on
+// 150 degrees the straight part left the turn's end with a corner, 2.5
+// degrees right of the line to the fix, and ended 1.3 NM beside it).
 TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
     const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
     const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};
@@ -187,12 +177,12 @@ TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
         {"250 kt at 8000 ft, 20 kt from the west, 30 right", lowWind, 30, 12, 0.15, 0.1},
         {"250 kt at 8000 ft, 20 kt from the west, 90 left", lowWind, -90, 14, 0.15, 0.1},
         {"250 kt at 8000 ft, 20 kt from the west, 150 right", lowWind, 150, 20, 0.15, 0.1},
-        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.15, 0.14},
+        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.15, 0.1},
         {"M.78 at FL350, calm, 90 left", high, -90, 25, 0.15, 0.1},
-        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.15, 0.25},
-        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.15, 0.14},
+        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.15, 0.13},
+        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.15, 0.1},
         {"M.78 at FL350, 20 kt from the west, 90 left", highWind, -90, 25, 0.15, 0.1},
-        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.15, 0.25},
+        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.15, 0.13},
     };
     for (const DirectTo& d : rows) {
         const DirectToSeen seen = flyDirectTo(d);

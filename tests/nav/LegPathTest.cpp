@@ -714,12 +714,15 @@ TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
             EXPECT_NEAR(gcDistance(roll.startLatitude, roll.startLongitude, ppos.latitude, ppos.longitude), 0, 1e-6);
             EXPECT_NEAR(gcCourse(roll.startLatitude, roll.startLongitude, roll.endLatitude, roll.endLongitude), 0, 0.01)
                 << "straight ahead on the track";
-            const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, 0.5);
-            EXPECT_NEAR(expected, 250.0 / 3600 * (std::atan(250.0 * 250 / (11.23 * 2 * 6076.1)) * 57.29578 / 10 + 0.5),
+            // The bank trails its command from wings level by the lag of the
+            // roll and aileron loops together, not the roll loop's alone.
+            const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, DIRECT_TURN_ROLL_LAG);
+            EXPECT_NEAR(expected, 250.0 / 3600 * (std::atan(250.0 * 250 / (11.23 * 2 * 6076.1)) * 57.29578 / 10 + 2.0),
                         1e-3);
-            EXPECT_NEAR(segmentLength(roll), expected, 1e-3) << "half the roll and the loop's lag at 250 kt";
+            EXPECT_NEAR(segmentLength(roll), expected, 1e-3) << "half the roll and the bank's lag at 250 kt";
             turn = 1;
         }
+        EXPECT_EQ(direct.directStartTurn(), int(turn)) << which;
         const PathSegment& arc = path[turn];
         ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << which;
         EXPECT_NEAR(arc.radius, 2.0, 1e-9) << which;
@@ -1028,6 +1031,9 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
         std::size_t turn = 0;
         while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
         ASSERT_LT(turn, path.size()) << r.what;
+        // The autopilot holds its turn-rate correction while rolling into the
+        // start turn only, never into the turn at the fix.
+        EXPECT_EQ(c.plan.legs[0].directStartTurn(), r.startTurn ? int(turn) : -1) << r.what;
         double fromLat = ppos.latitude, fromLon = ppos.longitude;
         std::size_t straight = 0;
         if (r.startTurn) {
