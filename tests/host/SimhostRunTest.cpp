@@ -177,7 +177,9 @@ TEST(SimhostRun, CtrlCStopsAtAFrameAndLeavesTheRecordingAndTraceWhole) {
     const std::string text = out.read("run.txt");
     ASSERT_TRUE(WIFEXITED(status)) << "stopped by itself, not killed: " << text;
     EXPECT_EQ(WEXITSTATUS(status), 130) << text;
-    const size_t at = text.find("day.scn: stopped at line 4, 0:00:");
+    // On a loaded machine the run can pass its first simulated minute before
+    // the signal is sent.
+    const size_t at = text.find("day.scn: stopped at line 4, 0:");
     ASSERT_NE(at, std::string::npos) << text;
     const double reached = std::stod(text.substr(text.find('(', at) + 1));
 
