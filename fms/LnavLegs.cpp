@@ -237,11 +237,13 @@ double LnavTick::straightHandover() const {
         return STRAIGHT_HANDOVER;
     // The arc's bank is commanded at once where it takes over, and reached at
     // the autopilot's roll rate, the bank trailing the command by the roll
-    // loop's lag: begun that lag and half the roll early, the roll is centred
-    // on the arc's start, as near the arc as a rolling aircraft flies.
+    // loop's lag (from wings level into a leg's start turn, the longer lag
+    // its roll-in piece was laid for): begun that lag and half the roll
+    // early, the roll is centred on the arc's start, as near the arc as a
+    // rolling aircraft flies.
     const double gs = in_.irsGroundSpeed;
     const double lag =
-        int(next) == leg_->directStartTurn() ? std::max(in_.rollLag, DIRECT_TURN_ROLL_LAG) : in_.rollLag;
+        int(next) == leg_->wingsLevelStartTurn() ? std::max(in_.rollLag, START_TURN_ROLL_LAG) : in_.rollLag;
     return rollInDistance(gs, bankForTurn(gs, turn.radius), in_.rollRate, lag);
 }
 

@@ -244,11 +244,12 @@ void Autopilot::lnavLaw() {
         const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
         const double correction = turnRateController.output;
         turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
-        // Rolling into a direct leg's start turn from wings level the turn
-        // rate lags by the roll, not by any error of the path: wound up
-        // meanwhile, the correction carried the long turns at altitude 0.3 NM
+        // Rolling into the turn a leg starts with from wings level (after a
+        // direct-to, a fly-over fix or a climb) the turn rate lags by the
+        // roll, not by any error of the path: wound up meanwhile, the
+        // correction carried a direct leg's long turns at altitude 0.3 NM
         // inside their arc. It holds until the bank has caught up.
-        if (leg.carriedValue == leg.directStartTurn() && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
+        if (leg.carriedValue == leg.wingsLevelStartTurn() && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;

@@ -21,14 +21,16 @@ bool FlightPlanLeg::isFlyOver() const {
     return trmLeg.flyOver != 0 || trmLeg.legType == LEG_AF || isHold();
 }
 
-int FlightPlanLeg::directStartTurn() const {
-    if (pathMode != PATH_DIRECT || src.kind == WAYPOINT_NONE || path.empty()) return -1;
-    const std::size_t turn = path[0].turnDirection == TURN_NONE ? 1 : 0;
-    // A turn with no straight part after it is the fly-by turn at the fix.
-    if (turn + 1 >= path.size() || path[turn].turnDirection == TURN_NONE ||
-        path[turn + 1].turnDirection != TURN_NONE || segmentLength(path[turn + 1]) <= 0.0)
+int FlightPlanLeg::wingsLevelStartTurn() const {
+    // Holds, procedure turns, arcs and intercept legs are laid by rules of their own.
+    if (isHold() || trmLeg.legType == LEG_PI || trmLeg.legType == LEG_AF || pathMode == PATH_INTERCEPT) return -1;
+    // Only such a turn follows a straight piece and is followed by one: the
+    // fly-by turn at the fix ends the path, and the second half of the one
+    // before begins it.
+    if (path.size() < 3 || path[0].turnDirection != TURN_NONE || path[1].turnDirection == TURN_NONE ||
+        path[2].turnDirection != TURN_NONE || segmentLength(path[2]) <= 0.0)
         return -1;
-    return int(turn);
+    return 1;
 }
 
 bool FlightPlanLeg::hasNamedFix() const {

@@ -77,10 +77,11 @@ public:
     // Not a discontinuity, has a fix, and not FM or VM.
     bool isRegularLeg() const;
     bool isFlyOver() const;
-    // The piece of the turn a direct leg starts with (after the run straight
-    // ahead while the aircraft rolls in, and before its straight part), -1
-    // when it starts without one.
-    int directStartTurn() const;
+    // The piece of the turn a leg starts with from wings level, after the
+    // run straight ahead while the aircraft rolls in and before its straight
+    // part (a direct leg's, the one after a fly-over fix or a climb just
+    // flown); -1 when it starts otherwise.
+    int wingsLevelStartTurn() const;
     // Not a discontinuity, has a fix, and the ident does not begin with "(".
     bool hasNamedFix() const;
     bool hasAltitudeConstraint() const;

@@ -387,7 +387,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
-        if (direct) rollLag = std::max(rollLag, DIRECT_TURN_ROLL_LAG);
+        rollLag = std::max(rollLag, START_TURN_ROLL_LAG);
         rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);
     }
     // A leg too short for the roll keeps the turn from the fix itself rather

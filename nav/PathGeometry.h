@@ -37,12 +37,13 @@ double bankForTurn(double groundSpeed, double radius);
 // second), and the time (s) the bank trails a ramping command. None without
 // a roll rate.
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag);
-// Seconds the bank trails the command into a direct leg's start turn, rolled
-// into from wings level on the arc's steering with its turn-rate correction
+// Seconds the bank trails the command into a turn a leg starts with from
+// wings level (a direct leg's, the one after a fly-over fix or a climb just
+// flown), rolled into on the arc's steering with its turn-rate correction
 // held: the roll loop's half second and the aileron loop's rise. The fly-by
 // turns keep the roll loop's lag alone, the correction winding up while the
 // aircraft rolls in making up the rest.
-inline constexpr double DIRECT_TURN_ROLL_LAG = 2.0;
+inline constexpr double START_TURN_ROLL_LAG = 2.0;
 
 // Whole feet of an altitude, towards zero; false for a value that is not a number.
 bool truncateToFeet(double altitude, std::int32_t& feet);

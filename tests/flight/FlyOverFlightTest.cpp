@@ -147,20 +147,21 @@ FlyOverSeen flyOver(const FlyOver& c) {
 // course from the fix to the next fix (6 to 8 degrees short of the line
 // from its end), with the arc left to the straight's steering after its
 // fourth chord of six, the turns at 300 kt were flown 0.24 to 0.48 NM
-// outside and 0.21 to 0.38 NM off the line from 3 NM on. At 300 kt what is
-// left comes from the autopilot's laws: the bank trails the roll command by
-// about 2 s, not the half second the roll-in allows for, so the aircraft
-// ends the arc 0.10 NM outside, and the straight's steering takes the bank
-// off over some 15 s, not at the roll rate: 0.14 NM outside at most and up
-// to 0.12 NM off the line from 3 NM on (allowing the 2 s too leaves 0.09).
+// outside and 0.21 to 0.38 NM off the line from 3 NM on. With the roll-in
+// allowing the roll loop's half second only, while the bank trails the roll
+// command by about 2 s, the aircraft ended the arc 0.10 NM outside at 300 kt
+// and the straight's steering, taking the bank off over some 15 s, left it
+// 0.14 NM outside at most and up to 0.12 NM off the line from 3 NM on; the
+// roll-in now allows the 2 s, and the arc's turn-rate correction holds while
+// the aircraft rolls in.
 TEST(FlyOverFlight, TheTurnAfterAFlyOverFixIsFlownOnItsPath) {
     const TurnsFlightLevel fast{12000, 300, 0, 0, 0}, fastWind{12000, 300, 0, 300, 20};
     const TurnsFlightLevel slow{12000, 250, 0, 0, 0}, slowWind{12000, 250, 0, 300, 20};
     const FlyOver rows[] = {
-        {"300 kt, calm, 60 right", fast, "FOV1", "FNXR", 0.13},
-        {"300 kt, calm, 60 left", fast, "FOV2", "FNXL", 0.13},
-        {"300 kt, 20 kt from 300, 60 right", fastWind, "FOV1", "FNXR", 0.13},
-        {"300 kt, 20 kt from 300, 60 left", fastWind, "FOV2", "FNXL", 0.13},
+        {"300 kt, calm, 60 right", fast, "FOV1", "FNXR", 0.1},
+        {"300 kt, calm, 60 left", fast, "FOV2", "FNXL", 0.1},
+        {"300 kt, 20 kt from 300, 60 right", fastWind, "FOV1", "FNXR", 0.1},
+        {"300 kt, 20 kt from 300, 60 left", fastWind, "FOV2", "FNXL", 0.1},
         {"250 kt, calm, 60 right", slow, "FOV1", "FNXR", 0.1},
         {"250 kt, calm, 60 left", slow, "FOV2", "FNXL", 0.1},
         {"250 kt, 20 kt from 300, 60 right", slowWind, "FOV1", "FNXR", 0.1},

@@ -716,13 +716,14 @@ TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
                 << "straight ahead on the track";
             // The bank trails its command from wings level by the lag of the
             // roll and aileron loops together, not the roll loop's alone.
-            const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, DIRECT_TURN_ROLL_LAG);
+            const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, START_TURN_ROLL_LAG);
             EXPECT_NEAR(expected, 250.0 / 3600 * (std::atan(250.0 * 250 / (11.23 * 2 * 6076.1)) * 57.29578 / 10 + 2.0),
                         1e-3);
             EXPECT_NEAR(segmentLength(roll), expected, 1e-3) << "half the roll and the bank's lag at 250 kt";
             turn = 1;
         }
-        EXPECT_EQ(direct.directStartTurn(), int(turn)) << which;
+        // Without a roll-in there is no roll for the autopilot to wait for.
+        EXPECT_EQ(direct.wingsLevelStartTurn(), rollRate > 0 ? 1 : -1) << which;
         const PathSegment& arc = path[turn];
         ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << which;
         EXPECT_NEAR(arc.radius, 2.0, 1e-9) << which;
@@ -793,7 +794,8 @@ TEST(LegPath, TheTurnAfterAClimbLegIsLaidForHowItIsFlownOnceTheClimbHasEnded) {
         if (r.flownNow) {
             EXPECT_NEAR(bankForTurn(212, arc.radius), 20, 0.05) << r.what << ": at 212 kt, LNAV's 20 degrees";
             ASSERT_EQ(turn, 1u) << r.what << ": a straight piece for the roll into the bank";
-            EXPECT_NEAR(segmentLength(path[0]), rollInDistance(212, 20, 5, 0.5), 0.002) << r.what;
+            EXPECT_NEAR(segmentLength(path[0]), rollInDistance(212, 20, 5, START_TURN_ROLL_LAG), 0.002) << r.what;
+            EXPECT_EQ(c.plan.legs[1].wingsLevelStartTurn(), 1) << r.what;
             EXPECT_NEAR(gcCourse(path[0].startLatitude, path[0].startLongitude, path[0].endLatitude,
                                  path[0].endLongitude),
                         0, 0.01)
@@ -900,7 +902,9 @@ TEST(LegPath, TheTurnAfterAFlyOverFixStartsWhereTheRollIsHalfDone) {
             EXPECT_NEAR(gcCourse(roll.startLatitude, roll.startLongitude, roll.endLatitude, roll.endLongitude),
                         normalize360(arrival), 0.01)
                 << r.what << ": straight ahead";
-            EXPECT_NEAR(segmentLength(roll), rollInDistance(250, bankForTurn(250, 2.0), 5.0, 0.5), 1e-3) << r.what;
+            EXPECT_NEAR(segmentLength(roll), rollInDistance(250, bankForTurn(250, 2.0), 5.0, START_TURN_ROLL_LAG), 1e-3)
+                << r.what;
+            EXPECT_EQ(c.plan.legs[1].wingsLevelStartTurn(), 1) << r.what;
         } else {
             EXPECT_EQ(turn, 0u) << r.what << ": the arc from the fix";
         }
@@ -1033,7 +1037,8 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
         ASSERT_LT(turn, path.size()) << r.what;
         // The autopilot holds its turn-rate correction while rolling into the
         // start turn only, never into the turn at the fix.
-        EXPECT_EQ(c.plan.legs[0].directStartTurn(), r.startTurn ? int(turn) : -1) << r.what;
+        EXPECT_EQ(c.plan.legs[0].wingsLevelStartTurn(), r.startTurn && r.rollRate > 0 ? 1 : -1) << r.what;
+        EXPECT_EQ(c.plan.legs[1].wingsLevelStartTurn(), -1) << r.what << ": a fly-by turn's second half";
         double fromLat = ppos.latitude, fromLon = ppos.longitude;
         std::size_t straight = 0;
         if (r.startTurn) {
