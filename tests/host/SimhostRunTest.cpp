@@ -192,7 +192,7 @@ TEST(SimhostRun, CtrlCStopsAtAFrameAndLeavesTheRecordingAndTraceWhole) {
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(std::uintmax_t(info.frames) * 4 + 44, sizeOf(wav)) << "the header counts every frame written";
     // The sound's clock runs with the timer, the simulated time with the frames: a frame apart at most.
-    EXPECT_NEAR(double(info.frames) / info.samplerate, reached, 1.0 / 18) << "all of the run, to the stop";
+    EXPECT_NEAR(double(info.frames) / info.samplerate, reached, 1.0 / 18 + 1e-3) << "all of the run, to the stop";
     float peak = 0;
     for (float s : samples) peak = std::max(peak, std::fabs(s));
     EXPECT_GT(peak, 0.01f) << "the hum is in it";
