@@ -21,9 +21,12 @@ bool FlightPlanLeg::isFlyOver() const {
     return trmLeg.flyOver != 0 || trmLeg.legType == LEG_AF || isHold();
 }
 
+bool FlightPlanLeg::pathLaidByOwnRules() const {
+    return isHold() || trmLeg.legType == LEG_PI || trmLeg.legType == LEG_AF || pathMode == PATH_INTERCEPT;
+}
+
 int FlightPlanLeg::wingsLevelStartTurn() const {
-    // Holds, procedure turns, arcs and intercept legs are laid by rules of their own.
-    if (isHold() || trmLeg.legType == LEG_PI || trmLeg.legType == LEG_AF || pathMode == PATH_INTERCEPT) return -1;
+    if (pathLaidByOwnRules()) return -1;
     // Only such a turn follows a straight piece and is followed by one: the
     // fly-by turn at the fix ends the path, and the second half of the one
     // before begins it.

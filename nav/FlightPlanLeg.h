@@ -77,6 +77,9 @@ public:
     // Not a discontinuity, has a fix, and not FM or VM.
     bool isRegularLeg() const;
     bool isFlyOver() const;
+    // A hold, procedure turn, DME arc or intercept leg: its path is laid by
+    // rules of its own, without the start turn of the other legs.
+    bool pathLaidByOwnRules() const;
     // The piece of the turn a leg starts with from wings level, after the
     // run straight ahead while the aircraft rolls in and before its straight
     // part (a direct leg's, the one after a fly-over fix or a climb just

@@ -174,9 +174,7 @@ double arrivalCourse(const FlightPlanLeg& leg, const Waypoint& at) {
 // follow it or not yet.
 bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fromLongitude, double& latitude,
                        double& longitude) {
-    const std::int32_t type = leg.trmLeg.legType;
-    if (leg.pathMode == PATH_INTERCEPT || type == LEG_AF || type == LEG_PI || leg.isHold() || leg.path.empty())
-        return false;
+    if (leg.pathLaidByOwnRules() || leg.path.empty()) return false;
     const Waypoint& fix = leg.wpt;
     std::size_t turn = 0;
     if (leg.path[0].turnDirection == TURN_NONE) {

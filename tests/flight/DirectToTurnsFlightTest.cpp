@@ -30,27 +30,18 @@ struct DirectTo {
     double outsideBound, straightBound;
 };
 
-// What a direct-to turn showed, NM: the farthest outside its path (beyond
-// the arc while abeam it, beyond the straight part's line on the turn's
-// outer side); how far along the straight part the aircraft last stood more
-// than 0.1 NM off it; the farthest off it from 3 NM after the turn's end.
+// What a direct-to turn showed: the turn onto its straight part, the most
+// bank, and whether the turn stayed where it was laid.
 struct DirectToSeen {
-    double outside = 0;
-    double within = 0;
-    double settled = 0;
+    TurnOntoLineWatch turn;
     double bankWorst = 0;
-    bool straightReached = false;
-    bool turnKept = true;  // the turn stayed where it was laid
+    bool turnKept = true;
 };
 
 // Along the leg from the start north, the DIR is keyed here, NM.
 constexpr double DIRECT_TO_AT = 4.0;
 // The straight part is watched this far, NM.
 constexpr double STRAIGHT_WATCHED = 12.0;
-// Within this of the straight part counts as on it, NM.
-constexpr double ON_THE_STRAIGHT = 0.1;
-// From this far after the turn's end the aircraft is to stay on it, NM.
-constexpr double SETTLED_AFTER = 3.0;
 
 // Laid again at another altitude, a turn's radius differs by a few feet.
 constexpr double SAME_PLACE = 0.01;  // NM
@@ -86,38 +77,28 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
     EXPECT_LT(turn + 1, path.size()) << d.name << ": a turn, then the straight";
     if (turn + 1 >= path.size()) return seen;
     const PathSegment arc = path[turn];
-    const bool right = arc.turnDirection == TURN_RIGHT;
-    const GeoPoint straightStart = startOf(path[turn + 1]);
+    TurnOntoLineWatch& watch = seen.turn;
+    watch.arc = arc;
+    watch.lineStart = startOf(path[turn + 1]);
     // The straight part's end: the fix as typed (to a tenth of a minute), or,
     // once a fix follows, the start of the turn onto the next leg.
-    GeoPoint straightEnd = endOf(path.back());
-    const double straightLength = host::distanceNm(straightStart, straightEnd);
+    watch.lineEnd = endOf(path.back());
+    const double straightLength = host::distanceNm(watch.lineStart, watch.lineEnd);
 
     bool changed = false;
     b.flyUntil(
         900,
         [&] {
-            const WorldLinePosition x = worldOnLine(straightStart, straightEnd, b.here());
+            const WorldLinePosition x = worldOnLine(watch.lineStart, watch.lineEnd, b.here());
             return b.ap->rollMode != ROLL_LNAV || x.alongTrack >= std::min(STRAIGHT_WATCHED, straightLength - 1.0);
         },
         [&] {
-            const GeoPoint p = b.here();
             seen.bankWorst = std::max(seen.bankWorst, std::fabs(b.world().flight.state.bank));
-            const WorldLinePosition x = worldOnLine(straightStart, straightEnd, p);
-            seen.outside = std::max(seen.outside, right ? -x.crossTrack : x.crossTrack);
-            // Abeam the arc: the bearing from its centre within its sweep.
-            const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
-            const bool abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
-            if (abeam) seen.outside = std::max(seen.outside, host::distanceNm(centreOf(arc), p) - arc.radius);
-            if (x.alongTrack >= 0) {
-                seen.straightReached = true;
-                if (std::fabs(x.crossTrack) > ON_THE_STRAIGHT) seen.within = x.alongTrack;
-                if (x.alongTrack >= SETTLED_AFTER) seen.settled = std::max(seen.settled, std::fabs(x.crossTrack));
-            }
+            watch.see(b.here());
             // Halfway round: a fix after the direct one, 30 NM on, and EXEC.
-            if (!changed && abeam && std::fabs(swept) >= std::fabs(arc.sweep) / 2) {
+            if (!changed && watch.abeam && std::fabs(watch.swept) >= std::fabs(arc.sweep) / 2) {
                 changed = true;
-                const GeoPoint next = host::travel(fix, host::courseDeg(straightStart, straightEnd) + 20, 30);
+                const GeoPoint next = host::travel(fix, host::courseDeg(watch.lineStart, watch.lineEnd) + 20, 30);
                 b.keys("cdu type " + b.fms.parser.formatLatLonCompact(next.latitude, next.longitude) +
                        "\ncdu key 2L\nrun 0.2\ncdu key EXEC\n");
                 EXPECT_EQ(plan.legCount() >= 2 ? plan.legs[1].wpt.ident : "", "WPT04") << d.name << ": the fix added";
@@ -126,7 +107,7 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
             for (std::size_t k = 0; k <= turn; ++k)
                 seen.turnKept = seen.turnKept && k < now.size() && samePiece(now[k], path[k]);
             for (std::size_t k = turn + 1; k < now.size() && now[k].turnDirection == TURN_NONE; ++k)
-                straightEnd = endOf(now[k]);
+                watch.lineEnd = endOf(now[k]);
         });
     EXPECT_TRUE(changed) << d.name << ": the fix was never added";
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << d.name << ": still in LNAV";
@@ -188,11 +169,11 @@ TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
         const DirectToSeen seen = flyDirectTo(d);
         std::printf("[ flight   ] %s: outside %.3f, within 0.1 NM %.2f NM after the turn, %.3f off from 3 NM on, "
                     "bank %.1f\n",
-                    d.name, seen.outside, seen.within, seen.settled, seen.bankWorst);
-        EXPECT_TRUE(seen.straightReached) << d.name;
+                    d.name, seen.turn.outside, seen.turn.within, seen.turn.settled, seen.bankWorst);
+        EXPECT_TRUE(seen.turn.lineReached) << d.name;
         EXPECT_TRUE(seen.turnKept) << d.name << ": the turn was laid again elsewhere";
-        EXPECT_LT(seen.outside, d.outsideBound) << d.name << ": outside the direct leg's path";
-        EXPECT_LT(seen.settled, d.straightBound) << d.name << ": off the straight part";
+        EXPECT_LT(seen.turn.outside, d.outsideBound) << d.name << ": outside the direct leg's path";
+        EXPECT_LT(seen.turn.settled, d.straightBound) << d.name << ": off the straight part";
         EXPECT_LT(seen.bankWorst, 30 + 0.5) << d.name;
     }
 }

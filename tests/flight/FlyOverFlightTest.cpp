@@ -58,14 +58,10 @@ struct FlyOver {
     double straightBound;  // NM off the straight part from 3 NM after the turn's end
 };
 
-// What the turn after FOVR showed, NM: the farthest outside the path (beyond
-// the arc while abeam it, beyond the straight part's line on the turn's outer
-// side); how far along the straight part the aircraft last stood more than
-// 0.1 NM off it; the farthest off it from 3 NM after the turn's end.
+// What the turn after FOVR showed: the turn onto the line to the next fix,
+// the most bank, the nearest pass of the fix and the turn laid.
 struct FlyOverSeen {
-    double outside = 0;
-    double within = 0;
-    double settled = 0;
+    TurnOntoLineWatch turn;
     double bankWorst = 0;
     double overFix = 1e9;  // NM, the nearest the aircraft passed FOVR
     double radius = 0, sweep = 0;
@@ -107,28 +103,24 @@ FlyOverSeen flyOver(const FlyOver& c) {
     EXPECT_LT(turn + 1, path.size()) << c.name << ": a turn, then the straight";
     if (turn + 1 >= path.size()) return seen;
     const PathSegment arc = path[turn];
-    const bool right = arc.turnDirection == TURN_RIGHT;
     seen.radius = arc.radius;
     seen.sweep = arc.sweep;
     EXPECT_LT(host::distanceNm(startOf(path[0]), FOVR), 0.01) << c.name << ": the path starts over the fix";
-    const GeoPoint straightStart = startOf(path[turn + 1]), straightEnd = endOf(path.back());
+    TurnOntoLineWatch& watch = seen.turn;
+    watch.arc = arc;
+    watch.lineStart = startOf(path[turn + 1]);
+    watch.lineEnd = endOf(path.back());
     b.flyUntil(
         600,
         [&] {
             return b.ap->rollMode != ROLL_LNAV ||
-                   worldOnLine(straightStart, straightEnd, b.here()).alongTrack >= 10;
+                   worldOnLine(watch.lineStart, watch.lineEnd, b.here()).alongTrack >= 10;
         },
         [&] {
             const GeoPoint p = b.here();
             seen.overFix = std::min(seen.overFix, host::distanceNm(p, FOVR));
             seen.bankWorst = std::max(seen.bankWorst, std::fabs(b.world().flight.state.bank));
-            const WorldLinePosition x = worldOnLine(straightStart, straightEnd, p);
-            seen.outside = std::max(seen.outside, right ? -x.crossTrack : x.crossTrack);
-            const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
-            const bool abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
-            if (abeam) seen.outside = std::max(seen.outside, host::distanceNm(centreOf(arc), p) - arc.radius);
-            if (x.alongTrack >= 0 && std::fabs(x.crossTrack) > 0.1) seen.within = x.alongTrack;
-            if (x.alongTrack >= 3) seen.settled = std::max(seen.settled, std::fabs(x.crossTrack));
+            watch.see(p);
         });
     seen.lnav = b.ap->rollMode == ROLL_LNAV;
     return seen;
@@ -171,12 +163,12 @@ TEST(FlyOverFlight, TheTurnAfterAFlyOverFixIsFlownOnItsPath) {
         const FlyOverSeen seen = flyOver(c);
         std::printf("[ flight   ] %s: arc of %.2f NM, %.0f degrees; over the fix %.3f; outside %.3f, within 0.1 NM "
                     "%.2f NM after the turn, %.3f off from 3 NM on, bank %.1f\n",
-                    c.name, seen.radius, seen.sweep, seen.overFix, seen.outside, seen.within, seen.settled,
-                    seen.bankWorst);
+                    c.name, seen.radius, seen.sweep, seen.overFix, seen.turn.outside, seen.turn.within,
+                    seen.turn.settled, seen.bankWorst);
         EXPECT_TRUE(seen.lnav) << c.name << ": still in LNAV";
         EXPECT_LT(seen.overFix, 0.05) << c.name << ": over the fix";
-        EXPECT_LT(seen.outside, 0.15) << c.name << ": beyond the fly-over's path";
-        EXPECT_LT(seen.settled, c.straightBound) << c.name << ": off the line to the next fix from 3 NM on";
+        EXPECT_LT(seen.turn.outside, 0.15) << c.name << ": beyond the fly-over's path";
+        EXPECT_LT(seen.turn.settled, c.straightBound) << c.name << ": off the line to the next fix from 3 NM on";
         EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
     }
 }

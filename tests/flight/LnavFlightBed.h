@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "host/world/Earth.h"
@@ -35,6 +37,33 @@ inline WorldLinePosition worldOnLine(const host::GeoPoint& a, const host::GeoPoi
 inline host::GeoPoint startOf(const PathSegment& s) { return {s.startLatitude, s.startLongitude}; }
 inline host::GeoPoint endOf(const PathSegment& s) { return {s.endLatitude, s.endLongitude}; }
 inline host::GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude, s.centreLongitude}; }
+
+// A turn onto a straight line, watched frame by frame from the world's true
+// position, NM: the farthest outside the path (beyond the arc while abeam
+// it, beyond the line on the turn's outer side); the last place along the
+// line more than 0.1 NM off it; the farthest off it from 3 NM along on.
+struct TurnOntoLineWatch {
+    PathSegment arc;
+    host::GeoPoint lineStart, lineEnd;
+    double outside = 0, within = 0, settled = 0;
+    bool lineReached = false;
+    // Of the last position seen: degrees round the arc from its start (its
+    // sweep's sign), and whether that lies within the arc's sweep.
+    double swept = 0;
+    bool abeam = false;
+
+    void see(const host::GeoPoint& p) {
+        const WorldLinePosition x = worldOnLine(lineStart, lineEnd, p);
+        outside = std::max(outside, arc.turnDirection == TURN_RIGHT ? -x.crossTrack : x.crossTrack);
+        swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
+        abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
+        if (abeam) outside = std::max(outside, host::distanceNm(centreOf(arc), p) - arc.radius);
+        if (x.alongTrack < 0) return;
+        lineReached = true;
+        if (std::fabs(x.crossTrack) > 0.1) within = x.alongTrack;
+        if (x.alongTrack >= 3) settled = std::max(settled, std::fabs(x.crossTrack));
+    }
+};
 
 // A leg to a fix exactly at the place (an entered latitude/longitude keeps
 // only tenths of a minute), to be appended to the plan.

@@ -130,43 +130,33 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
     const double altitude = b.world().flight.state.altitude;
     EXPECT_LT(ended, 0.2) << "the turn starts where the climb ended, at " << altitude << " ft";
 
-    // Left all the way round to the line's course, then onto the line: the
-    // farthest outside the path (beyond the arc while abeam it, right of the
-    // line), the last place along the line more than 0.1 NM off it, and the
-    // farthest off it from 3 NM on.
-    const GeoPoint straightStart = startOf(path[turn + 1]);
+    // Left all the way round to the line's course, then onto the line to
+    // OSMAN, without a reversal on the way.
+    TurnOntoLineWatch watch{arc, startOf(path[turn + 1]), OSMAN};
+    const GeoPoint straightStart = watch.lineStart;
     const double course = host::courseDeg(straightStart, OSMAN);
-    double reversal = 0, outside = 0, within = 0, settled = 0, bankWorst = 0;
+    double reversal = 0, bankWorst = 0;
     bool turned = false, kept = true;
     b.flyUntil(
         360, [&] { return worldOnLine(straightStart, OSMAN, b.here()).alongTrack > 12; },
         [&] {
             const host::FlightState& s = b.world().flight.state;
-            const GeoPoint p = b.here();
             bankWorst = std::max(bankWorst, std::fabs(s.bank));
             turned = turned || std::fabs(headingDelta(float(s.track), float(course))) < 10;
             if (!turned) reversal = std::max(reversal, s.bank);  // right bank positive
-            const WorldLinePosition x = worldOnLine(straightStart, OSMAN, p);
-            outside = std::max(outside, x.crossTrack);
-            const double swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
-            if (swept <= 0 && swept >= arc.sweep)
-                outside = std::max(outside, host::distanceNm(centreOf(arc), p) - arc.radius);
-            if (x.alongTrack >= 0) {
-                if (std::fabs(x.crossTrack) > 0.1) within = x.alongTrack;
-                if (x.alongTrack >= 3) settled = std::max(settled, std::fabs(x.crossTrack));
-            }
+            watch.see(b.here());
             const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
             kept = kept && activeIs("OSMAN") && now.size() == path.size() &&
                    host::distanceNm(startOf(now[turn + 1]), straightStart) < 0.01;
         });
     std::printf("[ flight   ] climb ended at %.0f ft, %.2f NM from the turn's start; turn of %.1f NM radius, right bank "
                 "in it %.1f; outside %.3f NM, within 0.1 NM %.2f NM along the line, %.3f off from 3 NM on, bank %.1f\n",
-                altitude, ended, arc.radius, reversal, outside, within, settled, bankWorst);
+                altitude, ended, arc.radius, reversal, watch.outside, watch.within, watch.settled, bankWorst);
     EXPECT_TRUE(turned) << "the turn to OSMAN never completed";
     EXPECT_LT(reversal, 3.0) << "the turn to OSMAN reversed";
     EXPECT_TRUE(kept) << "the path to OSMAN was laid again elsewhere";
-    EXPECT_LT(outside, 0.15) << "outside the path to OSMAN";
-    EXPECT_LT(settled, 0.1) << "off the line to OSMAN from 3 NM on";
+    EXPECT_LT(watch.outside, 0.15) << "outside the path to OSMAN";
+    EXPECT_LT(watch.settled, 0.1) << "off the line to OSMAN from 3 NM on";
     EXPECT_LT(bankWorst, 30 + 0.5);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
 }

@@ -43,6 +43,28 @@ struct Chain {
     }
 };
 
+// The aircraft 10 NM along a first leg north from the origin (to `first`,
+// 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
+// radius rolled into at rollRate (0: no autopilot) and the roll loop's half
+// second.
+struct AircraftOnFirstLeg {
+    FakePlanServices services;
+    Chain c;
+    Waypoint ppos;
+
+    AircraftOnFirstLeg(double rollRate, const char* first) {
+        services.turnLaw = FakePlanServices::fixedRadius(2.0);
+        services.rollRate = rollRate;
+        services.rollLag = 0.5;
+        services.track = 0;
+        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
+        c.add(first, 0, 30);
+        ppos = fixFrom("P", c.origin, 0, 10);
+        services.latitude = ppos.latitude;
+        services.longitude = ppos.longitude;
+    }
+};
+
 }  // namespace
 
 TEST(LegPath, StraightPieceCounts) {
@@ -685,17 +707,10 @@ TEST(LegPath, EachLegOfAChainTakesItsOwnFlyByTurn) {
 TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
     for (const double rollRate : {5.0, 0.0}) {
         const std::string which = rollRate > 0 ? "with the autopilot's roll" : "without an autopilot";
-        FakePlanServices services;
-        services.turnLaw = FakePlanServices::fixedRadius(2.0);
-        services.rollRate = rollRate;
-        services.rollLag = 0.5;
-        services.track = 0;
-        Chain c;
-        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
-        c.add("A", 0, 30);
-        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
-        services.latitude = ppos.latitude;
-        services.longitude = ppos.longitude;
+        AircraftOnFirstLeg aircraft(rollRate, "A");
+        FakePlanServices& services = aircraft.services;
+        Chain& c = aircraft.c;
+        const Waypoint& ppos = aircraft.ppos;
         const Waypoint b = fixFrom("B", ppos, 90, 20);
         c.plan.legs.push_back(leg(b));
         c.plan.recomputeGeometry();
@@ -851,17 +866,9 @@ TEST(LegPath, TheTurnAfterAFlyOverFixStartsWhereTheRollIsHalfDone) {
         {"right, too short for the roll", 5, 90, 2.1, false},
     };
     for (const Row& r : rows) {
-        FakePlanServices services;
-        services.turnLaw = FakePlanServices::fixedRadius(2.0);
-        services.rollRate = r.rollRate;
-        services.rollLag = 0.5;
-        services.track = 0;
-        Chain c;
-        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
-        c.add("X", 0, 30);
-        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
-        services.latitude = ppos.latitude;
-        services.longitude = ppos.longitude;
+        AircraftOnFirstLeg aircraft(r.rollRate, "X");
+        Chain& c = aircraft.c;
+        const Waypoint& ppos = aircraft.ppos;
         // A 40 degrees right of the track flown when the direct-to began.
         const Waypoint a = fixFrom("A", ppos, 40, 20);
         FlightPlanLeg over = leg(a);
@@ -1006,17 +1013,9 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
         {"straight ahead", 5, 2, false},
     };
     for (const Row& r : rows) {
-        FakePlanServices services;
-        services.turnLaw = FakePlanServices::fixedRadius(2.0);
-        services.rollRate = r.rollRate;
-        services.rollLag = 0.5;
-        services.track = 0;
-        Chain c;
-        c.plan.defaultSpeed = 250;  // kt true at sea level: the turn's speed over the ground
-        c.add("X", 0, 30);
-        const Waypoint ppos = fixFrom("P", c.origin, 0, 10);
-        services.latitude = ppos.latitude;
-        services.longitude = ppos.longitude;
+        AircraftOnFirstLeg aircraft(r.rollRate, "X");
+        Chain& c = aircraft.c;
+        const Waypoint& ppos = aircraft.ppos;
         const Waypoint a = fixFrom("A", ppos, r.toFix, 20);
         c.plan.legs.push_back(leg(a));
         c.plan.recomputeGeometry();
