@@ -213,7 +213,9 @@ TEST(Arrivals, AProcedureChosenAirborneKeepsTheActiveLegToItsFirstFix) {
         // GAMUR flown; the next fix's leg (or its hold) is active.
         const int at = 1;
         plan.activeLegIndex = at;
-        if (c.direct) ASSERT_TRUE(plan.directTo(plan.legs[at].wpt));
+        if (c.direct) {
+            ASSERT_TRUE(plan.directTo(plan.legs[at].wpt));
+        }
         if (c.hold) {
             // A missed approach's hold, the plan's last leg, as a go-around
             // leaves it.
