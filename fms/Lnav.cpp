@@ -223,10 +223,15 @@ void LnavTick::endClimbLegHere(FlightPlan& plan, int passed) const {
     const LinePosition p = measureOnLine(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
                                          in_.latitude, in_.longitude);
     if (!p.hasLength()) return;
-    const GcNav from(start.latitude, start.longitude);
-    from.project(from.courseTo(leg.wpt.latitude, leg.wpt.longitude), std::max(p.alongTrack, 0.0), leg.wpt.latitude,
-                 leg.wpt.longitude);
-    leg.wpt.longitude = normalize180(leg.wpt.longitude);
+    if (p.fraction() <= 1.0) {
+        gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
+                            std::max(p.fraction(), 0.0), leg.wpt.latitude, leg.wpt.longitude);
+    } else {
+        const GcNav from(start.latitude, start.longitude);
+        from.project(from.courseTo(leg.wpt.latitude, leg.wpt.longitude), p.alongTrack, leg.wpt.latitude,
+                     leg.wpt.longitude);
+        leg.wpt.longitude = normalize180(leg.wpt.longitude);
+    }
     plan.recomputeGeometry();
 }
 
