@@ -213,3 +213,29 @@ TEST(MissedApproachFlight, VnavClimbsToTheClimbLegsAltitudeAtItsOwnSpeed) {
     EXPECT_TRUE(disconnectShown) << "the new altitude lies beyond the MCP's";
     EXPECT_NEAR(indicatedAirspeed(b.aircraft), targetSpeed, 5) << "flown at VNAV's speed, the MCP's since";
 }
+
+
+// TO/GA on both channels at 1000 ft above the field, flaps 15, not at
+// minimums: the missed approach's 3000 ft, set on the MCP, lies 250 ft
+// above. Altitude capture waited 15 s after the go-around's engagement and
+// the aircraft, climbing at 2000 fpm by then, went through it to 3268 ft.
+// The go-around climbing up to the altitude captures it as any climb does,
+// by the climb rate its pitch-up is heading for.
+TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAltitude) {
+    ApproachBed b;
+    b.ap->pressLnav();
+    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+          "event 65698 10239\ncall autopilot adjustIas -30\n"
+          "wait call radalt getAltitude < 1000 120\n"
+          "call autopilot pressToga\nrun 0.2\n");
+    ASSERT_EQ(b.ap->pitchMode, PITCH_GO_AROUND_CMD) << "both channels in CMD";
+    ASSERT_EQ(b.ap->mcpAltitude, 3000);
+    b.run("wait flight vs > 300 30\ncall mechanisation setGearLever -1\ncall autopilot pressLnav\nmark\nrun 90\n");
+    const ScenarioOutcome o = runScenario(b.bed, "expect flight max altitude 3050 50\n");
+    std::printf("[ flight   ] %s", o.out.c_str());
+    EXPECT_EQ(o.failures, 0) << "the missed approach's 3000 ft passed by more than 100 ft: " << o.out;
+    EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
+    EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
+}
