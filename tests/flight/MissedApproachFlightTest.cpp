@@ -34,27 +34,35 @@ std::string flightDatabaseSql() {
 constexpr GeoPoint OSMAN{48.422377, 9.105047};
 
 // On the ILS 05's final course at 4000 ft, 2 NM past OSMAN, on CMD A with
-// the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF.
+// the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF. Or
+// elsewhere at another height and speed, direct to another fix.
+struct ApproachStart {
+    double feet = 4000, knots = 170, heading = 48;
+    GeoPoint place = host::travel(OSMAN, 48, 2);
+    const char* directTo = "TALIF";
+    const char* cruise = "FL220";
+};
+
 class ApproachBed : public EngagedBed {
 public:
-    ApproachBed()
-        : EngagedBed({170, 4000, 48}, true, {{"IRS/enableDrift", "0"}},
+    explicit ApproachBed(const ApproachStart& at = {})
+        : EngagedBed({at.knots, at.feet, at.heading}, true, {{"IRS/enableDrift", "0"}},
                      [](TestBed& b) { b.navDatabase(buildNavDb(b.folder(), flightDatabaseSql(), false)); }),
           fms(*aircraft->fms()) {
         bed.sim().useFolderDatabase();
-        const GeoPoint start = host::travel(OSMAN, 48, 2);
         char text[120];
-        std::snprintf(text, sizeof text, "fly 4000 170 48 %.6f %.6f\n", start.latitude, start.longitude);
+        std::snprintf(text, sizeof text, "fly %.0f %.0f %.0f %.6f %.6f\n", at.feet, at.knots, at.heading,
+                      at.place.latitude, at.place.longitude);
         run(text);
-        ap->setMcpAltitude(4000);
-        ap->setMcpIas(170);
+        ap->setMcpAltitude(float(at.feet));
+        ap->setMcpIas(float(at.knots));
         ap->pressAltHold();
         run("cdu key RTE\ncdu type XVEN\ncdu key 1L\ncdu type XTAL\ncdu key 1R\nrun 0.2\n"
             "cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\n"
             "cdu key LEGS\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key DIR_INTC\ncdu type TALIF\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key DIR_INTC\ncdu type " + std::string(at.directTo) + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
-            "cdu type FL220\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+            "cdu type " + std::string(at.cruise) + "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
     }
 
     void run(const std::string& lines) {
@@ -238,4 +246,52 @@ TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAl
     EXPECT_EQ(o.failures, 0) << "the missed approach's 3000 ft passed by more than 100 ft: " << o.out;
     EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
     EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
+}
+
+// Clean at 5000 ft, direct to OSMAN (150/5000A) with the approach after it,
+// descending in VNAV to TALIF's 4000 ft (cruise at 5000 ft, DES NOW): the
+// legs' 150 kt was flown with the flaps up, 155 kt at 12 degrees of pitch.
+// VNAV's speed is never below the manoeuvring speed of the flaps as they
+// are; the crew slows by extending them, down to the legs' speed once the
+// flaps allow it.
+TEST(MissedApproachFlight, VnavFliesNoSlowerThanTheFlapsAllow) {
+    ApproachStart at;
+    at.feet = 5000;
+    at.knots = 220;
+    at.heading = 48;
+    at.place = host::travel(OSMAN, 228, 14);
+    at.directTo = "OSMAN";
+    at.cruise = "5000";
+    ApproachBed b(at);
+    ASSERT_TRUE(b.activeIs("OSMAN"));
+    const FlightPlan& plan = b.fms.route.actFpl;
+    ASSERT_EQ(plan.legs[plan.activeLegIndex].vnav.speed, 150);
+    b.run("run 2\ncdu key DES\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+          "call autopilot adjustAltitude -1000\ncall autopilot pressLnav\ncall autopilot pressVnav\nrun 1\n");
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    const Adc& adc = *b.fms.adc;
+    const VnavPath& vnav = b.fms.actVnav;
+    struct Stage {
+        const char* flaps;
+        std::int32_t detent;  // flap lever event value
+        double seconds;
+    };
+    for (const Stage& stage : {Stage{"up", 0, 90}, Stage{"5", 6144, 60}, Stage{"15", 10239, 60}}) {
+        b.run("event 65698 " + std::to_string(stage.detent) + "\nrun 20\n");
+        float lowestTarget = 999, floor = adc.manoeuvreSpeed, slowest = 999, pitchMost = -99;
+        b.flyUntil(stage.seconds, [] { return false; }, [&] {
+            lowestTarget = std::min(lowestTarget, float(vnav.targetCas));
+            floor = adc.manoeuvreSpeed;
+            slowest = std::min(slowest, indicatedAirspeed(b.aircraft));
+            pitchMost = std::max(pitchMost, float(b.world().flight.state.pitch));
+        });
+        std::printf("[ flight   ] flaps %s: manoeuvring %.0f kt, VNAV target at least %.0f, flown at least %.1f kt, "
+                    "pitch at most %.1f\n", stage.flaps, floor, lowestTarget, slowest, pitchMost);
+        EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV) << "flaps " << stage.flaps;
+        EXPECT_GE(lowestTarget, std::max(150.0f, std::trunc(floor))) << "flaps " << stage.flaps;
+        EXPECT_LE(lowestTarget, std::max(150.0f, floor) + 1) << "flaps " << stage.flaps << ": no faster than that";
+        EXPECT_GT(slowest, floor - 5) << "flaps " << stage.flaps;
+        EXPECT_LT(pitchMost, 8) << "flaps " << stage.flaps;
+    }
 }
