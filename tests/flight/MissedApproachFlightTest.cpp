@@ -62,7 +62,8 @@ public:
             "cdu key LEGS\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key DIR_INTC\ncdu type " + std::string(at.directTo) + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
-            "cdu type " + std::string(at.cruise) + "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+            "cdu type " + std::string(at.cruise) +
+            "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
     }
 
     void run(const std::string& lines) {
