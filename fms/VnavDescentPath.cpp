@@ -289,19 +289,25 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     const std::int32_t inForce = speedConstraint ? passedDescentSpeedConstraint(plan, i) : p.vnavSpeedLimit;
     if (inForce != 0) limit = std::min(limit, double(inForce));
     const float flaps = flapAngle(g_aircraft);
+    // The slowest the flaps as they are allow: their manoeuvring speed, or
+    // the approach speed once the crew has configured for it. A leg's 150 kt
+    // was flown clean at 12 degrees of pitch; the crew slows by extending flaps.
+    double manoeuvring = adc ? double(adc->manoeuvreSpeed) : 0.0;
     if (flaps != 0) {
         if (adc && adc->flapPlacard > 0) limit = std::min(limit, double(adc->flapPlacard));
         const bool vrefApplies = approachRef.vref != 0 &&
                                  ((flaps >= 15 && approachRef.flapSetting == 0) ||
                                   (approachRef.flapSetting >= 15 && approachRef.flapSetting <= flaps));
-        if (phase == DESCENT && vrefApplies)
+        if (phase == DESCENT && vrefApplies) {
             limit = std::min(limit, double(approachRef.vref + approachRef.windCorrection));
+            manoeuvring = std::min(manoeuvring, limit);
+        }
         r.targetIsCas = 1;
         r.targetIsMach = 0;
     }
     if (r.targetIsCas) {
         const float minimum = adc ? adc->minManoeuvreSpeed : 0.0f;
-        float cas = clampFloat(minimum, float(limit), float(v));
+        float cas = std::max(clampFloat(minimum, float(limit), float(v)), float(manoeuvring));
         if (hi > 0) cas = clampFloat(lo, hi, cas);
         r.targetCas = std::int32_t(cas);
     } else if (hi > 0) {

@@ -258,6 +258,9 @@ public:
     TrendPredictor n1Predictor1{1, 0.5};
     TrendPredictor n1Predictor2{1, 0.5};
     TrendPredictor speedCasPredictor{5, 1};
+    // The vertical speed a go-around's pitch-up is heading for, for the
+    // capture it may not wait for.
+    TrendPredictor goAroundVsPredictor{3, 0.5};
 
     PiController rollRateController{2, 0, -5, 5};
     PiController pitchRateController{2, 0, -3, 3};

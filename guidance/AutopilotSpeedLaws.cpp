@@ -24,6 +24,10 @@ double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
 // V/S law's answer to a change of a few hundred fpm (some 3 s).
 constexpr double PATH_DEVIATION_GAIN = 5.0;
 
+// With an engine out the speed-on-pitch law's fixed climb rates are flown
+// whole only this far above its speed floor, kt, and not at all at it.
+constexpr double ENGINE_OUT_SPEED_BAND = 10.0;
+
 }  // namespace
 
 void Autopilot::resetSpeedOnPitch() {
@@ -37,7 +41,15 @@ void Autopilot::flySpeedOnPitch(float target) {
     const auto lock = locked();
     const float v = indicatedAirspeed(aircraft);
     const double upper = atArmed ? currentMaxSpeed(aircraft) : maxOperatingSpeed(aircraft);
-    const double t = clampBetween(minManoeuvreSpeed(aircraft) + 5.0, upper - 2, double(target));
+    // With an engine out a climb puts the speed first: never slower than V2
+    // with the flaps out, nor than the minimum manoeuvre speed + 5 clean, the
+    // climb rate given up for it. Climbing at the fixed rates whatever the
+    // speed, one engine fell below V2 after takeoff and stalled in a go-around.
+    const bool engineOut = !onGround && (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2));
+    double floor = minManoeuvreSpeed(aircraft) + 5.0;
+    if (engineOut && climbing() && flapAngle(aircraft) > 0)
+        floor = std::max(floor, double(fmsTakeoffSpeeds(aircraft).v2));
+    const double t = clampBetween(floor, upper - 2, double(target));
     const double p = lvlChgCasPredictor.update(frameSeconds, v);
     double a = lvlChgClimbAccelerateFpm;
     if (altitude > 30000)
@@ -57,22 +69,27 @@ void Autopilot::flySpeedOnPitch(float target) {
         }
     }
 
+    // The climb rate the speed allows an engine-out climb: none at the floor.
+    const auto climbRate = [&](double rate) {
+        if (!engineOut) return rate;
+        return std::min(rate, a * std::clamp((p - floor) / ENGINE_OUT_SPEED_BAND, 0.0, 1.0));
+    };
     if (!lvlChgSpeedCaptured) {
         bool capture = false;
         if (climbing() && vs < a / 8) {
-            flyVerticalSpeed(float(a / 3));
+            flyVerticalSpeed(float(climbRate(a / 3)));
             return;
         } else if (descending() && vs > d / 8) {
             flyVerticalSpeed(float(d / 3));
             return;
-        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff) {
+        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff && !(engineOut && climbing() && p < floor)) {
             capture = true;
-        } else if (p < t && climbing() && vs <= a) {
+        } else if (p < t && climbing() && vs <= a && !engineOut) {
             capture = true;
         } else if (p > t && descending() && vs >= d) {
             capture = true;
         } else if (p < t && climbing()) {
-            flyVerticalSpeed(float(a));
+            flyVerticalSpeed(float(climbRate(a)));
             return;
         } else if (p > t && descending()) {
             flyVerticalSpeed(float(d));
@@ -86,7 +103,9 @@ void Autopilot::flySpeedOnPitch(float target) {
         }
     }
 
-    if (std::fabs(v - t) > lvlChgLooseCasDiff || (climbing() && vs < a / 2) || (descending() && vs > d / 2)) {
+    // One engine's climb at the speed is what it is: slow, it keeps the capture.
+    if (std::fabs(v - t) > lvlChgLooseCasDiff || (climbing() && vs < a / 2 && !engineOut) ||
+        (descending() && vs > d / 2)) {
         lvlChgSpeedCaptured = false;
         vsPredictor.lastInput = vs;
         vsController.reset(presentPitchLimited());
