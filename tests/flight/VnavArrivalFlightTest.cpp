@@ -15,6 +15,7 @@
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
+#include "tests/flight/PathDescentBounds.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -283,4 +284,82 @@ TEST(VnavArrivalFlight, VerticalDeviationRunsOnThroughTheRestrictionZonesTop) {
     EXPECT_TRUE(zoneTopPassed);
     EXPECT_LE(largestStep, 50);
     EXPECT_LE(worstAtZoneTop, 300);
+}
+
+// The STAR flown in VNAV to its end from FL220, the MCP at 10000 ft, no
+// speed brake; then the MCP at 5000 ft (OSMAN's) at LARIK. The path is
+// flown through each of its changes as through its top of descent
+// (PathDescentBounds above 11000 ft, the pitch below it):
+// - SOVIL (at or below 15000 ft, LARIK 10000 ft next) is passed on the path,
+//   which crosses it at its ceiling and goes on down: no level-off there.
+//   Once SOVIL was passed the path was laid again from the plan's angle
+//   instead of from SOVIL, rose above the fix and left a level stretch
+//   after it taken for a step's T/D: VNAV levelled at 14936 ft on thrust,
+//   then dived at -2285 fpm, VERT DEV stepping from 45 ft high to 160 low.
+// - LARIK (AT 10000 ft and 250 kt) is crossed within 100 ft: the
+//   deceleration segment of the DES page's 240/10000 from 12000 ft on flew
+//   -1000 then -500 fpm, shallower than the path, and crossed it at 10780
+//   ft. The path cannot slow the aircraft at idle: DRAG REQUIRED says so
+//   before the fix.
+// - Past LARIK, slowed down level below the restriction's altitude, the
+//   path to OSMAN is followed without the deceleration segment coming back
+//   at every knot: the pitch swung between -2.2 and +3 degrees, four
+//   reversals a minute.
+TEST(VnavArrivalFlight, TheStarIsFlownInVnavToItsEndWithoutADiveOrALevelOff) {
+    ArrivalFlight b(KAT, MUDEK, 10);
+    const int larik = b.plan().activeLegIndex + 2;
+    ASSERT_EQ(b.plan().legs[larik].wpt.ident, "LARIK");
+    PathDescentBounds bounds;
+    PathDescentBounds belowZone(0);  // for the pitch and the vertical speed past LARIK
+    double now = 0, sovilNm = 1e9, sovilFeet = 0, larikNm = 1e9, larikFeet = 0, larikKt = 0;
+    double shallowestAboveSovil = -1e9;  // fpm, from a minute after T/D to SOVIL
+    double topOfDescentTime = -1;
+    bool dragRequiredBeforeLarik = false, overspeed = false, disconnected = false, mcpSet = false;
+    const auto watch = [&] {
+        now += 0.05;
+        const host::FlightState& s = b.world().flight.state;
+        bounds.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+        const GeoPoint at = s.position;
+        const bool larikPassed = b.plan().activeLegIndex > larik;
+        if (larikPassed) belowZone.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+        if (host::distanceNm(at, SOVIL.at) < sovilNm) {
+            sovilNm = host::distanceNm(at, SOVIL.at);
+            sovilFeet = s.altitude;
+        }
+        if (host::distanceNm(at, LARIK.at) < larikNm) {
+            larikNm = host::distanceNm(at, LARIK.at);
+            larikFeet = s.altitude;
+            larikKt = b.ias();
+        }
+        if (topOfDescentTime < 0 && s.verticalSpeed < -500) topOfDescentTime = now;
+        if (topOfDescentTime >= 0 && now > topOfDescentTime + 60 && b.plan().activeLegIndex < larik)
+            shallowestAboveSovil = std::max(shallowestAboveSovil, s.verticalSpeed);
+        if (!larikPassed) dragRequiredBeforeLarik |= b.messageSeen("DRAG REQUIRED");
+        overspeed |= b.messageSeen("OVERSPEED DISCONNECT");
+        disconnected |= b.messageSeen("VNAV DISCONNECT");
+        // Cleared on down to OSMAN's altitude before LARIK, as VNAV needs.
+        if (!mcpSet && b.plan().activeLegIndex == larik && b.fms.lnavState.distanceToGo < 3) {
+            mcpSet = true;
+            b.ap->setMcpAltitude(5000);
+        }
+    };
+    const GeoPoint osman{48.422377, 9.105047};
+    b.flyUntil(1500, [&] { return host::distanceNm(b.world().flight.state.position, osman) < 4; }, watch);
+    ASSERT_LT(host::distanceNm(b.world().flight.state.position, osman), 4);
+    std::printf("STAR in VNAV: SOVIL crossed at %.0f ft (%.2f NM off), shallowest %.0f fpm before it; LARIK at "
+                "%.0f ft, %.1f kt (%.2f NM off), DRAG REQUIRED before it %d\nabove 11000 ft %s"
+                "past LARIK %s",
+                sovilFeet, sovilNm, shallowestAboveSovil, larikFeet, larikKt, larikNm, dragRequiredBeforeLarik,
+                bounds.report().c_str(), belowZone.report().c_str());
+    EXPECT_EQ(bounds.failures(120), "");
+    EXPECT_GE(bounds.changes, 2) << "the top of descent and SOVIL";
+    EXPECT_LE(sovilFeet, 15000 + 100) << "SOVIL's ceiling";
+    EXPECT_LT(shallowestAboveSovil, -1000) << "a level-off on the way to SOVIL";
+    EXPECT_NEAR(larikFeet, 10000, 100) << "LARIK's AT altitude";
+    EXPECT_TRUE(dragRequiredBeforeLarik || larikKt <= 250 + 10) << "LARIK crossed fast without a word";
+    EXPECT_FALSE(overspeed);
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    EXPECT_LE(belowZone.mostSwings, PathDescentBounds::MAX_SWINGS) << belowZone.report();
+    EXPECT_LE(belowZone.steepestShare, PathDescentBounds::STEEPEST_SHARE) << belowZone.report();
 }
