@@ -21,11 +21,11 @@ constexpr double RESTRICTION_ZONE = 2000.0;  // ft above the descent restriction
 constexpr double HOLD_ENTRY_TIME = 180.0;    // s before a hold whose speed is flown
 constexpr std::int32_t DEVIATION_LIMIT = 9999;
 // Near an at-or-below constraint that the path goes on down through, an
-// aircraft on the path (not this far above it) within this height of the
+// aircraft on the path (within this of it) within this height of the
 // ceiling flies on to the next constraint instead of levelling at it; the
 // next fix lies this far below the crossing at least.
 constexpr double PATH_ON_CEILING_HEIGHT = 1000.0;  // ft
-constexpr std::int32_t PATH_ON_DEVIATION = 100;    // ft above the path
+constexpr std::int32_t PATH_ON_DEVIATION = 100;    // ft either side of the path
 constexpr std::int32_t PATH_ON_BELOW_MARGIN = 100;  // ft
 const char* const TD_PREFIX = "T/D-";
 
@@ -98,8 +98,8 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     const VnavRecord& found = plan.legs[leg].vnav;
     // On the path it is crossed below its ceiling: a level-off at the
     // ceiling only to go on down past the fix is none a crew would fly.
-    const bool throughOnThePath = previousDeviation <= PATH_ON_DEVIATION && h < found.altitude + PATH_ON_CEILING_HEIGHT &&
-                                  pathContinuesBelow(plan, leg);
+    const bool throughOnThePath = r.phase == VNAV_PATH && std::abs(previousDeviation) <= PATH_ON_DEVIATION &&
+                                  h < found.altitude + PATH_ON_CEILING_HEIGHT && pathContinuesBelow(plan, leg);
     if (((found.altitudeType == ALTITUDE_AT_OR_BELOW || found.altitudeType == ALTITUDE_WINDOW) &&
          h + 100.0 < found.altitude) ||
         throughOnThePath) {

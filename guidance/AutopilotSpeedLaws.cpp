@@ -166,8 +166,14 @@ void Autopilot::flyVnav() {
                             (target < altitude - 200 && altitude < mcpAltitude + 200));
     if (!f.valid || beyondMcp) {
         postFmsMessage(aircraft, "VNAV DISCONNECT", 2);
-        if (f.phase == VNAV_LEVEL)
+        // The FMS takes the new target's phase in the same computation that
+        // brings it: levelling off at the MCP altitude on an AT fix's, the
+        // aircraft was capturing it or level there until then, and goes on
+        // so, not left without a pitch mode.
+        if (f.phase == VNAV_LEVEL || f.previousPhase == VNAV_LEVEL)
             setPitchMode(std::fabs(mcpAltitude - target) < 50 ? PITCH_ALT_HOLD_CAPTURED : PITCH_ALT_HOLD);
+        else if (f.previousPhase == VNAV_CAPTURE && isAltitudeWithinCapture(mcpAltitude))
+            setPitchMode(PITCH_ALT_ACQ);
         else
             setPitchMode(PITCH_NONE);
         return;

@@ -167,10 +167,11 @@ TEST(VnavArrivalFlight, DesNowStartsTheDescentAtOnceAndMeetsThePath) {
     // On to LARIK: never back up towards the cruise altitude, never below
     // SOVIL's altitude before SOVIL, and on the path past it.
     double highest = 0, lowestBeforeSovil = 1e9, worstOnPath = 0;
-    bool phase1 = false, onPath = false;
+    bool phase1 = false, onPath = false, vnavLeft = false;
     b.flyUntil(
         1200, [&] { return b.activeIdent() == "OSMAN"; },
         [&] {
+            if (b.activeIdent() != "OSMAN") vnavLeft |= b.ap->pitchMode != PITCH_VNAV;
             highest = std::max(highest, b.altitude());
             phase1 |= b.fms.actVnav.phase == 1;
             if (b.activeIdent() == "MUDEK" || b.activeIdent() == "SOVIL")
@@ -188,7 +189,10 @@ TEST(VnavArrivalFlight, DesNowStartsTheDescentAtOnceAndMeetsThePath) {
     EXPECT_GT(lowestBeforeSovil, 15000 - 150);
     EXPECT_TRUE(onPath);
     EXPECT_LE(worstOnPath, 400);
-    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    EXPECT_FALSE(vnavLeft) << "VNAV left before LARIK";
+    // LARIK's 10000 ft met at the MCP's: OSMAN's 5000 ft beyond it ends VNAV
+    // on LARIK's sequencing (VNAV DISCONNECT), levelling off there.
+    EXPECT_TRUE(b.ap->pitchMode == PITCH_ALT_ACQ || b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED) << b.ap->pitchMode;
 }
 
 // "250/" typed at SOVIL (the STAR's LARIK, 250 kt at 10000 ft, follows):
@@ -219,12 +223,19 @@ TEST(VnavArrivalFlight, ADescentSpeedConstraintHoldsOnToTheNextConstrainedFix) {
     ASSERT_EQ(b.activeIdent(), "LARIK");
 
     int highestTarget = 0;
-    double fastest = 0, fastestSlowed = 0, fastestSlowedAltitude = 0, mostThrust = 0;
-    bool slowed = false;
+    double fastest = 0, fastestSlowed = 0, fastestSlowedAltitude = 0, mostThrust = 0, larikNm = 1e9, larikFeet = 0;
+    bool slowed = false, dragRequiredBeforeLarik = false, vnavLeft = false;
     b.flyUntil(
-        600,
-        [&] { return b.activeIdent() != "LARIK" || host::distanceNm(b.world().flight.state.position, LARIK.at) < 1; },
+        600, [&] { return b.activeIdent() != "LARIK"; },
         [&] {
+            const double toLarik = host::distanceNm(b.world().flight.state.position, LARIK.at);
+            if (toLarik < larikNm) {
+                larikNm = toLarik;
+                larikFeet = b.altitude();
+            }
+            if (toLarik < 3) dragRequiredBeforeLarik |= b.messageSeen("DRAG REQUIRED");
+            vnavLeft |= b.activeIdent() == "LARIK" && b.ap->pitchMode != PITCH_VNAV;
+            if (toLarik < 1) return;
             highestTarget = std::max(highestTarget, int(b.fms.actVnav.targetCas));
             fastest = std::max(fastest, b.ias());
             slowed |= b.ias() <= 251;
@@ -237,17 +248,25 @@ TEST(VnavArrivalFlight, ADescentSpeedConstraintHoldsOnToTheNextConstrainedFix) {
         });
     std::printf(
         "250/ at SOVIL: crossed at %.1f kt, %.0f ft; past it VNAV's target %d kt at most, the speed %.1f kt "
-        "at most, once down to 250 kt %.1f kt at most (at %.0f ft); N1 %.1f %% at most from 1 NM past it\n",
-        sovilIas, sovilAltitude, highestTarget, fastest, fastestSlowed, fastestSlowedAltitude, mostThrust);
+        "at most, once down to 250 kt %.1f kt at most (at %.0f ft); N1 %.1f %% at most from 1 NM past it; "
+        "LARIK crossed at %.0f ft, DRAG REQUIRED within 3 NM before it %d\n",
+        sovilIas, sovilAltitude, highestTarget, fastest, fastestSlowed, fastestSlowedAltitude, mostThrust, larikFeet,
+        int(dragRequiredBeforeLarik));
     EXPECT_GT(targetBeforeSovil, 250) << "SOVIL's constraint reached back before its deceleration";
     EXPECT_GT(sovilIas, 255) << "the idle path crosses SOVIL faster than it asks";
     EXPECT_TRUE(dragRequired);
     EXPECT_LE(highestTarget, 250);
     EXPECT_LE(fastest, sovilIas + 2) << "sped up past SOVIL";
-    EXPECT_TRUE(slowed) << "never down to 250 kt before LARIK";
+    // LARIK's 10000 ft is met on the path, which idle cannot slow down to
+    // 250 kt on: said before the fix. Flown at -1000 then -500 fpm from the
+    // restriction's zone, it was crossed hundreds of feet high without a word.
+    EXPECT_NEAR(larikFeet, 10000, 100) << "LARIK's AT altitude";
+    EXPECT_TRUE(slowed || dragRequiredBeforeLarik) << "LARIK crossed fast without a word";
     EXPECT_LE(fastestSlowed, 258) << "sped up again between the two 250 kt constraints";
     EXPECT_LT(mostThrust, 45) << "the A/T added thrust past SOVIL";
-    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    EXPECT_FALSE(vnavLeft) << "VNAV left before LARIK";
+    // Met at the MCP's 10000 ft, LARIK's sequencing ends VNAV levelling off there.
+    EXPECT_TRUE(b.ap->pitchMode == PITCH_ALT_ACQ || b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED) << b.ap->pitchMode;
 }
 
 // The path descent from FL220 past SOVIL towards LARIK (10000 ft) with the
