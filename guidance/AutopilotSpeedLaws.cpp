@@ -30,6 +30,9 @@ constexpr double PATH_STEEPENING_SHARE = 0.3;
 constexpr double PATH_SHALLOWEST_FPM = -1000.0;
 constexpr double RESTRICTION_LEVEL_OFF_FT = 100.0;
 constexpr double DECELERATION_AGAIN_KT = 10.0;  // over the restriction's speed
+// The speed change VNAV's speed descent asks for at most, kt over the
+// speed predictor's lead (the level change's own asks 7).
+constexpr double SPEED_DESCENT_GAIN_KT = 2.0;
 
 }  // namespace
 
@@ -225,7 +228,14 @@ void Autopilot::flyVnav() {
                     lvlChgController.reset(presentPitchLimited());
                     lvlChgCasPredictor.lastInput = v;
                 }
+                // At idle the speed is gained by diving: after a level-off
+                // at a constraint the law's full demand took the descent
+                // to twice the path's rate. VNAV's own descent gains it
+                // more gently.
+                const double fullDemand = lvlChgAccController.maxOutput;
+                lvlChgAccController.maxOutput = std::min(fullDemand, SPEED_DESCENT_GAIN_KT);
                 flySpeedOnPitch(float(s));
+                lvlChgAccController.maxOutput = fullDemand;
                 requestRetardUnlessIdle();
                 setFmsVnavDecelerating(aircraft, false);
             }

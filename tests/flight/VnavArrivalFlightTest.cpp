@@ -382,3 +382,42 @@ TEST(VnavArrivalFlight, TheStarIsFlownInVnavToItsEndWithoutADiveOrALevelOff) {
     EXPECT_LE(belowZone.mostSwings, PathDescentBounds::MAX_SWINGS) << belowZone.report();
     EXPECT_LE(belowZone.steepestShare, PathDescentBounds::STEEPEST_SHARE) << belowZone.report();
 }
+
+// In the path descent to SOVIL, a spell of LVL CHG from 19000 ft, then
+// "/15000A" typed at SOVIL and "/13000B" at LARIK and VNAV again: SOVIL is
+// captured at 15000 ft; past it LARIK's ceiling lies above the path laid to
+// OSMAN, whose path lies well below the aircraft. VNAV goes down towards it
+// no steeper than 1.4 times the path's rate and no faster than its target
+// speed: the path law's full correction dived at -3717 fpm and 4.4 degrees
+// nose down to 297.5 kt against 290.
+TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
+    ArrivalFlight b(KAT, MUDEK, 10);
+    b.flyUntil(1200, [&] { return b.altitude() < 19000; }, [] {});
+    ASSERT_EQ(b.activeIdent(), "SOVIL");
+    b.cdu("call autopilot pressLvlChg\nrun 60\ncdu key LEGS\nrun 0.2\ncdu type /15000A\ncdu key 1R\nrun 0.2\n"
+          "cdu type /13000B\ncdu key 2R\nrun 0.2\ncdu key EXEC\nrun 0.5\ncall autopilot pressVnav\nrun 1\n"
+          "expect call autopilot getPitchMode 6\n");
+    PathDescentBounds bounds;
+    double now = 0, sovilFeet = 0, sovilNm = 1e9;
+    bool disconnected = false;
+    b.flyUntil(
+        600, [&] { return b.activeIdent() == "LARIK" && b.altitude() < 12500; },
+        [&] {
+            now += 0.05;
+            const host::FlightState& s = b.world().flight.state;
+            bounds.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+            if (host::distanceNm(s.position, SOVIL.at) < sovilNm) {
+                sovilNm = host::distanceNm(s.position, SOVIL.at);
+                sovilFeet = s.altitude;
+            }
+            disconnected |= b.messageSeen("OVERSPEED DISCONNECT") || b.messageSeen("VNAV DISCONNECT");
+        });
+    std::printf("typed /15000A at SOVIL, /13000B at LARIK: SOVIL at %.0f ft\n%s", sovilFeet, bounds.report().c_str());
+    EXPECT_EQ(b.activeIdent(), "LARIK");
+    EXPECT_NEAR(sovilFeet, 15000, 100) << "SOVIL's 15000 ft, at or above";
+    EXPECT_LE(bounds.steepestShare, PathDescentBounds::STEEPEST_SHARE) << bounds.report();
+    EXPECT_LE(bounds.mostOver, PathDescentBounds::OVER_TARGET_KT) << bounds.report();
+    EXPECT_LE(bounds.mostSwings, PathDescentBounds::MAX_SWINGS) << bounds.report();
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+}
