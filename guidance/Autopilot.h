@@ -369,6 +369,8 @@ private:
     void requestRetardUnlessIdle();
     void overspeedCheck();
     void flyDecelerationSegment(const PerfGuidanceValues& perf);
+    double decelerationSegmentRate(const PerfGuidanceValues& perf) const;
+    double pathRate(const VnavPathValues& path);
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
