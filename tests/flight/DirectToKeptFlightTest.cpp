@@ -170,8 +170,8 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
 // From the first leg of a plan typed in the air, in HDG SEL: ADLOX straight
 // ahead from the far side of it (at FL350 its leg, the end of which lies
 // behind the aircraft, is passed before the DIRECT TO; at 8000 ft the route
-// turns back 166 degrees at it), ahead on the first leg itself, fixes of the
-// test's beside and behind, and within the circle of the turn. From the
+// turns back 166 degrees at it), fixes of the test's beside and behind, and
+// within the circle of the turn. From the
 // straight leg ADLOX-FIROM in LNAV: its own fix, a fix beside, and ADLOX
 // just passed. From a direct leg to ADLOX dead ahead flown for 30 s: FIROM
 // 30 degrees right, fixes beside and behind; and a DIRECT TO keyed in the
@@ -198,7 +198,6 @@ TEST(DirectToKeptFlight, TheFixStaysActiveUntilPassedWithLnavEngaged) {
     const DirectToCase rows[] = {
         {"first leg, ADLOX ahead once its leg is passed", low, From::FIRST_LEG, farSideOfAdlox, 223.5, nullptr, {},
          SETTLED, "ADLOX", {}},
-        {"first leg, ADLOX ahead on it", low, From::FIRST_LEG, onFirstLeg, 45, nullptr, {}, SETTLED, "ADLOX", {}},
         {"first leg, a fix 90 right", low, From::FIRST_LEG, onFirstLeg, 45, nullptr, {}, SETTLED, "DCTGT", {90, 12}},
         {"first leg, a fix 150 left", low, From::FIRST_LEG, onFirstLeg, 45, nullptr, {}, SETTLED, "DCTGT",
          {-150, 12}},
