@@ -274,9 +274,7 @@ TEST(RouteEditing, DirectToAndInterceptEntriesThatAreNotTaken) {
 // DIRECT TO the fix just flown, keyed on the LEGS page as a crew does: a
 // new direct leg to it, a discontinuity after it, MOD and EXEC lit. The
 // insertion refused it as a fix beside its own, and the page went back to
-// ACT RTE LEGS with nothing changed and no word. A DIRECT TO the plan cannot
-// make (here: a plan without legs, as its choice completes it) gives its
-// ident back with INVALID ENTRY.
+// ACT RTE LEGS with nothing changed and no word.
 TEST(RouteEditing, DirectToAFixAlreadyFlownMakesANewDirectLeg) {
     RouteRig rig;
     Fms& fms = rig.fms;
@@ -295,15 +293,19 @@ TEST(RouteEditing, DirectToAFixAlreadyFlownMakesANewDirectLeg) {
     EXPECT_EQ(direct.pathMode, PATH_DIRECT);
     fms.pressKey(KEY_EXEC);
     EXPECT_EQ(rig.act().legs[rig.act().activeLegIndex].wpt.ident, "ADLOX");
+}
 
-    RouteRig empty;
-    empty.build().origin("XALP").destination("XBRV");
+// A DIRECT TO the plan cannot make (here: a plan without legs, as a choice
+// on SELECT DESIRED WPT completes it) gives its ident back with INVALID ENTRY.
+TEST(RouteEditing, ADirectToThePlanCannotMakeGivesItsIdentBack) {
+    RouteRig rig;
+    rig.build().origin("XALP").destination("XBRV");
     std::vector<Waypoint> adlox;
-    empty.fms.findWaypoints("ADLOX", adlox, true);
+    rig.fms.findWaypoints("ADLOX", adlox, true);
     ASSERT_EQ(adlox.size(), 1u);
-    empty.fms.directTo(adlox[0]);
-    EXPECT_EQ(empty.message(), "INVALID ENTRY");
-    EXPECT_EQ(empty.fms.scratchpad, "ADLOX");
+    rig.fms.directTo(adlox[0]);
+    EXPECT_EQ(rig.message(), "INVALID ENTRY");
+    EXPECT_EQ(rig.fms.scratchpad, "ADLOX");
 }
 
 TEST(RouteEditing, InterceptKeepsTheInboundCourseOfAFixAheadAndOffersACourseOtherwise) {

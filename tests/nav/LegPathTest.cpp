@@ -43,6 +43,15 @@ struct Chain {
     }
 };
 
+// A direct leg to a fix at a course and distance from the last one, begun
+// at "PPOS" 0.1 NM north of `from`.
+FlightPlanLeg& addDirect(Chain& c, const std::string& ident, double course, double distance, Waypoint from) {
+    FlightPlanLeg& direct = c.add(ident, course, distance);
+    direct.src = fixFrom("PPOS", from, 0, 0.1);
+    direct.pathMode = PATH_DIRECT;
+    return direct;
+}
+
 // The aircraft 10 NM along a first leg north from the origin (to `first`,
 // 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
 // radius rolled into at rollRate (0: no autopilot) and the roll loop's half
@@ -347,9 +356,7 @@ TEST_F(ConflictTest, ADirectLegToAFixBehindTurnsRoundToIt) {
         FakePlanServices fresh;
         Chain chain;
         chain.add("A", 0, 30);
-        FlightPlanLeg& b = chain.add("B", 0, 3);
-        b.src = fixFrom("PPOS", chain.plan.legs[0].wpt, 0, 0.1);
-        b.pathMode = PATH_DIRECT;
+        FlightPlanLeg& b = addDirect(chain, "B", 0, 3, chain.plan.legs[0].wpt);
         b.trmLeg.flyOver = flyOver ? 1 : 0;
         const Waypoint fix = b.wpt;
         fresh.track = 180;  // flying away from B
@@ -410,9 +417,7 @@ TEST_F(ConflictTest, DirectToLegWhoseEndTurnDoesNotFit) {
         FakePlanServices fresh;
         Chain chain;
         if (!first) chain.add("A", 0, 30);
-        FlightPlanLeg& b = chain.add("B", 0, 3);
-        b.src = fixFrom("PPOS", first ? chain.origin : chain.plan.legs[0].wpt, 0, 0.1);
-        b.pathMode = PATH_DIRECT;
+        addDirect(chain, "B", 0, 3, first ? chain.origin : chain.plan.legs[0].wpt);
         fresh.track = 0;
         chain.add("C", 140, 30);  // anticipated 2.7 radii before B
         chain.plan.recomputeGeometry();
@@ -434,10 +439,7 @@ TEST_F(ConflictTest, TheRouteTurningBackAtADirectLegsFixFliesOverIt) {
         FakePlanServices fresh;
         Chain chain;
         chain.add("A", 0, 30);
-        FlightPlanLeg& b = chain.add("B", 0, 10);
-        b.src = fixFrom("PPOS", chain.plan.legs[0].wpt, 0, 0.1);
-        b.pathMode = PATH_DIRECT;
-        const Waypoint fix = b.wpt;
+        const Waypoint fix = addDirect(chain, "B", 0, 10, chain.plan.legs[0].wpt).wpt;
         fresh.track = 0;
         chain.add("C", 170, onward);
         chain.plan.recomputeGeometry();
