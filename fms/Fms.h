@@ -391,6 +391,9 @@ public:
     bool enterInterceptLegTo();
     void directTo(const Waypoint& fix);
     void interceptLegTo(const Waypoint& fix);
+    // A DIRECT TO or INTC LEG TO the plan could not make: its fix back in
+    // the scratchpad, with "INVALID ENTRY".
+    void refuseRouteFix(const Waypoint& fix);
     bool enterHoldAt();
     bool enterRouteTo();
     bool enterRouteVia();
