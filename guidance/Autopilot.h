@@ -10,6 +10,7 @@
 #include "core/SignalFilter.h"
 #include "core/System.h"
 #include "core/TrendPredictor.h"
+#include "guidance/AutopilotControlRecord.h"
 #include "guidance/AutopilotModes.h"
 #include "guidance/AutopilotRecord.h"
 #include "guidance/IAutopilot.h"
@@ -258,6 +259,9 @@ public:
     TrendPredictor n1Predictor1{1, 0.5};
     TrendPredictor n1Predictor2{1, 0.5};
     TrendPredictor speedCasPredictor{5, 1};
+    // The vertical speed a go-around's pitch-up is heading for, for the
+    // capture it may not wait for.
+    TrendPredictor goAroundVsPredictor{3, 0.5};
 
     PiController rollRateController{2, 0, -5, 5};
     PiController pitchRateController{2, 0, -3, 3};
@@ -333,6 +337,10 @@ public:
     std::string mcpDisplayText[6];
     std::recursive_mutex mcpLock;
 
+    // The loops' running state, as the key "controls" carries it in a saved flight.
+    AutopilotControlRecord controlRecord() const;
+    void restoreControls(const AutopilotControlRecord& record);
+
 private:
     // Held by every operation for its whole run.
     [[nodiscard]] std::lock_guard<std::recursive_mutex> locked() { return std::lock_guard<std::recursive_mutex>(mcpLock); }
@@ -366,6 +374,8 @@ private:
     void requestRetardUnlessIdle();
     void overspeedCheck();
     void flyDecelerationSegment(const PerfGuidanceValues& perf);
+    double decelerationSegmentRate(const PerfGuidanceValues& perf) const;
+    double pathRate(const VnavPathValues& path);
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
