@@ -29,14 +29,18 @@ class TurnsFlightBed : public EngagedBed {
 public:
     // extraSql: lines of the test's added to the fixture navigation database.
     explicit TurnsFlightBed(const TurnsFlightLevel& c, const std::string& extraSql = "")
-        : EngagedBed({c.knots, c.feet, 0}, true, {{"IRS/enableDrift", "0"}},
+        : TurnsFlightBed(c, START, 0, extraSql) {}
+    // Placed elsewhere, on another heading (true), held wings level.
+    TurnsFlightBed(const TurnsFlightLevel& c, const host::GeoPoint& place, double heading,
+                   const std::string& extraSql = "")
+        : EngagedBed({c.knots, c.feet, heading}, true, {{"IRS/enableDrift", "0"}},
                      [&](TestBed& b) {
                          if (!extraSql.empty()) b.navDatabase(buildNavDb(b.folder(), extraSql));
                      }),
           fms(*aircraft->fms()) {
         char text[200];
-        std::snprintf(text, sizeof text, "fly %.0f %.0f 0 %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, START.latitude,
-                      START.longitude, c.windFrom, c.windKnots);
+        std::snprintf(text, sizeof text, "fly %.0f %.0f %.6f %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, heading,
+                      place.latitude, place.longitude, c.windFrom, c.windKnots);
         const ScenarioOutcome placed = runScenario(bed, text);
         EXPECT_TRUE(placed.ok) << placed.error;
         ap->setMcpAltitude(std::int32_t(c.feet));
