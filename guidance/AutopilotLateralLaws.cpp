@@ -85,7 +85,7 @@ LineCapture Autopilot::lineCaptureFor(const LnavState& l) {
     c.headingGain = std::fabs(headingController.kp);
     c.rollRate = std::fabs(rollRateController.maxOutput);
     c.rollLag = rollRateController.kp > 0 ? 1.0 / rollRateController.kp : 0.0;
-    c.presentBank = bank;
+    c.rollCommand = rollCommandRateLimited;
     return c;
 }
 

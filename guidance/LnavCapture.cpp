@@ -45,23 +45,22 @@ Geometry geometryOf(const LineCapture& c) {
     g.radius = turnRadiusForBank(c.turnBank, c.groundSpeed, 0, nullptr);
     if (!(g.radius > 0)) return g;
     // The turn is begun the roll-in's distance early, as a leg's start turn
-    // is, so that its roll is centred on the circle's start: from wings level
-    // the whole roll and the bank's two seconds behind its command, less as
-    // far as the aircraft already banks that way.
+    // is, so that its roll is centred on the circle's start: half the roll
+    // and the bank's two seconds behind its command from wings level, less
+    // as far as the roll command has gone that way.
     const double bank = std::fabs(c.turnBank);
-    const double banked = std::clamp(-g.side * c.presentBank, 0.0, bank);
-    const double share = bank > 0 ? (bank - banked) / bank : 0.0;
-    const double rollIn = rollInDistance(c.groundSpeed, bank - banked, c.rollRate,
-                                         share * std::max(c.rollLag, START_TURN_ROLL_LAG));
+    const double rolled = std::max(0.0, -g.side * c.rollCommand);
+    const double lag = std::max(c.rollLag, START_TURN_ROLL_LAG);
+    const double rollSeconds = c.rollRate > 0 ? (bank / 2 - rolled) / c.rollRate + lag : 0;
+    const double rollIn = c.groundSpeed / SECONDS_PER_HOUR * std::max(0.0, rollSeconds);
     const double lead = g.closing > 0 ? rollIn * std::sin(std::min(g.closing, RIGHT_ANGLE) * DEG) : 0.0;
     g.circle = acosDegrees(1 - std::max(0.0, g.offset - lead) / g.radius);
     // The roll out is centred on the turn's end, as the roll into a turn on
     // its start: half the roll of the bank flown at the roll rate, and the
     // roll loop's lag.
-    const double flown = std::max(bank, std::fabs(c.presentBank));
+    const double flown = std::max(bank, std::fabs(c.rollCommand));
     const double rate = c.groundSpeed / SECONDS_PER_HOUR / turnRadiusForBank(flown, c.groundSpeed, 0, nullptr) / DEG;
-    const double rollSeconds = c.rollRate > 0 ? flown / c.rollRate / 2 + c.rollLag : 0;
-    g.rollOut = rate * rollSeconds;
+    g.rollOut = c.rollRate > 0 ? rate * (flown / c.rollRate / 2 + c.rollLag) : 0;
     return g;
 }
 
@@ -97,7 +96,7 @@ double interceptBank(const Geometry& g, const LineCapture& c) {
 bool usable(const LineCapture& c) {
     return std::isfinite(c.crossTrack) && std::isfinite(c.trackError) && std::isfinite(c.turnBank) &&
            std::isfinite(c.bankLimit) && std::isfinite(c.headingGain) && std::isfinite(c.rollRate) &&
-           std::isfinite(c.rollLag) && std::isfinite(c.presentBank) && c.groundSpeed > 0 &&
+           std::isfinite(c.rollLag) && std::isfinite(c.rollCommand) && c.groundSpeed > 0 &&
            std::isfinite(c.groundSpeed);
 }
 
@@ -120,7 +119,12 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     const double onCircle = circleBank(g, c);
     if (g.offset < FINE_TRACKING_OFFSET && !(onCircle >= 0) && !keptIntercept(g)) return false;
     const double away = std::max(onCircle, interceptBank(g, c));
-    const double limit = std::fabs(c.bankLimit);
+    // Bank beyond the turn's own takes up a lag in the turn, not its last
+    // degrees, where it would only be rolled off again at once.
+    const double spare = std::max(0.0, std::fabs(c.bankLimit) - std::fabs(c.turnBank));
+    const bool turning = g.closing > 0 && g.rollOut > 0;
+    const double ending = turning ? std::clamp((g.circle - g.rollOut) / g.rollOut, 0.0, 1.0) : 1.0;
+    const double limit = std::fabs(c.turnBank) + spare * ending;
     // Away from the line on its right is a right turn: a negative roll command.
     bank = -g.side * std::clamp(away, -limit, limit);
     return true;

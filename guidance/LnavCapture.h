@@ -23,7 +23,7 @@ struct LineCapture {
     double headingGain = 0;  // degrees of bank per degree of track error
     double rollRate = 0;     // degrees a second the autopilot rolls at
     double rollLag = 0;      // seconds the bank trails a ramping command
-    double presentBank = 0;  // degrees, as the roll command (left wing down positive)
+    double rollCommand = 0;  // degrees commanded now, rising at the roll rate (left wing down positive)
 };
 
 // Closer to the line than this (NM), away from a capture turn, the straight

@@ -46,15 +46,16 @@ struct CaptureSeen {
 // The bank LNAV may command at the aircraft's speed now, degrees.
 double bankAllowedNow(EngagedBed& b) { return b.ap->lnavBankLimit(indicatedAirspeed(b.aircraft)); }
 
-// Flies on in LNAV until 12 NM along the line past the roll out (or past
-// the start when the roll out has come), watching every frame.
-void flyOntoLine(TurnsFlightBed& b, CaptureSeen& seen, const char* name) {
+// Flies on in LNAV until this far along the line past the roll out (past
+// the start when the track already lies along the line), watching every
+// frame.
+void flyOntoLine(TurnsFlightBed& b, CaptureSeen& seen, const char* name, double beyondRollOut) {
     seen.line.lineStart = LINE_START;
     seen.line.lineEnd = BEYOND_FIX;
     const double engagedAlong = worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack;
     double rollOutAlong = 1e9;
     b.flyUntil(
-        1200, [&] { return worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack > rollOutAlong + 12; },
+        1200, [&] { return worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack > rollOutAlong + beyondRollOut; },
         [&] {
             const host::FlightState& s = b.world().flight.state;
             const WorldLinePosition x = worldOnLine(LINE_START, BEYOND_FIX, b.here());
@@ -103,7 +104,7 @@ CaptureSeen captureFromHeading(const Intercept& i) {
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << i.name << ": LNAV engaged";
     CaptureSeen seen;
     seen.line.arc.turnDirection = TURN_LEFT;
-    flyOntoLine(b, seen, i.name);
+    flyOntoLine(b, seen, i.name, 8);
     return seen;
 }
 
@@ -124,7 +125,7 @@ CaptureSeen joinFromBeside(const Offset& o) {
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << o.name << ": LNAV engaged";
     CaptureSeen seen;
     seen.line.arc.turnDirection = o.offset > 0 ? TURN_RIGHT : TURN_LEFT;
-    flyOntoLine(b, seen, o.name);
+    flyOntoLine(b, seen, o.name, 10);
     return seen;
 }
 

@@ -45,8 +45,8 @@ double leadOf(const LineCapture& c, double intercept) {
 // turn (a 4.9 NM radius) is due some 1.5 NM off, not at 3 NM, easing in
 // over the last 0.2 NM before the circle's start (its bank command rising
 // from nothing); it banks left, towards the course. From the right the
-// same, mirrored. With 15 degrees already banked that way the roll-in left
-// is shorter, so the turn is due nearer the line.
+// same, mirrored. With the roll command already 15 degrees that way the
+// roll-in left is shorter, so the turn is due nearer the line.
 TEST(LnavCapture, TheTurnOntoALineIsDueWhereItsCircleBegins) {
     const double lead = leadOf(fl220(0, 0), 40);
     EXPECT_NEAR(lead, 1.45, 0.05);
@@ -60,7 +60,7 @@ TEST(LnavCapture, TheTurnOntoALineIsDueWhereItsCircleBegins) {
     ASSERT_TRUE(lineCaptureBank(fl220(lead, -40), bank));
     EXPECT_LT(bank, -20) << "right, towards the course";
     LineCapture banked = fl220(-(lead + 0.15), 40);
-    banked.presentBank = 15;
+    banked.rollCommand = 15;
     EXPECT_FALSE(captureTurnDue(banked)) << "less roll to come, the turn begins later";
 }
 
@@ -83,7 +83,7 @@ TEST(LnavCapture, FarOffItsOwnInterceptNearTheLineTheStraightSteering) {
     const double radius = turnRadiusForBank(25.5, 400, 0, nullptr);
     const double onCircle = std::acos(1 - 0.1 / radius) / DEG;
     LineCapture turning = fl220(0.1, -onCircle);
-    turning.presentBank = -25.5;
+    turning.rollCommand = -25.5;
     ASSERT_TRUE(lineCaptureBank(turning, bank));
     EXPECT_NEAR(bank, -25.5, 2.0) << "the turn flown on";
     // Its last degrees, the roll out of its bank, are the straight steering's.
@@ -100,7 +100,7 @@ TEST(LnavCapture, NoSpeedOrNoNumberLeavesTheStraightSteering) {
     EXPECT_FALSE(lineCaptureBank(c, bank));
     EXPECT_FALSE(captureTurnDue(c));
     for (double LineCapture::*field :
-         {&LineCapture::crossTrack, &LineCapture::trackError, &LineCapture::turnBank, &LineCapture::presentBank}) {
+         {&LineCapture::crossTrack, &LineCapture::trackError, &LineCapture::turnBank, &LineCapture::rollCommand}) {
         c = fl220(1.5, 0);
         c.*field = std::numeric_limits<double>::quiet_NaN();
         EXPECT_FALSE(lineCaptureBank(c, bank));
