@@ -373,8 +373,10 @@ public:
     // The speed VNAV flies, into the plan's VNAV record (fms/VnavDescentPath.cpp).
     void computeVnavTargetSpeed(bool modified);
     // The path descent's geometry of one computation; returns its target
-    // altitude, given the one so far (fms/VnavDescentPath.cpp).
-    std::int32_t computeVnavDescentPath(bool modified, std::int32_t target);
+    // altitude, given the one so far and the vertical deviation the last
+    // computation found (fms/VnavDescentPath.cpp).
+    std::int32_t computeVnavDescentPath(bool modified, std::int32_t target,
+                                        std::int32_t previousDeviation = VNAV_DEVIATION_UNKNOWN);
     void updateSpeedBugs();          // fms/TakeoffSpeeds.cpp
     void computeTakeoffSpeeds();     // fms/TakeoffSpeeds.cpp
     // Zeroes the selected and computed takeoff speeds once any was selected.
@@ -389,6 +391,9 @@ public:
     bool enterInterceptLegTo();
     void directTo(const Waypoint& fix);
     void interceptLegTo(const Waypoint& fix);
+    // A DIRECT TO or INTC LEG TO the plan could not make: its fix back in
+    // the scratchpad, with "INVALID ENTRY".
+    void refuseRouteFix(const Waypoint& fix);
     bool enterHoldAt();
     bool enterRouteTo();
     bool enterRouteVia();

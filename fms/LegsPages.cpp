@@ -190,12 +190,15 @@ bool Fms::handleLegsPageKey(std::int32_t key) {
             const int active = activeIndex(plan);
             if (r.modPending && legsAheadOf(plan) > 0) {
                 FlightPlanLeg& leg = plan.legs[active];
-                if (leg.pathMode == PATH_DIRECT) {
+                const bool courseTyped = !scratchpad.empty() && !isScratchpadDelete();
+                // A course typed for the direct leg is the one to intercept,
+                // at the first press; without one the leg keeps its own.
+                if (leg.pathMode == PATH_DIRECT && !courseTyped) {
                     plan.interceptCourse(leg.course);
                     return true;
                 }
-                if (leg.pathMode == PATH_INTERCEPT) {
-                    if (scratchpad.empty() || isScratchpadDelete()) return false;
+                if (leg.pathMode == PATH_DIRECT || leg.pathMode == PATH_INTERCEPT) {
+                    if (!courseTyped) return false;
                     double entered = 0.0;
                     if (!parser.parseCourse(scratchpad, entered)) {
                         postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);

@@ -69,8 +69,8 @@ void Fms::drawTakeoffN1(int row, bool right) {
     computeTakeoffN1(full, selected);
     const std::string& name = thrustLimits.ratingNames[0];
     const std::string label = (selected < full ? "RED " + name : name) + " N1";
-    const float shown = thrustLimits.assumedTemperatureEntered ? selected : full;
-    const std::string n1 = n1Pair("%5.1f/%5.1f", shown);
+    // The limit the roll is flown to: an assumed temperature's or a derate's.
+    const std::string n1 = n1Pair("%5.1f/%5.1f", selected);
     if (right) {
         putTextRight(row - 1, 24, label, CDU_SMALL, 0);
         putTextRight(row, 24, n1, CDU_LARGE, 0);
@@ -183,8 +183,8 @@ namespace {
 bool selectTakeoffDerate(Fms& fms, std::int32_t derate) {
     if (derate >= thrustLimits.ratingCount) return false;
     if (thrustLimits.takeoffDerate != derate) fms.deleteTakeoffSpeeds();
-    thrustLimits.takeoffDerate = derate;
-    thrustLimits.climbDerate = derate;
+    thrustLimits.selectTakeoffRating(derate);
+    thrustLimits.selectClimbRating(derate);
     return true;
 }
 

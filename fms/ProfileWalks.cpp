@@ -420,7 +420,12 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
         VnavRecord& sv = next.vnav;
         float m = float(next.distance);
         const float nextAltitude = float(sv.altitude);
-        if (v.altitudeValid && i >= plan.activeLegIndex && countsForDescent(v)) {
+        // The descent constraint just passed still lays the active leg's path,
+        // from the altitude it was passed at: laid from the plan's angle
+        // instead, the path stepped away from the aircraft at the fix, and
+        // where it rose above the fix a level stretch followed it.
+        const bool justPassed = i == plan.activeLegIndex - 1 && v.altitudePhase == ALTITUDE_PHASE_DESCENT;
+        if (v.altitudeValid && (i >= plan.activeLegIndex || justPassed) && countsForDescent(v)) {
             // A constraint of the descent: the path is laid from it.
             const float x = float(v.altitude);
             v.predictedAltitude = v.altitude;

@@ -172,8 +172,16 @@ void Fms::directTo(const Waypoint& fix) {
     if (route.modFpl.directTo(fix)) {
         applyEditRule();
         routeReady = 1;
+    } else {
+        refuseRouteFix(fix);
     }
     route.dirIntcMode = route.directToSelecting = route.interceptSelecting = 0;
+}
+
+void Fms::refuseRouteFix(const Waypoint& fix) {
+    // The crew hears of it and keeps what was typed.
+    setScratchpad(fix.ident);
+    postMessage(INVALID_ENTRY, MESSAGE_ENTRY_ERROR);
 }
 
 void Fms::interceptLegTo(const Waypoint& fix) {
@@ -185,6 +193,8 @@ void Fms::interceptLegTo(const Waypoint& fix) {
         routeReady = 1;
         // On the direct course the pilot may give the course to intercept.
         route.interceptCoursePending = !keptCourse;
+    } else {
+        refuseRouteFix(fix);
     }
     route.dirIntcMode = route.directToSelecting = route.interceptSelecting = route.interceptCourseEntered = 0;
 }

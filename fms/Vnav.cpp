@@ -393,6 +393,9 @@ void Fms::updateVnav(bool modified) {
         return;
     }
 
+    // The last computation's: a reset record has measured none.
+    const std::int32_t previousDeviation =
+        r.computed && p.descentPhase && p.pathDescentInEffect ? r.verticalDeviation : VNAV_DEVIATION_UNKNOWN;
     r.constraintDistance = 0;
     r.distanceToTod = 0;
     r.previousTargetAltitude = r.targetAltitude;
@@ -437,7 +440,7 @@ void Fms::updateVnav(bool modified) {
         if (!p.pathDescentInEffect) {
             vnavSpeedDescent(t);
         } else {
-            const std::int32_t target = computeVnavDescentPath(modified, r.targetAltitude);
+            const std::int32_t target = computeVnavDescentPath(modified, r.targetAltitude, previousDeviation);
             if (p.descentPhase) vnavPathDescentPhase(t, target);
         }
     }

@@ -20,6 +20,13 @@ namespace {
 constexpr double RESTRICTION_ZONE = 2000.0;  // ft above the descent restriction altitude
 constexpr double HOLD_ENTRY_TIME = 180.0;    // s before a hold whose speed is flown
 constexpr std::int32_t DEVIATION_LIMIT = 9999;
+// Near an at-or-below constraint that the path goes on down through, an
+// aircraft on the path (within this of it) within this height of the
+// ceiling flies on to the next constraint instead of levelling at it; the
+// next fix lies this far below the crossing at least.
+constexpr double PATH_ON_CEILING_HEIGHT = 1000.0;  // ft
+constexpr std::int32_t PATH_ON_DEVIATION = 100;    // ft either side of the path
+constexpr std::int32_t PATH_ON_BELOW_MARGIN = 100;  // ft
 const char* const TD_PREFIX = "T/D-";
 
 bool isTdPoint(const PilotPoint& point) { return point.ident.rfind(TD_PREFIX, 0) == 0; }
@@ -49,9 +56,20 @@ std::int32_t truncateFeet(double feet) {
     return std::int32_t(std::clamp(feet, -2.0e9, 2.0e9));
 }
 
+// An at-or-below constraint the path goes on down through: crossed at or
+// below its ceiling and followed by a lower fix, with no level stretch at it.
+bool pathContinuesBelow(const FlightPlan& plan, int c) {
+    const VnavRecord& v = plan.legs[c].vnav;
+    if (v.altitudeType != ALTITUDE_AT_OR_BELOW || c + 1 >= plan.legCount()) return false;
+    if (!(v.predictedAltitude > 0 && v.predictedAltitude <= v.altitude)) return false;
+    const FlightPlanLeg& next = plan.legs[c + 1];
+    if (!(next.vnav.altitude + PATH_ON_BELOW_MARGIN < v.predictedAltitude)) return false;
+    return std::none_of(next.pseudoWaypoints.begin(), next.pseudoWaypoints.end(), isTdPoint);
+}
+
 }  // namespace
 
-std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
+std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std::int32_t previousDeviation) {
     VnavPath& r = modified ? modVnav : actVnav;
     const PerfData& p = perfData(modified);
     const FlightPlan& plan = this->plan(modified);
@@ -78,8 +96,13 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target) {
     // Any phase but the climb searches alike: the target is the constraint
     // just found, unless a ceiling well above the aircraft, then the next.
     const VnavRecord& found = plan.legs[leg].vnav;
-    if ((found.altitudeType == ALTITUDE_AT_OR_BELOW || found.altitudeType == ALTITUDE_WINDOW) &&
-        h + 100.0 < found.altitude) {
+    // On the path it is crossed below its ceiling: a level-off at the
+    // ceiling only to go on down past the fix is none a crew would fly.
+    const bool throughOnThePath = r.phase == VNAV_PATH && std::abs(previousDeviation) <= PATH_ON_DEVIATION &&
+                                  h < found.altitude + PATH_ON_CEILING_HEIGHT && pathContinuesBelow(plan, leg);
+    if (((found.altitudeType == ALTITUDE_AT_OR_BELOW || found.altitudeType == ALTITUDE_WINDOW) &&
+         h + 100.0 < found.altitude) ||
+        throughOnThePath) {
         const double past = lengthOfLegs(plan, 0, leg + 1);
         r.descentConstraintFound = plan.findLegAtDistance(past, plan.totalDistance, distance, leg, 0);
         r.descentConstraintDistance = distance;
@@ -289,19 +312,25 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     const std::int32_t inForce = speedConstraint ? passedDescentSpeedConstraint(plan, i) : p.vnavSpeedLimit;
     if (inForce != 0) limit = std::min(limit, double(inForce));
     const float flaps = flapAngle(g_aircraft);
+    // The slowest the flaps as they are allow: their manoeuvring speed, or
+    // the approach speed once the crew has configured for it. A leg's 150 kt
+    // was flown clean at 12 degrees of pitch; the crew slows by extending flaps.
+    double manoeuvring = adc ? double(adc->manoeuvreSpeed) : 0.0;
     if (flaps != 0) {
         if (adc && adc->flapPlacard > 0) limit = std::min(limit, double(adc->flapPlacard));
         const bool vrefApplies = approachRef.vref != 0 &&
                                  ((flaps >= 15 && approachRef.flapSetting == 0) ||
                                   (approachRef.flapSetting >= 15 && approachRef.flapSetting <= flaps));
-        if (phase == DESCENT && vrefApplies)
+        if (phase == DESCENT && vrefApplies) {
             limit = std::min(limit, double(approachRef.vref + approachRef.windCorrection));
+            manoeuvring = std::min(manoeuvring, limit);
+        }
         r.targetIsCas = 1;
         r.targetIsMach = 0;
     }
     if (r.targetIsCas) {
         const float minimum = adc ? adc->minManoeuvreSpeed : 0.0f;
-        float cas = clampFloat(minimum, float(limit), float(v));
+        float cas = std::max(clampFloat(minimum, float(limit), float(v)), float(manoeuvring));
         if (hi > 0) cas = clampFloat(lo, hi, cas);
         r.targetCas = std::int32_t(cas);
     } else if (hi > 0) {

@@ -70,6 +70,9 @@ static_assert(offsetof(VnavPathRecord, descentConstraintDistance) == 144);
 static_assert(offsetof(VnavPathRecord, descentConstraintLeg) == 152);
 static_assert(offsetof(VnavPathRecord, descentConstraintExcess) == 156);
 
+// A vertical deviation not measured (before a path descent's first computation).
+inline constexpr std::int32_t VNAV_DEVIATION_UNKNOWN = INT32_MAX;
+
 // The VNAV path of one plan with the name of the top of descent it took over.
 struct VnavPath : VnavPathRecord {
     std::string todName;

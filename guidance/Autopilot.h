@@ -261,6 +261,9 @@ public:
     TrendPredictor n1Predictor1{1, 0.5};
     TrendPredictor n1Predictor2{1, 0.5};
     TrendPredictor speedCasPredictor{5, 1};
+    // The vertical speed a go-around's pitch-up is heading for, for the
+    // capture it may not wait for.
+    TrendPredictor goAroundVsPredictor{3, 0.5};
 
     PiController rollRateController{2, 0, -5, 5};
     PiController pitchRateController{2, 0, -3, 3};
@@ -369,6 +372,8 @@ private:
     void requestRetardUnlessIdle();
     void overspeedCheck();
     void flyDecelerationSegment(const PerfGuidanceValues& perf);
+    double decelerationSegmentRate(const PerfGuidanceValues& perf) const;
+    double pathRate(const VnavPathValues& path);
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);

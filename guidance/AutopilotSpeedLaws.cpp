@@ -23,6 +23,20 @@ double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
 // this, fpm per foot: a 12 s time constant, about critically damped with the
 // V/S law's answer to a change of a few hundred fpm (some 3 s).
 constexpr double PATH_DEVIATION_GAIN = 5.0;
+// Nor does it steepen the descent by more than this share of the path's own
+// rate: a deviation left at a constraint or a change of the path's angle is
+// closed without a dive that outruns the speed.
+constexpr double PATH_STEEPENING_SHARE = 0.3;
+constexpr double PATH_SHALLOWEST_FPM = -1000.0;
+constexpr double RESTRICTION_LEVEL_OFF_FT = 100.0;
+constexpr double DECELERATION_AGAIN_KT = 10.0;  // over the restriction's speed
+// The speed change VNAV's speed descent asks for at most, kt over the
+// speed predictor's lead (the level change's own asks 7).
+constexpr double SPEED_DESCENT_GAIN_KT = 2.0;
+
+// With an engine out the speed-on-pitch law's fixed climb rates are flown
+// whole only this far above its speed floor, kt, and not at all at it.
+constexpr double ENGINE_OUT_SPEED_BAND = 10.0;
 
 }  // namespace
 
@@ -37,7 +51,15 @@ void Autopilot::flySpeedOnPitch(float target) {
     const auto lock = locked();
     const float v = indicatedAirspeed(aircraft);
     const double upper = atArmed ? currentMaxSpeed(aircraft) : maxOperatingSpeed(aircraft);
-    const double t = clampBetween(minManoeuvreSpeed(aircraft) + 5.0, upper - 2, double(target));
+    // With an engine out a climb puts the speed first: never slower than V2
+    // with the flaps out, nor than the minimum manoeuvre speed + 5 clean, the
+    // climb rate given up for it. Climbing at the fixed rates whatever the
+    // speed, one engine fell below V2 after takeoff and stalled in a go-around.
+    const bool engineOut = !onGround && (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2));
+    double floor = minManoeuvreSpeed(aircraft) + 5.0;
+    if (engineOut && climbing() && flapAngle(aircraft) > 0)
+        floor = std::max(floor, double(fmsTakeoffSpeeds(aircraft).v2));
+    const double t = clampBetween(floor, upper - 2, double(target));
     const double p = lvlChgCasPredictor.update(frameSeconds, v);
     double a = lvlChgClimbAccelerateFpm;
     if (altitude > 30000)
@@ -57,22 +79,27 @@ void Autopilot::flySpeedOnPitch(float target) {
         }
     }
 
+    // The climb rate the speed allows an engine-out climb: none at the floor.
+    const auto climbRate = [&](double rate) {
+        if (!engineOut) return rate;
+        return std::min(rate, a * std::clamp((p - floor) / ENGINE_OUT_SPEED_BAND, 0.0, 1.0));
+    };
     if (!lvlChgSpeedCaptured) {
         bool capture = false;
         if (climbing() && vs < a / 8) {
-            flyVerticalSpeed(float(a / 3));
+            flyVerticalSpeed(float(climbRate(a / 3)));
             return;
         } else if (descending() && vs > d / 8) {
             flyVerticalSpeed(float(d / 3));
             return;
-        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff) {
+        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff && !(engineOut && climbing() && p < floor)) {
             capture = true;
-        } else if (p < t && climbing() && vs <= a) {
+        } else if (p < t && climbing() && vs <= a && !engineOut) {
             capture = true;
         } else if (p > t && descending() && vs >= d) {
             capture = true;
         } else if (p < t && climbing()) {
-            flyVerticalSpeed(float(a));
+            flyVerticalSpeed(float(climbRate(a)));
             return;
         } else if (p > t && descending()) {
             flyVerticalSpeed(float(d));
@@ -86,7 +113,9 @@ void Autopilot::flySpeedOnPitch(float target) {
         }
     }
 
-    if (std::fabs(v - t) > lvlChgLooseCasDiff || (climbing() && vs < a / 2) || (descending() && vs > d / 2)) {
+    // One engine's climb at the speed is what it is: slow, it keeps the capture.
+    if (std::fabs(v - t) > lvlChgLooseCasDiff || (climbing() && vs < a / 2 && !engineOut) ||
+        (descending() && vs > d / 2)) {
         lvlChgSpeedCaptured = false;
         vsPredictor.lastInput = vs;
         vsController.reset(presentPitchLimited());
@@ -129,21 +158,22 @@ void Autopilot::overspeedCheck() {
     const float v = indicatedAirspeed(aircraft);
     double limit = std::trunc(highSpeedBuffet(aircraft, grossWeight(aircraft), altitude));
     const PerfGuidanceValues r = fmsPerfValues(aircraft);
-    if (r.restrictionSpeed > 0 && altitude < r.restrictionAltitude) limit = r.restrictionSpeed;
+    // The level deceleration at the restriction's altitude settles a few
+    // tens of feet below it: that is no flight below it at speed.
+    if (r.restrictionSpeed > 0 && altitude < r.restrictionAltitude - RESTRICTION_LEVEL_OFF_FT) limit = r.restrictionSpeed;
     if (v > limit + 15) {
         postFmsMessage(aircraft, "OVERSPEED DISCONNECT", 2);
         setPitchMode(PITCH_LVL_CHG);
     }
 }
 
-void Autopilot::flyDecelerationSegment(const PerfGuidanceValues& r) {
-    if (altitude > r.restrictionAltitude + 1000)
-        flyVerticalSpeed(-1000);
-    else if (altitude > r.restrictionAltitude)
-        flyVerticalSpeed(-500);
-    else
-        flyVerticalSpeed(0);
+double Autopilot::decelerationSegmentRate(const PerfGuidanceValues& r) const {
+    if (altitude > r.restrictionAltitude + 1000) return -1000;
+    if (altitude > r.restrictionAltitude) return -500;
+    return 0;
 }
+
+void Autopilot::flyDecelerationSegment(const PerfGuidanceValues& r) { flyVerticalSpeed(float(decelerationSegmentRate(r))); }
 
 void Autopilot::flyVnav() {
     const auto lock = locked();
@@ -158,8 +188,14 @@ void Autopilot::flyVnav() {
                             (target < altitude - 200 && altitude < mcpAltitude + 200));
     if (!f.valid || beyondMcp) {
         postFmsMessage(aircraft, "VNAV DISCONNECT", 2);
-        if (f.phase == VNAV_LEVEL)
+        // The FMS takes the new target's phase in the same computation that
+        // brings it: levelling off at the MCP altitude on an AT fix's, the
+        // aircraft was capturing it or level there until then, and goes on
+        // so, not left without a pitch mode.
+        if (f.phase == VNAV_LEVEL || f.previousPhase == VNAV_LEVEL)
             setPitchMode(std::fabs(mcpAltitude - target) < 50 ? PITCH_ALT_HOLD_CAPTURED : PITCH_ALT_HOLD);
+        else if (f.previousPhase == VNAV_CAPTURE && isAltitudeWithinCapture(mcpAltitude))
+            setPitchMode(PITCH_ALT_ACQ);
         else
             setPitchMode(PITCH_NONE);
         return;
@@ -181,9 +217,15 @@ void Autopilot::flyVnav() {
     const double s = f.targetIsCas ? double(f.targetCas) : adcCasFromMachAt(f.targetMach, altitude);
     setMcpIas(truncateToInt32(s));
 
+    // On the path below the restriction's altitude the aircraft has slowed
+    // down to its speed once: a path steeper than idle gains a knot or two
+    // again, and levelling off for each gave a pitch swing every half minute.
+    // The segment comes back where DRAG REQUIRED does.
+    const bool slowedOnThePath =
+        f.phase == VNAV_PATH && !f.decelerating && altitude < r.restrictionAltitude - RESTRICTION_LEVEL_OFF_FT;
     const bool decelerationSegment =
         altitude <= r.restrictionAltitude + 2000 && r.restrictionSpeed != 0 &&
-        smoothedAirspeed(aircraft) > r.restrictionSpeed + 2;
+        smoothedAirspeed(aircraft) > r.restrictionSpeed + (slowedOnThePath ? DECELERATION_AGAIN_KT : 2);
 
     switch (f.phase) {
         case VNAV_CLIMB:
@@ -205,7 +247,14 @@ void Autopilot::flyVnav() {
                     lvlChgController.reset(presentPitchLimited());
                     lvlChgCasPredictor.lastInput = v;
                 }
+                // At idle the speed is gained by diving: after a level-off
+                // at a constraint the law's full demand took the descent
+                // to twice the path's rate. VNAV's own descent gains it
+                // more gently.
+                const double fullDemand = lvlChgAccController.maxOutput;
+                lvlChgAccController.maxOutput = std::min(fullDemand, SPEED_DESCENT_GAIN_KT);
                 flySpeedOnPitch(float(s));
+                lvlChgAccController.maxOutput = fullDemand;
                 requestRetardUnlessIdle();
                 setFmsVnavDecelerating(aircraft, false);
             }
@@ -241,36 +290,9 @@ void Autopilot::flyVnav() {
     }
 }
 
-void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r, double s, bool decelerationSegment) {
-    const float v = indicatedAirspeed(aircraft);
-    const float target = float(f.targetAltitude);
-    if (f.levelSegment) {
-        targetAltitude = target;
-        flyAltitudeHold(target, false);
-        requestAtUnlessHeld(AT_FMC_SPD);
-        return;
-    }
-    if (decelerationSegment) {
-        flyDecelerationSegment(r);
-        if (!r.decelSpeedFlag) {
-            requestRetardUnlessIdle();
-            if (v <= r.restrictionSpeed - 15) {
-                setAtMode(AT_FMC_SPD);
-                setFmsDecelSpeedFlag(aircraft, true);
-            }
-        } else {
-            requestAtUnlessHeld(AT_FMC_SPD);
-            if (v >= r.restrictionSpeed + 5 && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
-                setAtMode(AT_RETARD);
-                setFmsDecelSpeedFlag(aircraft, false);
-            }
-        }
-        setFmsVnavDecelerating(aircraft, true);
-        return;
-    }
-
-    // On the path: the nominal rate of the next constraint's angle, corrected
-    // toward the path's own rate, never shallower than 1000 fpm down.
+// On the path: the nominal rate of the next constraint's angle, corrected
+// toward the path's own rate, never shallower than 1000 fpm down. fpm.
+double Autopilot::pathRate(const VnavPathValues& f) {
     const FlightPlan* plan = fmsActivePlan(aircraft);
     double angle = 0;
     if (plan) {
@@ -289,7 +311,49 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
     const double above = f.verticalDeviation;
     correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
                             PATH_DEVIATION_GAIN * std::max(-above, 0.0));
-    flyVerticalSpeed(float(std::min(nominal + correction, -1000.0)));
+    const double floor = std::min(nominal, PATH_SHALLOWEST_FPM);
+    correction = std::max(correction, PATH_STEEPENING_SHARE * floor);
+    return std::min(nominal + correction, PATH_SHALLOWEST_FPM);
+}
+
+void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r, double s, bool decelerationSegment) {
+    const float v = indicatedAirspeed(aircraft);
+    const float target = float(f.targetAltitude);
+    if (f.levelSegment) {
+        targetAltitude = target;
+        flyAltitudeHold(target, false);
+        requestAtUnlessHeld(AT_FMC_SPD);
+        return;
+    }
+    if (decelerationSegment) {
+        // Towards a constraint at or above the restriction's altitude the
+        // segment's rates are no shallower than the path's: flown as written,
+        // -1000 then -500 fpm crossed an AT fix at the restriction's altitude
+        // 800 ft high without a word; on the path it is crossed there, and
+        // where idle cannot slow the aircraft on it, DRAG REQUIRED says so.
+        // Below the restriction's altitude the segment slows down level, as
+        // written, whatever the path.
+        const double rate = decelerationSegmentRate(r);
+        const bool constraintAbove = f.targetAltitude >= r.restrictionAltitude && altitude > r.restrictionAltitude;
+        flyVerticalSpeed(float(constraintAbove ? std::min(rate, pathRate(f)) : rate));
+        if (!r.decelSpeedFlag) {
+            requestRetardUnlessIdle();
+            if (v <= r.restrictionSpeed - 15) {
+                setAtMode(AT_FMC_SPD);
+                setFmsDecelSpeedFlag(aircraft, true);
+            }
+        } else {
+            requestAtUnlessHeld(AT_FMC_SPD);
+            if (v >= r.restrictionSpeed + 5 && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
+                setAtMode(AT_RETARD);
+                setFmsDecelSpeedFlag(aircraft, false);
+            }
+        }
+        setFmsVnavDecelerating(aircraft, true);
+        return;
+    }
+
+    flyVerticalSpeed(float(pathRate(f)));
 
     const ApproachRefValues ref = fmsApproachRef(aircraft);
     const float flaps = flapAngle(aircraft);

@@ -14,6 +14,13 @@
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
 
+namespace {
+
+// After a go-around with both channels in CMD the altitude capture waits this long.
+constexpr std::int32_t GO_AROUND_CAPTURE_HOLD_MS = 15000;
+
+}  // namespace
+
 bool Autopilot::holdsAltitude() const {
     return pitchMode == PITCH_ALT_HOLD || pitchMode == PITCH_ALT_HOLD_CAPTURED ||
            (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_LEVEL);
@@ -143,9 +150,24 @@ void Autopilot::flyAltitudeAcquire(float target) {
 void Autopilot::checkAltitudeCapture() {
     const auto lock = locked();
     if (onGround || elapsedMs(now(), liftOffTime(aircraft)) < 5000) return;
-    if (bothCmd() && pitchMode == PITCH_GO_AROUND_CMD && elapsedMs(now(), pitchModeChangeTime) <= 15000) return;
     const double d = mcpAltitude - altitude;
-    const double ks = altAcqGain * irs1VerticalSpeed(aircraft);
+    const double s = irs1VerticalSpeed(aircraft);
+    double ks = altAcqGain * s;
+    // After a go-around on both channels the capture waits, so that the
+    // go-around's pitch-up is not taken for a capture of an altitude it
+    // sinks or levels through; an altitude it climbs up to is captured as
+    // in any climb, by the vertical speed the pitch-up is heading for: from
+    // 1000 ft above the field the missed approach's is seconds away, and
+    // waiting took the aircraft 250 to 450 ft through it.
+    if (bothCmd() && pitchMode == PITCH_GO_AROUND_CMD &&
+        elapsedMs(now(), pitchModeChangeTime) <= GO_AROUND_CAPTURE_HOLD_MS) {
+        const double heading = goAroundVsPredictor.update(frameSeconds, s);
+        if (!(d > 0 && s > 0)) return;
+        ks = altAcqGain * std::max(s, heading);
+    } else {
+        goAroundVsPredictor.lastInput = s;
+        goAroundVsPredictor.smoothedRate = 0;
+    }
     const bool reaching = (d > 0 && ks >= d) || (d < 0 && ks <= d);
     const bool capturable = pitchMode == PITCH_NONE || pitchMode == PITCH_VS || pitchMode == PITCH_LVL_CHG ||
                             isGoAroundMode();

@@ -147,7 +147,14 @@ void FlightPlan::sequenceLeg() {
         FlightPlanLeg& next = legs[activeLegIndex];
         next.carriedValue = legs[activeLegIndex - 1].merged ? legs[activeLegIndex - 1].carriedValue : 0;
     }
+    // The legs ahead keep the path angles the last prediction laid: put back
+    // to the default until the next run, the path VNAV flies stepped away
+    // from the aircraft at every fix.
+    std::vector<float> angles;
+    angles.reserve(legs.size());
+    for (const FlightPlanLeg& leg : legs) angles.push_back(leg.vnav.pathAngle);
     propagateAltitudeConstraints();
+    for (std::size_t i = 0; i < legs.size(); ++i) legs[i].vnav.pathAngle = angles[i];
     recomputeTotals();
 }
 

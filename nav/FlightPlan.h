@@ -232,6 +232,12 @@ private:
     mutable LegWalks walks_;
     int firstActive() const { return activeLegIndex > 0 ? activeLegIndex : 0; }
     void eraseLegs(int first, int last);  // legs first..last - 1
+    // A new leg to its fix at the index, its procedure part from its
+    // neighbours, a discontinuity after it if asked (not at the end); then
+    // the clean-up and the recomputation.
+    void insertNewLeg(FlightPlanLeg leg, int index, bool discontinuityAfter);
+    // A fix not ahead, made the active leg for a direct-to or intercept.
+    bool insertAtActiveLeg(const Waypoint& waypoint);
     void cleanUpAndRecompute();
     // Geometry helpers.
     const FlightPlanLeg& entryLeg(int entry) const { return legs[geometryList[entry]]; }
@@ -241,7 +247,10 @@ private:
     void resolveConflict(int entry, bool startFitted, bool endFitted);
     bool resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l);
-    bool breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l, bool startFittedOnly);
+    bool breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l);
+    // The route turns back at the fix of this entry, a direct leg, by more
+    // than a fly-by turn is laid for: the fix is flown over.
+    bool turnsBackAtDirectFix(int entry) const;
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);
     void markMerged(FlightPlanLeg& leg);
     void recomputeLeg(int n, bool perfComplete);

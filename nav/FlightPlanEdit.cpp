@@ -112,6 +112,8 @@ void FlightPlan::eraseLegs(int first, int last) {
     first = std::clamp(first, 0, legCount());
     last = std::clamp(last, first, legCount());
     legs.erase(legs.begin() + first, legs.begin() + last);
+    // Legs already flown that go leave the active leg the one being flown.
+    if (first < activeLegIndex) activeLegIndex -= std::min(last, activeLegIndex) - first;
 }
 
 void FlightPlan::cleanUpAndRecompute() {
@@ -126,6 +128,7 @@ bool FlightPlan::insertDiscontinuity(int index, bool recompute) {
     if (index < legCount()) leg.trmLeg.procKind = legs[index].trmLeg.procKind;
     else if (!legs.empty()) leg.trmLeg.procKind = legs.back().trmLeg.procKind;
     legs.insert(legs.begin() + index, std::move(leg));
+    if (index < activeLegIndex) ++activeLegIndex;
     if (recompute) recomputeGeometry();
     return true;
 }
@@ -147,6 +150,14 @@ bool FlightPlan::insertFix(const Waypoint& waypoint, int index, bool discontinui
         if (index == 0 && legs[0].sameFixAs(leg)) return false;
         if (index > 0 && index < count && (legs[index].sameFixAs(leg) || legs[index - 1].sameFixAs(leg)))
             return false;
+    }
+    insertNewLeg(std::move(leg), index, discontinuityAfter);
+    return true;
+}
+
+void FlightPlan::insertNewLeg(FlightPlanLeg leg, int index, bool discontinuityAfter) {
+    const int count = legCount();
+    if (count > 0) {
         if (index == 0) {
             if (legs[0].trmLeg.procKind == PROC_SID) leg.trmLeg.procKind = PROC_SID;
         } else {
@@ -157,6 +168,18 @@ bool FlightPlan::insertFix(const Waypoint& waypoint, int index, bool discontinui
     legs.insert(legs.begin() + index, std::move(leg));
     if (discontinuityAfter && index < count) insertDiscontinuity(index + 1, false);
     cleanUpAndRecompute();
+}
+
+bool FlightPlan::insertAtActiveLeg(const Waypoint& waypoint) {
+    if (insertFix(waypoint, activeLegIndex, true)) return true;
+    // The fix just flown is refused as a fix beside its own: flown to again,
+    // it is a new leg all the same. The clean-up then drops the one flown.
+    const int index = activeLegIndex;
+    if (index <= 0 || index > legCount() || !legs[index - 1].isRegularLeg()) return false;
+    FlightPlanLeg leg;
+    leg.wpt = waypoint;
+    if (!legs[index - 1].sameFixAs(leg) || (index < legCount() && legs[index].sameFixAs(leg))) return false;
+    insertNewLeg(std::move(leg), index, true);
     return true;
 }
 
@@ -225,7 +248,7 @@ void FlightPlan::normalizeDiscontinuities() {
     if (recomputationSuspended || procedureBuilding) return;
     for (int i = 0; i + 1 < legCount(); ++i) {
         if (legs[i].sameFixAs(legs[i + 1])) {
-            legs.erase(legs.begin() + i);
+            eraseLegs(i, i + 1);
             break;
         }
     }
@@ -253,7 +276,7 @@ bool FlightPlan::directTo(const Waypoint& waypoint) {
         cleanUpAndRecompute();
         return true;
     }
-    if (!insertFix(waypoint, activeLegIndex, true)) return false;
+    if (!insertAtActiveLeg(waypoint)) return false;
     if (activeLegIndex < 0 || activeLegIndex >= legCount() || !legs[activeLegIndex].isRegularLeg()) return false;
     makeDirect(legs[activeLegIndex], ppos);
     recomputeGeometry();
@@ -270,7 +293,7 @@ bool FlightPlan::interceptTo(const Waypoint& waypoint, bool& found) {
         if (legs[i].wpt == waypoint) at = i;
 
     if (at < 0) {
-        if (!insertFix(waypoint, activeLegIndex, true)) return false;
+        if (!insertAtActiveLeg(waypoint)) return false;
         if (activeLegIndex < 0 || activeLegIndex >= legCount() || !legs[activeLegIndex].isRegularLeg()) return false;
         FlightPlanLeg& leg = legs[activeLegIndex];
         leg.course = rhumbCourse(lat, lon, leg.wpt.latitude, leg.wpt.longitude);

@@ -30,8 +30,9 @@ int FlightPlanLeg::wingsLevelStartTurn() const {
     // Only such a turn follows a straight piece and is followed by one: the
     // fly-by turn at the fix ends the path, and the second half of the one
     // before begins it.
-    if (path.size() < 3 || path[0].turnDirection != TURN_NONE || path[1].turnDirection == TURN_NONE ||
-        path[2].turnDirection != TURN_NONE || segmentLength(path[2]) <= 0.0)
+    if (path.size() < 3 || path[0].turnDirection != TURN_NONE || path[1].turnDirection == TURN_NONE) return -1;
+    const std::size_t after = lastPieceOfTurn(path, 1) + 1;
+    if (after >= path.size() || path[after].turnDirection != TURN_NONE || segmentLength(path[after]) <= 0.0)
         return -1;
     return 1;
 }

@@ -190,7 +190,7 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
     const PathSegment& startOfTurn = leg.path[0];
     if (gcDistance(startOfTurn.startLatitude, startOfTurn.startLongitude, fromLatitude, fromLongitude) > SAME_END)
         return false;
-    const PathSegment& arc = leg.path[turn];
+    const PathSegment& arc = leg.path[lastPieceOfTurn(leg.path, turn)];
     // A turn ending at the fix leaves no straight part to lay a turn on.
     if (gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude) <= SAME_END) return false;
     double crossTrack = 0.0, alongTrack = 0.0;
@@ -203,6 +203,23 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
 }
 
 }  // namespace
+
+bool FlightPlan::turnsBackAtDirectFix(int entry) const {
+    if (entry < 0 || entry + 1 >= entryCount()) return false;
+    const FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& next = entryLeg(entry + 1);
+    if (leg.pathMode != PATH_DIRECT || leg.src.kind == WAYPOINT_NONE || leg.trmLeg.flyOver != 0) return false;
+    if (!next.isRegularLeg() || next.src.kind != WAYPOINT_NONE || next.trmLeg.legType == LEG_AF || next.isHold() ||
+        next.trmLeg.legType == LEG_PI)
+        return false;
+    const Waypoint& fix = leg.wpt;
+    double aLat = leg.src.latitude, aLon = leg.src.longitude;
+    straightPartStart(leg, aLat, aLon, aLat, aLon);
+    if (gcDistance(aLat, aLon, fix.latitude, fix.longitude) <= SAME_END) return false;
+    const double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
+    const double outbound = gcCourse(fix.latitude, fix.longitude, next.wpt.latitude, next.wpt.longitude);
+    return std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection)) > MAX_FLY_BY_TURN;
+}
 
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
                            double* groundSpeed, bool flownNow) const {
@@ -379,8 +396,10 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // straight ahead on the present track. The aircraft passes a fly-over
     // fix wings level too, and the turn after it starts so as well.
     const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
-    const bool overFix = entry > 0 && !direct && previous.trmLeg.flyOver != 0 && previous.isRegularLeg() &&
-                         !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI && !previous.isHold();
+    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtDirectFix(entry - 1);
+    const bool overFix = entry > 0 && !direct && (previous.trmLeg.flyOver != 0 || afterDirectFix) &&
+                         previous.isRegularLeg() && !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI &&
+                         !previous.isHold();
     double rollIn = 0.0;
     if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
@@ -391,7 +410,12 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // A leg too short for the roll keeps the turn from the fix itself rather
     // than losing a fix of the plan.
     if (overFix && distance < anticipation + rollIn) rollIn = 0.0;
-    if (distance < anticipation + rollIn) return false;
+    // A direct leg's turn, and the one after the fix where the route turns
+    // back from a direct leg, is measured by where it really ends, below:
+    // the anticipation of a fly-by turn of its angle (for a fix behind, more
+    // than the way to it) does not say whether it fits.
+    const bool fitsWhereItEnds = direct || afterDirectFix;
+    if (!fitsWhereItEnds && distance < anticipation + rollIn) return false;
     if (anticipation == 0.0) return true;
 
     PathSegment arc;
@@ -409,24 +433,62 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         anticipation += rollIn;
     }
     bool right = arc.turnDirection == TURN_RIGHT;
-    GcNav(arc.startLatitude, arc.startLongitude)
-        .project(inbound + (right ? 90.0 : -90.0), radius, arc.centreLatitude, arc.centreLongitude);
+    const auto placeCentre = [&](bool toRight, double& latitude, double& longitude) {
+        GcNav(arc.startLatitude, arc.startLongitude)
+            .project(inbound + (toRight ? 90.0 : -90.0), radius, latitude, longitude);
+    };
+    placeCentre(right, arc.centreLatitude, arc.centreLongitude);
+    if (direct && gcDistance(arc.centreLatitude, arc.centreLongitude, fix.latitude, fix.longitude) <= radius) {
+        // A fix within the turn's circle is never reached turning that way:
+        // the aircraft goes the other way round to it.
+        double otherLatitude, otherLongitude;
+        placeCentre(!right, otherLatitude, otherLongitude);
+        if (gcDistance(otherLatitude, otherLongitude, fix.latitude, fix.longitude) > radius) {
+            right = !right;
+            arc.turnDirection = right ? TURN_RIGHT : TURN_LEFT;
+            arc.centreLatitude = otherLatitude;
+            arc.centreLongitude = otherLongitude;
+        }
+    }
     // A direct leg's turn, and a fly-over fix's, ends on the course that
     // leads on to the fix: the straight part leaves the arc as the aircraft
     // does, without a corner.
     const GcNav centre(arc.centreLatitude, arc.centreLongitude);
     const double fromCentre = centre.distanceTo(fix.latitude, fix.longitude);
-    if ((direct || overFix) && fromCentre > radius) {
-        const double tangent = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
-        const double onward = centre.courseTo(fix.latitude, fix.longitude) + (right ? tangent : -tangent);
+    const bool tangent = (direct || overFix) && fromCentre > radius;
+    if (tangent) {
+        const double off = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
+        const double onward = centre.courseTo(fix.latitude, fix.longitude) + (right ? off : -off);
         theta = turnAngle(inbound, onward, arc.turnDirection);
     }
     GcNav(arc.centreLatitude, arc.centreLongitude)
         .project(inbound + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
     placeArcEnds(arc, std::fabs(theta) > 180.0);
-    PathSegment piece = arc;
-    buildArcPoints(piece, std::fabs(theta) >= 180.0);
-    leg.path.push_back(piece);
+    if (direct && std::fabs(theta) > 180.0) {
+        // More than half round, in two halves: the ends of each say which
+        // way the aircraft goes round, and those of the whole turn do not.
+        PathSegment half = arc;
+        centre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
+        buildArcPoints(half, true);
+        leg.path.push_back(half);
+        half.startLatitude = half.endLatitude;
+        half.startLongitude = half.endLongitude;
+        half.endLatitude = arc.endLatitude;
+        half.endLongitude = arc.endLongitude;
+        buildArcPoints(half, true);
+        leg.path.push_back(half);
+    } else {
+        PathSegment piece = arc;
+        buildArcPoints(piece, std::fabs(theta) >= 180.0);
+        leg.path.push_back(piece);
+    }
+    if (fitsWhereItEnds && tangent) {
+        // What the turn takes off the way to the fix: the straight part after
+        // it has room for the turn at the fix exactly when the leg fits.
+        anticipation = distance - gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude);
+    } else if (fitsWhereItEnds) {
+        return distance >= anticipation;
+    }
     return true;
 }
 
@@ -463,6 +525,9 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     double fromLat = startPieces ? leg.path.back().endLatitude : aLat;
     double fromLon = startPieces ? leg.path.back().endLongitude : aLon;
 
+    // Where the route turns back at a direct leg's fix, the aircraft flies
+    // over it and turns after it, as at a fly-over fix.
+    if (!endFlyOver && turnsBackAtDirectFix(entry)) endFlyOver = true;
     bool endFitted = endFlyOver ? true : addEndTurn(entry, s2);
     bool endPiece = leg.path.size() > startPieces;
     double toLat = endPiece ? leg.path[startPieces].startLatitude : fix.latitude;
@@ -531,17 +596,30 @@ void FlightPlan::resolveConflict(int entry, bool startFitted, bool endFitted) {
     // Copies: the searches below may move the legs.
     const FlightPlanLeg previous = legs[previousIndex];
     const FlightPlanLeg leg = legs[legIndex];
+    // A direct leg starts where the aircraft is and its start turn is laid
+    // where it really ends: what does not fit is the turn at its fix, and
+    // the fix the crew went direct to stays, a discontinuity after it.
     bool direct = leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_DIRECT;
+    // A direct leg's fix the route turns back at is flown over, and kept.
+    const bool previousFlownOver = previous.isFlyOver() || (entry > 0 && turnsBackAtDirectFix(entry - 1));
 
     if (previous.isFlyOver() && leg.isFlyOver()) {
         if (legCount() < 2 || !resolveBothFlyOver(previous, leg)) markMerged(legs[legIndex]);
-    } else if (previous.isFlyOver() || leg.isManualTermination() || direct) {
+    } else if (previousFlownOver || leg.isManualTermination() || direct) {
         if (leg.isFlyOver()) {
             markMerged(legs[previousIndex]);
         } else {
             markMerged(legs[legIndex]);
-            if (leg.isManualTermination()) bracketManualTermination(previous, leg);
-            else if (direct) breakDirectTo(previous, leg, startFitted && !endFitted);
+            if (leg.isManualTermination()) {
+                bracketManualTermination(previous, leg);
+            } else if (direct && !breakDirectTo(previous, leg) && legIndex + 1 < legCount() &&
+                       !legs[legIndex + 1].isDiscontinuity()) {
+                // The direct leg the plan starts with has no leg before it
+                // to find it by.
+                insertDiscontinuity(legIndex + 1, false);
+                clearLegMarks();
+                postDiscontinuityMessage(leg, legIndex + 1);
+            }
         }
     } else if (startFitted && !endFitted) {
         markMerged(legs[legIndex]);
@@ -582,17 +660,7 @@ bool FlightPlan::bracketManualTermination(const FlightPlanLeg& p, const FlightPl
     return false;
 }
 
-bool FlightPlan::breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l, bool startFittedOnly) {
-    if (!startFittedOnly) {
-        for (int k = 1; k < legCount(); ++k) {
-            if (!legs[k - 1].matchesFix(p) || !legs[k].matchesFix(l) || legs[k].src.kind == WAYPOINT_NONE) continue;
-            insertDiscontinuity(k, false);
-            clearLegMarks();
-            postDiscontinuityMessage(p, k);
-            return true;
-        }
-        return false;
-    }
+bool FlightPlan::breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l) {
     for (int k = 2; k <= legCount(); ++k) {
         if (!legs[k - 2].matchesFix(p) || !legs[k - 1].matchesFix(l) || legs[k - 1].src.kind == WAYPOINT_NONE)
             continue;
@@ -684,7 +752,7 @@ bool FlightPlan::geometryPass() {
         }
         bool endFlyOver = !flyBy;
         if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
-        startFlyOver = endFlyOver;
+        startFlyOver = endFlyOver || turnsBackAtDirectFix(i);
     }
 
     // Three merged legs in a row: the route is broken after the second.

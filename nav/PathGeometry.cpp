@@ -8,6 +8,7 @@
 #include "core/Units.h"
 #include "nav/GcNav.h"
 #include "nav/Nav.h"
+#include "nav/TerminalLegRecord.h"
 
 double turnAngle(double a, double b, std::int32_t direction) {
     double t = headingDelta(static_cast<float>(a), static_cast<float>(b));
@@ -35,6 +36,22 @@ void buildArcPoints(PathSegment& arc, bool large) {
     const double sweep = arc.sweep;
     for (int k = 1; k <= 5; ++k)
         centre.project(arc.startBearing + k * sweep / 6, arc.radius, arc.arcPoints[k - 1][0], arc.arcPoints[k - 1][1]);
+}
+
+std::size_t lastPieceOfTurn(const std::vector<PathSegment>& path, std::size_t first) {
+    // Pieces about one centre meet within this, NM.
+    constexpr double SAME_CENTRE = 0.001;
+    std::size_t last = first;
+    while (last + 1 < path.size()) {
+        const PathSegment& a = path[last];
+        const PathSegment& b = path[last + 1];
+        if (a.turnDirection == TURN_NONE || b.turnDirection != a.turnDirection ||
+            gcDistance(a.centreLatitude, a.centreLongitude, b.centreLatitude, b.centreLongitude) > SAME_CENTRE ||
+            gcDistance(a.endLatitude, a.endLongitude, b.startLatitude, b.startLongitude) > SAME_CENTRE)
+            break;
+        ++last;
+    }
+    return last;
 }
 
 PathSegment straightSegment(double startLatitude, double startLongitude, double endLatitude, double endLongitude) {

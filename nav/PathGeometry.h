@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "nav/PathSegment.h"
 
@@ -10,6 +12,9 @@ inline constexpr double GC_SEGMENT_LENGTH = 20.0;
 inline constexpr double RHUMB_SEGMENT_LENGTH = 100.0;
 // A course change up to this (degrees) is flown without a turn.
 inline constexpr double MIN_TURN_ANGLE = 5.0;
+// The turn law anticipates turns up to this (degrees): a fly-by turn of more
+// ends far inside its fix.
+inline constexpr double MAX_FLY_BY_TURN = 150.0;
 
 // The signed turn (degrees, positive to the right) from course a to course b
 // in the given direction; direction 0 takes the shorter way.
@@ -21,6 +26,10 @@ double turnAngle(double a, double b, std::int32_t direction);
 void buildArcPoints(PathSegment& arc, bool large);
 // The same without the five arc points, for an arc whose pieces get their own.
 void placeArcEnds(PathSegment& arc, bool large);
+
+// The last piece of the turn whose first piece is path[first]: a turn of
+// more than half round is laid in two pieces about one centre.
+std::size_t lastPieceOfTurn(const std::vector<PathSegment>& path, std::size_t first);
 
 // A straight piece.
 PathSegment straightSegment(double startLatitude, double startLongitude, double endLatitude, double endLongitude);

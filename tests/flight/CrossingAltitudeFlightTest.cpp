@@ -588,3 +588,36 @@ TEST(CrossingAltitudeFlight, TypedBeforeAnArrivalsOwnOutOfReachIsAnnounced) {
     EXPECT_GT(passages[0].feet, 18000 + 1000) << "out of reach";
     EXPECT_FALSE(b.disconnected);
 }
+
+// "/8000" typed at FIROM in cruise at FL150 (ZFW 110, CI 50), the MCP at
+// 5000 ft: past FIROM no constraint is left, and VNAV goes on down at the
+// descent speed (its speed descent, at idle) from the level-off at FIROM,
+// some 10 kt slow. It gains the speed at no more than 1.4 times the rate of
+// the plan's path angle: with the level change's full demand for speed it
+// dived at -2400 fpm.
+TEST(CrossingAltitudeFlight, PastTheLastConstraintTheDescentGainsItsSpeedWithoutADive) {
+    CrossingFlight b(CRUISE_FT, 5000, {"110.0", "50", ""});
+    b.typeAtFirom("/8000");
+    b.flyUntil(1200, [&] { return b.pastFirom() >= 0; }, [] {});
+    ASSERT_GE(b.pastFirom(), 0);
+    const double firomFeet = b.world().flight.state.altitude;
+    double steepest = 0, steepestShare = 0, now = 0;
+    b.flyUntil(
+        90, [] { return false; },
+        [&] {
+            now += 0.05;
+            const host::FlightState& s = b.world().flight.state;
+            const double feetPerMinute = gpsGroundSpeed(b.aircraft) / 1.944 * 3.28084 * 60;
+            const double nominal = -feetPerMinute * std::tan(b.fms.route.actFpl.defaultPathAngle * M_PI / 180);
+            steepest = std::min(steepest, s.verticalSpeed);
+            steepestShare = std::max(steepestShare, s.verticalSpeed / std::min(nominal, -1000.0));
+        });
+    std::printf("past FIROM (crossed at %.0f ft): %.0f fpm at the steepest, %.2f of the path angle's rate; now "
+                "%.0f ft, %.1f kt, pitch mode %d\n",
+                firomFeet, steepest, steepestShare, b.world().flight.state.altitude,
+                double(indicatedAirspeed(b.aircraft)), b.ap->pitchMode);
+    EXPECT_NEAR(firomFeet, 8000, 100) << "over FIROM";
+    EXPECT_LE(steepestShare, PathDescentBounds::STEEPEST_SHARE);
+    EXPECT_LT(b.world().flight.state.altitude, firomFeet - 1000) << "going on down";
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+}

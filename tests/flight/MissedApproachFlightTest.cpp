@@ -34,27 +34,36 @@ std::string flightDatabaseSql() {
 constexpr GeoPoint OSMAN{48.422377, 9.105047};
 
 // On the ILS 05's final course at 4000 ft, 2 NM past OSMAN, on CMD A with
-// the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF.
+// the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF. Or
+// elsewhere at another height and speed, direct to another fix.
+struct ApproachStart {
+    double feet = 4000, knots = 170, heading = 48;
+    GeoPoint place = host::travel(OSMAN, 48, 2);
+    const char* directTo = "TALIF";
+    const char* cruise = "FL220";
+};
+
 class ApproachBed : public EngagedBed {
 public:
-    ApproachBed()
-        : EngagedBed({170, 4000, 48}, true, {{"IRS/enableDrift", "0"}},
+    explicit ApproachBed(const ApproachStart& at = {})
+        : EngagedBed({at.knots, at.feet, at.heading}, true, {{"IRS/enableDrift", "0"}},
                      [](TestBed& b) { b.navDatabase(buildNavDb(b.folder(), flightDatabaseSql(), false)); }),
           fms(*aircraft->fms()) {
         bed.sim().useFolderDatabase();
-        const GeoPoint start = host::travel(OSMAN, 48, 2);
         char text[120];
-        std::snprintf(text, sizeof text, "fly 4000 170 48 %.6f %.6f\n", start.latitude, start.longitude);
+        std::snprintf(text, sizeof text, "fly %.0f %.0f %.0f %.6f %.6f\n", at.feet, at.knots, at.heading,
+                      at.place.latitude, at.place.longitude);
         run(text);
-        ap->setMcpAltitude(4000);
-        ap->setMcpIas(170);
+        ap->setMcpAltitude(float(at.feet));
+        ap->setMcpIas(float(at.knots));
         ap->pressAltHold();
         run("cdu key RTE\ncdu type XVEN\ncdu key 1L\ncdu type XTAL\ncdu key 1R\nrun 0.2\n"
             "cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\n"
             "cdu key LEGS\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key DIR_INTC\ncdu type TALIF\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+            "cdu key DIR_INTC\ncdu type " + std::string(at.directTo) + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
-            "cdu type FL220\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+            "cdu type " + std::string(at.cruise) +
+            "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
     }
 
     void run(const std::string& lines) {
@@ -212,4 +221,118 @@ TEST(MissedApproachFlight, VnavClimbsToTheClimbLegsAltitudeAtItsOwnSpeed) {
     for (const CduMessage& m : b.fms.messages) disconnectShown = disconnectShown || m.text == "VNAV DISCONNECT";
     EXPECT_TRUE(disconnectShown) << "the new altitude lies beyond the MCP's";
     EXPECT_NEAR(indicatedAirspeed(b.aircraft), targetSpeed, 5) << "flown at VNAV's speed, the MCP's since";
+}
+
+
+// TO/GA on both channels at 1000 ft above the field, flaps 15, not at
+// minimums: the missed approach's 3000 ft, set on the MCP, lies 250 ft
+// above. Altitude capture waited 15 s after the go-around's engagement and
+// the aircraft, climbing at 2000 fpm by then, went through it to 3268 ft.
+// The go-around climbing up to the altitude captures it as any climb does,
+// by the climb rate its pitch-up is heading for.
+TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAltitude) {
+    ApproachBed b;
+    b.ap->pressLnav();
+    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+          "event 65698 10239\ncall autopilot adjustIas -30\n"
+          "wait call radalt getAltitude < 1000 120\n"
+          "call autopilot pressToga\nrun 0.2\n");
+    ASSERT_EQ(b.ap->pitchMode, PITCH_GO_AROUND_CMD) << "both channels in CMD";
+    ASSERT_EQ(b.ap->mcpAltitude, 3000);
+    b.run("wait flight vs > 300 30\ncall mechanisation setGearLever -1\ncall autopilot pressLnav\nmark\nrun 90\n");
+    const ScenarioOutcome o = runScenario(b.bed, "expect flight max altitude 3050 50\n");
+    std::printf("[ flight   ] %s", o.out.c_str());
+    EXPECT_EQ(o.failures, 0) << "the missed approach's 3000 ft passed by more than 100 ft: " << o.out;
+    EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
+    EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
+}
+
+// Clean at 5000 ft, direct to OSMAN (150/5000A) with the approach after it,
+// descending in VNAV to TALIF's 4000 ft (cruise at 5000 ft, DES NOW): the
+// legs' 150 kt was flown with the flaps up, 155 kt at 12 degrees of pitch.
+// VNAV's speed is never below the manoeuvring speed of the flaps as they
+// are; the crew slows by extending them, down to the legs' speed once the
+// flaps allow it.
+TEST(MissedApproachFlight, VnavFliesNoSlowerThanTheFlapsAllow) {
+    ApproachStart at;
+    at.feet = 5000;
+    at.knots = 220;
+    at.heading = 48;
+    at.place = host::travel(OSMAN, 228, 14);
+    at.directTo = "OSMAN";
+    at.cruise = "5000";
+    ApproachBed b(at);
+    ASSERT_TRUE(b.activeIs("OSMAN"));
+    const FlightPlan& plan = b.fms.route.actFpl;
+    ASSERT_EQ(plan.legs[plan.activeLegIndex].vnav.speed, 150);
+    b.run("run 2\ncdu key DES\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
+          "call autopilot adjustAltitude -1000\ncall autopilot pressLnav\ncall autopilot pressVnav\nrun 1\n");
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    const Adc& adc = *b.fms.adc;
+    const VnavPath& vnav = b.fms.actVnav;
+    struct Stage {
+        const char* flaps;
+        std::int32_t detent;  // flap lever event value
+        double seconds;
+    };
+    for (const Stage& stage : {Stage{"up", 0, 90}, Stage{"5", 6144, 60}, Stage{"15", 10239, 60}}) {
+        b.run("event 65698 " + std::to_string(stage.detent) + "\nrun 20\n");
+        float lowestTarget = 999, floor = adc.manoeuvreSpeed, slowest = 999, pitchMost = -99;
+        b.flyUntil(stage.seconds, [] { return false; }, [&] {
+            lowestTarget = std::min(lowestTarget, float(vnav.targetCas));
+            floor = adc.manoeuvreSpeed;
+            slowest = std::min(slowest, indicatedAirspeed(b.aircraft));
+            pitchMost = std::max(pitchMost, float(b.world().flight.state.pitch));
+        });
+        std::printf("[ flight   ] flaps %s: manoeuvring %.0f kt, VNAV target at least %.0f, flown at least %.1f kt, "
+                    "pitch at most %.1f\n", stage.flaps, floor, lowestTarget, slowest, pitchMost);
+        EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV) << "flaps " << stage.flaps;
+        EXPECT_GE(lowestTarget, std::max(150.0f, std::trunc(floor))) << "flaps " << stage.flaps;
+        EXPECT_LE(lowestTarget, std::max(150.0f, floor) + 1) << "flaps " << stage.flaps << ": no faster than that";
+        EXPECT_GT(slowest, floor - 5) << "flaps " << stage.flaps;
+        EXPECT_LT(pitchMost, 8) << "flaps " << stage.flaps;
+    }
+}
+
+// The ILS on one engine (engine 1's fuel cut off on the way in, the APU's
+// generator on bus 1 for the radio altimeters), both channels, flaps 30 at
+// VREF + 5, and TO/GA at 200 ft: the go-around becomes level change at once
+// (CMD engaged in the engine-out go-around), the crew selects flaps 15 and
+// raises the gear at a positive rate. Level change, climbing below A/8,
+// flew its fixed A/3 whatever the speed and slowed to 138 kt, below the
+// takeoff's V2 (in the whole flight 136 kt; with the flaps and gear left
+// down there, 99 kt at 21 degrees of alpha, and the aircraft came down).
+// With one engine the speed comes first: the climb away is flown at V2.
+TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
+    ApproachBed b;
+    // The V2 the crew selected for the takeoff, which stays for the flight.
+    takeoffData.selectedV2 = 142;
+    b.run("call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
+          "call electric setApuGen1Switch 2\nrun 1\n");
+    b.ap->pressLnav();
+    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+          "event 65698 10239\ncall autopilot adjustIas -33\nwait flight ias < 165 120\nevent 65698 14335\n"
+          "wait call radalt getAltitude < 200 300\n");
+    ASSERT_FALSE(isEngineBurning(b.aircraft, 1));
+    ASSERT_EQ(b.ap->mcpIas, 137);
+    b.run("call autopilot pressToga\nevent 65698 10239\nrun 1\n");
+    EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG) << "CMD engaged in the engine-out go-around";
+    b.run("wait flight vs > 0 30\ncall mechanisation setGearLever -1\nrun 15\n");
+    double slowest = 999, lowestHeight = 1e9;
+    b.flyUntil(150, [] { return false; }, [&] {
+        slowest = std::min(slowest, double(indicatedAirspeed(b.aircraft)));
+        lowestHeight = std::min(lowestHeight, double(radioAltitude(b.aircraft)));
+    });
+    const double height = radioAltitude(b.aircraft);
+    std::printf("[ flight   ] one-engine go-around: from 20 s on the slowest %.1f kt (V2 142) and the lowest %.0f ft "
+                "above the ground, %.0f ft 2.5 min on\n",
+                slowest, lowestHeight, height);
+    EXPECT_GE(slowest, 142 - 1) << "below V2";
+    EXPECT_GT(height, lowestHeight + 400) << "the climb away";
+    EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG);
 }

@@ -8,6 +8,8 @@
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
+#include "module/SystemQueries.h"
+#include "systems/Adc.h"
 
 namespace {
 
@@ -21,23 +23,62 @@ bool pathLawFlies(const Aircraft& aircraft) {
     return f.phase == VNAV_PATH && !f.todFound && !f.decelerating;
 }
 
+// The path law's nominal rate, fpm: the ground speed along the next AT
+// constraint's angle, never shallower than 1000 fpm down.
+double nominalRate(const Aircraft& aircraft, const FlightPlan& plan) {
+    const int l = plan.nextAtConstraintLeg();
+    const double angle = l >= 0 && l < plan.legCount() ? plan.legs[l].vnav.pathAngle : 0.0;
+    const double feetPerMinute = gpsGroundSpeed(&aircraft) / 1.944 * 3.28084 * 60;
+    return std::min(-feetPerMinute * std::tan(angle * M_PI / 180), PathDescentBounds::SHALLOWEST_NOMINAL_FPM);
+}
+
+bool dragRequiredShown(const Fms& fms) {
+    for (const CduMessage& m : fms.messages)
+        if (m.text == "DRAG REQUIRED") return true;
+    return false;
+}
+
 }  // namespace
+
+bool PathDescentBounds::changed(const Aircraft& aircraft) {
+    const Fms& fms = *aircraft.fms();
+    const FlightPlan& plan = fms.route.actFpl;
+    const int l = plan.nextAtConstraintLeg();
+    const double angle = l >= 0 && l < plan.legCount() ? plan.legs[l].vnav.pathAngle : 0.0;
+    const bool different = !flying_ || plan.activeLegIndex != leg_ || fms.actVnav.targetAltitude != target_ ||
+                           std::fabs(angle - angle_) > 0.05;
+    leg_ = plan.activeLegIndex;
+    target_ = fms.actVnav.targetAltitude;
+    angle_ = angle;
+    return different;
+}
 
 void PathDescentBounds::measure(const Aircraft& aircraft, double now, double altitude, double verticalSpeed,
                                 double pitch) {
     const double frameSeconds = lastTime_ < 0 ? 0 : now - lastTime_;
     lastTime_ = now;
-    if (!pathLawFlies(aircraft)) return;
+    const bool flies = pathLawFlies(aircraft) && altitude > floor_;
+    if (!flies) {
+        flying_ = false;
+        return;
+    }
     if (start < 0) {
         start = now;
         anchor_ = extreme_ = pitch;
         extremeTime_ = now;
     }
-    if (now - start > WINDOW_S || altitude <= FLOOR_FT) return;
+    if (changed(aircraft)) {
+        changeTime_ = now;
+        ++changes;
+    }
+    flying_ = true;
     seconds += frameSeconds;
 
-    if (verticalSpeed < steepest) {
-        steepest = verticalSpeed;
+    const Fms& fms = *aircraft.fms();
+    const double share = verticalSpeed / nominalRate(aircraft, fms.route.actFpl);
+    steepest = std::min(steepest, verticalSpeed);
+    if (share > steepestShare) {
+        steepestShare = share;
         steepestTime = now;
     }
 
@@ -66,10 +107,17 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
         mostSwingsTime = now;
     }
 
-    const double deviation = std::fabs(double(aircraft.fms()->actVnav.verticalDeviation));
-    if (now - start < SETTLE_S) {
-        pitchOverDeviation = std::max(pitchOverDeviation, deviation);
-    } else {
+    const VnavPath& f = fms.actVnav;
+    const double target = f.targetIsCas ? double(f.targetCas) : casFromMach(f.targetMach, altitude);
+    const double over = double(indicatedAirspeed(&aircraft)) - target;
+    if (!dragRequiredShown(fms) && over > mostOver) {
+        mostOver = over;
+        mostOverTime = now;
+    }
+
+    const double deviation = std::fabs(double(f.verticalDeviation));
+    if (now - start < SETTLE_S) pitchOverDeviation = std::max(pitchOverDeviation, deviation);
+    if (now - changeTime_ >= SETTLE_S) {
         settledSeconds += frameSeconds;
         if (deviation > worstDeviation || worstDeviationTime < 0) {
             worstDeviation = deviation;
@@ -85,20 +133,21 @@ void PathDescentBounds::turningPoint(double time, double value) {
 
 std::string PathDescentBounds::report() const {
     if (start < 0) return "path descent                never flown\n";
-    char buffer[600];
+    char buffer[900];
     std::snprintf(buffer, sizeof buffer,
-                  "path descent from %.1f s, %.0f s above %.0f ft measured:\n"
-                  "  steepest vertical speed   %.0f fpm at %.1f s (bound %.0f)\n"
+                  "path descent from %.1f s, %.0f s above %.0f ft measured, %d changes of phase or path:\n"
+                  "  steepest vertical speed   %.0f fpm, %.2f of the nominal rate at %.1f s (bound %.2f)\n"
                   "  pitch swings of %.1f deg  %d within %.0f s, at %.1f s (bound %d)\n"
+                  "  IAS over the target       %.1f kt without DRAG REQUIRED at %.1f s (bound %.0f)\n"
                   "  VERT DEV in the pitch-over %.0f ft, once settled %.0f ft at %.1f s over %.0f s (bound %.0f)\n",
-                  start, seconds, FLOOR_FT, steepest, steepestTime, STEEPEST_FPM, SWING_DEG, mostSwings,
-                  SWING_WINDOW_S, mostSwingsTime, MAX_SWINGS, pitchOverDeviation, worstDeviation, worstDeviationTime, settledSeconds,
-                  DEVIATION_FT);
+                  start, seconds, floor_, changes, steepest, steepestShare, steepestTime, STEEPEST_SHARE, SWING_DEG,
+                  mostSwings, SWING_WINDOW_S, mostSwingsTime, MAX_SWINGS, mostOver, mostOverTime, OVER_TARGET_KT,
+                  pitchOverDeviation, worstDeviation, worstDeviationTime, settledSeconds, DEVIATION_FT);
     return buffer;
 }
 
 std::string PathDescentBounds::failures(double leastSettledSeconds) const {
-    const bool held = start >= 0 && settledSeconds >= leastSettledSeconds && steepest >= STEEPEST_FPM &&
-                      mostSwings <= MAX_SWINGS && worstDeviation <= DEVIATION_FT;
+    const bool held = start >= 0 && settledSeconds >= leastSettledSeconds && steepestShare <= STEEPEST_SHARE &&
+                      mostSwings <= MAX_SWINGS && mostOver <= OVER_TARGET_KT && worstDeviation <= DEVIATION_FT;
     return held ? "" : report();
 }

@@ -5,39 +5,54 @@
 
 class Aircraft;
 
-// What VNAV's path descent must hold from its top of descent, watched after
-// every timer call: for the first WINDOW_S seconds of the path law's flight
-// (VNAV, phase 6, neither a level nor a deceleration segment) above FLOOR_FT,
-// - the vertical speed never steeper than STEEPEST_FPM;
+// What VNAV's path descent must hold, watched after every timer call while
+// the path law flies (VNAV, phase 6, neither a level nor a deceleration
+// segment) above the floor, over the whole descent: each change of phase or
+// of the path (its top of descent, a constraint passed, a leg sequenced, a
+// new target altitude or angle) flown like its top of descent:
+// - the vertical speed never steeper than STEEPEST_SHARE times the path's
+//   nominal rate (the ground speed along the next constraint's angle, never
+//   shallower than 1000 fpm down, as the path law flies it);
 // - at most MAX_SWINGS swings of the pitch within any SWING_WINDOW_S seconds,
 //   a swing being a move of SWING_DEG or more between two turning points (the
 //   pitch-over and one overshoot of the path back);
-// - once SETTLE_S seconds have passed, VERT DEV within DEVIATION_FT.
+// - IAS at most OVER_TARGET_KT over VNAV's target speed unless DRAG REQUIRED
+//   is shown;
+// - SETTLE_S seconds after each such change, VERT DEV within DEVIATION_FT.
 class PathDescentBounds {
 public:
-    static constexpr double WINDOW_S = 240;
     static constexpr double FLOOR_FT = 11000;
-    static constexpr double STEEPEST_FPM = -2800;
+    static constexpr double STEEPEST_SHARE = 1.4;
+    static constexpr double SHALLOWEST_NOMINAL_FPM = -1000;
     static constexpr double SWING_DEG = 0.5;
     static constexpr double SWING_WINDOW_S = 60;
     static constexpr int MAX_SWINGS = 2;
+    static constexpr double OVER_TARGET_KT = 5;
     static constexpr double SETTLE_S = 60;
     static constexpr double DEVIATION_FT = 150;
+
+    // Watched above this altitude, ft: below the speed restriction's zone
+    // (the DES page's 240/10000) VERT DEV is measured against the zone.
+    explicit PathDescentBounds(double floor = FLOOR_FT) : floor_(floor) {}
 
     // now: simulated seconds; the world's vertical speed (fpm) and pitch
     // (degrees, nose up positive).
     void measure(const Aircraft& aircraft, double now, double altitude, double verticalSpeed, double pitch);
 
     double start = -1;          // when the path law first flew, s; -1 never
-    double seconds = 0;         // measured within the window
+    double seconds = 0;         // measured
     double steepest = 0;        // fpm
-    double steepestTime = -1;
+    double steepestShare = 0;   // of the nominal rate, the largest
+    double steepestTime = -1;   // when the largest share was seen
     int mostSwings = 0;         // within any SWING_WINDOW_S
     double mostSwingsTime = -1; // when the last of them ended
-    double pitchOverDeviation = 0;  // ft, the largest |VERT DEV| before it settled
-    double worstDeviation = 0;  // ft, the largest |VERT DEV| once settled
+    double mostOver = -1e9;     // kt over the target speed without DRAG REQUIRED, the most
+    double mostOverTime = -1;
+    double pitchOverDeviation = 0;  // ft, the largest |VERT DEV| in the first SETTLE_S
+    double worstDeviation = 0;  // ft, the largest |VERT DEV| once settled after a change
     double worstDeviationTime = -1;
     double settledSeconds = 0;  // measured once settled
+    int changes = 0;            // changes of phase or path watched, the top of descent first
 
     // Each figure against its bound, one line each.
     std::string report() const;
@@ -47,8 +62,15 @@ public:
 
 private:
     void turningPoint(double time, double value);
+    // A new phase, leg, target altitude or angle of the path: the settling starts again.
+    bool changed(const Aircraft& aircraft);
 
+    double floor_;
     double lastTime_ = -1;
+    double changeTime_ = -1;
+    bool flying_ = false;      // the path law flew at the last call
+    int leg_ = -1, target_ = 0;
+    double angle_ = 0;
     double anchor_ = 0;        // the pitch at the last turning point
     double extreme_ = 0;       // the furthest the pitch went since, in direction_
     double extremeTime_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The aircraft level on heading 360 at a route's start, engaged in ALT HOLD
+// The aircraft level on heading 360 at a route's start (or elsewhere), engaged in ALT HOLD
 // with the A/T in MCP SPD (or Mach), calm or in a uniform wind, for flights
 // that type their route on the CDU and fly it in LNAV: the FMS finds its
 // position as it does in flight, from its IRSs (without drift).
@@ -30,8 +30,8 @@ public:
     // extraSql: lines of the test's added to the fixture navigation database.
     explicit TurnsFlightBed(const TurnsFlightLevel& c, const std::string& extraSql = "")
         : TurnsFlightBed(c, START, 0, extraSql) {}
-    // Placed elsewhere, on another heading (true), held wings level.
-    TurnsFlightBed(const TurnsFlightLevel& c, const host::GeoPoint& place, double heading,
+    // Elsewhere, on another heading (degrees true).
+    TurnsFlightBed(const TurnsFlightLevel& c, const host::GeoPoint& start, double heading,
                    const std::string& extraSql = "")
         : EngagedBed({c.knots, c.feet, heading}, true, {{"IRS/enableDrift", "0"}},
                      [&](TestBed& b) {
@@ -39,8 +39,8 @@ public:
                      }),
           fms(*aircraft->fms()) {
         char text[200];
-        std::snprintf(text, sizeof text, "fly %.0f %.0f %.6f %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, heading,
-                      place.latitude, place.longitude, c.windFrom, c.windKnots);
+        std::snprintf(text, sizeof text, "fly %.0f %.0f %.3f %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, heading,
+                      start.latitude, start.longitude, c.windFrom, c.windKnots);
         const ScenarioOutcome placed = runScenario(bed, text);
         EXPECT_TRUE(placed.ok) << placed.error;
         ap->setMcpAltitude(std::int32_t(c.feet));

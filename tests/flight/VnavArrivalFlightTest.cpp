@@ -15,6 +15,7 @@
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
+#include "tests/flight/PathDescentBounds.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -166,10 +167,11 @@ TEST(VnavArrivalFlight, DesNowStartsTheDescentAtOnceAndMeetsThePath) {
     // On to LARIK: never back up towards the cruise altitude, never below
     // SOVIL's altitude before SOVIL, and on the path past it.
     double highest = 0, lowestBeforeSovil = 1e9, worstOnPath = 0;
-    bool phase1 = false, onPath = false;
+    bool phase1 = false, onPath = false, vnavLeft = false;
     b.flyUntil(
         1200, [&] { return b.activeIdent() == "OSMAN"; },
         [&] {
+            if (b.activeIdent() != "OSMAN") vnavLeft |= b.ap->pitchMode != PITCH_VNAV;
             highest = std::max(highest, b.altitude());
             phase1 |= b.fms.actVnav.phase == 1;
             if (b.activeIdent() == "MUDEK" || b.activeIdent() == "SOVIL")
@@ -187,7 +189,10 @@ TEST(VnavArrivalFlight, DesNowStartsTheDescentAtOnceAndMeetsThePath) {
     EXPECT_GT(lowestBeforeSovil, 15000 - 150);
     EXPECT_TRUE(onPath);
     EXPECT_LE(worstOnPath, 400);
-    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    EXPECT_FALSE(vnavLeft) << "VNAV left before LARIK";
+    // LARIK's 10000 ft met at the MCP's: OSMAN's 5000 ft beyond it ends VNAV
+    // on LARIK's sequencing (VNAV DISCONNECT), levelling off there.
+    EXPECT_TRUE(b.ap->pitchMode == PITCH_ALT_ACQ || b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED) << b.ap->pitchMode;
 }
 
 // "250/" typed at SOVIL (the STAR's LARIK, 250 kt at 10000 ft, follows):
@@ -218,12 +223,19 @@ TEST(VnavArrivalFlight, ADescentSpeedConstraintHoldsOnToTheNextConstrainedFix) {
     ASSERT_EQ(b.activeIdent(), "LARIK");
 
     int highestTarget = 0;
-    double fastest = 0, fastestSlowed = 0, fastestSlowedAltitude = 0, mostThrust = 0;
-    bool slowed = false;
+    double fastest = 0, fastestSlowed = 0, fastestSlowedAltitude = 0, mostThrust = 0, larikNm = 1e9, larikFeet = 0;
+    bool slowed = false, dragRequiredBeforeLarik = false, vnavLeft = false;
     b.flyUntil(
-        600,
-        [&] { return b.activeIdent() != "LARIK" || host::distanceNm(b.world().flight.state.position, LARIK.at) < 1; },
+        600, [&] { return b.activeIdent() != "LARIK"; },
         [&] {
+            const double toLarik = host::distanceNm(b.world().flight.state.position, LARIK.at);
+            if (toLarik < larikNm) {
+                larikNm = toLarik;
+                larikFeet = b.altitude();
+            }
+            if (toLarik < 3) dragRequiredBeforeLarik |= b.messageSeen("DRAG REQUIRED");
+            vnavLeft |= b.activeIdent() == "LARIK" && b.ap->pitchMode != PITCH_VNAV;
+            if (toLarik < 1) return;
             highestTarget = std::max(highestTarget, int(b.fms.actVnav.targetCas));
             fastest = std::max(fastest, b.ias());
             slowed |= b.ias() <= 251;
@@ -236,17 +248,25 @@ TEST(VnavArrivalFlight, ADescentSpeedConstraintHoldsOnToTheNextConstrainedFix) {
         });
     std::printf(
         "250/ at SOVIL: crossed at %.1f kt, %.0f ft; past it VNAV's target %d kt at most, the speed %.1f kt "
-        "at most, once down to 250 kt %.1f kt at most (at %.0f ft); N1 %.1f %% at most from 1 NM past it\n",
-        sovilIas, sovilAltitude, highestTarget, fastest, fastestSlowed, fastestSlowedAltitude, mostThrust);
+        "at most, once down to 250 kt %.1f kt at most (at %.0f ft); N1 %.1f %% at most from 1 NM past it; "
+        "LARIK crossed at %.0f ft, DRAG REQUIRED within 3 NM before it %d\n",
+        sovilIas, sovilAltitude, highestTarget, fastest, fastestSlowed, fastestSlowedAltitude, mostThrust, larikFeet,
+        int(dragRequiredBeforeLarik));
     EXPECT_GT(targetBeforeSovil, 250) << "SOVIL's constraint reached back before its deceleration";
     EXPECT_GT(sovilIas, 255) << "the idle path crosses SOVIL faster than it asks";
     EXPECT_TRUE(dragRequired);
     EXPECT_LE(highestTarget, 250);
     EXPECT_LE(fastest, sovilIas + 2) << "sped up past SOVIL";
-    EXPECT_TRUE(slowed) << "never down to 250 kt before LARIK";
+    // LARIK's 10000 ft is met on the path, which idle cannot slow down to
+    // 250 kt on: said before the fix. Flown at -1000 then -500 fpm from the
+    // restriction's zone, it was crossed hundreds of feet high without a word.
+    EXPECT_NEAR(larikFeet, 10000, 100) << "LARIK's AT altitude";
+    EXPECT_TRUE(slowed || dragRequiredBeforeLarik) << "LARIK crossed fast without a word";
     EXPECT_LE(fastestSlowed, 258) << "sped up again between the two 250 kt constraints";
     EXPECT_LT(mostThrust, 45) << "the A/T added thrust past SOVIL";
-    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    EXPECT_FALSE(vnavLeft) << "VNAV left before LARIK";
+    // Met at the MCP's 10000 ft, LARIK's sequencing ends VNAV levelling off there.
+    EXPECT_TRUE(b.ap->pitchMode == PITCH_ALT_ACQ || b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED) << b.ap->pitchMode;
 }
 
 // The path descent from FL220 past SOVIL towards LARIK (10000 ft) with the
@@ -283,4 +303,121 @@ TEST(VnavArrivalFlight, VerticalDeviationRunsOnThroughTheRestrictionZonesTop) {
     EXPECT_TRUE(zoneTopPassed);
     EXPECT_LE(largestStep, 50);
     EXPECT_LE(worstAtZoneTop, 300);
+}
+
+// The STAR flown in VNAV to its end from FL220, the MCP at 10000 ft, no
+// speed brake; then the MCP at 5000 ft (OSMAN's) at LARIK. The path is
+// flown through each of its changes as through its top of descent
+// (PathDescentBounds above 11000 ft, the pitch below it):
+// - SOVIL (at or below 15000 ft, LARIK 10000 ft next) is passed on the path,
+//   which crosses it at its ceiling and goes on down: no level-off there.
+//   Once SOVIL was passed the path was laid again from the plan's angle
+//   instead of from SOVIL, rose above the fix and left a level stretch
+//   after it taken for a step's T/D: VNAV levelled at 14936 ft on thrust,
+//   then dived at -2285 fpm, VERT DEV stepping from 45 ft high to 160 low.
+// - LARIK (AT 10000 ft and 250 kt) is crossed within 100 ft: the
+//   deceleration segment of the DES page's 240/10000 from 12000 ft on flew
+//   -1000 then -500 fpm, shallower than the path, and crossed it at 10780
+//   ft. The path cannot slow the aircraft at idle: DRAG REQUIRED says so
+//   before the fix.
+// - Past LARIK, slowed down level below the restriction's altitude, the
+//   path to OSMAN is followed without the deceleration segment coming back
+//   at every knot: the pitch swung between -2.2 and +3 degrees, four
+//   reversals a minute.
+TEST(VnavArrivalFlight, TheStarIsFlownInVnavToItsEndWithoutADiveOrALevelOff) {
+    ArrivalFlight b(KAT, MUDEK, 10);
+    const int larik = b.plan().activeLegIndex + 2;
+    ASSERT_EQ(b.plan().legs[larik].wpt.ident, "LARIK");
+    PathDescentBounds bounds;
+    PathDescentBounds belowZone(0);  // for the pitch and the vertical speed past LARIK
+    double now = 0, sovilNm = 1e9, sovilFeet = 0, larikNm = 1e9, larikFeet = 0, larikKt = 0;
+    double shallowestAboveSovil = -1e9;  // fpm, from a minute after T/D to SOVIL
+    double topOfDescentTime = -1;
+    bool dragRequiredBeforeLarik = false, overspeed = false, disconnected = false, mcpSet = false;
+    const auto watch = [&] {
+        now += 0.05;
+        const host::FlightState& s = b.world().flight.state;
+        bounds.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+        const GeoPoint at = s.position;
+        const bool larikPassed = b.plan().activeLegIndex > larik;
+        if (larikPassed) belowZone.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+        if (host::distanceNm(at, SOVIL.at) < sovilNm) {
+            sovilNm = host::distanceNm(at, SOVIL.at);
+            sovilFeet = s.altitude;
+        }
+        if (host::distanceNm(at, LARIK.at) < larikNm) {
+            larikNm = host::distanceNm(at, LARIK.at);
+            larikFeet = s.altitude;
+            larikKt = b.ias();
+        }
+        if (topOfDescentTime < 0 && s.verticalSpeed < -500) topOfDescentTime = now;
+        if (topOfDescentTime >= 0 && now > topOfDescentTime + 60 && b.plan().activeLegIndex < larik)
+            shallowestAboveSovil = std::max(shallowestAboveSovil, s.verticalSpeed);
+        if (!larikPassed) dragRequiredBeforeLarik |= b.messageSeen("DRAG REQUIRED");
+        overspeed |= b.messageSeen("OVERSPEED DISCONNECT");
+        disconnected |= b.messageSeen("VNAV DISCONNECT");
+        // Cleared on down to OSMAN's altitude before LARIK, as VNAV needs.
+        if (!mcpSet && b.plan().activeLegIndex == larik && b.fms.lnavState.distanceToGo < 3) {
+            mcpSet = true;
+            b.ap->setMcpAltitude(5000);
+        }
+    };
+    const GeoPoint osman{48.422377, 9.105047};
+    b.flyUntil(1500, [&] { return host::distanceNm(b.world().flight.state.position, osman) < 4; }, watch);
+    ASSERT_LT(host::distanceNm(b.world().flight.state.position, osman), 4);
+    std::printf("STAR in VNAV: SOVIL crossed at %.0f ft (%.2f NM off), shallowest %.0f fpm before it; LARIK at "
+                "%.0f ft, %.1f kt (%.2f NM off), DRAG REQUIRED before it %d\nabove 11000 ft %s"
+                "past LARIK %s",
+                sovilFeet, sovilNm, shallowestAboveSovil, larikFeet, larikKt, larikNm, dragRequiredBeforeLarik,
+                bounds.report().c_str(), belowZone.report().c_str());
+    EXPECT_EQ(bounds.failures(120), "");
+    EXPECT_GE(bounds.changes, 2) << "the top of descent and SOVIL";
+    EXPECT_LE(sovilFeet, 15000 + 100) << "SOVIL's ceiling";
+    EXPECT_LT(shallowestAboveSovil, -1000) << "a level-off on the way to SOVIL";
+    EXPECT_NEAR(larikFeet, 10000, 100) << "LARIK's AT altitude";
+    EXPECT_TRUE(dragRequiredBeforeLarik || larikKt <= 250 + 10) << "LARIK crossed fast without a word";
+    EXPECT_FALSE(overspeed);
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    EXPECT_LE(belowZone.mostSwings, PathDescentBounds::MAX_SWINGS) << belowZone.report();
+    EXPECT_LE(belowZone.steepestShare, PathDescentBounds::STEEPEST_SHARE) << belowZone.report();
+}
+
+// In the path descent to SOVIL, a spell of LVL CHG from 19000 ft, then
+// "/15000A" typed at SOVIL and "/13000B" at LARIK and VNAV again: SOVIL is
+// captured at 15000 ft; past it LARIK's ceiling lies above the path laid to
+// OSMAN, whose path lies well below the aircraft. VNAV goes down towards it
+// no steeper than 1.4 times the path's rate and no faster than its target
+// speed: the path law's full correction dived at -3717 fpm and 4.4 degrees
+// nose down to 297.5 kt against 290.
+TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
+    ArrivalFlight b(KAT, MUDEK, 10);
+    b.flyUntil(1200, [&] { return b.altitude() < 19000; }, [] {});
+    ASSERT_EQ(b.activeIdent(), "SOVIL");
+    b.cdu("call autopilot pressLvlChg\nrun 60\ncdu key LEGS\nrun 0.2\ncdu type /15000A\ncdu key 1R\nrun 0.2\n"
+          "cdu type /13000B\ncdu key 2R\nrun 0.2\ncdu key EXEC\nrun 0.5\ncall autopilot pressVnav\nrun 1\n"
+          "expect call autopilot getPitchMode 6\n");
+    PathDescentBounds bounds;
+    double now = 0, sovilFeet = 0, sovilNm = 1e9;
+    bool disconnected = false;
+    b.flyUntil(
+        600, [&] { return b.activeIdent() == "LARIK" && b.altitude() < 12500; },
+        [&] {
+            now += 0.05;
+            const host::FlightState& s = b.world().flight.state;
+            bounds.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
+            if (host::distanceNm(s.position, SOVIL.at) < sovilNm) {
+                sovilNm = host::distanceNm(s.position, SOVIL.at);
+                sovilFeet = s.altitude;
+            }
+            disconnected |= b.messageSeen("OVERSPEED DISCONNECT") || b.messageSeen("VNAV DISCONNECT");
+        });
+    std::printf("typed /15000A at SOVIL, /13000B at LARIK: SOVIL at %.0f ft\n%s", sovilFeet, bounds.report().c_str());
+    EXPECT_EQ(b.activeIdent(), "LARIK");
+    EXPECT_NEAR(sovilFeet, 15000, 100) << "SOVIL's 15000 ft, at or above";
+    EXPECT_LE(bounds.steepestShare, PathDescentBounds::STEEPEST_SHARE) << bounds.report();
+    EXPECT_LE(bounds.mostOver, PathDescentBounds::OVER_TARGET_KT) << bounds.report();
+    EXPECT_LE(bounds.mostSwings, PathDescentBounds::MAX_SWINGS) << bounds.report();
+    EXPECT_FALSE(disconnected);
+    EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
 }

@@ -175,6 +175,30 @@ TEST_F(LegsPages, InterceptCourseFromTheDirectLeg) {
     EXPECT_EQ(rig.message(), "INVALID DELETE");
 }
 
+// A course typed for the direct leg is taken at the first press of INTC CRS
+// (it took the leg's own course and left the typed one for a second press);
+// one that is not a course is refused and the leg stays direct.
+TEST_F(LegsPages, ACourseTypedForTheDirectLegIsTakenAtTheFirstPress) {
+    route(4);
+    rig.build().activate().exec();
+    press(KEY_DIR_INTC, "");
+    press(KEY_1L + 5, "F2");
+    press(KEY_1R + 5, "45X");
+    EXPECT_EQ(rig.message(), "INVALID ENTRY");
+    EXPECT_EQ(fms.scratchpad, "45X");
+    EXPECT_EQ(rig.mod().legs[rig.mod().activeLegIndex].pathMode, PATH_DIRECT);
+
+    press(KEY_1R + 5, "020");
+    const FlightPlanLeg& leg = rig.mod().legs[rig.mod().activeLegIndex];
+    EXPECT_EQ(leg.pathMode, PATH_INTERCEPT);
+    EXPECT_NEAR(leg.course, 20, 1e-9);
+    EXPECT_EQ(fms.scratchpad, "");
+    EXPECT_TRUE(fms.route.interceptCourseEntered);
+    render();
+    EXPECT_EQ(screenText(12), "<ERASE             020°T");
+    EXPECT_EQ(screenLook(12, 19, 23), "LLLLL") << "entered: large";
+}
+
 TEST_F(LegsPages, HoldAtAndPlanModes) {
     route(8);
     fms.pressKey(KEY_HOLD);

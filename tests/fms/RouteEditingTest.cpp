@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
@@ -268,6 +269,43 @@ TEST(RouteEditing, DirectToAndInterceptEntriesThatAreNotTaken) {
             EXPECT_EQ(RouteRig::idents(rig.mod()), BASIC) << r.why;
         }
     }
+}
+
+// DIRECT TO the fix just flown, keyed on the LEGS page as a crew does: a
+// new direct leg to it, a discontinuity after it, MOD and EXEC lit. The
+// insertion refused it as a fix beside its own, and the page went back to
+// ACT RTE LEGS with nothing changed and no word.
+TEST(RouteEditing, DirectToAFixAlreadyFlownMakesANewDirectLeg) {
+    RouteRig rig;
+    Fms& fms = rig.fms;
+    rig.basicRoute().activate().exec();
+    rig.mod().activeLegIndex = rig.act().activeLegIndex = 1;  // ADLOX flown, BEREK ahead
+    fms.page = PAGE_RTE_LEGS;
+    fms.pressKey(KEY_DIR_INTC);
+    fms.setScratchpad("ADLOX");
+    fms.pressKey(KEY_1L + 5);
+    EXPECT_TRUE(fms.route.modPending);
+    EXPECT_TRUE(fms.isExecLit());
+    EXPECT_EQ(RouteRig::idents(rig.mod()), "ADLOX -- BEREK CUMOL DOBAX") << "the leg flown to it dropped";
+    ASSERT_EQ(rig.mod().activeLegIndex, 0);
+    const FlightPlanLeg& direct = rig.mod().legs[0];
+    EXPECT_EQ(direct.wpt.ident, "ADLOX");
+    EXPECT_EQ(direct.pathMode, PATH_DIRECT);
+    fms.pressKey(KEY_EXEC);
+    EXPECT_EQ(rig.act().legs[rig.act().activeLegIndex].wpt.ident, "ADLOX");
+}
+
+// A DIRECT TO the plan cannot make (here: a plan without legs, as a choice
+// on SELECT DESIRED WPT completes it) gives its ident back with INVALID ENTRY.
+TEST(RouteEditing, ADirectToThePlanCannotMakeGivesItsIdentBack) {
+    RouteRig rig;
+    rig.build().origin("XALP").destination("XBRV");
+    std::vector<Waypoint> adlox;
+    rig.fms.findWaypoints("ADLOX", adlox, true);
+    ASSERT_EQ(adlox.size(), 1u);
+    rig.fms.directTo(adlox[0]);
+    EXPECT_EQ(rig.message(), "INVALID ENTRY");
+    EXPECT_EQ(rig.fms.scratchpad, "ADLOX");
 }
 
 TEST(RouteEditing, InterceptKeepsTheInboundCourseOfAFixAheadAndOffersACourseOtherwise) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
 #include "module/SystemQueries.h"
 #include "systems/Pneumatic.h"
 #include "tests/fms/RunwayBed.h"
@@ -124,4 +127,67 @@ TEST(ThrustOnAircraft, ADeratedTakeoffBringsAReducedClimbAndTheAutothrottleFlies
     EXPECT_NEAR(r.fms->getN1Limit1(), 92.8f, 0.05f);
     EXPECT_NEAR(r.fms->getN1Limit2(), 97.8f, 0.05f);
     EXPECT_EQ(fmsN1Limit(r.aircraft), r.fms->getN1Limit1()) << "the autothrottle's target";
+}
+
+// The derates as a crew selects them on N1 LIMIT: each gives the next lower
+// rating's takeoff N1 on the page, to the autothrottle and on the roll, and
+// TAKEOFF REF's speeds are deleted and then computed again. Sea level,
+// 30 °C: "23.5K" 97.8, "22K" 96.1, "20K" 92.8. Selected, the derate used to
+// be marked <ACT> with the limit left at the full rating's.
+TEST(ThrustOnAircraft, TakeoffDeratesChosenOnN1LimitAreFlownOnTheRoll) {
+    RunwayBed r({}, 15);
+    TakeoffSetup().apply(*r.fms);
+    const auto run = [&](const std::string& lines) {
+        const ScenarioOutcome o = runScenario(r.bed, lines);
+        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
+        return o.out;
+    };
+    // TAKEOFF REF with the FMC's speeds selected.
+    const std::string selectSpeeds =
+        "cdu key 1R\ncdu key 1R\ncdu key 2R\ncdu key 2R\ncdu key 3R\ncdu key 3R\nrun 0.2\n";
+    run("cdu key N1_LIMIT\nrun 0.2\ncdu key 6R\nrun 0.2\n" + selectSpeeds);
+    const int v1 = takeoffData.computedV1, vr = takeoffData.computedVr, v2 = takeoffData.computedV2;
+    ASSERT_GT(v1, 0);
+    ASSERT_EQ(takeoffData.selectedV2, v2);
+
+    struct Case {
+        const char* key;
+        const char* label;  // N1 LIMIT's row 1, right
+        float n1;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"3L", "RED 23.5K N1", 96.1f, "R-TO "}, Case{"4L", "RED 23.5K N1", 92.8f, "R-TO "},
+                          Case{"2L", "23.5K N1", 97.8f, "  TO "}}) {
+        const std::string what = std::string("N1 LIMIT ") + c.key;
+        const std::vector<std::string> page =
+            cduRows(run(std::string("cdu key N1_LIMIT\nrun 0.2\ncdu key ") + c.key + "\nrun 0.2\nprint cdu\n"));
+        EXPECT_NEAR(r.fms->getN1Limit1(), c.n1, 0.05f) << what;
+        EXPECT_NEAR(r.fms->getN1Limit2(), 97.8f, 0.05f) << what;
+        EXPECT_EQ(fmsN1Limit(r.aircraft), r.fms->getN1Limit1()) << what << ": the autothrottle's target";
+        EXPECT_STREQ(r.fms->thrustModeLabel(), c.mode) << what;
+        char n1[16];
+        std::snprintf(n1, sizeof n1, "%5.1f/%5.1f", double(c.n1), double(c.n1));
+        ASSERT_GE(page.size(), 3u);
+        EXPECT_NE(page[1].find(c.label), std::string::npos) << what << ": " << page[1];
+        EXPECT_NE(page[2].find(n1), std::string::npos) << what << ": " << page[2];
+        EXPECT_EQ(takeoffData.selectedV1, 0) << what << ": the speeds deleted";
+        // TAKEOFF REF computes them again, with the same N1 shown; the
+        // crew selects them once more.
+        const std::vector<std::string> takeoffRef = cduRows(run("cdu key 6R\nrun 0.2\nprint cdu\n"));
+        ASSERT_GE(takeoffRef.size(), 5u);
+        EXPECT_NE(takeoffRef[4].find(n1), std::string::npos) << what << ": TAKEOFF REF " << takeoffRef[4];
+        EXPECT_EQ(takeoffData.computedV1, v1) << what;
+        EXPECT_EQ(takeoffData.computedVr, vr) << what;
+        EXPECT_EQ(takeoffData.computedV2, v2) << what;
+        run(selectSpeeds);
+        EXPECT_EQ(takeoffData.selectedV2, v2) << what;
+    }
+
+    run("cdu key N1_LIMIT\nrun 0.2\ncdu key 4L\nrun 0.2\n");
+    // TO-2 on the roll, as the whole flight takes off: the autothrottle's
+    // N1 takes both engines to the "20K" limit.
+    run("call autopilot toggleFd1\ncall autopilot toggleAtArm\nrun 1\nthrottle 0.4\nrun 3\n"
+        "call autopilot pressToga\nwait flight ias >= 70 60\n");
+    EXPECT_EQ(r.aircraft->autopilot()->pitchMode, PITCH_TOGA);
+    for (int engine : {1, 2}) EXPECT_NEAR(engineN1(r.aircraft, engine), 92.8f, 0.5f) << "engine " << engine;
 }

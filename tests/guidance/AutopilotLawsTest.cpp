@@ -528,6 +528,42 @@ TEST(AutopilotVnav, NewTargetBeyondTheMcpAltitudeDisconnects) {
     }
 }
 
+// An AT fix met at the MCP altitude, then sequenced: the FMS brings the next
+// target, below the MCP altitude, and the path's phase in one computation.
+// VNAV ends (VNAV DISCONNECT) where the aircraft was: held level from the
+// level phase, still capturing the MCP altitude from the capture (within
+// its range). Taken from the new phase alone, both ended without a pitch mode.
+TEST(AutopilotVnav, ANextTargetBelowTheMcpAltitudeEndsVnavWhereTheAircraftWas) {
+    struct Row {
+        int before;     // the phase until the fix was sequenced
+        float feet;     // the aircraft
+        int expected;
+    } rows[] = {
+        {VNAV_LEVEL, 10000, PITCH_ALT_HOLD},
+        {VNAV_CAPTURE, 10080, PITCH_ALT_ACQ},
+        {VNAV_PATH, 10150, PITCH_NONE},
+    };
+    for (const Row& row : rows) {
+        GuidanceBed b;
+        Autopilot& ap = *b.ap;
+        b.engageVnav(row.before, 10000);
+        ap.altitude = row.feet;
+        ap.mcpAltitude = 10000;
+        b.aircraft->irs1()->verticalSpeed = row.before == VNAV_CAPTURE ? -300 : 0;
+        b.aircraft->radAlt()->radioAltitude = 8000;
+        ap.onGround = false;
+        ap.flyVnav();
+        ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.before;
+        b.path.previousPhase = row.before;
+        b.path.phase = VNAV_PATH;
+        b.path.targetAltitude = 5000;
+        ap.flyVnav();
+        EXPECT_EQ(ap.pitchMode, row.expected) << row.before;
+        ASSERT_FALSE(messages(b.aircraft).empty());
+        EXPECT_EQ(messages(b.aircraft).back().text, "VNAV DISCONNECT");
+    }
+}
+
 TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
     GuidanceBed b;
     Autopilot& ap = *b.ap;
@@ -542,8 +578,9 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
 
 // On the path at a ground speed: the nominal rate of the next constraint's
 // angle, corrected toward the path's own rate (gain -24, within 2000 fpm) by
-// no more than closes VERT DEV at 5 fpm a foot, never shallower than 1000 fpm
-// down.
+// no more than closes VERT DEV at 5 fpm a foot and steepens it by 0.3 of
+// the nominal rate (of 1000 fpm where that is shallower), never shallower
+// than 1000 fpm down.
 TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     struct Row {
         const char* what;
@@ -557,7 +594,9 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         {"on the path's rate", 250, 3, 0, 0, 0},
         {"the path 10 fpm shallower, 500 ft below it", 250, 3, 10, -500, 240},
         {"the path 10 fpm steeper, 500 ft above it", 250, 3, -10, 500, -240},
-        {"the correction at its limit", 250, 3, -100, 1000, -2000},
+        // 0.3 of the nominal rate (-1326.7 fpm): the controller's 2000 fpm
+        // and the deviation's 5000 lie beyond it.
+        {"the correction at its limit, 0.3 of the nominal rate", 250, 3, -100, 1000, -398.0128},
         {"the path 10 fpm steeper, 20 ft above it", 250, 3, -10, 20, -100},
         {"the path 10 fpm shallower, 20 ft below it", 250, 3, 10, -20, 100},
         {"the rates apart, on the path", 250, 3, -100, 0, 0},

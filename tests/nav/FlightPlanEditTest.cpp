@@ -190,6 +190,54 @@ TEST_F(EditTest, DirectToAFixNotInThePlan) {
     EXPECT_FALSE(plan.directTo(pt('B'))) << "no legs";
 }
 
+// A fix already flown is flown to again as a new leg at the active index,
+// a discontinuity after it. Just before the active leg the insertion refused
+// it as a fix beside its own and the DIRECT TO went without a word; now the
+// clean-up drops the leg flown to it and the active index follows, so the
+// new leg is the active one.
+TEST_F(EditTest, DirectToAFixAlreadyFlown) {
+    struct Row {
+        const char* route;
+        int active;
+        char fix;
+        bool intercept;
+        const char* idents;
+        int newActive;
+        const char* what;
+    } rows[] = {
+        {"ABCD", 2, 'B', false, "A B -- C D", 1, "just flown"},
+        {"ABCD", 3, 'A', false, "A B C A -- D", 3, "flown earlier"},
+        {"ABCD", 2, 'B', true, "A B -- C D", 1, "just flown, intercepted"},
+        {"ABCD", 4, 'D', false, "A B C D", 3, "the last leg, all flown"},
+    };
+    for (const Row& r : rows) {
+        route(r.route);
+        plan.activeLegIndex = r.active;
+        bool found = true;
+        ASSERT_TRUE(r.intercept ? plan.interceptTo(pt(r.fix), found) : plan.directTo(pt(r.fix))) << r.what;
+        EXPECT_EQ(idents(plan), r.idents) << r.what;
+        ASSERT_EQ(plan.activeLegIndex, r.newActive) << r.what;
+        const FlightPlanLeg& leg = plan.legs[r.newActive];
+        EXPECT_EQ(leg.wpt.ident, std::string(1, r.fix)) << r.what;
+        EXPECT_EQ(leg.pathMode, r.intercept ? PATH_INTERCEPT : PATH_DIRECT) << r.what;
+    }
+}
+
+// Legs already flown that the clean-up or a conflict takes away, or a
+// discontinuity put among them, leave the active index on the leg flown.
+TEST_F(EditTest, ChangesBeforeTheActiveLegKeepItActive) {
+    route("AABCD");
+    plan.activeLegIndex = 3;
+    plan.normalizeDiscontinuities();
+    EXPECT_EQ(idents(plan), "A B C D");
+    EXPECT_EQ(plan.activeLegIndex, 2);
+    ASSERT_TRUE(plan.insertDiscontinuity(1, false));
+    EXPECT_EQ(plan.activeLegIndex, 3);
+    EXPECT_EQ(plan.legs[3].wpt.ident, "C");
+    ASSERT_TRUE(plan.insertDiscontinuity(3, false));
+    EXPECT_EQ(plan.activeLegIndex, 3) << "at the active index: the new leg is the active one";
+}
+
 TEST_F(EditTest, InterceptToPlacesTheSourcePoint2000NmBack) {
     services.latitude = 49.8;
     services.longitude = 9.1;

@@ -43,6 +43,15 @@ struct Chain {
     }
 };
 
+// A direct leg to a fix at a course and distance from the last one, begun
+// at "PPOS" 0.1 NM north of `from`.
+FlightPlanLeg& addDirect(Chain& c, const std::string& ident, double course, double distance, Waypoint from) {
+    FlightPlanLeg& direct = c.add(ident, course, distance);
+    direct.src = fixFrom("PPOS", from, 0, 0.1);
+    direct.pathMode = PATH_DIRECT;
+    return direct;
+}
+
 // The aircraft 10 NM along a first leg north from the origin (to `first`,
 // 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
 // radius rolled into at rollRate (0: no autopilot) and the roll loop's half
@@ -335,28 +344,122 @@ TEST_F(ConflictTest, RepeatedFixAndVmPairsEachGetTheirDiscontinuities) {
     EXPECT_EQ(services.count("DISCO INSRTD AFTR A"), 2);
 }
 
-TEST_F(ConflictTest, DirectToLegThatCannotTurn) {
-    c.add("A", 0, 30);
-    FlightPlanLeg& b = c.add("B", 0, 3);
-    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
-    b.pathMode = PATH_DIRECT;
-    services.track = 180;  // flying away from B: the turn does not fit
-    c.add("C", 0, 30);
-    c.plan.recomputeGeometry();
-    EXPECT_EQ(idents(c.plan), "A -- B C");
-    EXPECT_EQ(services.count("DISCO INSRTD AFTR A"), 1);
+// A direct leg's start turn is laid where it ends, tangent to the way on to
+// its fix: to a fix 2.9 NM behind it turns round (the shorter way, begun
+// along the track, is more than half round) and fits, where the
+// anticipation of a fly-by turn of 180 degrees (the law's, 3.7 radii) said
+// it did not, and the discontinuity put before it left the leg no path: the
+// DIRECT TO was lost.
+TEST_F(ConflictTest, ADirectLegToAFixBehindTurnsRoundToIt) {
+    for (const bool flyOver : {false, true}) {
+        SCOPED_TRACE(flyOver ? "a fly-over fix" : "a fly-by fix");
+        FakePlanServices fresh;
+        Chain chain;
+        chain.add("A", 0, 30);
+        FlightPlanLeg& b = addDirect(chain, "B", 0, 3, chain.plan.legs[0].wpt);
+        b.trmLeg.flyOver = flyOver ? 1 : 0;
+        const Waypoint fix = b.wpt;
+        fresh.track = 180;  // flying away from B
+        chain.add("C", 0, 30);
+        chain.plan.recomputeGeometry();
+        EXPECT_EQ(idents(chain.plan), "A B C");
+        EXPECT_TRUE(fresh.messages.empty());
+        const FlightPlanLeg& direct = chain.plan.legs[1];
+        EXPECT_FALSE(direct.merged || chain.plan.legs[0].merged) << "nothing merged";
+        ASSERT_FALSE(direct.path.empty());
+        EXPECT_TRUE(hasArc(direct));
+        // Round more than half a turn (in two halves), then straight at B.
+        const std::size_t turnEnd = lastPieceOfTurn(direct.path, 0);
+        ASSERT_EQ(turnEnd, 1u);
+        const double swept = direct.path[0].sweep + direct.path[1].sweep;
+        EXPECT_GT(swept, 180);
+        EXPECT_LT(swept, 270);
+        ASSERT_GT(direct.path.size(), 2u);
+        const PathSegment& straight = direct.path[2];
+        EXPECT_EQ(straight.turnDirection, TURN_NONE);
+        EXPECT_NEAR(gcCourse(straight.startLatitude, straight.startLongitude, straight.endLatitude,
+                             straight.endLongitude),
+                    gcCourse(straight.startLatitude, straight.startLongitude, fix.latitude, fix.longitude), 0.1)
+            << "on to the fix";
+    }
 }
 
-TEST_F(ConflictTest, DirectToLegWhoseEndTurnDoesNotFit) {
+// Within the turn's circle a fix is reached the other way round: 0.5 NM
+// right of the track, the right turn never gets to it, and the left one
+// is more than half round, laid in two halves about one centre.
+TEST_F(ConflictTest, AFixWithinTheTurnIsReachedTheOtherWayRound) {
     c.add("A", 0, 30);
-    FlightPlanLeg& b = c.add("B", 0, 3);
-    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
+    FlightPlanLeg& b = c.add("B", 90, 0.5);
+    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0);
     b.pathMode = PATH_DIRECT;
     services.track = 0;
-    c.add("C", 170, 30);  // a reversal at B
     c.plan.recomputeGeometry();
-    EXPECT_EQ(idents(c.plan), "A B -- C");
-    EXPECT_EQ(services.count("DISCO INSRTD AFTR B"), 1) << "named after the direct-to leg";
+    EXPECT_EQ(idents(c.plan), "A B");
+    const FlightPlanLeg& direct = c.plan.legs[1];
+    ASSERT_EQ(direct.path.size(), 3u) << "two halves and the straight part";
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(direct.path[k].turnDirection, TURN_LEFT) << k;
+        EXPECT_LT(direct.path[k].sweep, -90) << k;
+        EXPECT_GT(direct.path[k].sweep, -180) << k;
+    }
+    EXPECT_NEAR(direct.path[0].sweep, direct.path[1].sweep, 1e-6);
+    EXPECT_EQ(direct.path[2].turnDirection, TURN_NONE);
+    EXPECT_EQ(lastPieceOfTurn(direct.path, 0), 1u);
+}
+
+// Where the turn at a direct leg's fix does not fit between its start turn
+// and the fix, the fix stays and a discontinuity follows it; so also for a
+// direct leg the plan starts with, which has no leg before it to find it by
+// (it was merged, its fix passed by).
+TEST_F(ConflictTest, DirectToLegWhoseEndTurnDoesNotFit) {
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "the plan's first leg" : "after a leg");
+        FakePlanServices fresh;
+        Chain chain;
+        if (!first) chain.add("A", 0, 30);
+        addDirect(chain, "B", 0, 3, first ? chain.origin : chain.plan.legs[0].wpt);
+        fresh.track = 0;
+        chain.add("C", 140, 30);  // anticipated 2.7 radii before B
+        chain.plan.recomputeGeometry();
+        EXPECT_EQ(idents(chain.plan), first ? "B -- C" : "A B -- C");
+        EXPECT_EQ(fresh.count("DISCO INSRTD AFTR B"), 1) << "named after the direct-to leg";
+        EXPECT_FALSE(chain.plan.legs[first ? 0 : 1].merged);
+    }
+}
+
+// Where the route turns back at a direct leg's fix by more than the turn
+// law anticipates (150 degrees), the fix is flown over and the turn laid
+// after it, as after a fly-over fix; laid as a fly-by, the turn began 3.7
+// radii before the fix and ended far inside it, and the fix was passed by.
+// The turn after it fits wherever it ends, on a next leg of 30 NM or of
+// 4 NM (less than the 3.7 radii: judged so, the direct leg was merged).
+TEST_F(ConflictTest, TheRouteTurningBackAtADirectLegsFixFliesOverIt) {
+    for (const double onward : {30.0, 4.0}) {
+        SCOPED_TRACE(onward);
+        FakePlanServices fresh;
+        Chain chain;
+        chain.add("A", 0, 30);
+        const Waypoint fix = addDirect(chain, "B", 0, 10, chain.plan.legs[0].wpt).wpt;
+        fresh.track = 0;
+        chain.add("C", 170, onward);
+        chain.plan.recomputeGeometry();
+        EXPECT_EQ(idents(chain.plan), "A B C");
+        EXPECT_TRUE(fresh.messages.empty());
+        const FlightPlanLeg& direct = chain.plan.legs[1];
+        EXPECT_FALSE(direct.merged || chain.plan.legs[2].merged);
+        ASSERT_FALSE(direct.path.empty());
+        EXPECT_FALSE(hasArc(direct)) << "straight to the fix";
+        EXPECT_NEAR(gcDistance(direct.path.back().endLatitude, direct.path.back().endLongitude, fix.latitude,
+                               fix.longitude),
+                    0, 0.001);
+        const FlightPlanLeg& after = chain.plan.legs[2];
+        ASSERT_FALSE(after.path.empty());
+        EXPECT_NEAR(gcDistance(after.path.front().startLatitude, after.path.front().startLongitude, fix.latitude,
+                               fix.longitude),
+                    0, 0.001)
+            << "the turn after it starts over it";
+        EXPECT_TRUE(hasArc(after));
+    }
 }
 
 TEST_F(ConflictTest, NoTurnFitsAnywhere) {
@@ -426,19 +529,6 @@ TEST(LegPath, TurnWhoseRadialsNeverMeetIsCentredAbeamItsStart) {
                 std::hypot(turn.radius, anticipation), 0.01);
 }
 
-TEST_F(ConflictTest, FlyOverDirectToLegMergesTheLegBefore) {
-    c.add("A", 0, 30);
-    FlightPlanLeg& b = c.add("B", 0, 3);
-    b.src = fixFrom("PPOS", c.plan.legs[0].wpt, 0, 0.1);
-    b.pathMode = PATH_DIRECT;
-    b.trmLeg.flyOver = 1;
-    services.track = 180;
-    c.add("C", 0, 30);
-    c.plan.recomputeGeometry();
-    EXPECT_TRUE(c.plan.legs[0].merged) << "a fly-over leg that cannot turn: the leg before is merged";
-    EXPECT_EQ(idents(c.plan), "A B C");
-    EXPECT_TRUE(services.messages.empty());
-}
 
 // A geometry pass on the leg being flown: the straight stretch laid in one segment
 // more or one fewer (its anticipation changed with the speed) leaves the leg

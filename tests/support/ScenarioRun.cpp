@@ -31,16 +31,19 @@ std::vector<std::string> cduRows(const std::string& printed) {
     return rows;
 }
 
-std::string wholeFlightToTopOfClimb() {
-    // The line after which the flight is level at the top of its climb.
-    const std::string marker = "# ---- top of climb ----";
+std::string wholeFlightBefore(const std::string& line) {
     std::ifstream in(std::string(SCENARIO_DIR) + "/whole-flight.scn");
     std::ostringstream text;
     text << in.rdbuf();
     const std::string flight = text.str();
-    const std::size_t cut = flight.find("\n" + marker + "\n");
-    if (cut == std::string::npos) throw std::runtime_error("whole-flight.scn lacks " + marker);
+    const std::size_t cut = flight.find("\n" + line + "\n");
+    if (cut == std::string::npos) throw std::runtime_error("whole-flight.scn lacks " + line);
     return flight.substr(0, cut + 1);
+}
+
+std::string wholeFlightToTopOfClimb() {
+    // The line after which the flight is level at the top of its climb.
+    return wholeFlightBefore("# ---- top of climb ----");
 }
 
 const char* const kOnGroundPower =

@@ -51,6 +51,9 @@ extern const char* const kCompanyRouteWithArrival;
 // level at FL220 in VNAV and LNAV and saves top-of-climb.flt: a flight to fly
 // on from there. Throws when the scenario lacks its top-of-climb line.
 std::string wholeFlightToTopOfClimb();
+// The bundled whole flight's lines before its first line that reads `line`.
+// Throws when it has none.
+std::string wholeFlightBefore(const std::string& line);
 
 struct BadScenario {
     const char* text;
