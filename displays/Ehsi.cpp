@@ -189,12 +189,21 @@ void Ehsi::draw(DeviceContext* context, int, int, bool inhibit) { render(context
 void Ehsi::drawOnReadings(DeviceContext* context, bool inhibit) { render(context, inhibit, false); }
 
 void Ehsi::render(DeviceContext* context, bool inhibit, bool read) {
+    if (!context) {
+        stepWithoutPicture(inhibit, [this, read] {
+            // Only what the latches read: the rest of a reading is the picture's.
+            if (read) {
+                neighbours.irsUnit[0] = ehsiIrsUnit(aircraft_, 1);
+                neighbours.irsUnit[1] = ehsiIrsUnit(aircraft_, 2);
+                neighbours.fms = ehsiFms(aircraft_);
+            }
+            stepDrawnState();
+        });
+        return;
+    }
     drawFrame(context, inhibit, WIDTH, HEIGHT, screenShape, [this, read](Graphics& g) {
         if (read) readNeighbours(aircraft_);
-        if (mode == EXP_NAV || mode == EXP_VOR || mode == MAP || mode == PLAN)
-            mapScale = arcRadius / float(range);
-        else if (mode == CTR_MAP)
-            mapScale = 2 * centredRadius / float(range);
+        stepMapScale();
         switch (mode) {
             case FULL_NAV: drawFullNav(g); break;
             case FULL_VOR: drawFullVor(g); break;
@@ -205,12 +214,29 @@ void Ehsi::render(DeviceContext* context, bool inhibit, bool read) {
             case PLAN: drawPlan(g); break;
             default: break;
         }
-        if (mode == FULL_NAV || mode == EXP_NAV || mode == MAP || mode == CTR_MAP) drawIrsDifference(g);
+        if (showsIrsDifference()) drawIrsDifference(g);
         g.ResetTransform();
         g.ResetClip();
         drawGsTas(g);
         drawTcasTexts(g);
     });
+}
+
+void Ehsi::stepMapScale() {
+    if (mode == EXP_NAV || mode == EXP_VOR || mode == MAP || mode == PLAN)
+        mapScale = arcRadius / float(range);
+    else if (mode == CTR_MAP)
+        mapScale = 2 * centredRadius / float(range);
+}
+
+bool Ehsi::showsIrsDifference() const { return mode == FULL_NAV || mode == EXP_NAV || mode == MAP || mode == CTR_MAP; }
+
+void Ehsi::stepDrawnState() {
+    stepMapScale();
+    if (!showsIrsDifference()) return;
+    double distance = 0, course = 0;
+    stepIrsDifference(0, irsLDifference, distance, course);
+    stepIrsDifference(1, irsRDifference, distance, course);
 }
 
 void Ehsi::stepIrsDifference(int unit, std::uint8_t& latch, double& distance, double& course) const {

@@ -132,6 +132,10 @@ public:
     void readNeighbours(Aircraft* aircraft);
     void step();
     void drawOnReadings(platform::gfx::DeviceContext* context, bool inhibit);
+    // What a draw steps besides its picture, on the readings: the map scale
+    // of the mode and range, and the IRS position-difference latches in the
+    // modes that show them. A draw without a device context does this alone.
+    void stepDrawnState();
 
     static constexpr float WIDTH = 460.0f;
     static constexpr float HEIGHT = 540.0f;
@@ -221,6 +225,8 @@ private:
     void buildPaths();
     const char* displayKey() const { return side == 2 ? "ehsi2" : "ehsi1"; }
     void stepIrsDifference(int unit, std::uint8_t& latch, double& distance, double& course) const;
+    void stepMapScale();
+    bool showsIrsDifference() const;  // FULL NAV, EXP NAV, MAP and CTR MAP
 
     // The modes.
     void drawFullVor(platform::gfx::Graphics& g);

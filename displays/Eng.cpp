@@ -57,11 +57,7 @@ void Eng::loadSettings(Aircraft* a) {
 void Eng::updatePower(Aircraft* a) { unpowered = !isDcPowerAvailable(a); }
 
 void Eng::draw(DeviceContext* context, int, int, bool inhibit) {
-    try {
-        if (!isFrameDue()) return;
-    } catch (...) {
-        return;
-    }
+    if (!drawsFrame(context)) return;
     drawOrBlack(context, inhibit, [this](Graphics& g) {
         clear(&g, WIDTH, HEIGHT);
         applyQuality(g);

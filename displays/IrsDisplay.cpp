@@ -215,11 +215,7 @@ void IrsDisplay::composeReadout(Readout& r) const {
 }
 
 void IrsDisplay::draw(DeviceContext* context, int, int, bool inhibit) {
-    try {
-        if (!isFrameDue()) return;
-    } catch (...) {
-        return;
-    }
+    if (!drawsFrame(context)) return;
     drawOrBlack(context, inhibit, [this](Graphics& g) {
         g.Clear(Color(BLACK));
         g.SetTextRenderingHint(TextRenderingHintSingleBitPerPixelGridFit);

@@ -75,11 +75,7 @@ protected:
     template <class Content>
     void drawFrame(platform::gfx::DeviceContext* context, bool inhibit, float width, float height,
                    Content&& content) noexcept {
-        try {
-            if (!isFrameDue()) return;
-        } catch (...) {
-            return;
-        }
+        if (!drawsFrame(context)) return;
         drawOrBlack(context, inhibit, [&](platform::gfx::Graphics& graphics) {
             graphics.Clear(platform::gfx::Color(BLACK));
             content(graphics);
@@ -95,12 +91,38 @@ protected:
     // caller's.
     template <class Content>
     void drawOrBlack(platform::gfx::DeviceContext* context, bool inhibit, Content&& content) noexcept {
+        if (!context) return;
         try {
             platform::gfx::Graphics graphics(context);
             if (!updated || isUnpowered() || inhibit)
                 graphics.Clear(platform::gfx::Color(BLACK));
             else
                 content(graphics);
+        } catch (...) {
+        }
+    }
+
+    // Whether this call draws: never without a device context, else as the
+    // frame throttle says. A draw on no context takes no frame from the
+    // throttle: its random generator is the systems' too.
+    bool drawsFrame(platform::gfx::DeviceContext* context) noexcept {
+        if (!context) return false;
+        try {
+            return isFrameDue();
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // A draw without a device context (null) draws nothing and steps what
+    // the display's draws step (its alert timers and latches), as a draw
+    // would: while the display is updated, powered and not inhibited. The
+    // panel calls it for the gauges it does not show, every frame, so that a
+    // picture taken later shows what the cockpit shows then.
+    template <class Step>
+    void stepWithoutPicture(bool inhibit, Step&& step) noexcept {
+        try {
+            if (updated && !isUnpowered() && !inhibit) step();
         } catch (...) {
         }
     }

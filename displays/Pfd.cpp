@@ -156,12 +156,26 @@ void Pfd::draw(DeviceContext* context, int, int, bool inhibit) { render(context,
 void Pfd::drawOnReadings(DeviceContext* context, bool inhibit) { render(context, inhibit, false); }
 
 void Pfd::render(DeviceContext* context, bool inhibit, bool read) {
+    if (!context) {
+        stepWithoutPicture(inhibit, [this, read] {
+            if (read) readNeighbours(aircraft_);
+            stepDrawnState();
+        });
+        return;
+    }
     drawFrame(context, inhibit, WIDTH, HEIGHT, backgroundShape, [this, read](Graphics& g) {
         if (read) readNeighbours(aircraft_);
         drawAttitude(g);
         drawSpeedTape(g);
         drawModes(g);
     });
+}
+
+void Pfd::stepDrawnState() {
+    float dots = 0, radioAltitude = 0;
+    stepLocalizerScale(dots, radioAltitude);
+    stepGlideslopeScale(dots);
+    if (!neighbours.air.airspeedOff[sideIndex()]) stepTrend();
 }
 
 void Pfd::text(Graphics& g, const char* s, const Font& font, const Brush& brush, float x, float y) {

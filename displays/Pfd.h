@@ -63,6 +63,11 @@ public:
     void readNeighbours(Aircraft* aircraft);
     void step();
     void drawOnReadings(platform::gfx::DeviceContext* context, bool inhibit);
+    // What a draw steps besides its picture, on the readings: the approach
+    // scales' deviation alerts and the localizer's expansion, and the speed
+    // trend's latch, each as the picture would step it. A draw without a
+    // device context does this alone.
+    void stepDrawnState();
 
     // The picture's three parts, each from an untransformed, unclipped Graphics.
     void drawAttitude(platform::gfx::Graphics& g);
@@ -169,6 +174,12 @@ public:
     // on the deviation in dots and the radio altitude (ft) each scale takes.
     void stepLocalizerAlert(float dots, float radioAltitude);
     void stepGlideslopeAlert(float dots, float radioAltitude);
+    // Each scale's step on the readings when the picture shows it (false
+    // when not): its deviation in dots, the localizer's radio altitude (ft).
+    bool stepLocalizerScale(float& dots, float& radioAltitude);
+    bool stepGlideslopeScale(float& dots);
+    // The speed trend's latch when the tape shows it; whether the vector shows.
+    bool stepTrend();
 
 private:
     // Both alerts arm on the ILS captured below 1500 ft with the side's radio

@@ -63,13 +63,29 @@ void Pfd::stepGlideslopeAlert(float dots, float radioAltitude) {
         gsAlertOn = false;
 }
 
+bool Pfd::stepLocalizerScale(float& dots, float& radioAltitude) {
+    const NavReceiverReading& nav = neighbours.nav;
+    if (!(nav.navSignal || (!nav.autoTune && nav.ils))) return false;
+    dots = nav.courseDeviation / 127 * (nav.localizer ? 2.5f : 2.0f);
+    radioAltitude = std::max(neighbours.radioAltitude, 0.0f);
+    stepLocalizerAlert(dots, radioAltitude);
+    return true;
+}
+
+bool Pfd::stepGlideslopeScale(float& dots) {
+    const PfdNeighbours& n = neighbours;
+    const NavReceiverReading& nav = n.nav;
+    if (!(nav.glideslope || (!nav.autoTune && nav.ils)) || nav.failed || n.irs.attitudeInvalid) return false;
+    dots = nav.glideslopeDeviation / 120 * 0.7f / 0.3f;
+    stepGlideslopeAlert(dots, std::max(n.radioAltitude, -2.0f));
+    return true;
+}
+
 void Pfd::drawLocalizer(Graphics& g) {
     const PfdNeighbours& n = neighbours;
     const NavReceiverReading& nav = n.nav;
-    if (!(nav.navSignal || (!nav.autoTune && nav.ils))) return;
-    const float dots = nav.courseDeviation / 127 * (nav.localizer ? 2.5f : 2.0f);
-    const float ra = std::max(n.radioAltitude, 0.0f);
-    stepLocalizerAlert(dots, ra);
+    float dots = 0, ra = 0;
+    if (!stepLocalizerScale(dots, ra)) return;
     const float x = dots * (locExpanded ? 44.0f : 22.0f);
 
     g.ResetTransform();
@@ -97,10 +113,9 @@ void Pfd::drawLocalizer(Graphics& g) {
 void Pfd::drawGlideslope(Graphics& g) {
     const PfdNeighbours& n = neighbours;
     const NavReceiverReading& nav = n.nav;
-    if (!(nav.glideslope || (!nav.autoTune && nav.ils)) || nav.failed || n.irs.attitudeInvalid) return;
-    const float dots = nav.glideslopeDeviation / 120 * 0.7f / 0.3f;
+    float dots = 0;
+    if (!stepGlideslopeScale(dots)) return;
     const float y = dots * 30;
-    stepGlideslopeAlert(dots, std::max(n.radioAltitude, -2.0f));
 
     g.ResetTransform();
     g.ResetClip();

@@ -168,15 +168,20 @@ void Pfd::drawLowerLimits(Graphics& g, float s, float manoeuvre) {
 
 // Where the speed will be in 10 s, shown while it moves 4 kt or more, until
 // it moves less than 3.
-void Pfd::drawTrend(Graphics& g) {
+bool Pfd::stepTrend() {
     const PfdNeighbours& n = neighbours;
-    if (n.simulatorFlag || n.irs.state != IRS_NAV) return;
+    if (n.simulatorFlag || n.irs.state != IRS_NAV) return false;
     const float t = n.air.speedTrend;
     if (std::fabs(t) >= 4)
         trendShown = true;
     else if (std::fabs(t) < 3)
         trendShown = false;
-    if (!trendShown) return;
+    return trendShown;
+}
+
+void Pfd::drawTrend(Graphics& g) {
+    if (!stepTrend()) return;
+    const float t = neighbours.air.speedTrend;
     const float tip = -PIXELS_PER_KNOT * t;
     const float back = t > 0 ? 5.0f : -5.0f;
     g.DrawLine(&greenPen, -6.0f, 0.0f, -6.0f, tip);

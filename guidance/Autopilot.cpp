@@ -41,6 +41,26 @@ void checkRestored(AutopilotRecord& r) {
     r.mcpHeading = float(std::fmod(r.mcpHeading, 360.0f));
 }
 
+// The loops the key "controls" carries, in its order (a file format: new
+// ones go at the end of their list, and the record grows with them).
+constexpr PiController Autopilot::* PI_CONTROLLERS[AutopilotControlRecord::PI_COUNT] = {
+    &Autopilot::rollRateController,  &Autopilot::pitchRateController, &Autopilot::vsRateController,
+    &Autopilot::altController,       &Autopilot::altAcqController,    &Autopilot::headingController,
+    &Autopilot::lvlChgAccController, &Autopilot::speedAccController,  &Autopilot::vorController,
+    &Autopilot::locController,       &Autopilot::gsController,        &Autopilot::lnavController,
+    &Autopilot::vnavController,      &Autopilot::crossTrackController,
+};
+constexpr PidController Autopilot::* PID_CONTROLLERS[AutopilotControlRecord::PID_COUNT] = {
+    &Autopilot::pitchController,  &Autopilot::bankController,   &Autopilot::vsController,
+    &Autopilot::lvlChgController, &Autopilot::n1Controller1,    &Autopilot::n1Controller2,
+    &Autopilot::speedController1, &Autopilot::speedController2, &Autopilot::turnRateController,
+};
+constexpr TrendPredictor Autopilot::* TREND_PREDICTORS[AutopilotControlRecord::TREND_COUNT] = {
+    &Autopilot::trimTrendPredictor, &Autopilot::lvlChgCasPredictor, &Autopilot::vsPredictor,
+    &Autopilot::n1Predictor1,       &Autopilot::n1Predictor2,       &Autopilot::speedCasPredictor,
+};
+constexpr const char* CONTROLS_KEY = "controls";
+
 }  // namespace
 
 Autopilot::Autopilot(Aircraft* aircraft) : aircraft(aircraft) {}
@@ -68,6 +88,7 @@ void Autopilot::saveState(FlightFileContext* context) {
     const auto lock = locked();
     for (const AutopilotBlock& b : AUTOPILOT_BLOCKS)
         saveRecordSlice<AutopilotRecord>(context, AUTOPILOT_SECTION, b.key, *this, b.offset, b.size);
+    saveRecord(context, AUTOPILOT_SECTION, CONTROLS_KEY, controlRecord());
 }
 
 void Autopilot::loadState(FlightFileContext* context) {
@@ -77,6 +98,42 @@ void Autopilot::loadState(FlightFileContext* context) {
     for (const AutopilotBlock& b : AUTOPILOT_BLOCKS) loadRecordSlice(context, AUTOPILOT_SECTION, b.key, r, b.offset, b.size);
     checkRestored(r);
     static_cast<AutopilotRecord&>(*this) = r;
+    // Likewise the loops: without the key they start at rest.
+    AutopilotControlRecord controls = controlRecord();
+    loadRecord(context, AUTOPILOT_SECTION, CONTROLS_KEY, controls);
+    restoreControls(controls);
+}
+
+AutopilotControlRecord Autopilot::controlRecord() const {
+    AutopilotControlRecord r;
+    for (std::size_t i = 0; i < AutopilotControlRecord::PI_COUNT; ++i) r.pi[i] = runningOf(this->*PI_CONTROLLERS[i]);
+    for (std::size_t i = 0; i < AutopilotControlRecord::PID_COUNT; ++i) r.pid[i] = runningOf(this->*PID_CONTROLLERS[i]);
+    for (std::size_t i = 0; i < AutopilotControlRecord::TREND_COUNT; ++i)
+        r.trend[i] = runningOf(this->*TREND_PREDICTORS[i]);
+    r.turnRateFilterInput = turnRateFilter.inputs.empty() ? 0 : turnRateFilter.inputs.front();
+    r.turnRateFilterOutput = turnRateFilter.outputs.empty() ? 0 : turnRateFilter.outputs.front();
+    r.filteredTurnRate = filteredTurnRate;
+    r.vnavLastTargetAltitude = vnavLastTargetAltitude;
+    r.airspeedJumpTime = airspeedJumpTime;
+    r.airspeedJumpFlag = airspeedJumpFlag;
+    return r;
+}
+
+void Autopilot::restoreControls(const AutopilotControlRecord& r) {
+    for (std::size_t i = 0; i < AutopilotControlRecord::PI_COUNT; ++i) restoreRunning(this->*PI_CONTROLLERS[i], r.pi[i]);
+    for (std::size_t i = 0; i < AutopilotControlRecord::PID_COUNT; ++i)
+        restoreRunning(this->*PID_CONTROLLERS[i], r.pid[i]);
+    for (std::size_t i = 0; i < AutopilotControlRecord::TREND_COUNT; ++i)
+        restoreRunning(this->*TREND_PREDICTORS[i], r.trend[i]);
+    // The filter is a lag over one input: its newest input and output are all it keeps.
+    if (plausible({r.turnRateFilterInput, r.turnRateFilterOutput, r.filteredTurnRate})) {
+        if (!turnRateFilter.inputs.empty()) turnRateFilter.inputs.front() = r.turnRateFilterInput;
+        if (!turnRateFilter.outputs.empty()) turnRateFilter.outputs.front() = r.turnRateFilterOutput;
+        filteredTurnRate = r.filteredTurnRate;
+    }
+    vnavLastTargetAltitude = r.vnavLastTargetAltitude;
+    airspeedJumpTime = r.airspeedJumpTime;
+    airspeedJumpFlag = r.airspeedJumpFlag != 0;
 }
 
 // The interface: values and lamps.

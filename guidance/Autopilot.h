@@ -10,6 +10,7 @@
 #include "core/SignalFilter.h"
 #include "core/System.h"
 #include "core/TrendPredictor.h"
+#include "guidance/AutopilotControlRecord.h"
 #include "guidance/AutopilotModes.h"
 #include "guidance/AutopilotRecord.h"
 #include "guidance/IAutopilot.h"
@@ -338,6 +339,10 @@ public:
     std::int32_t mcpLightMask64 = -1;
     std::string mcpDisplayText[6];
     std::recursive_mutex mcpLock;
+
+    // The loops' running state, as the key "controls" carries it in a saved flight.
+    AutopilotControlRecord controlRecord() const;
+    void restoreControls(const AutopilotControlRecord& record);
 
 private:
     // Held by every operation for its whole run.

@@ -111,7 +111,9 @@ void Autopilot::updateInputsAndInterlocks() {
     previousBank = bank;
     pitch = irsPitch(aircraft, 1);
     bank = irsRoll(aircraft, 1);
-    if (!firstUpdateDone) {
+    // At the start the attitude has no previous tick; a restored flight's
+    // has: the one it saved.
+    if (!firstUpdateDone && !aircraft->savedStatePresent) {
         previousPitch = pitch;
         previousBank = bank;
     }

@@ -67,6 +67,34 @@ bool matchesRow(const std::u32string& seen, const std::u32string& pattern) {
     return true;
 }
 
+// For a pattern that a stretch of the row matches but not the whole row:
+// the row as a pattern that passes, the stretch as written and the other
+// cells' letters and digits as '?' (what changes as the flight goes on),
+// their blanks and marks kept; "" when no stretch matches.
+std::string wholeRowPattern(const std::u32string& seen, const std::u32string& pattern) {
+    if (pattern.empty() || pattern.size() > seen.size()) return "";
+    for (size_t at = 0; at + pattern.size() <= seen.size(); ++at) {
+        if (!matchesRow(seen.substr(at, pattern.size()), pattern)) continue;
+        std::u32string row = seen;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i >= at && i < at + pattern.size()) continue;
+            const char32_t c = row[i];
+            if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) row[i] = U'?';
+        }
+        std::string text;
+        for (char32_t c : row) appendUtf8(text, c);
+        text = trimRight(text);
+        return !text.empty() && text[0] == ' ' ? "|" + text + "|" : text;
+    }
+    return "";
+}
+
+// The failure's word on a pattern that a part of the row matches.
+std::string wholeRowNote(const std::u32string& seen, const std::u32string& pattern) {
+    const std::string passing = wholeRowPattern(seen, pattern);
+    return passing.empty() ? "" : "; the whole row is matched: " + passing;
+}
+
 // Text written between two '|' keeps its blanks.
 std::string unquoted(const std::string& text) {
     if (text.size() >= 2 && text.front() == '|' && text.back() == '|') return text.substr(1, text.size() - 2);
@@ -153,8 +181,10 @@ void expectCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::str
     const std::string seen = trimRight(cduRowText(sim, row));
     // A match through '?' reports the pattern as seen, so that only a failure
     // shows the cells it stood for.
-    const bool match = matchesRow(decodeUtf8(seen), withPrintedBoxes(decodeUtf8(expected)));
-    scenario.expectText("cdu row " + args[1], match ? expected : seen, expected);
+    const std::u32string pattern = withPrintedBoxes(decodeUtf8(expected));
+    const bool match = matchesRow(decodeUtf8(seen), pattern);
+    scenario.expectText("cdu row " + args[1], match ? expected : seen, expected,
+                        match ? "" : wholeRowNote(decodeUtf8(seen), pattern));
 }
 
 void checkWaitCduWords(const std::vector<std::string>& args) {
@@ -181,7 +211,7 @@ void waitCduRow(Scenario& scenario, Simulator& sim, const std::vector<std::strin
     if (!done) scenario.runUntil(seconds, [&] { return done = reads(); });
     if (!done)
         throw std::invalid_argument("wait: cdu row " + args[1] + " did not read '" + expected + "' within " + args[2] +
-                                    " s (it reads '" + seen + "')");
+                                    " s (it reads '" + seen + "')" + wholeRowNote(decodeUtf8(seen), pattern));
     scenario.output() << "ok: cdu row " << args[1] << " = '" << expected << "' after " << sim.simTime() - began
                       << " s\n";
 }

@@ -48,6 +48,7 @@ void addDatabaseCommands(Scenario& scenario) {
         std::error_code ec;
         fs::create_directories(database.parent_path(), ec);
         if (!buildNavDatabase(sql, database.string(), error)) throw std::invalid_argument(error);
+        s.navDatabaseName = a[0];
         s.useFolderDatabase();
     });
     // One variation everywhere: the world's, and the folder's grid the

@@ -49,7 +49,7 @@ bool FlightFiles::save(const std::string& path, std::string& error) {
 bool FlightFiles::load(const std::string& path, std::string& error) {
     auto doc = std::make_unique<FlightDocument>();
     if (!doc->load(path, error)) return false;
-    if (readWorld && !readWorld(*doc, error)) {
+    if (readWorld && !readWorld(*doc, path, error)) {
         error = "flight file " + path + ": " + error;
         return false;
     }

@@ -24,10 +24,10 @@ public:
     bool load(const std::string& path, std::string& error);
 
     // The simulator's own sections: written before the module hears of a
-    // save, restored before it hears of a load. A world that cannot be read
-    // fails the load, with nothing changed.
+    // save, restored before it hears of a load (of the file at path). A world
+    // that cannot be read fails the load, with nothing changed.
     std::function<void(FlightDocument&)> writeWorld;
-    std::function<bool(const FlightDocument&, std::string& error)> readWorld;
+    std::function<bool(const FlightDocument&, const std::string& path, std::string& error)> readWorld;
 
     // The saved-flight table the module calls, on the document its context names.
     static void fill(FlightFileServices& table);

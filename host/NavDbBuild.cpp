@@ -26,6 +26,16 @@ bool buildNavDatabase(const std::vector<SqlText>& sql, const std::string& out, s
     namespace fs = std::filesystem;
     std::string aside = out + ".building";
     std::error_code ec;
+    // The folders of the output are made; one that cannot be is named.
+    const fs::path folder = fs::path(out).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder)) {
+            error = "cannot make the folder " + folder.string() + " for " + out + ": " +
+                    (ec ? ec.message() : std::string("something else stands there"));
+            return false;
+        }
+    }
     fs::remove(aside, ec);
     fs::remove(aside + "-journal", ec);
 

@@ -63,6 +63,14 @@ bool Panel::draw(IAircraft* root, DisplaySlot slot, std::string& error, int trie
     return false;
 }
 
+void Panel::stepDisplays(IAircraft* root) {
+    if (!root) return;
+    for (const Display& d : DISPLAYS) {
+        IPanelElement* display = root->getDisplay(d.slot);
+        if (display) display->draw(d.ownClock ? surface(d.slot) : nullptr, 0, 0, false);
+    }
+}
+
 bool Panel::snapshot(IAircraft* root, const std::string& name, const std::string& path, std::string& error) {
     const Display* d = find(name);
     if (!d) {

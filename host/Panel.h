@@ -36,6 +36,14 @@ public:
     // on its own clock). False, with the reason, for an empty slot or a
     // throttled display that drew nothing.
     bool draw(IAircraft* root, DisplaySlot slot, std::string& error, int tries = 100);
+    // One frame of the panel: every display steps what its draws step, as
+    // the simulator's panel steps it by drawing its gauges each frame, so that
+    // a snapshot shows what the cockpit shows then. The displays on their own
+    // clock draw into their surface (a picture every 10 s: the page the
+    // cockpit shows); the others are drawn without a device context, which
+    // steps their alert timers and latches and draws nothing, for a picture
+    // every frame would cost far more than the flight.
+    void stepDisplays(IAircraft* root);
     // draw, then the display as the panel shows it, as a PNG file: the
     // engine instruments over their dial faces, the IRS display in its unit
     // with the selectors; the others as their surface is (the kept picture

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <cmath>
 #include <sstream>
@@ -132,6 +134,28 @@ void checkFlightWords(const Scenario::Args& a, const char* usage) {
     if (a.size() != 2 || a[0] != "flight") throw std::invalid_argument(usage);
 }
 
+// A bundled scenario of dir that saves the flight NAME (a line "save flight
+// NAME"), for a load that finds no such file; "" for none.
+std::string scenarioSaving(const std::string& dir, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) return "";
+    std::vector<fs::path> scenarios;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".scn") scenarios.push_back(entry.path());
+    std::sort(scenarios.begin(), scenarios.end());
+    for (const fs::path& path : scenarios) {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string save, flight, file;
+            if (words >> save >> flight >> file && save == "save" && flight == "flight" && file == name)
+                return path.string();
+        }
+    }
+    return "";
+}
+
 // A flight the module restores from holds its mark: a file without it (a
 // flight saved before the module's first tick, or no flight at all) would
 // load as nothing and leave the aircraft as it stands.
@@ -170,12 +194,13 @@ void Scenario::expectValue(const std::string& what, double seen, double expected
     failure() << what << " is " << seen << ", expected " << expected << " (tolerance " << tol << ")\n";
 }
 
-void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected) {
+void Scenario::expectText(const std::string& what, const std::string& seen, const std::string& expected,
+                          const std::string& note) {
     if (seen == expected) {
         success() << what << " = '" << seen << "'\n";
         return;
     }
-    failure() << what << " is '" << seen << "', expected '" << expected << "'\n";
+    failure() << what << " is '" << seen << "', expected '" << expected << "'" << note << "\n";
 }
 
 std::string Scenario::restOfLine(size_t words) const {
@@ -500,6 +525,13 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         "load",
         [this, loadSyntax](Simulator& s, const Args& a) {
             loadSyntax(a);
+            std::error_code ec;
+            if (!std::filesystem::exists(filePath(a[1]), ec)) {
+                const std::string saver = scenarioSaving(scenarioDir, a[1]);
+                throw std::invalid_argument("cannot open flight file " + filePath(a[1]) + ": there is no such file" +
+                                            (saver.empty() ? std::string()
+                                                           : "; " + saver + " saves it: run that first, with the same --out"));
+            }
             requireModuleState(filePath(a[1]));
             std::string error;
             if (!s.loadFlight(filePath(a[1]), error)) throw std::invalid_argument(error);
@@ -598,6 +630,14 @@ bool Scenario::run(std::istream& in, std::string& error) {
     const std::vector<Line> lines = readLines(in);
     if (!checkLines(lines, error)) return false;
     stopped_ = false;
+    // The panel steps the displays every frame while the scenario runs, so
+    // that its snapshots show what the cockpit shows at their moment.
+    struct Stepped {
+        Simulator& sim;
+        bool was = sim.displaysStepped;
+        ~Stepped() { sim.displaysStepped = was; }
+    } stepped{sim_};
+    sim_.displaysStepped = true;
     for (const Line& line : lines) {
         lineNumber_ = line.number;
         line_ = line.text;

@@ -73,6 +73,9 @@ public:
     bool realtime = false;
     // Directory that relative file names in the scenario resolve against.
     std::string fileDir = ".";
+    // The scenario's own folder: a load of a flight file that is not there
+    // names the scenario of that folder that saves it. "" when unknown.
+    std::string scenarioDir;
 
     // The longest time one "run" may take: a day of simulated time.
     static constexpr double MAX_RUN_SECONDS = 24 * 3600;
@@ -95,7 +98,9 @@ public:
 
     // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
-    void expectText(const std::string& what, const std::string& seen, const std::string& expected);
+    // note, when given, ends a failure's line.
+    void expectText(const std::string& what, const std::string& seen, const std::string& expected,
+                    const std::string& note = "");
     // The line being run as written (comment removed), after its command
     // and the first `words` arguments; blanks around it removed.
     std::string restOfLine(size_t words) const;

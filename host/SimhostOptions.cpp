@@ -10,7 +10,16 @@ namespace host {
 const char* simhostUsage() {
     return "usage: simhost [--variant 733|734|735] [--module PATH] [--root DIR] [--out DIR] [--realtime] "
            "[--audio FILE] [--trace FILE [--trace-every SECONDS]] [--uneven SEED] SCENARIO\n"
-           "       simhost --calls   (every system's operations for call)";
+           "       simhost --calls   (every system's operations for call)\n"
+           "       simhost --help";
+}
+
+const char* simhostHelp() {
+    return "Runs SCENARIO, one command a line, on a build of the module (logic734 unless --variant says\n"
+           "otherwise); an option's value may follow it or an '=' (--variant=735).\n"
+           "The options and every scenario command are described in README.md, \"The stand-in simulator\";\n"
+           "host/scenarios/ holds scenarios to copy (first-flight.scn, whole-flight.scn), and simhost --calls\n"
+           "lists the operations of every system that a `call` line reaches.";
 }
 
 namespace {
@@ -19,8 +28,17 @@ namespace {
 constexpr double MAX_TRACE_EVERY = 24 * 3600;
 
 void parseSimhostOption(const std::vector<std::string>& args, size_t& i, SimhostOptions& o) {
-    const std::string& option = args[i];
+    // "--variant=735" is "--variant 735".
+    const std::size_t equals = args[i].rfind("--", 0) == 0 ? args[i].find('=') : std::string::npos;
+    const std::string option = args[i].substr(0, equals);
+    const std::string attached = equals == std::string::npos ? "" : args[i].substr(equals + 1);
+    bool valueTaken = false;
     const auto value = [&](const char* what) -> const std::string& {
+        valueTaken = true;
+        if (equals != std::string::npos) {
+            if (attached.empty()) throw std::invalid_argument(option + "= needs " + what);
+            return attached;
+        }
         if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs " + what);
         return args[++i];
     };
@@ -59,9 +77,13 @@ void parseSimhostOption(const std::vector<std::string>& args, size_t& i, Simhost
         o.listCalls = true;
     } else if (option == "--realtime") {
         o.realtime = true;
+    } else if (option == "--help" || option == "-h") {
+        o.help = true;
     } else {
         throw std::invalid_argument("unknown option '" + option + "'");
     }
+    if (equals != std::string::npos && !valueTaken)
+        throw std::invalid_argument(option + " takes no value: '" + args[i] + "'");
 }
 
 }  // namespace
@@ -76,6 +98,10 @@ bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& o
                 o.scenario = args[i];
             else
                 throw std::invalid_argument("one scenario a run: '" + args[i] + "' after '" + o.scenario + "'");
+        }
+        if (o.help) {
+            options = o;
+            return true;
         }
         if (o.listCalls && !o.scenario.empty())
             throw std::invalid_argument("--calls lists the call tables and runs nothing: no SCENARIO with it");

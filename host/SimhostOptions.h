@@ -18,6 +18,7 @@ struct SimhostOptions {
     double traceEvery = 0;   // seconds of simulated time between trace rows; 0 every frame
     bool realtime = false;
     bool listCalls = false;  // --calls: list the call tables, run nothing
+    bool help = false;       // --help: the usage and where the commands are described
     bool uneven = false;
     std::uint32_t unevenSeed = 0;
 };
@@ -27,6 +28,8 @@ struct SimhostOptions {
 bool parseSimhostOptions(const std::vector<std::string>& args, SimhostOptions& options, std::string& error);
 
 const char* simhostUsage();
+// What --help adds to the usage: where the options and commands are described.
+const char* simhostHelp();
 
 // FILE of --audio or --trace as the run writes it: a relative one lies in the
 // output folder, as the scenario's files do.

@@ -1,5 +1,7 @@
 #include "host/Simulator.h"
 
+#include "host/FlightMark.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -52,9 +54,15 @@ Simulator::Simulator(const std::string& root)
     nextFrameAt_ = 1.0 / frameRate;
     fillTables();
     binding_.readCockpit = [this](CockpitRow& row) { cockpit_.read(*this, row); };
-    flightFiles_.writeWorld = [this](FlightDocument& doc) { saveWorld(*this, doc); };
-    flightFiles_.readWorld = [this](const FlightDocument& doc, std::string& error) {
-        return restoreWorld(*this, doc, error);
+    flightFiles_.writeWorld = [this](FlightDocument& doc) {
+        saveFlightMark(*this, doc);
+        saveWorld(*this, doc);
+    };
+    flightFiles_.readWorld = [this](const FlightDocument& doc, const std::string& path, std::string& error) {
+        if (!checkFlightBuild(*this, doc, error) || !restoreWorld(*this, doc, error)) return false;
+        const std::string warning = planDatabaseWarning(doc, path);
+        if (!warning.empty()) log_.add(warning);
+        return true;
     };
     platform::os::unpinRandomSeed();
     addSimulatorSwitches(*this);
@@ -147,7 +155,9 @@ void Simulator::advanceFrame(double seconds) {
     // The panel's outside gauges: the radar's own step, then their call that
     // lets the aircraft's systems serve them, once a frame.
     radar_.frame(paused() ? 0 : seconds);
-    if (IAircraft* root = aircraft()) root->notifySystems();
+    IAircraft* root = aircraft();
+    if (root) root->notifySystems();
+    if (displaysStepped) panel_.stepDisplays(root);
 }
 
 void Simulator::setWallTime(double seconds) {

@@ -118,6 +118,12 @@ public:
     GpsPlan& gps() { return gps_; }
     // The gauges that draw the displays, one surface each.
     Panel& panel() { return panel_; }
+    // The file the folder's navigation database was built from, as a `navdb`
+    // line named it; empty for the folder's own. Saved flights carry it.
+    std::string navDatabaseName;
+    // While set, the panel steps every display once a frame (Panel::stepDisplays),
+    // paused or not, after the world and the outside gauges; a scenario runs so.
+    bool displaysStepped = false;
     // The GPS module "FS9GPS" offered by the panel services (from the start),
     // or taken away.
     void setGpsPresent(bool present);

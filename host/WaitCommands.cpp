@@ -9,6 +9,7 @@
 #include "host/CduCommands.h"
 #include "host/CockpitReadout.h"
 #include "host/Scenario.h"
+#include "host/calls/InterfaceCalls.h"
 #include "module/IAircraft.h"
 #include "systems/IEicasDau.h"
 
@@ -82,6 +83,10 @@ void wait(Scenario& scenario, Simulator& sim, const Args& a) {
     if (!done) {
         std::ostringstream fault;
         fault << "wait: " << text.str() << " did not hold within " << a[at + 2] << " s (it is " << seen << ")";
+        if (words.size() >= 2 && words[0] == "call" && words[1] == "gpu") {
+            const std::string why = groundPowerHeldBack(sim);
+            if (!why.empty()) fault << ": ground power does not come while " << why;
+        }
         throw std::invalid_argument(fault.str());
     }
     scenario.output() << "ok: " << text.str() << " (" << seen << ") after " << sim.simTime() - began << " s\n";

@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
     host::SimhostOptions o;
     std::string error;
     if (!host::parseSimhostOptions(std::vector<std::string>(argv + 1, argv + argc), o, error)) return usageError(error);
+    if (o.help) {
+        std::cout << host::simhostUsage() << "\n\n" << host::simhostHelp() << "\n";
+        return 0;
+    }
     if (o.listCalls) {
         host::listInterfaceCalls(std::cout);
         return 0;
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
         host::Scenario runner(sim, std::cout);
         runner.realtime = o.realtime;
         runner.fileDir = o.out;
+        runner.scenarioDir = fs::path(o.scenario).parent_path().string();
+        if (runner.scenarioDir.empty()) runner.scenarioDir = ".";
         // A scenario that does not parse changes nothing: the last run's
         // folder (its log, learned performance, saved state) stays.
         std::istringstream checked(scenarioText);

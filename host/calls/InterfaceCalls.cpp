@@ -84,6 +84,11 @@ void addInterfaceCalls(Scenario& scenario) {
                 scenario.output() << "call " << a[0] << " " << a[1] << " = " << *v << "\n";
             else if (const std::string* text = std::get_if<std::string>(&r))
                 scenario.output() << "call " << a[0] << " " << a[1] << " = \"" << *text << "\"\n";
+            if (a[0] == "gpu" && a[1] == "setAvailable") {
+                const std::string why = groundPowerHeldBack(sim);
+                if (!why.empty())
+                    scenario.output() << "call gpu setAvailable: ground power will not come while " << why << "\n";
+            }
         },
         callSyntax);
     scenario.addExpectSource(

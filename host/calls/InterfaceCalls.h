@@ -35,4 +35,11 @@ void listInterfaceCalls(std::ostream& out);
 // Registers the "call" command and the "call" kind of "expect".
 void addInterfaceCalls(Scenario& scenario);
 
+class Simulator;
+// What keeps ground power from coming, as the ground crew sees the aircraft
+// (it comes 60 s after it is asked for, standing with the parking brake set
+// and no engine burning); "" when nothing does. The call that asks for it
+// and a wait on it that runs out say so.
+std::string groundPowerHeldBack(Simulator& sim);
+
 }  // namespace host

@@ -161,6 +161,19 @@ std::vector<NavStation> DbNavaidSource::stationsOn(std::uint32_t word, bool adf,
     return stations;
 }
 
+bool DbNavaidSource::holds(Item item, const std::string& ident) const {
+    if (!connection_) return false;
+    const char* text = item == Item::Airport ? "SELECT ID FROM Airports WHERE ICAO = ?"
+                       : item == Item::Fix   ? "SELECT ID FROM Waypoints WHERE Ident = ?"
+                       : item == Item::Ils   ? "SELECT ID FROM ILSes WHERE Ident = ?"
+                                             : "SELECT ID FROM Navaids WHERE Ident = ?";
+    try {
+        return !run(connection_, text, {FieldValue::text(ident)})->eof();
+    } catch (const platform::db::ComError&) {
+        return false;
+    }
+}
+
 std::vector<Runway> DbNavaidSource::runways() const {
     std::vector<Runway> runways;
     if (!connection_) return runways;

@@ -35,6 +35,12 @@ public:
     // a damaged row ends the reading with those read so far).
     std::vector<Runway> runways() const;
 
+    // Whether the database holds an item of that ident (ignoring case, as its
+    // queries compare): an airport (ICAO), a fix, a navaid or an ILS. False
+    // when it cannot tell (not open, or a damaged table).
+    enum class Item { Airport, Fix, Navaid, Ils };
+    bool holds(Item item, const std::string& ident) const;
+
 private:
     std::shared_ptr<platform::db::Connection> connection_;
     std::string error_;

@@ -109,6 +109,20 @@ std::unique_ptr<DeviceContext> DeviceContext::copyOf(cairo_surface_t* png) {
     return dc;
 }
 
+std::unique_ptr<DeviceContext> DeviceContext::copy() const {
+    auto dc = std::make_unique<DeviceContext>(width_, height_, format_);
+    if (surface_ && dc->surface_) {
+        cairo_surface_flush(surface_);
+        cairo_t* cr = cairo_create(dc->surface_);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(dc->surface_);
+    }
+    return dc;
+}
+
 std::unique_ptr<DeviceContext> DeviceContext::readPng(const std::string& path) {
     return copyOf(cairo_image_surface_create_from_png(path.c_str()));
 }

@@ -122,6 +122,9 @@ public:
     // empty (invalid) one when it cannot be read.
     static std::unique_ptr<DeviceContext> readPng(const std::string& path);
     static std::unique_ptr<DeviceContext> readPng(const void* data, std::size_t size);
+    // A surface of the same size and format holding the same pixels (and
+    // nothing else: no recording, no masks).
+    std::unique_ptr<DeviceContext> copy() const;
 
     void startRecording() { recording_ = true; }
     void stopRecording() { recording_ = false; }

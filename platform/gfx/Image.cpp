@@ -1,6 +1,9 @@
 #include "platform/gfx/Image.h"
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <iterator>
 #include <vector>
 
@@ -37,7 +40,32 @@ std::unique_ptr<Bitmap> Bitmap::FromPng(const void* data, std::size_t size) {
 std::unique_ptr<Bitmap> Bitmap::FromResource(platform::os::ModuleHandle module, int resourceId) {
     const std::string path = imageResourceFile(resourceId);
     if (module == 0 || path.empty()) return std::unique_ptr<Bitmap>(new Bitmap(empty(), InvalidParameter));
-    return FromFile(path);
+    // A module's resources lie in its file, read at little cost; here each is
+    // a PNG, decoded once and copied for every bitmap made from it (the
+    // flight information display makes one a page). A file changed since is
+    // read again; one that cannot be read is not kept.
+    struct Decoded {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        std::unique_ptr<DeviceContext> pixels;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Decoded> decoded;
+    std::error_code timeError, sizeError;
+    const auto time = std::filesystem::last_write_time(path, timeError);
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (timeError || sizeError) return FromFile(path);
+    const std::lock_guard<std::mutex> guard(lock);
+    Decoded& d = decoded[path];
+    if (!d.pixels || d.time != time || d.size != size) {
+        std::unique_ptr<Bitmap> read = FromFile(path);
+        if (!read->context()) {
+            decoded.erase(path);
+            return read;
+        }
+        d = {time, size, read->context()->copy()};
+    }
+    return std::unique_ptr<Bitmap>(new Bitmap(d.pixels->copy(), UnknownImageFormat));
 }
 
 Status Bitmap::GetPixel(int x, int y, Color* color) const {

@@ -55,9 +55,15 @@ FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
     bed.sim().useFolderDatabase();
     FlightBounds bounds(*bed.aircraft());
     platform::gfx::DeviceContext* finfo = bed.sim().panel().surface(DISPLAY_FINFO);
-    if (finfoTexts) finfo->startRecording();
     outcome = runScenario(bed, readBoundsFile(scenarioPath(name)), [&](host::Scenario& scenario) {
-        scenario.setWatch("flight bounds", [&](host::Simulator& sim) { return bounds(sim); });
+        scenario.setWatch("flight bounds", [&](host::Simulator& sim) {
+            // The display turns its pages every 10 s: those drawn between
+            // the cruise and the touchdown.
+            const host::FlightState& s = sim.world().flight.state;
+            if (finfoTexts && !s.onGround && s.altitude > 21000) finfo->startRecording();
+            if (finfoTexts && s.onGround) finfo->stopRecording();
+            return bounds(sim);
+        });
     });
     if (finfoTexts)
         for (const platform::gfx::RecordedCall& c : finfo->calls())
@@ -170,8 +176,8 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
     expectWithinBounds(bounds, {1800, 1200, 60, 120});
-    // The flight information display's route pages, at the top of descent and
-    // on the ILS: the predicted times, in hours and minutes.
+    // The flight information display's route pages, from the cruise to the
+    // touchdown: the predicted times, in hours and minutes.
     for (const char16_t* label : {u"Remaining Time", u"Arrival Time"}) {
         const std::string name(label, label + std::char_traits<char16_t>::length(label));
         const std::vector<std::string> values = valuesAfter(finfo, label);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "guidance/Autopilot.h"
@@ -341,6 +343,102 @@ TEST(AutopilotSavedState, AMissingOrShortKeyKeepsItsPart) {
     EXPECT_EQ(ap.getMcpIas(), 250) << "data.3 loads";
     EXPECT_EQ(ap.getPitchMode(), 0) << "a short data.5 is refused whole";
     EXPECT_EQ(ap.getApA(), 0) << "no data.0";
+}
+
+namespace {
+
+std::vector<std::uint8_t> fromHex(const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(std::uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string toHex(const std::vector<std::uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
+// The loops' running state goes with the flight as the key "controls" beside
+// the six blocks (never their gains), and comes back into the same loops; a
+// loop of a damaged flight with a value no flight reaches (it could run the
+// loop to infinity) stays at rest; a flight without the key leaves every
+// loop at rest.
+TEST(AutopilotSavedState, TheLoopsGoWithTheFlightAndADamagedLoopStaysAtRest) {
+    host::FlightDocument saved;
+    double pitchGain = 0;
+    {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        ap.pitchController.previousOutput = ap.pitchController.output = 0.0625;
+        ap.pitchController.d1 = -0.5;
+        ap.altController.integral = 12.5;
+        ap.speedController2.previousOutput = 0.75;
+        ap.turnRateController.output = -2.5;
+        ap.crossTrackController.integral = 0.25;
+        ap.vsPredictor.smoothedRate = 300;
+        ap.turnRateFilter.update(0.05, 2.0);
+        ap.filteredTurnRate = 1.5;
+        ap.vnavLastTargetAltitude = 22000;
+        pitchGain = ap.pitchController.kp;
+        ap.pitchController.kp = 7;
+        FlightFileContext to;
+        saved.bind(to);
+        ap.saveState(&to);
+        ASSERT_EQ(saved.value("737.Autopilot", "controls").size(), 2 * sizeof(AutopilotControlRecord));
+    }
+    {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        FlightFileContext from;
+        saved.bind(from);
+        ap.loadState(&from);
+        EXPECT_DOUBLE_EQ(ap.pitchController.previousOutput, 0.0625);
+        EXPECT_DOUBLE_EQ(ap.pitchController.d1, -0.5);
+        EXPECT_DOUBLE_EQ(ap.pitchController.kp, pitchGain) << "the gains stay the constructor's and the preferences'";
+        EXPECT_DOUBLE_EQ(ap.altController.integral, 12.5);
+        EXPECT_DOUBLE_EQ(ap.speedController2.previousOutput, 0.75);
+        EXPECT_DOUBLE_EQ(ap.turnRateController.output, -2.5);
+        EXPECT_DOUBLE_EQ(ap.crossTrackController.integral, 0.25);
+        EXPECT_DOUBLE_EQ(ap.vsPredictor.smoothedRate, 300);
+        EXPECT_DOUBLE_EQ(ap.turnRateFilter.outputs.front(), 2.0 / 21) << "the lag's output: 2 / (1 s / 0.05 s + 1)";
+        EXPECT_DOUBLE_EQ(ap.filteredTurnRate, 1.5);
+        EXPECT_EQ(ap.vnavLastTargetAltitude, 22000);
+    }
+    {
+        std::vector<std::uint8_t> bytes = fromHex(saved.value("737.Autopilot", "controls"));
+        const double huge = 1e300;
+        std::memcpy(bytes.data() + offsetof(AutopilotControlRecord, pid) + offsetof(PidRunning, previousOutput), &huge,
+                    sizeof huge);  // the pitch loop's
+        host::FlightDocument damaged = saved;
+        damaged.set("737.Autopilot", "controls", toHex(bytes));
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        FlightFileContext from;
+        damaged.bind(from);
+        ap.loadState(&from);
+        EXPECT_DOUBLE_EQ(ap.pitchController.previousOutput, 0) << "at rest";
+        EXPECT_DOUBLE_EQ(ap.pitchController.d1, 0) << "the whole loop at rest";
+        EXPECT_DOUBLE_EQ(ap.altController.integral, 12.5) << "the other loops as saved";
+    }
+    {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        host::FlightDocument older;
+        FlightFileContext from;
+        older.bind(from);
+        savedFlight().into(older);
+        ap.loadState(&from);
+        EXPECT_DOUBLE_EQ(ap.altController.integral, 0);
+        EXPECT_DOUBLE_EQ(ap.pitchController.previousOutput, 0);
+        EXPECT_EQ(ap.getPitchMode(), 3) << "the six blocks load as before";
+    }
 }
 
 TEST(Autopilot, NeighboursReadItsModesThroughTheSystemQueries) {

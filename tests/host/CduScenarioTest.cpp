@@ -174,6 +174,32 @@ TEST(CduScenario, ExpectationsWithWildcardsAndTheLook) {
         EXPECT_FALSE(runScenario(rig.bed, bad).ok) << bad;
 }
 
+// A row is matched whole: a text that matches only a stretch of it fails,
+// and the failure (of an expect or of a wait) shows the row as a pattern
+// that passes, the other cells' letters and digits as '?'.
+TEST(CduScenario, AFailureOnAStretchOfTheRowShowsThePatternOfTheWholeRow) {
+    FmsRig rig;
+    rig.powerOn();
+    rig.tick();
+    rig.fms.clearScreen();
+    rig.fms.putText(2, 0, "BEKOS        123/FL220", CDU_LARGE, 0);
+    rig.fms.putText(3, 2, "ALT 2", CDU_SMALL, 0);
+    const std::string note = "; the whole row is matched: BEKOS        ??" "?/?????";
+    ScenarioOutcome o = runScenario(rig.bed, "expect cdu 2 BEKOS\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_NE(o.out.find("FAILED: cdu row 2 is 'BEKOS        123/FL220', expected 'BEKOS'" + note + "\n"),
+              std::string::npos)
+        << o.out;
+    o = runScenario(rig.bed, "wait cdu 2 0 BEKOS\n");
+    EXPECT_EQ(o.error, "line 1: wait: cdu row 2 did not read 'BEKOS' within 0 s (it reads 'BEKOS        123/FL220')" +
+                           note);
+    o = runScenario(rig.bed, "expect cdu 2 BEKOS        ??" "?/?????\nexpect cdu 3 ALT\nexpect cdu 2 KAT\n");
+    EXPECT_EQ(o.failures, 2) << o.out;
+    EXPECT_NE(o.out.find("expected 'ALT'; the whole row is matched: |  ALT ?|\n"), std::string::npos)
+        << "a row that starts blank is written between bars: " << o.out;
+    EXPECT_NE(o.out.find("expected 'KAT'\n"), std::string::npos) << "no stretch matches: no pattern" << o.out;
+}
+
 TEST(CduScenario, TheFmsCallTable) {
     FmsRig rig;
     rig.powerOn();

@@ -110,6 +110,17 @@ TEST(NavDbBuild, BuildsAsideAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(names, (std::set<std::string>{"a.sql", "b.sql", "bad.sql", "err.txt", "nd.mdb"})) << "nothing left aside";
     EXPECT_NE(std::system((tool + dir + "none.sql " + dir + "x.mdb 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((tool + "2>/dev/null").c_str()), 0);
+
+    // The output's folders are made; one that cannot be (a file stands in
+    // its way) is named.
+    EXPECT_EQ(std::system((tool + dir + "a.sql " + dir + "Kovrant/Nd/nd.mdb").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir + "Kovrant/Nd/nd.mdb"));
+    EXPECT_NE(std::system((tool + dir + "a.sql " + dir + "a.sql/Nd/nd.mdb 2>" + dir + "err.txt").c_str()), 0);
+    EXPECT_EQ(folder.read("err.txt").rfind("navdbbuild: cannot make the folder " + dir + "a.sql/Nd for " + dir +
+                                               "a.sql/Nd/nd.mdb: ",
+                                           0),
+              0u)
+        << folder.read("err.txt");
 }
 
 TEST(Simhost, NavigationDatabaseScenarioAndLogExpectations) {

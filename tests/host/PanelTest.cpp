@@ -13,6 +13,7 @@
 #include "displays/PanelElement.h"
 #include "module/Aircraft.h"
 #include "platform/gfx/Graphics.h"
+#include "tests/support/ScenarioPictures.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -242,4 +243,60 @@ TEST(Simhost, DisplayScenarioWritesTheCduAsPng) {
     auto bright = DeviceContext::readPng(out.path() + "/cdu-bright.png");
     ASSERT_TRUE(bright->valid());
     EXPECT_EQ(bright->pixel(225, 170), 0xFF5F5F5Fu) << "grey 95 at brightness 350";
+}
+
+// The panel steps the displays every frame while a scenario runs, as the
+// simulator's panel does by drawing them: the attitude display's deviation
+// alerts arm when the ILS is captured below 1500 ft and flash for their first
+// two seconds, so at 500 ft on both beams, long after, every picture shows
+// both scales white and the rising runway and glide-slope pointer steady
+// (not the first draw's alert), across the flash's 800 ms.
+TEST(Panel, ThePrimaryFlightDisplayAt500FtOnTheIlsShowsSteadyWhiteScales) {
+    TestBed bed;
+    const ScenarioOutcome o = runScenario(bed,
+                                          "preference Startup startupMode 2\n"
+                                          "terrain 1400\n"  // the runway's elevation
+                                          "navaid ils IAPP 110.30 47.0 8.0 90 1400\n"
+                                          "set aircraft flaps 7\n"
+                                          "set aircraft gear 1\n"
+                                          "fly 3400 150 90 47.0 7.833\n"
+                                          "start\n"
+                                          "run 2\n"
+                                          "call radio1 adjustNavStandbyFrequency 2 300\n"
+                                          "call radio1 transferNavFrequencies\n"
+                                          "call autopilot toggleFd1\n"
+                                          "call autopilot toggleAtArm\n"
+                                          "call autopilot setApA 1\n"
+                                          "call autopilot adjustIas 30\n"
+                                          "call autopilot adjustAltitude -3000\n"
+                                          "call autopilot pressAltHold\n"
+                                          "run 3\n"
+                                          "call autopilot pressApp\n"
+                                          "wait flight height < 500 300\n"
+                                          "expect call autopilot getPitchMode 7\n"  // G/S
+                                          "expect call autopilot getRollMode 2\n"   // VOR/LOC
+                                          "expect flight loc dots 0 0.25\n"
+                                          "expect flight gs dots 0 1\n"
+                                          "snapshot pfd1 a.png\n"
+                                          "run 0.2\n"
+                                          "snapshot pfd1 b.png\n"
+                                          "run 0.2\n"
+                                          "snapshot pfd1 c.png\n"
+                                          "run 0.2\n"
+                                          "snapshot pfd1 d.png\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    ASSERT_EQ(o.failures, 0) << o.out;
+    constexpr platform::gfx::ARGB YELLOW = 0xFFFFFF00, WHITE = 0xFFF5F5F5, GREEN = 0xFF28FF7F, MAGENTA = 0xFFFF00FF;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        SCOPED_TRACE(name);
+        auto png = DeviceContext::readPng(bed.folder().path() + "/" + name);
+        ASSERT_TRUE(png->valid());
+        // The localizer's dots below the sphere, the glide slope's right of it.
+        EXPECT_EQ(countNear(*png, YELLOW, 180, 336, 290, 350), 0) << "the localizer scale in alert";
+        EXPECT_GT(countNear(*png, WHITE, 180, 336, 290, 350), 20) << "the localizer scale";
+        EXPECT_EQ(countNear(*png, YELLOW, 398, 125, 420, 255), 0) << "the glide-slope scale in alert";
+        EXPECT_GT(countNear(*png, WHITE, 398, 125, 420, 255), 20) << "the glide-slope scale";
+        EXPECT_GT(countNear(*png, GREEN, 190, 290, 280, 325), 40) << "the rising runway, not flashing";
+        EXPECT_GT(countNear(*png, MAGENTA, 385, 150, 409, 230), 20) << "the glide-slope pointer, not flashing";
+    }
 }

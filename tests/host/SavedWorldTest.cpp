@@ -3,13 +3,16 @@
 // flight) or unreadable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/Scenario.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
 #include "tests/support/ScenarioRun.h"
@@ -304,9 +307,9 @@ FlownOn flownOn(TestBed& bed) {
 // The whole flight's top-of-climb.flt, loaded in a fresh run whose
 // simulator folder holds the flight's world (its database, learned
 // performance and variation), flies on in LNAV and VNAV at FL220: a minute
-// later it is within a few hundred feet along the route, 25 ft and 3 kt of
-// the flight that went on from it (about 8 ft and 1.4 kt when written). The loaded autopilot takes hold with
-// its controllers from rest: a dip of some 60 ft in the first seconds.
+// later it is within a few hundred feet along the route, 20 ft and 1 kt of
+// the flight that went on from it (a few hundredths of a foot and of a knot
+// when written: the autopilot's loops go with the flight).
 TEST(SavedWorld, TheWholeFlightFliesOnFromItsTopOfClimbInAFreshRun) {
     FlownOn onward;
     std::string topOfClimb;
@@ -332,15 +335,173 @@ TEST(SavedWorld, TheWholeFlightFliesOnFromItsTopOfClimbInAFreshRun) {
                                           "expect call autopilot getPitchMode 6\n"  // VNAV
                                           "expect call autopilot getRollMode 3\n"   // LNAV
                                           "expect call autopilot getAtMode 7\n"     // FMC SPD
-                                          "expect flight min altitude 22000 100\n"
-                                          "expect flight max altitude 22000 100\n");
+                                          "expect flight min altitude 22000 20\n"
+                                          "expect flight max altitude 22000 20\n");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.failures, 0) << o.out;
     const FlownOn resumed = flownOn(bed);
     EXPECT_LT(host::distanceNm(resumed.state.position, onward.state.position) * host::kFeetPerNm, 300);
-    EXPECT_NEAR(resumed.state.altitude, onward.state.altitude, 25);
-    EXPECT_NEAR(resumed.state.trueAirspeed, onward.state.trueAirspeed, 3);
+    EXPECT_NEAR(resumed.state.altitude, onward.state.altitude, 20);
+    EXPECT_NEAR(resumed.state.trueAirspeed, onward.state.trueAirspeed, 1);
     EXPECT_NEAR(resumed.state.track, onward.state.track, 0.2);
     EXPECT_NEAR(resumed.n1, onward.n1, 3);
     EXPECT_NEAR(resumed.fuel, onward.fuel, 10);
+}
+
+namespace {
+
+// Altitude (ft), true airspeed (kt) and heading (degrees true) at each
+// whole second of a run of the time.
+struct EachSecond {
+    std::vector<double> altitude, tas, heading;
+};
+
+EachSecond flyOn(TestBed& bed, double seconds) {
+    EachSecond each;
+    const double start = bed.sim().simTime();
+    const ScenarioOutcome o = runScenario(bed, "run " + std::to_string(seconds) + "\n", [&](host::Scenario& s) {
+        s.setWatch("each second", [&](host::Simulator& sim) {
+            if (sim.simTime() - start >= double(each.altitude.size() + 1)) {
+                each.altitude.push_back(sim.world().flight.state.altitude);
+                each.tas.push_back(sim.world().flight.state.trueAirspeed);
+                each.heading.push_back(sim.world().flight.state.heading);
+            }
+            return std::string();
+        });
+    });
+    EXPECT_TRUE(o.ok) << o.error;
+    return each;
+}
+
+struct Apart {
+    double feet = 0, knots = 0, degrees = 0;
+    int feetAt = 0, knotsAt = 0, degreesAt = 0;  // s
+};
+
+Apart worstApart(const EachSecond& a, const EachSecond& b) {
+    Apart w;
+    for (std::size_t i = 0; i < std::min(a.altitude.size(), b.altitude.size()); ++i) {
+        if (std::fabs(a.altitude[i] - b.altitude[i]) > w.feet) {
+            w.feet = std::fabs(a.altitude[i] - b.altitude[i]);
+            w.feetAt = int(i + 1);
+        }
+        if (std::fabs(a.tas[i] - b.tas[i]) > w.knots) {
+            w.knots = std::fabs(a.tas[i] - b.tas[i]);
+            w.knotsAt = int(i + 1);
+        }
+        const double turned = std::fabs(std::remainder(a.heading[i] - b.heading[i], 360.0));
+        if (turned > w.degrees) {
+            w.degrees = turned;
+            w.degreesAt = int(i + 1);
+        }
+    }
+    return w;
+}
+
+}  // namespace
+
+// A flight saved in a turn at FL220, CMD A in HDG SEL and ALT HOLD with the
+// A/T on the MCP speed, resumes in a fresh run as the run that saved it flew
+// on: for five minutes within 20 ft, 1 kt (true airspeed, the stricter) and
+// half a degree of heading of it, second by second. The
+// autopilot's loops (the pitch loop's output is the elevator that trims the
+// aircraft, the speed loops' the thrust, the roll loop's the turn) go with
+// the flight in "737.Autopilot" "controls", and the roll rate of its first
+// tick counts from the attitude it saved. A flight saved before that key
+// existed loads and flies on in its modes with the loops at rest, and dips:
+// about 95 ft when written.
+TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
+    std::string cruise;
+    EachSecond onward;
+    {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed,
+                                              "preference Startup startupMode 2\n"
+                                              "fly 22000 280 30\n"
+                                              "start\n"
+                                              "run 2\n"
+                                              "call autopilot toggleFd1\n"
+                                              "call autopilot toggleAtArm\n"
+                                              "call autopilot setApA 1\n"
+                                              "call autopilot adjustIas 170\n"
+                                              "call autopilot adjustAltitude 22000\n"
+                                              "call autopilot pressAltHold\n"
+                                              "run 60\n"
+                                              "call autopilot adjustHeading 60\n"
+                                              "call autopilot pressHdgSel\n"
+                                              "run 5\n"
+                                              "expect flight bank 20 15\n"  // rolling into the turn
+                                              "save flight cruise.flt\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        ASSERT_EQ(o.failures, 0) << o.out;
+        cruise = bed.folder().read("cruise.flt");
+        onward = flyOn(bed, 300);
+    }
+    const std::string resume = "start\nload flight cruise.flt\n";
+    const std::string modes = "expect call autopilot getApA 1\n"
+                              "expect call autopilot getPitchMode 2\n"  // ALT HOLD
+                              "expect call autopilot getRollMode 1\n"   // HDG SEL
+                              "expect call autopilot getAtMode 6\n";    // MCP SPD
+    {
+        TestBed bed;
+        bed.folder().write("cruise.flt", cruise);
+        ASSERT_TRUE(runScenario(bed, resume).ok);
+        const EachSecond resumed = flyOn(bed, 300);
+        const ScenarioOutcome o = runScenario(bed, modes);
+        EXPECT_EQ(o.failures, 0) << o.out;
+        ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
+        const Apart w = worstApart(onward, resumed);
+        EXPECT_LE(w.feet, 20) << "at " << w.feetAt << " s";
+        EXPECT_LE(w.knots, 1) << "at " << w.knotsAt << " s";
+        EXPECT_LE(w.degrees, 0.5) << "at " << w.degreesAt << " s";
+    }
+    {
+        // The same flight as a build before the key wrote it.
+        std::string older;
+        std::istringstream lines(cruise);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("controls=", 0) != 0) older += line + "\n";
+        ASSERT_NE(older.size(), cruise.size()) << "the flight carries its loops";
+        TestBed bed;
+        bed.folder().write("cruise.flt", older);
+        ASSERT_TRUE(runScenario(bed, resume).ok);
+        const EachSecond resumed = flyOn(bed, 300);
+        const ScenarioOutcome o = runScenario(bed, modes);
+        EXPECT_EQ(o.failures, 0) << o.out;
+        EXPECT_GT(worstApart(onward, resumed).feet, 20) << "the loops at rest: a dip the key is there to spare";
+    }
+}
+
+// A saved flight carries the build and the navigation database it was flown
+// with ([Simulator]). Loaded where the simulator folder's database lacks a
+// fix or airport of its plan, the load says which (the first) and what to
+// build; with the database, or from a file without the mark (saved before
+// it, the test files), it says nothing.
+TEST(SavedWorld, AFlightLoadedWithoutItsNavigationDatabaseNamesTheFirstIdentMissing) {
+    std::string flight;
+    {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(
+            bed, std::string("navdb flight.sql\n") + kOnGroundPower + kCompanyRouteWithArrival + "save flight route.flt\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        ASSERT_EQ(o.failures, 0) << o.out;
+        flight = bed.folder().read("route.flt");
+    }
+    EXPECT_NE(flight.find("[Simulator]\nvariant=734\nnavdb=flight.sql\n"), std::string::npos);
+    const std::string warning = "its plan's XVEN is not in the simulator folder's navigation database";
+    const auto loaded = [](const std::string& file, const std::string& before) {
+        auto bed = std::make_unique<TestBed>();
+        bed->folder().write("route.flt", file);
+        const ScenarioOutcome o = runScenario(*bed, before + "start\nload flight route.flt\nrun 1\n");
+        EXPECT_TRUE(o.ok) << o.error;
+        return bed;
+    };
+    {
+        auto bed = loaded(flight, "");
+        EXPECT_TRUE(bed->sim().log().contains(warning)) << "the fixture database of the folder";
+        EXPECT_TRUE(bed->sim().log().contains("it was flown with flight.sql (navdb flight.sql before start)"));
+    }
+    EXPECT_FALSE(loaded(flight, "navdb flight.sql\n")->sim().log().contains(warning)) << "its own database";
+    EXPECT_FALSE(loaded(withoutSectionsStarting(flight, "Simulator"), "")->sim().log().contains(warning))
+        << "a flight without the mark loads as it always has";
 }

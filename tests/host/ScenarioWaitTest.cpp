@@ -72,6 +72,30 @@ TEST(ScenarioWait, TimingOutStopsTheRunNamingTheLine) {
     EXPECT_LT(bed.sim().world().controls.state.elevator, 0) << "the line after it did not run";
 }
 
+// Ground power comes 60 s after it is asked for, standing with the parking
+// brake set and no engine burning. Asked for with the brake off, the call
+// says why it will not come, and a wait for it that runs out names the brake;
+// with the brake set, neither says a word and power comes.
+TEST(ScenarioWait, GroundPowerAskedForWithoutTheParkingBrakeSaysWhyItDoesNotCome) {
+    const std::string ask = "start\nrun 1\ncall battery toggleGuard\nrun 1\ncall gpu setAvailable\n";
+    const std::string why = "ground power will not come while the parking brake is off";
+    {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed, ask + "wait call gpu isPowerReady = 1 70\n");
+        ASSERT_FALSE(o.ok);
+        EXPECT_NE(o.out.find("call gpu setAvailable: " + why + " (event 65752"), std::string::npos) << o.out;
+        EXPECT_EQ(o.error.rfind("line 6: wait: call gpu isPowerReady = 1 did not hold within 70 s (it is 0): ground "
+                                "power does not come while the parking brake is off",
+                                0),
+                  0u)
+            << o.error;
+    }
+    TestBed braked;
+    const ScenarioOutcome o = runScenario(braked, "set aircraft parkingbrake 1\n" + ask + "wait call gpu isPowerReady = 1 70\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.out.find("will not come"), std::string::npos) << o.out;
+}
+
 TEST(ScenarioWait, BadWaitsAreErrorsNamingTheLine) {
     expectScenarioErrors({
         {"wait flight altitude 100 10\n", "line 1: usage: wait QUANTITY OP VALUE SECONDS"},

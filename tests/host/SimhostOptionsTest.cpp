@@ -43,6 +43,10 @@ TEST(SimhostOptions, ABadOptionSaysWhichAndWhy) {
         {"--calls a.scn", "--calls lists the call tables and runs nothing: no SCENARIO with it"},
         {"--variant 735", "no SCENARIO given"},
         {"", "no SCENARIO given"},
+        {"--variant=736 a.scn", "--variant takes 733, 734 or 735, not '736'"},
+        {"--variant= a.scn", "--variant= needs 733, 734 or 735"},
+        {"--realtime=1 a.scn", "--realtime takes no value: '--realtime=1'"},
+        {"--fast=1 a.scn", "unknown option '--fast'"},
     };
     for (const auto& c : cases) {
         SimhostOptions o;
@@ -70,6 +74,20 @@ TEST(SimhostOptions, EveryOptionLandsWhereTheRunReadsIt) {
     EXPECT_TRUE(o.uneven);
     EXPECT_EQ(o.unevenSeed, 7u);
     EXPECT_EQ(o.scenario, "s.scn");
+
+    // A value after an '=' is the value after a blank.
+    SimhostOptions joined;
+    ASSERT_TRUE(host::parseSimhostOptions(wordsOf("--variant=735 --out=o= --trace=t.csv --trace-every=2 s.scn"), joined,
+                                          error))
+        << error;
+    EXPECT_EQ(joined.variant, 735);
+    EXPECT_EQ(joined.out, "o=");
+    EXPECT_EQ(joined.trace, "t.csv");
+    EXPECT_EQ(joined.traceEvery, 2);
+
+    SimhostOptions help;
+    ASSERT_TRUE(host::parseSimhostOptions({"--help"}, help, error)) << "no scenario needed: " << error;
+    EXPECT_TRUE(help.help);
 
     SimhostOptions plain;
     ASSERT_TRUE(host::parseSimhostOptions({"s.scn"}, plain, error)) << error;

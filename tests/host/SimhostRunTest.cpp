@@ -155,6 +155,57 @@ TEST(SimhostRun, CallsListsEverySystemsOperations) {
         << out.read("run.txt");
 }
 
+// --help prints the usage and where the commands are described, runs
+// nothing and ends well; an option's value may follow an '='.
+TEST(SimhostRun, HelpSaysWhereTheCommandsAreAndAnOptionTakesItsValueAfterAnEquals) {
+    TempFolder out;
+    const std::string command = std::string(SIMHOST_EXE) + " --help > " + out.path() + "/help.txt 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << out.read("help.txt");
+    const std::string text = out.read("help.txt");
+    EXPECT_EQ(text.rfind("usage: simhost", 0), 0u) << text;
+    EXPECT_NE(text.find("README.md, \"The stand-in simulator\""), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(out.path() + "/simroot")) << "nothing ran";
+
+    // Fails on any build but the 737-500.
+    out.write("which.scn", "start\nrun 0.1\nvariant 733,734 expect named X 1\n");
+    EXPECT_EQ(simhost(out, "--variant=735", "which.scn"), 0) << out.read("run.txt");
+    EXPECT_EQ(simhost(out, "--variant=736", "which.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("--variant takes 733, 734 or 735, not '736'"), std::string::npos)
+        << out.read("run.txt");
+}
+
+// A flight saved on one build is another aircraft's to the others: loaded
+// into one, it is refused in a line that names both builds; loaded into its
+// own, it flies.
+TEST(SimhostRun, AFlightSavedOnAnotherBuildIsRefusedNamingBoth) {
+    TempFolder out;
+    out.write("save.scn", "start\nrun 1\nsave flight a.flt\n");
+    out.write("load.scn", "start\nload flight a.flt\nrun 1\n");
+    ASSERT_EQ(simhost(out, "--variant 735", "save.scn"), 0) << out.read("run.txt");
+    EXPECT_NE(out.read("a.flt").find("[Simulator]\nvariant=735\n"), std::string::npos) << out.read("a.flt");
+    EXPECT_EQ(simhost(out, "--variant 734", "load.scn"), 2);
+    const std::string text = out.read("run.txt");
+    EXPECT_NE(text.find("line 2: flight file " + out.path() + "/a.flt: saved on the 735 build, and this is the 734"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("load it with --variant 735"), std::string::npos) << text;
+    EXPECT_EQ(simhost(out, "--variant 735", "load.scn"), 0) << out.read("run.txt");
+}
+
+// A bundled scenario that loads what another saves, run alone, names the
+// scenario to run first.
+TEST(SimhostRun, ALoadOfAFlightNotSavedYetNamesTheScenarioThatSavesIt) {
+    TempFolder out;
+    const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR +
+                                "/cdu-restore.scn > " + out.path() + "/run.txt 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+    EXPECT_NE(out.read("run.txt").find("line 2: cannot open flight file " + out.path() +
+                                       "/cdu.flt: there is no such file; " + SCENARIO_DIR +
+                                       "/cdu.scn saves it: run that first, with the same --out"),
+              std::string::npos)
+        << out.read("run.txt");
+}
+
 // Ctrl-C stops a long run at its next frame and says where; the recording,
 // written as it plays, and the (thinned) trace are whole files.
 TEST(SimhostRun, CtrlCStopsAtAFrameAndLeavesTheRecordingAndTraceWhole) {

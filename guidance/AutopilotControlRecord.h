@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "core/PiController.h"
+#include "core/PidController.h"
+#include "core/TrendPredictor.h"
+
+// What the autopilot's laws carry from tick to tick outside its record: the
+// running part of every controller, trend predictor and filter (never their
+// gains or limits, which the constructor and the preferences set), saved as
+// the key "controls" of section "737.Autopilot" beside the six blocks. A
+// flight resumed without it takes hold with every loop at rest and dips: the
+// pitch loop's output is the elevator that trims the aircraft. A flight saved
+// before the key existed, or with a block of another size, loads with the
+// loops at rest as before. The block is a file format: its members keep
+// their places, and a new one goes at the end.
+
+struct PiRunning {
+    double feedForward = 0;
+    double integral = 0;
+    double processValue = 0;
+    double setPoint = 0;
+    double output = 0;
+    bool operator==(const PiRunning&) const = default;
+};
+
+struct PidRunning {
+    double processValue = 0;
+    double setPoint = 0;
+    double output = 0;
+    double previousError = 0;
+    double d1 = 0;
+    double d2 = 0;
+    double previousOutput = 0;
+    bool operator==(const PidRunning&) const = default;
+};
+
+struct TrendRunning {
+    double lastInput = 0;
+    double smoothedRate = 0;
+    double input = 0;
+    double output = 0;
+    bool operator==(const TrendRunning&) const = default;
+};
+
+// A damaged flight's loop, with a value no flight reaches, stays at rest:
+// restored, such a value could run a filter to infinity or NaN. The largest
+// a flight's own reaches is a predictor's mark of no sample (1e9). (Outputs
+// are not limited: a loop reset to the attitude runs outside its limits.)
+constexpr double RUNNING_LIMIT = 1e10;
+inline bool plausible(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!(std::fabs(v) <= RUNNING_LIMIT)) return false;
+    return true;
+}
+
+inline PiRunning runningOf(const PiController& c) {
+    return {c.feedForward, c.integral, c.processValue, c.setPoint, c.output};
+}
+inline void restoreRunning(PiController& c, const PiRunning& r) {
+    if (!plausible({r.feedForward, r.integral, r.processValue, r.setPoint, r.output})) return;
+    c.feedForward = r.feedForward;
+    c.integral = r.integral;
+    c.processValue = r.processValue;
+    c.setPoint = r.setPoint;
+    c.output = r.output;
+}
+inline PidRunning runningOf(const PidController& c) {
+    return {c.processValue, c.setPoint, c.output, c.previousError, c.d1, c.d2, c.previousOutput};
+}
+inline void restoreRunning(PidController& c, const PidRunning& r) {
+    if (!plausible({r.processValue, r.setPoint, r.output, r.previousError, r.d1, r.d2, r.previousOutput})) return;
+    c.processValue = r.processValue;
+    c.setPoint = r.setPoint;
+    c.output = r.output;
+    c.previousError = r.previousError;
+    c.d1 = r.d1;
+    c.d2 = r.d2;
+    c.previousOutput = r.previousOutput;
+}
+inline TrendRunning runningOf(const TrendPredictor& p) { return {p.lastInput, p.smoothedRate, p.input, p.output}; }
+inline void restoreRunning(TrendPredictor& p, const TrendRunning& r) {
+    if (!plausible({r.lastInput, r.smoothedRate, r.input, r.output})) return;
+    p.lastInput = r.lastInput;
+    p.smoothedRate = r.smoothedRate;
+    p.input = r.input;
+    p.output = r.output;
+}
+
+struct AutopilotControlRecord {
+    static constexpr std::size_t PI_COUNT = 14;
+    static constexpr std::size_t PID_COUNT = 9;
+    static constexpr std::size_t TREND_COUNT = 6;
+
+    // In the order of Autopilot::PI_CONTROLLERS, PID_CONTROLLERS and
+    // TREND_PREDICTORS.
+    PiRunning pi[PI_COUNT];
+    PidRunning pid[PID_COUNT];
+    TrendRunning trend[TREND_COUNT];
+    // The turn-rate filter (a first-order lag over a window of one): its
+    // last input and output, and the rate the lateral laws read.
+    double turnRateFilterInput = 0;
+    double turnRateFilterOutput = 0;
+    double filteredTurnRate = 0;
+    std::int32_t vnavLastTargetAltitude = 0;  // ft
+    std::int32_t airspeedJumpTime = 0;        // module ms
+    std::uint8_t airspeedJumpFlag = 0;
+    std::uint8_t padding[7] = {};
+    bool operator==(const AutopilotControlRecord&) const = default;
+};
+
+static_assert(sizeof(PiRunning) == 40 && sizeof(PidRunning) == 56 && sizeof(TrendRunning) == 32);
+static_assert(offsetof(AutopilotControlRecord, pid) == 560);
+static_assert(offsetof(AutopilotControlRecord, trend) == 1064);
+static_assert(offsetof(AutopilotControlRecord, turnRateFilterInput) == 1256);
+static_assert(offsetof(AutopilotControlRecord, vnavLastTargetAltitude) == 1280);
+static_assert(offsetof(AutopilotControlRecord, airspeedJumpFlag) == 1288);
+static_assert(sizeof(AutopilotControlRecord) == 1296);
