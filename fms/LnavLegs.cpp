@@ -298,6 +298,10 @@ bool LnavTick::interceptLeg() {
     double crossTrack = 0.0, alongTrack = 0.0;
     const RhumbNav from(source.latitude, source.longitude);
     from.crossTrack(fix.latitude, fix.longitude, in_.latitude, in_.longitude, crossTrack, alongTrack);
+    // Off the line itself: measured from a start 2000 NM back, the spherical
+    // cross-track read a mile off a northbound line at 47 N as 1.16 NM, and
+    // the capture turn onto it began late.
+    crossTrack = RhumbNav(fix.latitude, fix.longitude).offsetFromLine(leg_->course, in_.latitude, in_.longitude);
     l_.crossTrack = crossTrack;
     l_.alongTrack = alongTrack;
     l_.legCourse = l_.desiredTrack = normalize360(leg_->course);

@@ -14,6 +14,7 @@
 #include "guidance/AutopilotModes.h"
 #include "guidance/AutopilotRecord.h"
 #include "guidance/IAutopilot.h"
+#include "guidance/LnavCapture.h"
 #include "module/SystemQueries.h"
 
 // The last report of an MCP unit of product 0x60: five knob counts (course,
@@ -223,6 +224,8 @@ public:
     // the straight's law, which flies a turn's last part, with the flaps at
     // 15 or more.
     double lnavBankLimit(double indicatedAirspeed);
+    // The aircraft against LNAV's straight line and the turn onto it.
+    LineCapture lineCaptureFor(const LnavState& l);
 
     // The autothrottle's laws, the last step of each tick.
     void updateAutothrottle();

@@ -1112,10 +1112,9 @@ TEST(Lnav, InterceptLegsAreCapturedOnAHeadingThatMeetsTheCourseBeforeTheFix) {
         RhumbNav(on.latitude, on.longitude).project(course + 90, r.offset, off.latitude, off.longitude);
         const LnavState& l = rig.lnavAt(off);
         EXPECT_EQ(bool(l.captureAllowed), r.allowed) << r.offset << " " << r.heading;
-        // Measured on the rhumb line from 2000 NM back; the navigation
-        // library's rhumb cross-track takes the sine of that distance, which
-        // makes it 0.944 of the offset.
-        EXPECT_NEAR(l.crossTrack, r.offset, 0.06 * std::fabs(r.offset));
+        // Measured from the rhumb line itself: the spherical cross-track
+        // from the start 2000 NM back read 0.944 of the offset here.
+        EXPECT_NEAR(l.crossTrack, r.offset, 1e-3 * std::fabs(r.offset));
         EXPECT_NEAR(l.steering, clampBetween(-1, 1, -0.25 * l.crossTrack), 1e-9);
         EXPECT_NEAR(l.desiredTrack, course, 1e-9);
         EXPECT_FALSE(l.interceptWarn);
