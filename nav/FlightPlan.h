@@ -165,7 +165,8 @@ public:
     // inbound course, by the autopilot's turn law: its radius (NM), and its
     // anticipation (NM) and the ground speed it was laid for (kt) written out.
     // A turn flown now (flownNow) is laid for the speed and the bank the
-    // aircraft will fly it with, not for the leg's planned speed.
+    // aircraft will fly it with, not for the leg's planned speed; any other
+    // for no more bank than LNAV's arc law gives it.
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
                    double* groundSpeed = nullptr, bool flownNow = false) const;
     void buildRhumbPath(int entry);

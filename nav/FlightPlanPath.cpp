@@ -16,6 +16,13 @@ std::int32_t rightOrLeft(double angle) { return angle >= 0 ? TURN_RIGHT : TURN_L
 
 // A path piece ending within this of a fix ends there, NM.
 constexpr double SAME_END = 0.01;
+// Banks closer than this are the same (the turn law's and LNAV's limit of
+// the same degrees), degrees.
+constexpr double SAME_BANK = 0.01;
+// Bank (degrees) a turn widened to LNAV's own limit keeps in hand for the
+// arc's corrections: laid at the limit, the roll-in's error was never taken
+// back (0.09 NM beyond a 90 degree turn at 150 kt).
+constexpr double LNAV_BANK_IN_HAND = 2.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
@@ -214,9 +221,18 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // without, it is the plan's indicated speed (or the leg's Mach).
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
-    double flownSpeed = 0.0, bankLimit = 0.0;
+    double flownSpeed = 0.0, bankLimit = 0.0, inHand = 0.0;
     flownNow = flownNow && services.turnFlownNow(altitude, flownSpeed, bankLimit);
-    if (flownNow) speed = flownSpeed;
+    if (flownNow) {
+        speed = flownSpeed;
+    } else {
+        // A turn laid ahead is flown on LNAV's arc at the speed planned, or
+        // at the one the aircraft is brought to if slower: below a speed the
+        // arc's law holds less bank than the turn law's. There the turn keeps
+        // a little of it in hand for the arc's corrections.
+        bankLimit = services.lnavArcBankLimit(speed, altitude);
+        inHand = LNAV_BANK_IN_HAND;
+    }
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.
     double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
@@ -224,11 +240,12 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
     if (groundSpeed) *groundSpeed = speed;
     double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
-    // The turn law's bank may be more than LNAV gives now: the turn is
-    // widened to the bank it gets.
-    const double bank = flownNow ? bankForTurn(speed, radius) : 0.0;
-    if (bank > bankLimit) {
-        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(bankLimit * NAV_PI / 180.0);
+    // The turn law's bank may be more than LNAV gives: the turn is widened to
+    // the bank it gets.
+    const double bank = bankLimit > inHand ? bankForTurn(speed, radius) : 0.0;
+    if (bank > bankLimit + SAME_BANK) {
+        const double laid = bankLimit - inHand;
+        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(laid * NAV_PI / 180.0);
         radius *= wider;
         anticipation *= wider;
     }
