@@ -239,6 +239,9 @@ private:
     FlightPlanLeg& entryLeg(int entry) { return legs[geometryList[entry]]; }
     int entryCount() const { return static_cast<int>(geometryList.size()); }
     void entryStart(int entry, double& latitude, double& longitude) const;
+    // The entry is a course-to-fix leg whose course line runs through the fix
+    // before it: the turn at that fix is a fly-by onto the line.
+    bool turnsOntoCourseLine(int entry) const;
     void resolveConflict(int entry, bool startFitted, bool endFitted);
     bool resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l);

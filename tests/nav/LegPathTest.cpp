@@ -709,6 +709,64 @@ TEST(LegPath, AFlyByTurnIsLaidForTheBankLnavGivesIt) {
     }
 }
 
+// A course-to-fix leg after a fix its course line runs through (an
+// approach's final after its intermediate fix) is turned onto at that fix as
+// a fly-by turn onto the line: the leg before ends with the turn's first
+// half, the CF leg starts with its second and runs on along its course line,
+// the turn ending on that line. A line 0.3 NM beside the fix is the Part's:
+// the CF leg takes its own course from its source point, no turn laid.
+TEST(LegPath, ATurnOntoACourseToFixLegsLineThroughTheFixIsAFlyBy) {
+    struct Row {
+        const char* what;
+        double lineOffset;  // NM right of the fix, the CF's source point
+        bool flyBy;
+    } rows[] = {
+        {"the line through the fix", 0.0, true},
+        {"0.05 NM beside it", 0.05, true},
+        {"0.3 NM beside it", 0.3, false},
+    };
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        Chain c;
+        c.add("A", 0, 20);
+        c.add("IF", 0, 10);
+        const Waypoint intermediate = c.last;
+        FlightPlanLeg& final = c.add("FAF", 270, 8, LEG_CF);
+        // The source point 8 NM back from the final fix on the final's course.
+        Waypoint source = fixFrom("SRC", intermediate, 0, r.lineOffset);
+        source.kind = WAYPOINT_PILOT;
+        final.src = source;
+        c.add("RW", 270, 6);
+        c.plan.recomputeGeometry();
+        const FlightPlanLeg& into = c.plan.legs[1];
+        const FlightPlanLeg& onto = c.plan.legs[2];
+        ASSERT_FALSE(into.path.empty() || onto.path.empty()) << r.what;
+        EXPECT_EQ(into.path.back().turnDirection != TURN_NONE, r.flyBy) << r.what << ": the turn's first half";
+        EXPECT_EQ(onto.path.front().turnDirection != TURN_NONE, r.flyBy) << r.what << ": its second half";
+        if (!r.flyBy) {
+            EXPECT_NEAR(gcDistance(onto.path.front().startLatitude, onto.path.front().startLongitude,
+                                   source.latitude, source.longitude),
+                        0, 1e-6)
+                << r.what << ": from the source point";
+            continue;
+        }
+        EXPECT_EQ(onto.path.front().turnDirection, TURN_LEFT) << r.what;
+        ASSERT_GE(onto.path.size(), 2u) << r.what;
+        const PathSegment& straight = onto.path[1];
+        for (const double lat : {straight.startLatitude, straight.endLatitude}) {
+            const double lon = lat == straight.startLatitude ? straight.startLongitude : straight.endLongitude;
+            double crossTrack = 0, alongTrack = 0;
+            gcCrossTrack(source.latitude, source.longitude, onto.wpt.latitude, onto.wpt.longitude, lat, lon,
+                         crossTrack, alongTrack);
+            EXPECT_NEAR(crossTrack, 0, 0.002) << r.what << ": the straight part on the course line";
+        }
+        EXPECT_NEAR(gcDistance(into.path.back().endLatitude, into.path.back().endLongitude,
+                               onto.path.front().startLatitude, onto.path.front().startLongitude),
+                    0, 1e-6)
+            << r.what << ": one turn";
+    }
+}
+
 // Both legs of a fly-by turn take their half of the one turn: the second
 // leg's first piece is the turn's second half as laid afresh for that pair
 // of legs, for every turn of a chain whose turns all differ.
