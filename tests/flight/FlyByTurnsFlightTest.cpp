@@ -125,6 +125,26 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
     return seen;
 }
 
+// Prints what each turn showed and checks it against the condition's bounds.
+void expectWithinBounds(const Condition& c, const Turns& turns, const FlightSeen& seen) {
+    EXPECT_EQ(seen.sequenced, 4) << c.name;
+    std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
+    for (std::size_t k = 0; k < seen.turns.size(); ++k) {
+        const TurnSeen& t = seen.turns[k];
+        std::printf(" %+.0f: beyond %.3f straight %.3f arc %.3f;", turns[k], t.beyond, t.straight, t.arc);
+    }
+    std::printf("\n");
+    for (std::size_t k = 0; k < seen.turns.size(); ++k) {
+        const TurnSeen& t = seen.turns[k];
+        const std::string which = std::string(c.name) + ", turn of " + std::to_string(int(turns[k]));
+        EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
+        EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
+        EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
+        EXPECT_LT(t.arc, c.arcBound) << which << ": off the arc";
+    }
+    EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
+}
+
 }  // namespace
 
 // Turns of 16, 45, 90 and 120 degrees at 250 kt at 8000 ft (about 280 kt
@@ -139,10 +159,11 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
 // the arc, not at half the roll, turns the short arc's 16 degrees before it
 // and cuts 0.18 NM inside; one begun at half the roll but not the roll loop's
 // lag earlier starts the arc with the heading behind its tangent, 0.16 NM
-// beyond the next leg at FL350. What is left at FL350 (0.12 NM) is the 45
-// degree turn's arc flown near the bank limit, with little bank to spare to
-// take back what the roll-in leaves, and the 120 degree turn still turning
-// as it rolls out onto the straight.
+// beyond the next leg at FL350. Handed to the straight after the fourth chord
+// of its second half, the 45 degree turn at FL350 still ran 0.12 NM beyond
+// the next leg; flown on its arc to the roll out (the bank trailing its
+// command by 2 s from wings level and back, as a direct leg's start turn),
+// every turn here stays within 0.05 NM of the next leg's straight part.
 TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
     const Condition conditions[] = {
         {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.08, 0.08, 0.08},
@@ -151,25 +172,7 @@ TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
         {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.135, 0.135, 0.09},
         {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.05, 0.05, 0.05},
     };
-    for (const Condition& c : conditions) {
-        const FlightSeen seen = flyRoute(c);
-        EXPECT_EQ(seen.sequenced, 4) << c.name;
-        std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
-        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
-            const TurnSeen& t = seen.turns[k];
-            std::printf(" %+.0f: beyond %.3f straight %.3f arc %.3f;", TURNS[k], t.beyond, t.straight, t.arc);
-        }
-        std::printf("\n");
-        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
-            const TurnSeen& t = seen.turns[k];
-            const std::string which = std::string(c.name) + ", turn of " + std::to_string(int(TURNS[k]));
-            EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
-            EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
-            EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
-            EXPECT_LT(t.arc, c.arcBound) << which << ": off the arc";
-        }
-        EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
-    }
+    for (const Condition& c : conditions) expectWithinBounds(c, TURNS, flyRoute(c));
 }
 
 // Fly-by turns of 30 to 120 degrees where the issue was: below LNAV's bank
@@ -180,35 +183,23 @@ TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
 // the next leg; handed to the straight after the fourth chord of their
 // second half, the high ones rolled out with a sixth of the turn to go and
 // settled 0.12 to 0.13 NM beyond it. Laid for LNAV's bank and flown on their
-// arc to the roll out, each stays within 0.04 NM of the next leg's straight
-// part (the bound: under 0.1 NM there, never 0.15 NM beyond the next leg).
+// arc to the roll out, each stays within 0.06 NM of the next leg's straight
+// part (the bound: under 0.1 NM there, never 0.15 NM beyond the next leg, nor
+// off the arc; the long arc of 120 degrees at FL250 is flown within 0.1 NM).
 TEST(FlyByTurnsFlight, TurnsAtLowSpeedAndAtAltitudeRollOutOnTheNextLeg) {
     const Turns turns = {30, -60, 90, -120};
     const double low[5] = {5, 7, 8, 10, 8};
     const double high[5] = {10, 10, 15, 22, 18};
     const Condition conditions[] = {
-        {"150 kt at 3000 ft, calm", 3000, 150, 0, 0, 0, {}, 0.15, 0.1, 1, 150},
-        {"180 kt at 4000 ft, 20 kt from the west", 4000, 180, 0, 270, 20, {}, 0.15, 0.1, 1, 180},
-        {"280 kt at FL250, calm", 25000, 280, 0, 0, 0, {}, 0.15, 0.1, 1, 280},
-        {"300 kt at FL220, 20 kt from the west", 22000, 300, 0, 270, 20, {}, 0.15, 0.1, 1, 300},
-        {"320 kt at FL250, 20 kt from the west", 25000, 320, 0, 270, 20, {}, 0.15, 0.1, 1, 320},
+        {"150 kt at 3000 ft, calm", 3000, 150, 0, 0, 0, {}, 0.15, 0.1, 0.15, 150},
+        {"180 kt at 4000 ft, 20 kt from the west", 4000, 180, 0, 270, 20, {}, 0.15, 0.1, 0.15, 180},
+        {"280 kt at FL250, calm", 25000, 280, 0, 0, 0, {}, 0.15, 0.1, 0.15, 280},
+        {"300 kt at FL220, 20 kt from the west", 22000, 300, 0, 270, 20, {}, 0.15, 0.1, 0.15, 300},
+        {"320 kt at FL250, 20 kt from the west", 25000, 320, 0, 270, 20, {}, 0.15, 0.1, 0.15, 320},
     };
     for (Condition c : conditions) {
         const double* legs = c.knots < 200 ? low : high;
         std::copy(legs, legs + 5, c.legs);
-        const FlightSeen seen = flyRoute(c, turns);
-        EXPECT_EQ(seen.sequenced, 4) << c.name;
-        std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
-        for (std::size_t k = 0; k < seen.turns.size(); ++k)
-            std::printf(" %+.0f: beyond %.3f straight %.3f;", turns[k], seen.turns[k].beyond, seen.turns[k].straight);
-        std::printf("\n");
-        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
-            const TurnSeen& t = seen.turns[k];
-            const std::string which = std::string(c.name) + ", turn of " + std::to_string(int(turns[k]));
-            EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
-            EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
-            EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
-        }
-        EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
+        expectWithinBounds(c, turns, flyRoute(c, turns));
     }
 }
