@@ -95,7 +95,9 @@ public:
     }
     double lnavArcBankLimit(double trueAirspeed, double altitude) override {
         double speed = standardCalibratedAirspeed(trueAirspeed, altitude);
-        const double target = broughtTo(altitude);
+        // On the ground the MCP shows V2, or nothing yet: no speed a turn is
+        // flown at.
+        const double target = fmsInFlight(g_aircraft) ? broughtTo(altitude) : 0.0;
         if (target > 0.0) speed = std::min(speed, target);
         return autopilotLnavArcBankLimit(g_aircraft, speed);
     }
