@@ -64,10 +64,14 @@ double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed,
                              anticipation);
 }
 
+double Autopilot::lnavArcBankLimit(double ias) {
+    const auto lock = locked();
+    return ias < lnavMaxBankIas ? std::min(double(maxBank), lnavMaxBank) : double(maxBank);
+}
+
 double Autopilot::lnavBankLimit(double ias) {
     const auto lock = locked();
-    double limit = maxBank;
-    if (ias < lnavMaxBankIas) limit = std::min(limit, lnavMaxBank);
+    double limit = lnavArcBankLimit(ias);
     if (flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) limit = std::min(limit, LNAV_FLAPS_BANK);
     return limit;
 }
@@ -278,17 +282,18 @@ void Autopilot::lnavLaw() {
         const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
         const double correction = turnRateController.output;
         turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
-        // Rolling into the turn a leg starts with from wings level (after a
-        // direct-to, a fly-over fix or a climb) the turn rate lags by the
-        // roll, not by any error of the path: wound up meanwhile, the
-        // correction carried a direct leg's long turns at altitude 0.3 NM
-        // inside their arc. It holds until the bank has caught up.
-        if (leg.carriedValue == leg.wingsLevelStartTurn() && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
+        // Rolling into a turn from wings level (a fly-by turn from the
+        // straight before it; the turn a leg starts with after a direct-to,
+        // a fly-over fix or a climb) the turn rate lags by the roll, not by
+        // any error of the path: wound up meanwhile, the correction carried a
+        // direct leg's long turns at altitude 0.3 NM inside their arc, and
+        // held a fly-by's arc a degree tight long after the roll. It holds
+        // until the bank has caught up.
+        if (leg.turnAfterStraight(leg.carriedValue) && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
-        if (indicatedAirspeed(aircraft) < lnavMaxBankIas) b = limitedTo(b, lnavMaxBank);
-        rollCommand = float(limitedTo(b, maxBank));
+        rollCommand = float(limitedTo(b, lnavArcBankLimit(indicatedAirspeed(aircraft))));
         driveAilerons(cmdEngaged() && !onGround);
         updateRollCommandRateLimited(rollCommand);
         return;
