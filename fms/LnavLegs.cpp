@@ -32,12 +32,16 @@ constexpr double GAIN_STRAIGHT = 0.25;
 constexpr double GAIN_CHORD = 0.5;
 // A curve's six chords: 0 from its start to the first arc point, 5 from the
 // fifth to its end. On a leg's first segment (the second half of the turn
-// onto it) the next segment takes over after the fourth.
+// onto it) the next segment takes over after the fourth, unless that is the
+// leg's straight: below.
 constexpr int LAST_CHORD = 5;
 constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
 // A whole turn that ends on a straight piece of its leg (the turn a direct
-// leg starts with) leaves its last sixth to the straight's steering too, as
-// the second half of a fly-by turn does: after its fifth chord.
+// leg starts with) leaves its last sixth to the straight's steering: after
+// its fifth chord. The second half of a fly-by turn is flown on its arc
+// until the roll out of its bank: handed to the straight after its fourth
+// chord, the track law rolled out with a sixth of the turn still to go and
+// ran 0.16 NM beyond the next leg at 400 kt.
 constexpr int LAST_CHORD_BEFORE_STRAIGHT = 4;
 // Turn rate of a curve: GS in knots, the radius in feet.
 constexpr double TURN_RATE_FACTOR = 96.7;
@@ -172,9 +176,9 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;
         l_.segmentChanged = 1;
-        const int last = leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT
-                         : endsOnStraight()        ? LAST_CHORD_BEFORE_STRAIGHT
-                                                   : LAST_CHORD;
+        const int last = !endsOnStraight()         ? (leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD)
+                         : leg_->carriedValue == 0 ? LAST_CHORD
+                                                   : LAST_CHORD_BEFORE_STRAIGHT;
         if (segment.spare > last) advance = true;
     }
     if (!advance && endsOnStraight() && rollsOutBefore(segment)) advance = true;
@@ -215,15 +219,17 @@ void LnavTick::straightSegment(PathSegment& segment) {
 
 bool LnavTick::endsOnStraight() const {
     const std::size_t next = std::size_t(leg_->carriedValue) + 1;
-    return leg_->carriedValue > 0 && next < leg_->path.size() && leg_->path[next].turnDirection == TURN_NONE;
+    return next < leg_->path.size() && leg_->path[next].turnDirection == TURN_NONE;
 }
 
 bool LnavTick::rollsOutBefore(const PathSegment& curve) const {
     if (!(curve.radius > 0.0) || in_.rollRate <= 0.0) return false;
     // The roll out of the curve's bank, centred on its end, as the roll into
-    // a turn is centred on its start.
+    // a turn is centred on its start: the bank trails its command out of the
+    // turn as it does into it.
     const double gs = in_.irsGroundSpeed;
-    const double rollOut = rollInDistance(gs, bankForTurn(gs, curve.radius), in_.rollRate, in_.rollLag);
+    const double rollOut = rollInDistance(gs, bankForTurn(gs, curve.radius), in_.rollRate,
+                                          std::max(in_.rollLag, START_TURN_ROLL_LAG));
     const double bearing = GcNav(curve.centreLatitude, curve.centreLongitude).courseTo(in_.latitude, in_.longitude);
     const double end = curve.startBearing + curve.sweep;
     const double left = normalize360(curve.sweep >= 0.0 ? end - bearing : bearing - end);
@@ -238,15 +244,15 @@ double LnavTick::straightHandover() const {
     if (turn.turnDirection == TURN_NONE || turn.radius <= 0.0 || leg_->distance < CHORD_LEG_LENGTH)
         return STRAIGHT_HANDOVER;
     // The arc's bank is commanded at once where it takes over, and reached at
-    // the autopilot's roll rate, the bank trailing the command by the roll
-    // loop's lag (from wings level into a leg's start turn, the longer lag
-    // its roll-in piece was laid for): begun that lag and half the roll
-    // early, the roll is centred on the arc's start, as near the arc as a
-    // rolling aircraft flies.
+    // the autopilot's roll rate, the bank trailing the command from wings
+    // level by the lag a leg's roll-in piece is laid for: begun that lag and
+    // half the roll early, the roll is centred on the arc's start, as near
+    // the arc as a rolling aircraft flies. (Begun with the roll loop's half
+    // second alone, a fly-by turn's heading trailed its arc's by a degree,
+    // 0.07 NM outside it at 400 kt.)
     const double gs = in_.irsGroundSpeed;
-    const double lag =
-        int(next) == leg_->wingsLevelStartTurn() ? std::max(in_.rollLag, START_TURN_ROLL_LAG) : in_.rollLag;
-    return rollInDistance(gs, bankForTurn(gs, turn.radius), in_.rollRate, lag);
+    return rollInDistance(gs, bankForTurn(gs, turn.radius), in_.rollRate,
+                          std::max(in_.rollLag, START_TURN_ROLL_LAG));
 }
 
 bool LnavTick::arcLeg() {
@@ -300,6 +306,10 @@ bool LnavTick::interceptLeg() {
     double crossTrack = 0.0, alongTrack = 0.0;
     const RhumbNav from(source.latitude, source.longitude);
     from.crossTrack(fix.latitude, fix.longitude, in_.latitude, in_.longitude, crossTrack, alongTrack);
+    // Off the line itself: measured from a start 2000 NM back, the spherical
+    // cross-track read a mile off a northbound line at 47 N as 1.16 NM, and
+    // the capture turn onto it began late.
+    crossTrack = RhumbNav(fix.latitude, fix.longitude).offsetFromLine(leg_->course, in_.latitude, in_.longitude);
     l_.crossTrack = crossTrack;
     l_.alongTrack = alongTrack;
     l_.legCourse = l_.desiredTrack = normalize360(leg_->course);

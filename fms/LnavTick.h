@@ -90,8 +90,9 @@ private:
     void straightSegment(PathSegment& segment);
     // How far before its end a straight piece hands over to the next piece, NM.
     double straightHandover() const;
-    // The curve flown is a whole turn followed by a straight piece of the
-    // leg, not the second half of a fly-by turn (the leg's first segment).
+    // The curve flown is followed by a straight piece of the leg: a whole
+    // turn the leg starts with, or the second half of a fly-by turn (the
+    // leg's first segment).
     bool endsOnStraight() const;
     // What is left of the curve is no more than the roll out of its bank.
     bool rollsOutBefore(const PathSegment& curve) const;

@@ -14,6 +14,7 @@
 #include "guidance/AutopilotModes.h"
 #include "guidance/AutopilotRecord.h"
 #include "guidance/IAutopilot.h"
+#include "guidance/LnavCapture.h"
 #include "module/SystemQueries.h"
 
 // The last report of an MCP unit of product 0x60: five knob counts (course,
@@ -218,11 +219,16 @@ public:
     // radius (NM), and the distance (NM) to begin it before the fix. Also the
     // flight plan's turn geometry. No bank, no turn: both 0.
     double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation, double altitude);
+    // The most bank (degrees) LNAV's arc law commands at an indicated
+    // airspeed (kt): less below its speed.
+    double lnavArcBankLimit(double indicatedAirspeed);
     // The most bank (degrees) LNAV commands in a turn begun now and flown at
     // an indicated airspeed (kt): the arc's law is held below its speed, and
     // the straight's law, which flies a turn's last part, with the flaps at
     // 15 or more.
     double lnavBankLimit(double indicatedAirspeed);
+    // The aircraft against LNAV's straight line and the turn onto it.
+    LineCapture lineCaptureFor(const LnavState& l);
 
     // The autothrottle's laws, the last step of each tick.
     void updateAutothrottle();

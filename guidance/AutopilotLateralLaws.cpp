@@ -9,6 +9,7 @@
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
 #include "guidance/Autopilot.h"
+#include "guidance/LnavCapture.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
 #include "module/SystemQueries.h"
@@ -25,6 +26,18 @@ constexpr double LNAV_FLAPS_BANK = 20;  // degrees
 constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
 // The bank is still rolling in while it trails its command by more than this, degrees.
 constexpr double ROLL_IN_BANK_GAP = 2.5;
+// Until captured, LNAV holds its engage heading farther off its path than this, NM.
+constexpr double LNAV_CAPTURE_DISTANCE = 3.0;
+
+// The active leg is flown on a straight line now, which LNAV captures with
+// a turn onto it: a straight piece of a leg, or an intercept leg's rhumb
+// line; not the sides and turns of a hold, nor a DME arc.
+bool capturesLine(const FlightPlanLeg& leg) {
+    if (leg.isHold() || leg.trmLeg.legType == LEG_AF) return false;
+    if (leg.pathMode == PATH_INTERCEPT) return true;
+    const int piece = leg.carriedValue;
+    return piece >= 0 && piece < int(leg.path.size()) && leg.path[std::size_t(piece)].turnDirection == TURN_NONE;
+}
 
 }  // namespace
 
@@ -51,12 +64,33 @@ double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed,
                              anticipation);
 }
 
+double Autopilot::lnavArcBankLimit(double ias) {
+    const auto lock = locked();
+    return ias < lnavMaxBankIas ? std::min(double(maxBank), lnavMaxBank) : double(maxBank);
+}
+
 double Autopilot::lnavBankLimit(double ias) {
     const auto lock = locked();
-    double limit = maxBank;
-    if (ias < lnavMaxBankIas) limit = std::min(limit, lnavMaxBank);
+    double limit = lnavArcBankLimit(ias);
     if (flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) limit = std::min(limit, LNAV_FLAPS_BANK);
     return limit;
+}
+
+LineCapture Autopilot::lineCaptureFor(const LnavState& l) {
+    const auto lock = locked();
+    LineCapture c;
+    c.crossTrack = l.crossTrack;
+    c.trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
+    c.groundSpeed = irs1GroundSpeed(aircraft);
+    c.bankLimit = lnavBankLimit(indicatedAirspeed(aircraft));
+    // Laid as the fly-by turns are, with the turn law's bank at the altitude.
+    c.turnBank = std::min(c.bankLimit, maxBank * bankLimitFactor(altitude));
+    scheduleHeadingGain(float(c.groundSpeed));
+    c.headingGain = std::fabs(headingController.kp);
+    c.rollRate = std::fabs(rollRateController.maxOutput);
+    c.rollLag = rollRateController.kp > 0 ? 1.0 / rollRateController.kp : 0.0;
+    c.rollCommand = rollCommandRateLimited;
+    return c;
 }
 
 void Autopilot::updateRollCommandRateLimited(float target) {
@@ -218,7 +252,11 @@ void Autopilot::lnavLaw() {
     if (leg.path.empty() || leg.carriedValue >= std::int32_t(leg.path.size())) return;
 
     if (!lnavCaptured) {
-        if (std::fabs(l.crossTrack) > 3) {
+        // The heading is held until the path is near, or, onto a line, until
+        // the capture turn onto it is due, which a fast aircraft's turn
+        // needs farther off than that.
+        const bool line = capturesLine(leg) && !l.arcSteering;
+        if (std::fabs(l.crossTrack) > LNAV_CAPTURE_DISTANCE && !(line && captureTurnDue(lineCaptureFor(l)))) {
             headingLaw(lnavEngageHeading, false, false);
             return;
         }
@@ -244,17 +282,18 @@ void Autopilot::lnavLaw() {
         const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
         const double correction = turnRateController.output;
         turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
-        // Rolling into the turn a leg starts with from wings level (after a
-        // direct-to, a fly-over fix or a climb) the turn rate lags by the
-        // roll, not by any error of the path: wound up meanwhile, the
-        // correction carried a direct leg's long turns at altitude 0.3 NM
-        // inside their arc. It holds until the bank has caught up.
-        if (leg.carriedValue == leg.wingsLevelStartTurn() && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
+        // Rolling into a turn from wings level (a fly-by turn from the
+        // straight before it; the turn a leg starts with after a direct-to,
+        // a fly-over fix or a climb) the turn rate lags by the roll, not by
+        // any error of the path: wound up meanwhile, the correction carried a
+        // direct leg's long turns at altitude 0.3 NM inside their arc, and
+        // held a fly-by's arc a degree tight long after the roll. It holds
+        // until the bank has caught up.
+        if (leg.turnAfterStraight(leg.carriedValue) && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
-        if (indicatedAirspeed(aircraft) < lnavMaxBankIas) b = limitedTo(b, lnavMaxBank);
-        rollCommand = float(limitedTo(b, maxBank));
+        rollCommand = float(limitedTo(b, lnavArcBankLimit(indicatedAirspeed(aircraft))));
         driveAilerons(cmdEngaged() && !onGround);
         updateRollCommandRateLimited(rollCommand);
         return;
@@ -263,6 +302,15 @@ void Autopilot::lnavLaw() {
     if (l.legCourse != 0 && l.desiredTrack == 0) {
         clearFmsLnavSkipFlag(aircraft);
         return;
+    }
+    if (capturesLine(leg)) {
+        double b = 0;
+        if (lineCaptureBank(lineCaptureFor(l), b)) {
+            rollCommand = float(limitedTo(b, maxBank));
+            driveAilerons(cmdEngaged() && !onGround);
+            updateRollCommandRateLimited(rollCommand);
+            return;
+        }
     }
     const double out = lnavController.update(frameSeconds, 0, l.steering, 0, 1, 1);
     trackLaw(float(normalize360(out + l.desiredTrack)));

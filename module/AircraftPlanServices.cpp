@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "fms/Fms.h"
@@ -87,15 +88,28 @@ public:
         rollLag = autopilotRollLag(g_aircraft);
     }
     bool turnFlownNow(double altitude, double& trueAirspeed, double& bankLimit) override {
-        // The MCP's speed is the one the aircraft is brought to (VNAV sets
-        // it to its own target). Not the speed flown this moment: the plan is
-        // laid again many times while the turn is flown, and the turn must
-        // stay where it was laid.
-        const double mach = mcpMachSelected(g_aircraft);
-        const double target = mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
+        const double target = broughtTo(altitude);
         trueAirspeed = target > 0.0 ? standardTrueAirspeed(target, 0.0, altitude) : double(::trueAirspeed(g_aircraft));
         bankLimit = autopilotLnavBankLimit(g_aircraft, target > 0.0 ? target : double(indicatedAirspeed(g_aircraft)));
         return trueAirspeed > 0.0 && bankLimit > 0.0;
+    }
+    double lnavArcBankLimit(double trueAirspeed, double altitude) override {
+        double speed = standardCalibratedAirspeed(trueAirspeed, altitude);
+        // On the ground the MCP shows V2, or nothing yet: no speed a turn is
+        // flown at.
+        const double target = fmsInFlight(g_aircraft) ? broughtTo(altitude) : 0.0;
+        if (target > 0.0) speed = std::min(speed, target);
+        return autopilotLnavArcBankLimit(g_aircraft, speed);
+    }
+
+private:
+    // The calibrated airspeed (kt) the aircraft is brought to: the MCP's
+    // (VNAV sets it to its own target); 0 when it shows none. Not the speed
+    // flown this moment: the plan is laid again many times while a turn is
+    // flown, and the turn must stay where it was laid.
+    static double broughtTo(double altitude) {
+        const double mach = mcpMachSelected(g_aircraft);
+        return mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
     }
 };
 

@@ -170,7 +170,8 @@ public:
     // inbound course, by the autopilot's turn law: its radius (NM), and its
     // anticipation (NM) and the ground speed it was laid for (kt) written out.
     // A turn flown now (flownNow) is laid for the speed and the bank the
-    // aircraft will fly it with, not for the leg's planned speed.
+    // aircraft will fly it with, not for the leg's planned speed; any other
+    // for no more bank than LNAV's arc law gives it.
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
                    double* groundSpeed = nullptr, bool flownNow = false) const;
     void buildRhumbPath(int entry);
@@ -249,6 +250,9 @@ private:
     FlightPlanLeg& entryLeg(int entry) { return legs[geometryList[entry]]; }
     int entryCount() const { return static_cast<int>(geometryList.size()); }
     void entryStart(int entry, double& latitude, double& longitude) const;
+    // The entry is a course-to-fix leg whose course line runs through the fix
+    // before it: the turn at that fix is a fly-by onto the line.
+    bool turnsOntoCourseLine(int entry) const;
     void resolveConflict(int entry, bool startFitted, bool endFitted);
     bool resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l);

@@ -37,6 +37,12 @@ int FlightPlanLeg::wingsLevelStartTurn() const {
     return 1;
 }
 
+bool FlightPlanLeg::turnAfterStraight(int piece) const {
+    if (pathLaidByOwnRules() || piece < 1 || piece >= int(path.size())) return false;
+    return path[std::size_t(piece)].turnDirection != TURN_NONE &&
+           path[std::size_t(piece) - 1].turnDirection == TURN_NONE;
+}
+
 bool FlightPlanLeg::hasNamedFix() const {
     return !isDiscontinuity() && wpt.kind != WAYPOINT_NONE && (wpt.ident.empty() || wpt.ident[0] != '(');
 }

@@ -90,6 +90,10 @@ public:
     // part (a direct leg's, the one after a fly-over fix or a climb just
     // flown); -1 when it starts otherwise.
     int wingsLevelStartTurn() const;
+    // The piece is a turn entered from a straight piece of the leg: rolled
+    // into from wings level (a fly-by turn's first half after the straight
+    // part, or the turn a leg starts with after its run straight ahead).
+    bool turnAfterStraight(int piece) const;
     // Not a discontinuity, has a fix, and the ident does not begin with "(".
     bool hasNamedFix() const;
     bool hasAltitudeConstraint() const;

@@ -16,6 +16,19 @@ std::int32_t rightOrLeft(double angle) { return angle >= 0 ? TURN_RIGHT : TURN_L
 
 // A path piece ending within this of a fix ends there, NM.
 constexpr double SAME_END = 0.01;
+// Banks closer than this are the same (the turn law's and LNAV's limit of
+// the same degrees), degrees.
+constexpr double SAME_BANK = 0.01;
+// A course-to-fix leg whose course line passes this close to the fix before
+// it (NM) is turned onto at that fix, and the turn's vertex, where the line
+// the aircraft arrives on meets that course line, lies no farther from the
+// fix than this (NM; else the fix is the vertex).
+constexpr double ON_COURSE_LINE = 0.1;
+constexpr double COURSE_LINE_VERTEX = 1.0;
+// Bank (degrees) a turn widened to LNAV's own limit keeps in hand for the
+// arc's corrections: laid at the limit, the roll-in's error was never taken
+// back (0.09 NM beyond a 90 degree turn at 150 kt).
+constexpr double LNAV_BANK_IN_HAND = 2.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
@@ -44,6 +57,21 @@ struct FlyByTurnRecording {
 };
 
 }  // namespace
+
+bool FlightPlan::turnsOntoCourseLine(int entry) const {
+    if (entry < 1 || entry >= entryCount()) return false;
+    const FlightPlanLeg& leg = entryLeg(entry);
+    if (leg.trmLeg.legType != LEG_CF || leg.src.kind == WAYPOINT_NONE || leg.pathMode != PATH_NORMAL) return false;
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    if (!previous.isRegularLeg()) return false;
+    const Waypoint& from = leg.src;
+    const Waypoint& to = leg.wpt;
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(from.latitude, from.longitude, to.latitude, to.longitude, previous.wpt.latitude,
+                 previous.wpt.longitude, crossTrack, alongTrack);
+    return std::fabs(crossTrack) <= ON_COURSE_LINE &&
+           alongTrack < gcDistance(from.latitude, from.longitude, to.latitude, to.longitude);
+}
 
 void FlightPlan::entryStart(int entry, double& latitude, double& longitude) const {
     const FlightPlanLeg& leg = entryLeg(entry);
@@ -231,9 +259,18 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // without, it is the plan's indicated speed (or the leg's Mach).
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
-    double flownSpeed = 0.0, bankLimit = 0.0;
+    double flownSpeed = 0.0, bankLimit = 0.0, inHand = 0.0;
     flownNow = flownNow && services.turnFlownNow(altitude, flownSpeed, bankLimit);
-    if (flownNow) speed = flownSpeed;
+    if (flownNow) {
+        speed = flownSpeed;
+    } else {
+        // A turn laid ahead is flown on LNAV's arc at the speed planned, or
+        // at the one the aircraft is brought to if slower: below a speed the
+        // arc's law holds less bank than the turn law's. There the turn keeps
+        // a little of it in hand for the arc's corrections.
+        bankLimit = services.lnavArcBankLimit(speed, altitude);
+        inHand = LNAV_BANK_IN_HAND;
+    }
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.
     double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
@@ -241,11 +278,12 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
     if (groundSpeed) *groundSpeed = speed;
     double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
-    // The turn law's bank may be more than LNAV gives now: the turn is
-    // widened to the bank it gets.
-    const double bank = flownNow ? bankForTurn(speed, radius) : 0.0;
-    if (bank > bankLimit) {
-        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(bankLimit * NAV_PI / 180.0);
+    // The turn law's bank may be more than LNAV gives: the turn is widened to
+    // the bank it gets.
+    const double bank = bankLimit > inHand ? bankForTurn(speed, radius) : 0.0;
+    if (bank > bankLimit + SAME_BANK) {
+        const double laid = bankLimit - inHand;
+        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(laid * NAV_PI / 180.0);
         radius *= wider;
         anticipation *= wider;
     }
@@ -265,10 +303,24 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     entryStart(e, aLat, aLon);
     straightPartStart(leg, aLat, aLon, aLat, aLon);
 
-    double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
-    double outbound = gcCourse(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude);
-    double dIn = gcDistance(aLat, aLon, fix.latitude, fix.longitude);
-    double straightOut = gcDistance(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude);
+    // The turn's vertex is the fix; onto a course-to-fix leg's course line,
+    // where the leg arrives meets that line, so that the turn ends on it.
+    double vLat = fix.latitude, vLon = fix.longitude;
+    if (turnsOntoCourseLine(f)) {
+        double lat = 0.0, lon = 0.0;
+        if (gcIntersection(aLat, aLon, gcCourse(aLat, aLon, fix.latitude, fix.longitude), nextFix.latitude,
+                           nextFix.longitude, gcCourse(nextFix.latitude, nextFix.longitude, next.src.latitude,
+                                                       next.src.longitude),
+                           lat, lon) &&
+            gcDistance(lat, lon, fix.latitude, fix.longitude) <= COURSE_LINE_VERTEX) {
+            vLat = lat;
+            vLon = lon;
+        }
+    }
+    double inbound = gcCourseAtFraction(aLat, aLon, vLat, vLon, 0.999);
+    double outbound = gcCourse(vLat, vLon, nextFix.latitude, nextFix.longitude);
+    double dIn = gcDistance(aLat, aLon, vLat, vLon);
+    double straightOut = gcDistance(vLat, vLon, nextFix.latitude, nextFix.longitude);
     double dOut = straightOut;
     if (next.trmLeg.legType == LEG_AF) {
         // Onto a DME arc: the arc's tangent at the fix.
@@ -291,10 +343,9 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     PathSegment arc;
     arc.turnDirection = rightOrLeft(theta);
     arc.radius = radius;
-    gcIntermediatePoint(aLat, aLon, fix.latitude, fix.longitude, (dIn - anticipation) / dIn, arc.startLatitude,
-                        arc.startLongitude);
-    gcIntermediatePoint(fix.latitude, fix.longitude, nextFix.latitude, nextFix.longitude, anticipation / straightOut,
-                        arc.endLatitude, arc.endLongitude);
+    gcIntermediatePoint(aLat, aLon, vLat, vLon, (dIn - anticipation) / dIn, arc.startLatitude, arc.startLongitude);
+    gcIntermediatePoint(vLat, vLon, nextFix.latitude, nextFix.longitude, anticipation / straightOut, arc.endLatitude,
+                        arc.endLongitude);
     double side = arc.turnDirection == TURN_RIGHT ? 90.0 : -90.0;
     // Radials that never meet ahead, or meet only far across the earth (turns
     // beyond 180 degrees): the centre lies abeam the turn's start.
@@ -754,7 +805,8 @@ bool FlightPlan::geometryPass() {
             startFlyOver = true;
             continue;
         }
-        if ((i > 1 && entryLeg(i - 2).isDiscontinuity()) || leg.src.kind != WAYPOINT_NONE ||
+        if ((i > 1 && entryLeg(i - 2).isDiscontinuity()) ||
+            (leg.src.kind != WAYPOINT_NONE && !turnsOntoCourseLine(i)) ||
             (i > 0 && entryLeg(i - 1).trmLeg.legType == LEG_PI))
             startFlyOver = true;
 
@@ -764,7 +816,7 @@ bool FlightPlan::geometryPass() {
         if (flyBy) {
             const FlightPlanLeg& next = entryLeg(i + 1);
             flyBy = !next.isDiscontinuity() && !next.isHold() && next.isRegularLeg() &&
-                    next.src.kind == WAYPOINT_NONE && next.trmLeg.legType != LEG_PI;
+                    (next.src.kind == WAYPOINT_NONE || turnsOntoCourseLine(i + 1)) && next.trmLeg.legType != LEG_PI;
         }
         bool endFlyOver = !flyBy;
         if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;

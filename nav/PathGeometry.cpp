@@ -69,13 +69,19 @@ double segmentLength(const PathSegment& segment) {
 }
 
 namespace {
-// The bank of a turn: GS in knots, the radius in feet.
-constexpr double BANK_FACTOR = 11.23;
+// The turn law's own measures: its gravity (m/s², held in single precision)
+// and metres to the mile. The bank flown on an arc is that of the circle the
+// law laid: with a gravity of its own (GS² / 11.23 R, R in feet) each arc was
+// flown half a percent tight, 0.1 NM inside a long turn high up by its end.
+constexpr double TURN_LAW_GRAVITY = double(9.81f);
+constexpr double TURN_LAW_METRES_PER_NM = 1853.0;
 }  // namespace
 
 double bankForTurn(double groundSpeed, double radius) {
     if (!(radius > 0.0)) return 0.0;
-    return std::atan(groundSpeed * groundSpeed / (BANK_FACTOR * radius * FEET_PER_NM)) * NAV_RAD_TO_DEG;
+    const double metresPerSecond = groundSpeed * TURN_LAW_METRES_PER_NM / SECONDS_PER_HOUR;
+    return std::atan(metresPerSecond * metresPerSecond /
+                     (TURN_LAW_GRAVITY * radius * TURN_LAW_METRES_PER_NM)) * NAV_RAD_TO_DEG;
 }
 
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag) {

@@ -38,7 +38,7 @@ PathSegment straightSegment(double startLatitude, double startLongitude, double 
 double segmentLength(const PathSegment& segment);
 
 // The bank (degrees) that holds a turn of the radius (NM) at the ground
-// speed (kt).
+// speed (kt): the inverse of the autopilot's turn law.
 double bankForTurn(double groundSpeed, double radius);
 // How far (NM) before the start of a turn the roll into its bank (degrees)
 // begins at that ground speed (kt), so that the roll is centred on the
@@ -46,12 +46,11 @@ double bankForTurn(double groundSpeed, double radius);
 // second), and the time (s) the bank trails a ramping command. None without
 // a roll rate.
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag);
-// Seconds the bank trails the command into a turn a leg starts with from
-// wings level (a direct leg's, the one after a fly-over fix or a climb just
-// flown), rolled into on the arc's steering with its turn-rate correction
-// held: the roll loop's half second and the aileron loop's rise. The fly-by
-// turns keep the roll loop's lag alone, the correction winding up while the
-// aircraft rolls in making up the rest.
+// Seconds the bank trails the command into a turn from wings level (a fly-by
+// turn from the straight before it, the turn a direct leg starts with, the
+// one after a fly-over fix or a climb just flown), rolled into on the arc's
+// steering with its turn-rate correction held, and out of it again: the roll
+// loop's half second and the aileron loop's rise.
 inline constexpr double START_TURN_ROLL_LAG = 2.0;
 
 // Whole feet of an altitude, towards zero; false for a value that is not a number.

@@ -53,6 +53,21 @@ void RhumbNav::crossTrack(double latitudeB, double longitudeB, double latitudeD,
     crossAndAlongTrack(courseAB, courseAD, dAD, crossTrack, alongTrack);
 }
 
+double RhumbNav::offsetFromLine(double course, double latitudeD, double longitudeD) const {
+    const double latD = latToRad(latitudeD);
+    const double north = mercatorDifference(lat, latD);
+    // Longitudes are kept west positive.
+    const double east = -shortLongitudeDifference(lon, lonToRad(longitudeD));
+    const double c = course * NAV_DEG_TO_RAD;
+    // The line's right-hand normal on the chart is (cos c, -sin c) east and north.
+    const double chart = east * std::cos(c) - north * std::sin(c);
+    // Taken at the chart's scale halfway from D to the line, the offset is
+    // exact to the third order.
+    const double psiFoot = std::log(std::tan(latD / 2 + NAV_QUARTER_PI)) + chart * std::sin(c);
+    const double latFoot = 2 * std::atan(std::exp(psiFoot)) - NAV_PI / 2;
+    return chart * std::cos((latD + latFoot) / 2) * NAV_NM_PER_RADIAN;
+}
+
 double rhumbDistance(double latitude1, double longitude1, double latitude2, double longitude2) {
     return RhumbNav(latitude1, longitude1).distanceTo(latitude2, longitude2);
 }

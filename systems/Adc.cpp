@@ -149,6 +149,11 @@ double standardTrueAirspeed(double calibrated, double mach, double altitude) {
     return KNOTS_PER_ROOT_KELVIN * std::sqrt(isaTemperature(h) + 273.15) * m;
 }
 
+double standardCalibratedAirspeed(double trueAirspeed, double altitude) {
+    const double h = std::max(0.0, altitude);
+    return casFromMach(trueAirspeed / (KNOTS_PER_ROOT_KELVIN * std::sqrt(isaTemperature(h) + 273.15)), h);
+}
+
 float isaTemperature(double altitude) {
     const float h = float(std::max(0.0, altitude));
     return h > float(atmosphere::TROPOPAUSE_FEET) ? -56.5f : 15.0f - 0.0019812f * h;

@@ -21,6 +21,8 @@ float isaTemperature(double altitude);              // °C
 // The true airspeed (kt) of a calibrated airspeed, or of a Mach number when
 // one is given (above 0), at the standard temperature of the altitude.
 double standardTrueAirspeed(double calibrated, double mach, double altitude);
+// The calibrated airspeed (kt) of a true airspeed at the altitude, likewise.
+double standardCalibratedAirspeed(double trueAirspeed, double altitude);
 
 // What the air data computer reads of the flight controls and the engines,
 // once at the start of each update.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,7 +22,8 @@ namespace {
 using host::GeoPoint;
 
 // The turns at the route's four fixes, degrees, right positive.
-constexpr double TURNS[] = {16, -45, 90, -120};
+using Turns = std::array<double, 4>;
+constexpr Turns TURNS = {16, -45, 90, -120};
 
 struct Condition {
     const char* name;
@@ -35,6 +37,8 @@ struct Condition {
     // NM, the most seen beyond the next leg, off its straight part and off
     // the arc while the arc is flown.
     double beyondBound, straightBound, arcBound;
+    // The speed the route is planned at (kt, indicated); 0 the plan's 250 kt.
+    double plannedKnots = 0;
 };
 
 // What one turn showed, NM: the farthest the aircraft went beyond the next
@@ -52,13 +56,13 @@ struct FlightSeen {
     int sequenced = 0;
 };
 
-// The route's fixes: the legs of the condition, turning by TURNS at each.
-std::vector<GeoPoint> routeOf(const Condition& c) {
+// The route's fixes: the legs of the condition, turning by the turns at each.
+std::vector<GeoPoint> routeOf(const Condition& c, const Turns& turns) {
     std::vector<GeoPoint> fixes;
     GeoPoint p = TurnsFlightBed::START;
     double course = 0;
     for (int i = 0; i < 5; ++i) {
-        if (i > 0) course += TURNS[i - 1];
+        if (i > 0) course += turns[i - 1];
         p = host::travel(p, course, c.legs[i]);
         fixes.push_back(p);
     }
@@ -66,15 +70,15 @@ std::vector<GeoPoint> routeOf(const Condition& c) {
 }
 
 // Flies the route to its last fix in LNAV, watching every frame.
-FlightSeen flyRoute(const Condition& c) {
-    TurnsFlightBed b({c.feet, c.knots, c.mach, c.windFrom, c.windKnots});
-    b.typeRoute(routeOf(c));
+FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
+    TurnsFlightBed b({c.feet, c.knots, c.mach, c.windFrom, c.windKnots, c.plannedKnots});
+    b.typeRoute(routeOf(c, turns));
     b.ap->pressLnav();
     b.bed.frame(0.05);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name << ": LNAV engaged";
 
     FlightSeen seen;
-    seen.turns.resize(std::size(TURNS));
+    seen.turns.resize(turns.size());
     const FlightPlan& plan = b.fms.route.actFpl;
     const int last = plan.legCount() - 1;
     int active = plan.activeLegIndex;
@@ -101,7 +105,7 @@ FlightSeen flyRoute(const Condition& c) {
         // is the piece flown, else the one this leg began with.
         const bool ending = piece == int(leg.path.size()) - 1 && leg.path[piece].turnDirection != TURN_NONE;
         const int turn = ending ? active : active - 1;
-        if (turn < 0 || turn >= int(std::size(TURNS))) continue;
+        if (turn < 0 || turn >= int(turns.size())) continue;
         const FlightPlanLeg& next = plan.legs[turn + 1];
         if (next.path.size() < 2 || next.path[0].turnDirection == TURN_NONE) continue;
         TurnSeen& seenHere = seen.turns[turn];
@@ -121,6 +125,26 @@ FlightSeen flyRoute(const Condition& c) {
     return seen;
 }
 
+// Prints what each turn showed and checks it against the condition's bounds.
+void expectWithinBounds(const Condition& c, const Turns& turns, const FlightSeen& seen) {
+    EXPECT_EQ(seen.sequenced, 4) << c.name;
+    std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
+    for (std::size_t k = 0; k < seen.turns.size(); ++k) {
+        const TurnSeen& t = seen.turns[k];
+        std::printf(" %+.0f: beyond %.3f straight %.3f arc %.3f;", turns[k], t.beyond, t.straight, t.arc);
+    }
+    std::printf("\n");
+    for (std::size_t k = 0; k < seen.turns.size(); ++k) {
+        const TurnSeen& t = seen.turns[k];
+        const std::string which = std::string(c.name) + ", turn of " + std::to_string(int(turns[k]));
+        EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
+        EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
+        EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
+        EXPECT_LT(t.arc, c.arcBound) << which << ": off the arc";
+    }
+    EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
+}
+
 }  // namespace
 
 // Turns of 16, 45, 90 and 120 degrees at 250 kt at 8000 ft (about 280 kt
@@ -135,10 +159,11 @@ FlightSeen flyRoute(const Condition& c) {
 // the arc, not at half the roll, turns the short arc's 16 degrees before it
 // and cuts 0.18 NM inside; one begun at half the roll but not the roll loop's
 // lag earlier starts the arc with the heading behind its tangent, 0.16 NM
-// beyond the next leg at FL350. What is left at FL350 (0.12 NM) is the 45
-// degree turn's arc flown near the bank limit, with little bank to spare to
-// take back what the roll-in leaves, and the 120 degree turn still turning
-// as it rolls out onto the straight.
+// beyond the next leg at FL350. Handed to the straight after the fourth chord
+// of its second half, the 45 degree turn at FL350 still ran 0.12 NM beyond
+// the next leg; flown on its arc to the roll out (the bank trailing its
+// command by 2 s from wings level and back, as a direct leg's start turn),
+// every turn here stays within 0.05 NM of the next leg's straight part.
 TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
     const Condition conditions[] = {
         {"250 kt at 8000 ft, calm", 8000, 250, 0, 0, 0, {6, 8, 10, 14, 10}, 0.08, 0.08, 0.08},
@@ -147,23 +172,34 @@ TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
         {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.135, 0.135, 0.09},
         {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.05, 0.05, 0.05},
     };
-    for (const Condition& c : conditions) {
-        const FlightSeen seen = flyRoute(c);
-        EXPECT_EQ(seen.sequenced, 4) << c.name;
-        std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
-        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
-            const TurnSeen& t = seen.turns[k];
-            std::printf(" %+.0f: beyond %.3f straight %.3f arc %.3f;", TURNS[k], t.beyond, t.straight, t.arc);
-        }
-        std::printf("\n");
-        for (std::size_t k = 0; k < seen.turns.size(); ++k) {
-            const TurnSeen& t = seen.turns[k];
-            const std::string which = std::string(c.name) + ", turn of " + std::to_string(int(TURNS[k]));
-            EXPECT_LT(t.beyond, c.beyondBound) << which << ": beyond the next leg";
-            EXPECT_GE(t.straight, 0) << which << ": its straight part never reached";
-            EXPECT_LT(t.straight, c.straightBound) << which << ": off the straight part";
-            EXPECT_LT(t.arc, c.arcBound) << which << ": off the arc";
-        }
-        EXPECT_LT(seen.bankWorst, 30 + 0.5) << c.name;
+    for (const Condition& c : conditions) expectWithinBounds(c, TURNS, flyRoute(c));
+}
+
+// Fly-by turns of 30 to 120 degrees where the issue was: below LNAV's bank
+// speed (184 kt, its arc law holding 24.5 degrees) at 150 and 180 kt under
+// 5000 ft, and at 280 to 320 kt at FL220 and FL250 (400 to 470 kt true),
+// calm and with 20 kt across the first leg, each planned at the speed flown.
+// Laid for the turn law's 30 degrees, the turns at 180 kt ran 0.28 NM beyond
+// the next leg; handed to the straight after the fourth chord of their
+// second half, the high ones rolled out with a sixth of the turn to go and
+// settled 0.12 to 0.13 NM beyond it. Laid for LNAV's bank and flown on their
+// arc to the roll out, each stays within 0.06 NM of the next leg's straight
+// part (the bound: under 0.1 NM there, never 0.15 NM beyond the next leg, nor
+// off the arc; the long arc of 120 degrees at FL250 is flown within 0.1 NM).
+TEST(FlyByTurnsFlight, TurnsAtLowSpeedAndAtAltitudeRollOutOnTheNextLeg) {
+    const Turns turns = {30, -60, 90, -120};
+    const double low[5] = {5, 7, 8, 10, 8};
+    const double high[5] = {10, 10, 15, 22, 18};
+    const Condition conditions[] = {
+        {"150 kt at 3000 ft, calm", 3000, 150, 0, 0, 0, {}, 0.15, 0.1, 0.15, 150},
+        {"180 kt at 4000 ft, 20 kt from the west", 4000, 180, 0, 270, 20, {}, 0.15, 0.1, 0.15, 180},
+        {"280 kt at FL250, calm", 25000, 280, 0, 0, 0, {}, 0.15, 0.1, 0.15, 280},
+        {"300 kt at FL220, 20 kt from the west", 22000, 300, 0, 270, 20, {}, 0.15, 0.1, 0.15, 300},
+        {"320 kt at FL250, 20 kt from the west", 25000, 320, 0, 270, 20, {}, 0.15, 0.1, 0.15, 320},
+    };
+    for (Condition c : conditions) {
+        const double* legs = c.knots < 200 ? low : high;
+        std::copy(legs, legs + 5, c.legs);
+        expectWithinBounds(c, turns, flyRoute(c, turns));
     }
 }

@@ -91,11 +91,11 @@ TEST(LnavFlight, ArcsRightAndLeftAreFlownAlike) {
             EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
             EXPECT_EQ(b.act().activeLegIndex, route.arc + 1) << wind.name << ": the arc flown to its end";
         }
-        // Held within 0.14 NM calm and 0.3 NM in the wind, not the 0.1 NM
+        // Held within 0.13 NM calm and 0.3 NM in the wind, not the 0.1 NM
         // aimed at: the autopilot's arc law corrects a cross-track error
         // hardly at all at its default gains, so the small difference of its
-        // bank feed-forward (GS² / 11.23 R) from the world's turn, and in a
-        // wind the ground speed taken for the true airspeed, carry it off.
+        // bank feed-forward from the world's turn, and in a wind the ground
+        // speed taken for the true airspeed, carry it off.
         const double bound = wind.knots > 0 ? 0.35 : 0.15;
         EXPECT_LT(worst[0], bound) << wind.name << ": right arc";
         EXPECT_LT(worst[1], bound) << wind.name << ": left arc";

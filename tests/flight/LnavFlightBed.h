@@ -42,6 +42,8 @@ inline host::GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude,
 // position, NM: the farthest outside the path (beyond the arc while abeam
 // it, beyond the line on the turn's outer side); the last place along the
 // line more than 0.1 NM off it; the farthest off it from 3 NM along on.
+// LNAV's capture of a line lays no arc: its turn has a direction and no
+// radius, and only the line is watched.
 struct TurnOntoLineWatch {
     PathSegment arc;
     host::GeoPoint lineStart, lineEnd;
@@ -55,8 +57,10 @@ struct TurnOntoLineWatch {
     void see(const host::GeoPoint& p) {
         const WorldLinePosition x = worldOnLine(lineStart, lineEnd, p);
         outside = std::max(outside, arc.turnDirection == TURN_RIGHT ? -x.crossTrack : x.crossTrack);
-        swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
-        abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
+        if (arc.radius > 0) {
+            swept = headingDelta(float(arc.startBearing), float(host::courseDeg(centreOf(arc), p)));
+            abeam = arc.sweep >= 0 ? swept >= 0 && swept <= arc.sweep : swept <= 0 && swept >= arc.sweep;
+        }
         if (abeam) outside = std::max(outside, host::distanceNm(centreOf(arc), p) - arc.radius);
         if (x.alongTrack < 0) return;
         lineReached = true;

@@ -161,7 +161,8 @@ TEST(LnavFlight, FlyByTurnsRightAndLeftAreFlownOnTheirPaths) {
 
 // LNAV engaged 4 NM off a leg on a heading that closes on it: the heading
 // at engagement is held until the cross-track error is 3 NM, then the leg
-// is captured and flown.
+// is captured and flown: the 30 degree intercept kept until the turn onto
+// the leg is due, a quarter of a mile off.
 TEST(LnavFlight, EngagedFourMilesOffTheHeadingIsHeldToThreeMilesThenTheLegIsCaptured) {
     for (const LnavWind& wind : {CALM, LnavWind{180, 20, "20 kt from the south"}}) {
         const GeoPoint xalp{47.0, 8.0};
@@ -189,12 +190,14 @@ TEST(LnavFlight, EngagedFourMilesOffTheHeadingIsHeldToThreeMilesThenTheLegIsCapt
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
         EXPECT_LT(headingWorst, 1.0) << wind.name << ": the heading held";
         EXPECT_NEAR(capturedAt, 3.0, 0.05) << wind.name << ": captured at 3 NM";
-        // Joined at -0.25 a mile (7.5 degrees of track a mile), the last
-        // tenth of a mile takes its time: within 8 minutes, and held.
+        // Within 0.1 NM at the turn's end, 75 s on, and held. Joined at the
+        // straight steering's -0.25 a mile (7.5 degrees of track a mile) from
+        // 3 NM, the last tenth of a mile took five minutes.
         double x = 99, worst = 0;
         const double joined = b.fly(
             480, [&] { return std::fabs(x) < 0.1; }, [&] { x = worldOnLine(p1, p2, b.here()).crossTrack; });
         EXPECT_LT(std::fabs(x), 0.1) << wind.name << ": on the leg";
+        EXPECT_LT(joined, 100) << wind.name << ": onto the leg at the capture turn's end";
         b.fly(
             120, [] { return false; },
             [&] { worst = std::max(worst, std::fabs(worldOnLine(p1, p2, b.here()).crossTrack)); });

@@ -88,16 +88,18 @@ TEST(Lnav, StraightPieceSteersAQuarterPerMileWithinOne) {
     EXPECT_NEAR(l.legAlongTrack, 10.0, 0.05);
 }
 
-// An arc (AF) at 250 kt of radius 1.578 NM: bank atan(GS² / 11.23 R) about
-// 30.1 degrees and turn rate 96.7 GS / R about 2.52 degrees a second (R in
-// feet), the bank negative and the rate positive for a right turn; the
-// cross-track error R - d right, d - R left (positive right of the path);
-// 1.2 NM off the arc it is steered back as a straight path would be.
+// An arc (AF) at 250 kt of radius 1.578 NM: the bank of that circle as the
+// turn law lays it (g 9.81 m/s², 1853 m to the mile), 30.0 degrees, the
+// turn law's own at 4000 ft, and turn rate 96.7 GS / R about 2.52 degrees a
+// second (R in feet), the bank negative and the rate positive for a right
+// turn; the cross-track error R - d right, d - R left (positive right of the
+// path); 1.2 NM off the arc it is steered back as a straight path would be.
 TEST(Lnav, ArcOfOnePointFiveSevenEightMilesAt250Knots) {
     constexpr double R = 1.578;
-    const double bank = std::atan(250.0 * 250.0 / (11.23 * R * RADIUS_FEET_PER_NM)) * 180.0 / M_PI;
+    const double metresPerSecond = 250.0 * 1853.0 / 3600.0;
+    const double bank = std::atan(metresPerSecond * metresPerSecond / (9.81 * R * 1853.0)) * 180.0 / M_PI;
     const double rate = 96.7 * 250.0 / (R * RADIUS_FEET_PER_NM);
-    EXPECT_NEAR(bank, 30.1, 0.05);
+    EXPECT_NEAR(bank, 30.0, 0.05);
     EXPECT_NEAR(rate, 2.52, 0.005);
     const Place centre{47.4, 8.0};
     for (bool right : {true, false}) {
@@ -240,34 +242,51 @@ TEST(Lnav, FlyByCurveIsFlownOnChordsOrSteeredAsAnArc) {
     }
 }
 
-// The chords advance as each is passed; on a leg's first piece (the second
-// half of the turn onto it) the next piece takes over after the fourth, on
-// any other curve after the sixth.
-TEST(Lnav, ChordsHandOverAfterTheFourthOnAFirstPieceAndTheSixthElsewhere) {
+// The chords advance as each is passed. A leg's first piece (the second half
+// of the turn onto it) is flown until no more of it is left than the roll
+// out of its bank, taken as the roll into a turn from wings level (the bank
+// trailing its command by the same lag), and then the leg's straight takes
+// over; any other curve before the leg's end is flown to its sixth chord.
+TEST(Lnav, ASecondHalfHandsOverAtItsRollOutAndACurveEndingTheLegAfterItsSixthChord) {
     LnavRig rig;
     TurnRoute route(rig);
-    struct Row {
-        int leg;
-        int piece;
-        int chords;  // passed before the next piece takes over
-    } rows[] = {{route.outOf, 0, 4}, {route.into, int(rig.leg(route.into).path.size()) - 1, 6}};
-    for (const Row& r : rows) {
-        FlightPlanLeg& leg = rig.fly(r.leg, r.piece);
-        const PathSegment curve = leg.path[r.piece];
-        ASSERT_NE(curve.turnDirection, TURN_NONE);
-        rig.course(curve.startBearing + 90.0);
-        for (int chord = 0; chord < r.chords; ++chord) {
-            ASSERT_EQ(leg.carriedValue, r.piece) << "chord " << chord;
-            ASSERT_EQ(leg.path[r.piece].spare, chord);
-            rig.fms.lnavState.segmentChanged = 0;
-            const LnavState& l = rig.lnavAt(onPiece(curve, (chord + 1.02) / 6.0));
-            EXPECT_TRUE(l.segmentChanged) << "chord " << chord;
-        }
-        if (r.leg == route.outOf)
-            EXPECT_EQ(leg.carriedValue, r.piece + 1) << "after the fourth chord of the first piece";
-        else
-            EXPECT_EQ(rig.active(), r.leg + 1) << "the last piece passed: the leg is sequenced";
+    const Autopilot& ap = rig.autopilot();
+    const double rollRate = std::fabs(ap.rollRateController.maxOutput);
+    const double lag = std::max(1.0 / ap.rollRateController.kp, START_TURN_ROLL_LAG);
+
+    FlightPlanLeg& out = rig.fly(route.outOf, 0);
+    const PathSegment half = out.path[0];
+    ASSERT_NE(half.turnDirection, TURN_NONE);
+    ASSERT_EQ(out.path[1].turnDirection, TURN_NONE) << "the leg's straight after it";
+    const double rollOut = rollInDistance(250, bankForTurn(250, half.radius), rollRate, lag);
+    const double length = segmentLength(half);
+    ASSERT_GT(rollOut, length / 6) << "the roll out lies within the last chord or before it";
+    rig.course(half.startBearing + 90.0);
+    // Up to just short of the roll out it stays on the arc, chord after chord.
+    int chords = 0;
+    for (double along = length / 12; along < length - rollOut - 0.01; along += length / 12) {
+        rig.lnavAt(onPiece(half, along / length));
+        ASSERT_EQ(out.carriedValue, 0) << along << " NM along, " << length - along << " NM left";
+        chords = out.path[0].spare;
     }
+    EXPECT_GE(chords, 3) << "flown past its fourth chord's start";
+    rig.lnavAt(onPiece(half, (length - rollOut + 0.01) / length));
+    EXPECT_EQ(out.carriedValue, 1) << "only the roll out left: the straight takes over";
+    EXPECT_TRUE(rig.fms.lnavState.segmentChanged);
+
+    // The turn's first half ends the leg to the turn's fix: six chords.
+    FlightPlanLeg& into = rig.fly(route.into, int(rig.leg(route.into).path.size()) - 1);
+    const int piece = into.carriedValue;
+    const PathSegment first = into.path[piece];
+    rig.course(first.startBearing + 90.0);
+    for (int chord = 0; chord < 6; ++chord) {
+        ASSERT_EQ(into.carriedValue, piece) << "chord " << chord;
+        ASSERT_EQ(into.path[piece].spare, chord);
+        rig.fms.lnavState.segmentChanged = 0;
+        const LnavState& l = rig.lnavAt(onPiece(first, (chord + 1.02) / 6.0));
+        EXPECT_TRUE(l.segmentChanged) << "chord " << chord;
+    }
+    EXPECT_EQ(rig.active(), route.into + 1) << "the last piece passed: the leg is sequenced";
 }
 
 // An altitude leg (CA, FA, VA) ends at its altitude: at or above it for an
@@ -1112,10 +1131,9 @@ TEST(Lnav, InterceptLegsAreCapturedOnAHeadingThatMeetsTheCourseBeforeTheFix) {
         RhumbNav(on.latitude, on.longitude).project(course + 90, r.offset, off.latitude, off.longitude);
         const LnavState& l = rig.lnavAt(off);
         EXPECT_EQ(bool(l.captureAllowed), r.allowed) << r.offset << " " << r.heading;
-        // Measured on the rhumb line from 2000 NM back; the navigation
-        // library's rhumb cross-track takes the sine of that distance, which
-        // makes it 0.944 of the offset.
-        EXPECT_NEAR(l.crossTrack, r.offset, 0.06 * std::fabs(r.offset));
+        // Measured from the rhumb line itself: the spherical cross-track
+        // from the start 2000 NM back read 0.944 of the offset here.
+        EXPECT_NEAR(l.crossTrack, r.offset, 1e-3 * std::fabs(r.offset));
         EXPECT_NEAR(l.steering, clampBetween(-1, 1, -0.25 * l.crossTrack), 1e-9);
         EXPECT_NEAR(l.desiredTrack, course, 1e-9);
         EXPECT_FALSE(l.interceptWarn);

@@ -217,6 +217,34 @@ TEST(RhumbNav, ProjectionAndBack) {
     EXPECT_FALSE(std::isnan(at));
 }
 
+// The offset from a rhumb line is measured square to it on the Mercator
+// chart: along a parallel from a meridian, and along a meridian from a
+// parallel, it is the distance there; a point the line passes through is
+// on it. The spherical cross-track from a start 2000 NM back read the mile
+// beside the meridian at 47 N as 1.16 NM.
+TEST(RhumbNav, OffsetFromTheLineItself) {
+    const RhumbNav fix(47, 8);
+    const double east = 5 / (60 * std::cos(rad(47)));
+    EXPECT_NEAR(fix.offsetFromLine(0, 47, 8 + east), 5, 1e-9) << "right of a northbound line";
+    EXPECT_NEAR(fix.offsetFromLine(180, 47, 8 + east), -5, 1e-9) << "left of a southbound one";
+    EXPECT_NEAR(fix.offsetFromLine(90, 47 - 3.0 / 60, 8.5), 3, 1e-4) << "south of an eastbound line";
+    double lat, lon;
+    fix.project(45, 30, lat, lon);
+    EXPECT_NEAR(fix.offsetFromLine(45, lat, lon), 0, 1e-9);
+    fix.project(225, 30, lat, lon);
+    EXPECT_NEAR(fix.offsetFromLine(45, lat, lon), 0, 1e-9);
+    // 14 NM square off a line of 045, out along its normal by rhumb line.
+    fix.project(45, 30, lat, lon);
+    double offLat, offLon;
+    RhumbNav(lat, lon).project(135, 14, offLat, offLon);
+    EXPECT_NEAR(fix.offsetFromLine(45, offLat, offLon), 14, 0.01);
+    RhumbNav start(47, 8);
+    start.project(180, 2000, lat, lon);
+    double xt, at;
+    RhumbNav(lat, lon).crossTrack(47, 8, 47, 8 + 1 / (60 * std::cos(rad(47))), xt, at);
+    EXPECT_NEAR(xt, 1.16, 0.01) << "the spherical cross-track's misreading";
+}
+
 TEST(FlatEarth, OffsetsAroundTheReference) {
     FlatEarth ref(60, 10);
     double e, n, d, b;

@@ -759,6 +759,104 @@ TEST(LegPath, TheTurnIsLaidAtTheSpeedFlownOverTheGround) {
     }
 }
 
+// A fly-by turn is laid for no more bank than LNAV's arc law gives it: where
+// that is less than the turn law's (below its speed), the turn is widened to
+// LNAV's bank less two degrees kept in hand for the arc's corrections, its
+// anticipation with it; where the turn law banks no more than LNAV gives,
+// or no autopilot tells, the turn law's bank stands.
+TEST(LegPath, AFlyByTurnIsLaidForTheBankLnavGivesIt) {
+    struct Row {
+        const char* what;
+        int legAltitude;     // ft
+        double arcLimit;     // LNAV's, degrees; 0 none told
+        double laidBank;     // degrees
+    } rows[] = {
+        {"below LNAV's speed", 4000, 24.5, 22.5},
+        {"LNAV's full bank, the turn law's own at 4000 ft", 4000, 30, 30},
+        {"no autopilot to tell", 4000, 0, 30},
+        {"the turn law's 27.6 degrees at 8000 ft, within LNAV's", 8000, 30, 27.6},
+        {"the turn law's 27.6 degrees, over LNAV's", 8000, 24.5, 22.5},
+    };
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        services.arcBankLimit = r.arcLimit;
+        Chain c;
+        c.add("A", 0, 20);
+        c.add("B", 90, 20);
+        c.plan.defaultSpeed = 180;
+        for (FlightPlanLeg& l : c.plan.legs) l.vnav.altitude = r.legAltitude;
+        c.plan.recomputeGeometry();
+        const double speed = services.trueAirspeed(180, 0, r.legAltitude);
+        const std::vector<PathSegment>& path = c.plan.legs[0].path;
+        ASSERT_FALSE(path.empty()) << r.what;
+        const PathSegment& arc = path.back();
+        ASSERT_EQ(arc.turnDirection, TURN_RIGHT) << r.what;
+        EXPECT_NEAR(bankForTurn(speed, arc.radius), r.laidBank, 0.1) << r.what;
+        // A 90 degree turn starts its radius before the fix.
+        const Waypoint& fix = c.plan.legs[0].wpt;
+        EXPECT_NEAR(gcDistance(arc.startLatitude, arc.startLongitude, fix.latitude, fix.longitude), arc.radius, 0.005)
+            << r.what;
+    }
+}
+
+// A course-to-fix leg after a fix its course line runs through (an
+// approach's final after its intermediate fix) is turned onto at that fix as
+// a fly-by turn onto the line: the leg before ends with the turn's first
+// half, the CF leg starts with its second and runs on along its course line,
+// the turn ending on that line. A line 0.3 NM beside the fix is the Part's:
+// the CF leg takes its own course from its source point, no turn laid.
+TEST(LegPath, ATurnOntoACourseToFixLegsLineThroughTheFixIsAFlyBy) {
+    struct Row {
+        const char* what;
+        double lineOffset;  // NM right of the fix, the CF's source point
+        bool flyBy;
+    } rows[] = {
+        {"the line through the fix", 0.0, true},
+        {"0.05 NM beside it", 0.05, true},
+        {"0.3 NM beside it", 0.3, false},
+    };
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        Chain c;
+        c.add("A", 0, 20);
+        c.add("IF", 0, 10);
+        const Waypoint intermediate = c.last;
+        FlightPlanLeg& final = c.add("FAF", 270, 8, LEG_CF);
+        // The source point 8 NM back from the final fix on the final's course.
+        Waypoint source = fixFrom("SRC", intermediate, 0, r.lineOffset);
+        source.kind = WAYPOINT_PILOT;
+        final.src = source;
+        c.add("RW", 270, 6);
+        c.plan.recomputeGeometry();
+        const FlightPlanLeg& into = c.plan.legs[1];
+        const FlightPlanLeg& onto = c.plan.legs[2];
+        ASSERT_FALSE(into.path.empty() || onto.path.empty()) << r.what;
+        EXPECT_EQ(into.path.back().turnDirection != TURN_NONE, r.flyBy) << r.what << ": the turn's first half";
+        EXPECT_EQ(onto.path.front().turnDirection != TURN_NONE, r.flyBy) << r.what << ": its second half";
+        if (!r.flyBy) {
+            EXPECT_NEAR(gcDistance(onto.path.front().startLatitude, onto.path.front().startLongitude,
+                                   source.latitude, source.longitude),
+                        0, 1e-6)
+                << r.what << ": from the source point";
+            continue;
+        }
+        EXPECT_EQ(onto.path.front().turnDirection, TURN_LEFT) << r.what;
+        ASSERT_GE(onto.path.size(), 2u) << r.what;
+        const PathSegment& straight = onto.path[1];
+        for (const double lat : {straight.startLatitude, straight.endLatitude}) {
+            const double lon = lat == straight.startLatitude ? straight.startLongitude : straight.endLongitude;
+            double crossTrack = 0, alongTrack = 0;
+            gcCrossTrack(source.latitude, source.longitude, onto.wpt.latitude, onto.wpt.longitude, lat, lon,
+                         crossTrack, alongTrack);
+            EXPECT_NEAR(crossTrack, 0, 0.002) << r.what << ": the straight part on the course line";
+        }
+        EXPECT_NEAR(gcDistance(into.path.back().endLatitude, into.path.back().endLongitude,
+                               onto.path.front().startLatitude, onto.path.front().startLongitude),
+                    0, 1e-6)
+            << r.what << ": one turn";
+    }
+}
+
 // Both legs of a fly-by turn take their half of the one turn: the second
 // leg's first piece is the turn's second half as laid afresh for that pair
 // of legs, for every turn of a chain whose turns all differ.
@@ -822,8 +920,9 @@ TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
             // The bank trails its command from wings level by the lag of the
             // roll and aileron loops together, not the roll loop's alone.
             const double expected = rollInDistance(250, bankForTurn(250, 2.0), 5.0, START_TURN_ROLL_LAG);
-            EXPECT_NEAR(expected, 250.0 / 3600 * (std::atan(250.0 * 250 / (11.23 * 2 * 6076.1)) * 57.29578 / 10 + 2.0),
-                        1e-3);
+            const double metresPerSecond = 250.0 * 1853 / 3600;
+            const double bank = std::atan(metresPerSecond * metresPerSecond / (9.81 * 2 * 1853)) * 57.29578;
+            EXPECT_NEAR(expected, 250.0 / 3600 * (bank / 10 + 2.0), 1e-3);
             EXPECT_NEAR(segmentLength(roll), expected, 1e-3) << "half the roll and the bank's lag at 250 kt";
             turn = 1;
         }

@@ -116,6 +116,7 @@ public:
         bankLimit = flownBankLimit;
         return flownTrueAirspeed > 0 && flownBankLimit > 0;
     }
+    double lnavArcBankLimit(double, double) override { return arcBankLimit; }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
@@ -135,6 +136,8 @@ public:
     double rollRate = 0, rollLag = 0;  // no autopilot to roll: no roll-in allowance
     // How a turn begun now is flown: kt true and degrees; neither told while 0.
     double flownTrueAirspeed = 0, flownBankLimit = 0;
+    // LNAV's arc bank limit at any speed; 0: none to tell.
+    double arcBankLimit = 0;
     SimGpsService* gps = nullptr;
     TurnLaw turnLaw;
     int turnLawCalls = 0;

@@ -2,6 +2,8 @@
 -- ident is invented. Two airports: XALP (47 N, 8 E) with two parallel runway
 -- pairs, its procedures and an ILS with DME; XBRV (48.5 N, 11 E) with one
 -- runway pair and an ILS without DME. Frequencies as schema.sql describes.
+-- The procedures' courses are magnetic, as the FMS reads them; tests give
+-- this world no variation (no variation file), so they equal the true ones.
 
 INSERT INTO config ([key], val) VALUES
     ('CycleStartDate', '15FEB24'),

@@ -4,7 +4,10 @@
 -- airway UY300 (RALON, BEKOS, KAT, MUDEK, SOVIL), and XTAL's runway 05 the
 -- STAR SOV1B from SOVIL with altitude and speed constraints, then ILS 05
 -- (3 degrees, with DME). VOR-DMEs VEN, KAT and TAL. Frequencies as
--- schema.sql describes; positions degrees true.
+-- schema.sql describes; positions, runway headings and the localizer course
+-- degrees true; the procedures' courses magnetic, as the FMS reads them: this
+-- world's variation is 2 degrees east (the whole flight's `variation 2`), so
+-- runway 03's 032 true is flown on 030.
 
 INSERT INTO config ([key], val) VALUES
     ('CycleStartDate', '15FEB24'),
@@ -59,25 +62,25 @@ INSERT INTO TerminalLegs (ID, TerminalID, Type, Transition, TrackCode, WptID, Wp
                           NavID, NavLat, NavLon, NavBear, NavDist, Course, Distance, Alt, Vnav) VALUES
     -- RAL1A: runway heading to 1800 ft, then VEXAR at or above 5000 ft and
     -- RALON at or above 10000 ft
-    (1001, 1, '1', 'RW03', 'VA', NULL, NULL, NULL, '', NULL, NULL, NULL, NULL, NULL, 32.0, 0.0, '1800', NULL),
+    (1001, 1, '1', 'RW03', 'VA', NULL, NULL, NULL, '', NULL, NULL, NULL, NULL, NULL, 30.0, 0.0, '1800', NULL),
     (1002, 1, '2', NULL, 'DF', 1, 45.603029, 6.590991, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '5000A', NULL),
-    (1003, 1, '2', NULL, 'TF', 2, 46.000793, 6.941843, NULL, NULL, NULL, NULL, NULL, NULL, 32.0, 24.5, '10000A',
+    (1003, 1, '2', NULL, 'TF', 2, 46.000793, 6.941843, NULL, NULL, NULL, NULL, NULL, NULL, 30.0, 24.5, '10000A',
      NULL),
     -- SOV1B: SOVIL at or below 15000 ft, LARIK at 10000 ft and 250 kt,
     -- OSMAN at or above 5000 ft and 210 kt
     (1011, 2, '2', NULL, 'IF', 6, 47.985986, 8.792467, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '15000B',
      NULL),
-    (1012, 2, '2', NULL, 'TF', 7, 48.241046, 8.978134, NULL, NULL, NULL, NULL, NULL, NULL, 26.0, 17.0, '10000', NULL),
-    (1013, 2, '2', NULL, 'TF', 8, 48.422377, 9.105047, NULL, NULL, NULL, NULL, NULL, NULL, 25.0, 12.0, '5000A', NULL),
+    (1012, 2, '2', NULL, 'TF', 7, 48.241046, 8.978134, NULL, NULL, NULL, NULL, NULL, NULL, 24.0, 17.0, '10000', NULL),
+    (1013, 2, '2', NULL, 'TF', 8, 48.422377, 9.105047, NULL, NULL, NULL, NULL, NULL, NULL, 23.0, 12.0, '5000A', NULL),
     -- I05: OSMAN, the final approach fix TALIF at 4000 ft, 3 degrees to the
     -- threshold; missed approach straight ahead to 3000 ft, back to OSMAN and
     -- its hold
     (1021, 3, 'F', NULL, 'IF', 8, 48.422377, 9.105047, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '5000A', NULL),
-    (1022, 3, 'F', NULL, 'CF', 9, 48.511861, 9.254125, NULL, NULL, NULL, NULL, NULL, NULL, 48.0, 8.0, '4000', -3.0),
-    (1023, 3, 'F', NULL, 'CF', NULL, 48.590000, 9.385000, NULL, NULL, NULL, NULL, NULL, NULL, 48.0, 7.0, 'MAP', -3.0),
-    (1024, 3, 'F', NULL, 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 48.0, NULL, '3000', NULL),
+    (1022, 3, 'F', NULL, 'CF', 9, 48.511861, 9.254125, NULL, NULL, NULL, NULL, NULL, NULL, 46.0, 8.0, '4000', -3.0),
+    (1023, 3, 'F', NULL, 'CF', NULL, 48.590000, 9.385000, NULL, NULL, NULL, NULL, NULL, NULL, 46.0, 7.0, 'MAP', -3.0),
+    (1024, 3, 'F', NULL, 'CA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 46.0, NULL, '3000', NULL),
     (1025, 3, 'F', NULL, 'DF', 8, 48.422377, 9.105047, 'L', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-    (1026, 3, 'F', NULL, 'HM', 8, 48.422377, 9.105047, 'R', NULL, NULL, NULL, NULL, NULL, 48.0, 4.0, '5000', NULL);
+    (1026, 3, 'F', NULL, 'HM', 8, 48.422377, 9.105047, 'R', NULL, NULL, NULL, NULL, NULL, 46.0, 4.0, '5000', NULL);
 
 INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES
     (1012, 0, 250.0),

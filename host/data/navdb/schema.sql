@@ -9,9 +9,12 @@
 --     engine compares texts (the FMS's own comparisons stay exact);
 --   * booleans are 0 or 1 (queries test "= True", which a -1 would miss);
 --   * latitudes and longitudes are degrees, north and east positive;
---     elevations, runway lengths and widths are feet; headings, courses and
---     variations are degrees true; a variation is east positive
---     (magnetic = true - variation).
+--     elevations, runway lengths and widths are feet; runway headings, the
+--     localizer course and variations are degrees true; a variation is east
+--     positive (magnetic = true - variation);
+--   * a procedure leg's Course and NavBear (TerminalLegs) are degrees
+--     magnetic, as the FMS reads them: it adds the variation at the fix or
+--     navaid for the true course.
 --
 -- Frequencies (the Freq columns) are the radios' own words, so that a tuned
 -- radio and the database agree digit for digit:

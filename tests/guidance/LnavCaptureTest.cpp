@@ -1,0 +1,113 @@
+// LNAV's capture of a straight line, as a law of where the aircraft stands:
+// when the turn onto the line is due, which side it banks, what near the
+// line is left to the straight steering, and inputs it cannot go by.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "guidance/LnavCapture.h"
+#include "module/DefaultTurnLaw.h"
+#include "nav/PathGeometry.h"
+
+namespace {
+
+constexpr double DEG = 0.017453292519943295;
+
+// FL220's capture from heading 060: 400 kt over the ground, the turn law's
+// 25.5 degrees there, LNAV's 30, the heading gain at speed, the autopilot's
+// 5 degrees a second and half-second lag, wings level.
+LineCapture fl220(double crossTrack, double trackError) {
+    LineCapture c;
+    c.crossTrack = crossTrack;
+    c.trackError = trackError;
+    c.groundSpeed = 400;
+    c.turnBank = 25.5;
+    c.bankLimit = 30;
+    c.headingGain = 2.5;
+    c.rollRate = 5;
+    c.rollLag = 0.5;
+    return c;
+}
+
+// NM off the line where the turn from an intercept (degrees) onto it ends
+// on it: the circle of the turn's radius tangent to the line, begun the
+// roll-in's distance early from wings level.
+double leadOf(const LineCapture& c, double intercept) {
+    const double radius = turnRadiusForBank(c.turnBank, c.groundSpeed, 0, nullptr);
+    const double rollIn = rollInDistance(c.groundSpeed, c.turnBank, c.rollRate, START_TURN_ROLL_LAG);
+    return radius * (1 - std::cos(intercept * DEG)) + rollIn * std::sin(intercept * DEG);
+}
+
+}  // namespace
+
+// 40 degrees onto the line from its left (track right of its course): the
+// turn (a 4.9 NM radius) is due some 1.5 NM off, not at 3 NM, easing in
+// over the last 0.2 NM before the circle's start (its bank command rising
+// from nothing); it banks left, towards the course. From the right the
+// same, mirrored. With the roll command already 15 degrees that way the
+// roll-in left is shorter, so the turn is due nearer the line.
+TEST(LnavCapture, TheTurnOntoALineIsDueWhereItsCircleBegins) {
+    const double lead = leadOf(fl220(0, 0), 40);
+    EXPECT_NEAR(lead, 1.45, 0.05);
+    EXPECT_FALSE(captureTurnDue(fl220(-3.0, 40)));
+    EXPECT_FALSE(captureTurnDue(fl220(-(lead + 0.3), 40)));
+    EXPECT_TRUE(captureTurnDue(fl220(-(lead + 0.15), 40)));
+    EXPECT_TRUE(captureTurnDue(fl220(lead + 0.15, -40)));
+    double bank = 0;
+    ASSERT_TRUE(lineCaptureBank(fl220(-lead, 40), bank));
+    EXPECT_GT(bank, 20) << "left, towards the course";
+    ASSERT_TRUE(lineCaptureBank(fl220(lead, -40), bank));
+    EXPECT_LT(bank, -20) << "right, towards the course";
+    LineCapture banked = fl220(-(lead + 0.15), 40);
+    banked.rollCommand = 15;
+    EXPECT_FALSE(captureTurnDue(banked)) << "less roll to come, the turn begins later";
+}
+
+// Away from the line the law takes an intercept of its own, 30 degrees at
+// most and at the turn law's bank; a crew's intercept of 15 degrees or more
+// is kept (no bank) until its turn. Within 0.3 NM, parallel or closing
+// gently, the straight steering flies; a capture turn under way there stays
+// the capture's.
+TEST(LnavCapture, FarOffItsOwnInterceptNearTheLineTheStraightSteering) {
+    double bank = 0;
+    ASSERT_TRUE(lineCaptureBank(fl220(1.5, 0), bank));
+    EXPECT_DOUBLE_EQ(bank, 25.5) << "left towards the line, at the turn's bank";
+    ASSERT_TRUE(lineCaptureBank(fl220(1.5, -10), bank));
+    EXPECT_GT(bank, 0) << "10 degrees: on towards LNAV's own intercept";
+    ASSERT_TRUE(lineCaptureBank(fl220(2.5, -20), bank));
+    EXPECT_DOUBLE_EQ(bank, 0) << "a crew's 20 degrees kept";
+    EXPECT_FALSE(lineCaptureBank(fl220(0.25, 0), bank)) << "parallel within 0.3 NM";
+    EXPECT_FALSE(lineCaptureBank(fl220(0.25, -2), bank)) << "closing gently within 0.3 NM";
+    // On the capture circle 0.1 NM off: the closing angle of its tangent.
+    const double radius = turnRadiusForBank(25.5, 400, 0, nullptr);
+    const double onCircle = std::acos(1 - 0.1 / radius) / DEG;
+    LineCapture turning = fl220(0.1, -onCircle);
+    turning.rollCommand = -25.5;
+    ASSERT_TRUE(lineCaptureBank(turning, bank));
+    EXPECT_NEAR(bank, -25.5, 2.0) << "the turn flown on";
+    // Its last degrees, the roll out of its bank, are the straight steering's.
+    turning.crossTrack = 0.002;
+    turning.trackError = -std::acos(1 - 0.002 / radius) / DEG;
+    EXPECT_FALSE(lineCaptureBank(turning, bank));
+}
+
+// Nothing to go by: the straight steering flies, no bank is made up.
+TEST(LnavCapture, NoSpeedOrNoNumberLeavesTheStraightSteering) {
+    double bank = 7;
+    LineCapture c = fl220(1.5, 0);
+    c.groundSpeed = 0;
+    EXPECT_FALSE(lineCaptureBank(c, bank));
+    EXPECT_FALSE(captureTurnDue(c));
+    for (double LineCapture::*field :
+         {&LineCapture::crossTrack, &LineCapture::trackError, &LineCapture::turnBank, &LineCapture::rollCommand}) {
+        c = fl220(1.5, 0);
+        c.*field = std::numeric_limits<double>::quiet_NaN();
+        EXPECT_FALSE(lineCaptureBank(c, bank));
+        EXPECT_FALSE(captureTurnDue(c));
+    }
+    c = fl220(1.5, 0);
+    c.turnBank = 0;
+    EXPECT_FALSE(lineCaptureBank(c, bank)) << "no bank, no turn";
+    EXPECT_EQ(bank, 7);
+}
