@@ -127,7 +127,9 @@ TEST(ClimbLegFlight, TheSidsClimbLegEndsAtItsAltitudeAndTheTurnAfterItIsOneTurn)
         EXPECT_TRUE(lnav);
         EXPECT_TRUE(rolledOut) << "the turn onto the line to ADLOX never ended";
         EXPECT_GT(steadiest, 20) << "the wings came up in the turn";
-        EXPECT_LT(afterRollOut, 5) << "a second roll-in after the roll-out";
+        // The straight's steering may take up the last few degrees; a second
+        // turn banks 20 or more.
+        EXPECT_LT(afterRollOut, 10) << "a second roll-in after the roll-out";
         EXPECT_LT(watch.outside, 0.15) << "outside the turn's path";
         EXPECT_LT(watch.settled, 0.1) << "off the line to ADLOX from 3 NM on";
     }

@@ -414,7 +414,8 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
 // had no hold to leave: LNAV and VNAV dropped and the aircraft flew away
 // wings level. The hold stays, with its own altitude and speed, the
 // approach after it; EXIT HOLD takes the aircraft out over OSMAN onto the
-// final course, where the localizer and the glide slope are captured.
+// final course, where the localizer and the glide slope are captured. The
+// crew has the flaps at 5 again once the missed approach is flown.
 TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) {
     ApproachBed b;
     const FlightPlan& plan = b.fms.route.actFpl;
@@ -422,6 +423,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) 
     const auto holding = [&] {
         return plan.activeLegIndex < plan.legCount() && plan.legs[plan.activeLegIndex].isHold();
     };
+    b.run("event 65698 6144\n");
     b.flyUntil(900, [&] { return holding() && plan.legs[plan.activeLegIndex].holding.entered; }, [] {});
     ASSERT_TRUE(holding()) << "in the missed approach's hold";
     const HoldRecord hold = plan.legs[plan.activeLegIndex].holding;
