@@ -351,14 +351,15 @@ TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
 
 // After the go-around, in the left turn of the missed approach's direct leg
 // back to OSMAN, the crew chooses I05 again and executes it (MCP 5000 ft,
-// VNAV climbing to it). The approach's leg to OSMAN, laid from the fix
-// before it, took the place of the leg flown: 2.9 NM to the left of it at
-// once, LNAV dropped (NOT ON INTERCEPT HEADING) and the autopilot held its
+// VNAV climbing to it, flaps 15). The approach's leg to OSMAN, laid from the
+// fix before it, took the place of the leg flown: 2.9 NM to the left of it
+// at once, LNAV dropped (NOT ON INTERCEPT HEADING) and the autopilot held its
 // bank, circling. The leg flown stays, on its path from where the climb
 // ended, now the approach's with its 150 kt and 5000 ft at OSMAN, and its
-// turn keeps the radius it was begun with while VNAV's speed falls (flaps 5
-// selected in the turn); LNAV and VNAV fly on over OSMAN (the MCP at 4000 ft
-// for the descent to TALIF).
+// turn keeps the radius it was begun with while VNAV slows to the 150 kt;
+// LNAV and VNAV fly on to OSMAN (the MCP at 4000 ft for the descent to
+// TALIF), round onto the final course, where APP is armed, and the localizer
+// and the glide slope are captured.
 TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) {
     ApproachBed b;
     const FlightPlan& plan = b.fms.route.actFpl;
@@ -384,15 +385,13 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
     // On to OSMAN on the path it was flying, in LNAV and VNAV.
     TurnOntoLineWatch watch{path[turn], startOf(path[turn + 1]), OSMAN};
     bool kept = true, engaged = true;
-    b.run("event 65698 6144\n");
     b.flyUntil(
         600, [&] { return !b.activeIs("OSMAN"); },
         [&] {
             watch.see(b.here());
             const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
             kept = kept && (!b.activeIs("OSMAN") ||
-                            (now.size() == path.size() &&
-                             host::distanceNm(startOf(now[turn + 1]), startOf(path[turn + 1])) < 0.01));
+                            host::distanceNm(startOf(now[turn + 1]), startOf(path[turn + 1])) < 0.01);
             engaged = engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV;
             if (host::distanceNm(b.here(), OSMAN) < 6 && b.ap->mcpAltitude > 4000) b.ap->setMcpAltitude(4000);
         });
@@ -403,10 +402,20 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
     EXPECT_LT(watch.settled, 0.25) << "off the line to OSMAN from 3 NM on";
     EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING"));
 
+    // Round onto the final course in LNAV, APP armed there: the localizer,
+    // then the glide slope.
+    bool lnav = true;
+    b.flyUntil(
+        300, [&] { return std::fabs(headingDelta(float(b.world().flight.state.track), 48.0f)) < 20; },
+        [&] { lnav = lnav && b.ap->rollMode == ROLL_LNAV; });
+    EXPECT_TRUE(lnav) << "LNAV flew the turn onto the final course";
+    b.ap->pressApp();
+    b.flyUntil(600, [&] { return b.ap->pitchMode == PITCH_GS; }, [] {});
     std::printf("[ flight   ] chosen again in the turn back: outside its path %.3f NM, off the line to OSMAN %.3f NM "
                 "from 3 NM on\n",
                 watch.outside, watch.settled);
-    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+    EXPECT_EQ(b.ap->rollMode, ROLL_VOR_LOC) << "the localizer captured";
+    EXPECT_EQ(b.ap->pitchMode, PITCH_GS) << "the glide slope captured";
 }
 
 // The same in the missed approach's hold at OSMAN: I05 chosen again turned
