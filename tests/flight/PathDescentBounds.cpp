@@ -11,10 +11,6 @@
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 
-namespace {
-
-// The path law flies: VNAV on the path, not held level at a step's top of
-// descent nor slowing down for a speed restriction.
 bool pathLawFlies(const Aircraft& aircraft) {
     const Autopilot* ap = aircraft.autopilot();
     const Fms* fms = aircraft.fms();
@@ -22,6 +18,8 @@ bool pathLawFlies(const Aircraft& aircraft) {
     const VnavPath& f = fms->actVnav;
     return f.phase == VNAV_PATH && !f.todFound && !f.decelerating;
 }
+
+namespace {
 
 // The path law's nominal rate, fpm: the ground speed along the next AT
 // constraint's angle, never shallower than 1000 fpm down.

@@ -5,6 +5,10 @@
 
 class Aircraft;
 
+// The path law flies: VNAV on the path, not held level at a step's top of
+// descent nor slowing down for a speed restriction.
+bool pathLawFlies(const Aircraft& aircraft);
+
 // What VNAV's path descent must hold, watched after every timer call while
 // the path law flies (VNAV, phase 6, neither a level nor a deceleration
 // segment) above the floor, over the whole descent: each change of phase or
