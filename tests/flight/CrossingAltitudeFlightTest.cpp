@@ -18,6 +18,7 @@
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/PathDescentBounds.h"
 #include "tests/flight/PathThrustBounds.h"
+#include "tests/flight/TopOfDescentShown.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -395,6 +396,32 @@ TEST(CrossingAltitudeFlight, ThrustAddedOnAPathShallowerThanIdleIsHeld) {
     EXPECT_EQ(bounds.failures(200), "");
     EXPECT_FALSE(levelledOff) << "a deceleration segment below 10000 ft at the restriction's speed";
     EXPECT_NEAR(b.world().flight.state.altitude, 8000, 100) << "over FIROM";
+}
+
+// "/8000" typed at FIROM in cruise, PROGRESS or CRZ in view: the T/D the
+// page counts down to, and the map's, is where VNAV starts down. VNAV begins
+// the pitch-over half its time before the path's top (0.6 NM here); counted
+// to the path's top, the page never read 0 before it turned to the descent,
+// and the map's T/D lay that far beyond the descent's start.
+TEST(CrossingAltitudeFlight, TopOfDescentShownWhereTheDescentBegins) {
+    for (const char* page : {"PROG", "CRZ"}) {
+        SCOPED_TRACE(page);
+        CrossingFlight b;
+        b.typeAtFirom("/8000");
+        b.cdu(std::string("cdu key ") + page + "\nrun 0.2\n");
+        TopOfDescentShown shown;
+        double now = 0;
+        b.flyUntil(
+            1200, [&] { return shown.descentBegan >= 0 || b.pastFirom() >= 0; },
+            [&] {
+                now += 0.05;
+                shown.measure(*b.aircraft, now);
+            });
+        std::printf("typed /8000 at FIROM, %s in view:\n%s", page, shown.report().c_str());
+        EXPECT_GE(shown.pageGap, 0) << "the page never read 0 NM to T/D";
+        EXPECT_GE(shown.mapGap, 0) << "no T/D on the map";
+        EXPECT_EQ(shown.failures(), "");
+    }
 }
 
 // "/8000" typed on FIROM's line, climbing through 5000 ft 6 NM out of XALP

@@ -86,6 +86,7 @@ std::string FlightBounds::operator()(host::Simulator& sim) {
     const host::Engines& engines = sim.world().engines;
     thrust.measure(aircraft_, now, (engines.engine[0].n1 + engines.engine[1].n1) / 2,
                    sim.world().indicatedAirspeed());
+    topOfDescent.measure(aircraft_, now);
     return "";
 }
 
@@ -135,6 +136,7 @@ std::string FlightBounds::report() const {
     line("near a fix, off the path", nearFix, NEAR_FIX_PATH_NM);
     text += descent.report();
     text += thrust.report();
+    text += topOfDescent.report();
     if (jumps > 0) text += "the scenario set the aircraft elsewhere " + std::to_string(jumps) + " time(s)\n";
     return text;
 }

@@ -9,6 +9,7 @@
 #include "nav/PathSegment.h"
 #include "tests/flight/PathDescentBounds.h"
 #include "tests/flight/PathThrustBounds.h"
+#include "tests/flight/TopOfDescentShown.h"
 
 class Aircraft;
 
@@ -40,7 +41,9 @@ NearestSegment nearestSegment(const FlightPlan& plan, int first, int last, doubl
 //   active leg's fix or the one it starts from, or abeam a fly-by turn) the
 //   world's position within 0.5 NM of the path;
 // - VNAV's path descent from its top of descent (PathDescentBounds);
-// - the autothrottle on the path (PathThrustBounds).
+// - the autothrottle on the path (PathThrustBounds);
+// - the top of descent shown on the CDU and the map against where the
+//   descent begins (TopOfDescentShown).
 class FlightBounds {
 public:
     static constexpr double POSITION_NM = 0.2;
@@ -66,6 +69,7 @@ public:
     Worst position, straight, turn, nearFix;
     PathDescentBounds descent;
     PathThrustBounds thrust;
+    TopOfDescentShown topOfDescent;
     int jumps = 0;  // times the scenario set the aircraft elsewhere once aligned
 
     // Each worst against its bound, one line each.

@@ -97,6 +97,7 @@ void expectWithinBounds(const FlightBounds& b, const Measured& least) {
     EXPECT_LE(b.nearFix.value, FlightBounds::NEAR_FIX_PATH_NM) << report;
     EXPECT_EQ(b.descent.failures(least.settledDescentSeconds), "");
     EXPECT_EQ(b.thrust.failures(least.pathThrustSeconds), "");
+    EXPECT_EQ(b.topOfDescent.failures(), "");
 }
 
 }  // namespace
