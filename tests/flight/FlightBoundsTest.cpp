@@ -85,7 +85,7 @@ std::vector<std::string> valuesAfter(const std::vector<std::u16string>& texts, c
 // How long each bound must have been measured: a flight that never engaged
 // LNAV, never passed a fix or never descended on VNAV's path proves nothing.
 struct Measured {
-    double positionSeconds, straightSeconds, nearFixSeconds, settledDescentSeconds;
+    double positionSeconds, straightSeconds, nearFixSeconds, settledDescentSeconds, pathThrustSeconds;
 };
 
 void expectWithinBounds(const FlightBounds& b, const Measured& least) {
@@ -98,6 +98,8 @@ void expectWithinBounds(const FlightBounds& b, const Measured& least) {
     EXPECT_GE(b.nearFix.seconds, least.nearFixSeconds) << report;
     EXPECT_LE(b.nearFix.value, FlightBounds::NEAR_FIX_PATH_NM) << report;
     EXPECT_EQ(b.descent.failures(least.settledDescentSeconds), "");
+    EXPECT_EQ(b.thrust.failures(least.pathThrustSeconds), "");
+    EXPECT_EQ(b.topOfDescent.failures(), "");
 }
 
 }  // namespace
@@ -163,7 +165,7 @@ TEST(LinkedFlightBounds, CduFlightHoldsItsPositionAndItsPathToKor) {
     ScenarioOutcome outcome;
     const FlightBounds bounds = flyWatched("cdu-flight.scn", outcome);
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
-    expectWithinBounds(bounds, {300, 300, 20, 0});
+    expectWithinBounds(bounds, {300, 300, 20, 0, 0});
 }
 
 // Cold and dark at XVEN to a stop at XTAL, flown by its scenario: the one run
@@ -181,7 +183,7 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     EXPECT_EQ(stale, "") << "docs/pictures no longer show what the whole flight draws; scripts/pictures draws them again";
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
-    expectWithinBounds(bounds, {1800, 1200, 60, 120});
+    expectWithinBounds(bounds, {1800, 1200, 60, 120, 120});
     // The flight information display's route pages, from the cruise to the
     // touchdown: the predicted times, in hours and minutes.
     for (const char16_t* label : {u"Remaining Time", u"Arrival Time"}) {
