@@ -47,17 +47,21 @@ std::int32_t wholeOrZero(double value) { return std::isfinite(value) ? truncateT
 // ---- What the three pages share -------------------------------------------
 
 double Fms::topOfDescentDistance(const PerfPageView& view, double along) const {
-    const double distance = double(view.data->summaries[0].topOfDescent.distance) - route.modFpl.flownDistance - along;
+    const double start = descentStartDistance(route.modFpl, view.data->summaries[0].topOfDescent.distance);
+    const double distance = start - route.modFpl.flownDistance - along;
     return std::isfinite(distance) ? std::max(0.0, distance) : 0.0;
 }
 
 bool Fms::topOfDescentTimeToGo(const PerfPageView& view, double along, double distance, double& toGo) const {
     const PredictionSummary& s = view.data->summaries[0];
+    const double start = descentStartDistance(route.modFpl, s.topOfDescent.distance);
     const double legEnd = route.modFpl.flownDistance + view.leg.distance;
     // Beyond the current leg while the climb ends within it: at the ground speed.
-    if (double(s.topOfDescent.distance) > legEnd && double(s.topOfClimb.distance) < legEnd)
-        return timeAtGroundSpeed(distance, toGo);
-    return routePointTimeToGo(view, s.topOfDescent.distance, s.topOfDescent.time, along, toGo);
+    if (start > legEnd && double(s.topOfClimb.distance) < legEnd) return timeAtGroundSpeed(distance, toGo);
+    // The predicted time at T/D, less the lead flown at the ground speed.
+    double lead = 0.0;
+    if (!timeAtGroundSpeed(s.topOfDescent.distance - start, lead)) lead = 0.0;
+    return routePointTimeToGo(view, start, s.topOfDescent.time - lead, along, toGo);
 }
 
 void Fms::putWindLine(bool shown) {

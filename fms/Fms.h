@@ -298,6 +298,10 @@ public:
     bool handleCruiseDescentPageKey(std::int32_t key);
     bool enterCruiseSpeed(bool cruisePage);
     double topOfDescentDistance(const PerfPageView& view, double along) const;
+    // NM along the plan from its start to where the descent begins: the
+    // predicted T/D less the pitch-over's lead, as VNAV starts down
+    // (fms/Vnav.cpp). The pages and the map show T/D there.
+    double descentStartDistance(const FlightPlan& plan, double topOfDescent) const;
     bool topOfDescentTimeToGo(const PerfPageView& view, double along, double distance, double& toGo) const;
     void putWindLine(bool shown);
     void putSavingsLine(double ratio, bool showEven);
@@ -727,7 +731,7 @@ private:
     bool vnavThrustChangeAllowed(const VnavTick& t) const;
     double vnavDistanceToTod(const VnavTick& t) const;
     double vnavHalfPitchChange(double angle) const;
-    double vnavPitchOverLead(const VnavTick& t) const;
+    double vnavPitchOverLead(const FlightPlan& plan) const;
     bool vnavWithinLevelOff(const VnavTick& t, double altitude) const;
     void vnavPauseAtTod();
     void vnavClimbStep(VnavTick& t);

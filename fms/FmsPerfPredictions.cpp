@@ -202,6 +202,6 @@ TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
     for (int i = 0; i < n && i < plan.legCount(); ++i) plan.legs[i].vnav.pathAngle = walkAngles[i];
     plan.changed = 0;
     if (!data.cruisePhase && !data.topOfClimbPassed) plan.makePointAtDistance(topOfClimb, "T/C");
-    if (!data.descentPhase) plan.makePointAtDistance(topOfDescent, "T/D");
+    if (!data.descentPhase) plan.makePointAtDistance(fms->descentStartDistance(plan, topOfDescent), "T/D");
     return total;
 }

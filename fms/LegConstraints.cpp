@@ -47,8 +47,7 @@ constexpr double TOP_OF_CLIMB_AT_AIRCRAFT = 0.05;
 // it is, and tells nothing of where the climb ends.
 bool topOfClimbPlacedByNoClimb(double topOfClimb, const FlightPlan& plan, const PerfData& perf) {
     if (baroAltitude(g_aircraft) >= double(perf.cruiseAltitude) - CLIMB_STILL_AHEAD) return false;
-    double aircraft = FmsPerf::flownPart(plan, plan.legCount());
-    for (int i = 0; i < plan.activeLegIndex && i < plan.legCount(); ++i) aircraft += plan.legs[i].distance;
+    const double aircraft = plan.flownDistance + FmsPerf::flownPart(plan, plan.legCount());
     return topOfClimb <= aircraft + TOP_OF_CLIMB_AT_AIRCRAFT;
 }
 

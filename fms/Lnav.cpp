@@ -37,15 +37,13 @@ double timeToGoAt(double distance, double groundSpeed) {
 // along the plan (the prediction keeps single precision), NM.
 constexpr double TOD_AT_FIX = 0.001;
 
-// The descent begins at the passed fix: the predicted top of descent lies at
-// or before its end. VNAV raises the descent phase for it only after LNAV
-// has sequenced in the same tick.
-bool descentBeginsAtOrBefore(const FlightPlan& plan, const PerfData& perf, int passed) {
+// The descent begins at the active leg's fix, being passed: the predicted
+// top of descent lies at or before its end. VNAV raises the descent phase
+// for it only after LNAV has sequenced in the same tick.
+bool descentBeginsAtOrBefore(const FlightPlan& plan, const PerfData& perf) {
     const double tod = perf.summaries[0].topOfDescent.distance;
     if (!perf.cruisePhase || !(tod > 0.0)) return false;
-    double end = 0;
-    for (int i = 0; i <= passed; ++i) end += plan.legs[i].distance;
-    return tod <= end + TOD_AT_FIX;
+    return tod <= plan.flownDistance + plan.legs[std::size_t(plan.activeLegIndex)].distance + TOD_AT_FIX;
 }
 
 // The leg's altitude constraint stays as it was across a sequencing in the
@@ -54,7 +52,7 @@ bool descentBeginsAtOrBefore(const FlightPlan& plan, const PerfData& perf, int p
 void sequenceKeepingDescentAltitude(FlightPlan& plan, const PerfData& perf) {
     const int passed = plan.activeLegIndex;
     const bool keep = passed >= 0 && passed + 1 < plan.legCount() &&
-                      (perf.descentPhase || descentBeginsAtOrBefore(plan, perf, passed));
+                      (perf.descentPhase || descentBeginsAtOrBefore(plan, perf));
     const std::int32_t altitude = keep ? plan.legs[passed].vnav.altitude : 0;
     plan.sequenceLeg();
     if (keep) {

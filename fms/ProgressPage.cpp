@@ -202,7 +202,7 @@ void ProgressPage::drawNextPoint() {
         } else {
             fms.putText(9, 0, "TO T/D", CDU_SMALL, 0);
             const bool valid = topOfDescentTimeToGo(toGo);
-            drawTimeDistance(valid, toGo, std::max(0.0, double(summary.topOfDescent.distance) - before - along));
+            drawTimeDistance(valid, toGo, fms.topOfDescentDistance(view, along));
         }
     } else {
         double distance = 0.0, time = 0.0;

@@ -134,11 +134,7 @@ bool Fms::vnavThrustChangeAllowed(const VnavTick& t) const {
            !isLevelHoldMode(pitch) && !t.onGround && t.sinceLiftOffMs > AIRBORNE_FOR_THRUST_MS;
 }
 
-double Fms::vnavDistanceToTod(const VnavTick& t) const {
-    double before = 0;
-    for (int i = 0; i < t.plan->activeLegIndex && i < t.plan->legCount(); ++i) before += t.plan->legs[i].distance;
-    return t.tod - before - t.along;
-}
+double Fms::vnavDistanceToTod(const VnavTick& t) const { return t.tod - t.plan->flownDistance - t.along; }
 
 // Half the time the autopilot takes to change its flight path by `angle`
 // degrees at its descent pitch rate, s; 0 without such a rate.
@@ -151,14 +147,20 @@ double Fms::vnavHalfPitchChange(double angle) const {
 // The autopilot pitches over into the path's angle at its own rate and not
 // at once: begun half that time before T/D, the pitch-over is centred on it,
 // as LNAV begins a turn's roll before the arc. NM.
-double Fms::vnavPitchOverLead(const VnavTick& t) const {
+double Fms::vnavPitchOverLead(const FlightPlan& plan) const {
     const double groundSpeed = gpsGroundSpeed(g_aircraft), airspeed = trueAirspeed(g_aircraft);
-    const int l = t.plan->nextAtConstraintLeg();
-    if (!(groundSpeed > 0) || !(airspeed > 0) || l < 0 || l >= t.plan->legCount()) return 0;
+    const int l = plan.nextAtConstraintLeg();
+    if (!(groundSpeed > 0) || !(airspeed > 0) || l < 0 || l >= plan.legCount()) return 0;
     // The path law's angle, as the aircraft flies it through the air.
-    const double pathAngle = t.plan->legs[l].vnav.pathAngle / VNAV_DEGREES_PER_RADIAN;
+    const double pathAngle = plan.legs[l].vnav.pathAngle / VNAV_DEGREES_PER_RADIAN;
     const double angle = std::atan(groundSpeed * std::tan(pathAngle) / airspeed) * VNAV_DEGREES_PER_RADIAN;
     return groundSpeed / 3600.0 * vnavHalfPitchChange(angle);
+}
+
+// The crew is shown the top of descent where the aircraft starts down, and
+// that is the pitch-over's lead before the path's top.
+double Fms::descentStartDistance(const FlightPlan& plan, double topOfDescent) const {
+    return topOfDescent - vnavPitchOverLead(plan);
 }
 
 // The path's own altitude (a constraint's or a level segment's, not the
@@ -277,7 +279,7 @@ void Fms::vnavCruiseStep(VnavTick& t) {
     if ((p.cruiseDescentActive && r.phase == 4 && target <= p.cruiseAltitude) ||
         t.altitude <= p.cruiseAltitude + 10.0)
         p.cruiseDescentActive = 0;
-    if (d <= 0 || (d <= TOD_WARNING_DISTANCE && d <= vnavPitchOverLead(t))) {
+    if (d <= 0 || (d <= TOD_WARNING_DISTANCE && d <= vnavPitchOverLead(*t.plan))) {
         p.descentPhase = 1;
         if (page == PAGE_CRZ) showPage(PAGE_DES, 1);
     }

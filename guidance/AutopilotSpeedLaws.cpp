@@ -38,6 +38,10 @@ constexpr double SPEED_DESCENT_GAIN_KT = 2.0;
 // whole only this far above its speed floor, kt, and not at all at it.
 constexpr double ENGINE_OUT_SPEED_BAND = 10.0;
 
+// On the path, FMC SPD gives the thrust back to idle (RETARD) once the
+// airspeed is this far over the target, as the deceleration segment does.
+constexpr double PATH_IDLE_AGAIN_KT = 5.0;
+
 }  // namespace
 
 void Autopilot::resetSpeedOnPitch() {
@@ -369,8 +373,12 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
             setFmsDecelSpeedFlag(aircraft, true);
         }
     } else {
+        // Thrust came in because the path is shallower than idle at this
+        // speed: back at idle below the target the speed would fall again,
+        // and the throttles would hunt. The speed loop idles by itself where
+        // the path steepens; only a speed beyond the target says idle holds it.
         requestAtUnlessHeld(AT_FMC_SPD);
-        if (v >= s - 10 && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
+        if (v >= s + PATH_IDLE_AGAIN_KT && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
             setAtMode(AT_RETARD);
             setFmsDecelSpeedFlag(aircraft, false);
         }

@@ -118,6 +118,12 @@ void FlightPlan::findDestinationIndex() {
 void FlightPlan::recomputeTotals() {
     findDestinationIndex();
     findDescentStartLeg();
+    // The distance flown is the one the total and the predictions' T/C and
+    // T/D are measured in: the legs behind as they now are. A leg may change
+    // once flown (a climb leg ends where the aircraft reached its altitude),
+    // and its length at the sequencing would put every T/D shown off by as much.
+    flownDistance = 0.0;
+    for (int i = 0; i < activeLegIndex && i < legCount(); ++i) flownDistance += legs[i].distance;
     if (!legs.empty() && activeLegIndex <= destinationLegIndex) {
         timeToGo = 0.0;
         int last = std::min(destinationLegIndex, legCount() - 1);

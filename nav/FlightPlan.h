@@ -35,7 +35,7 @@ struct FlightPlanBlock {
     std::int32_t destinationLegIndex = 0;
     std::int32_t descentStartIndex = 0;
     double totalDistance = 0.0;  // NM, first leg to destination
-    double flownDistance = 0.0;  // NM, legs sequenced so far
+    double flownDistance = 0.0;  // NM, the legs sequenced so far as they now are
     double timeToGo = 0.0;       // seconds, active leg to destination leg
     float destinationFuel = 0.0f;         // lb left at the destination, by the last prediction
     float plannedDestinationFuel = 0.0f;  // the same, by the last prediction on the ground
@@ -186,7 +186,9 @@ public:
     void recomputeGeometry();
     // One pass over the geometry list; false when it changed the plan.
     bool geometryPass();
-    // A named point at a distance (NM) along the plan.
+    // A named point at a distance (NM) along the plan: a pseudo waypoint
+    // where the aircraft is that far along as LNAV and VNAV count it, or
+    // (insert) a fix that far along the path flown.
     void makePointAtDistance(double distance, const std::string& name);
     void insertPointAtDistance(double distance, const std::string& name);
 
@@ -263,7 +265,13 @@ private:
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);
     void markMerged(FlightPlanLeg& leg);
     void recomputeLeg(int n, bool perfComplete);
-    bool findPointAtDistance(double distance, const std::string& name, int& legIndex, PilotPoint& point) const;
+    // A distance along a leg is measured along its path flown (FIX INFO's
+    // crossings, found on the path), or abeam on its line as every reader of
+    // the distance flown measures it (the pseudo waypoints).
+    enum class PointMeasure { AlongThePath, AlongTheLeg };
+    bool findPointAtDistance(double distance, const std::string& name, int& legIndex, PilotPoint& point,
+                             PointMeasure measure) const;
+    void pointAlongLeg(int n, double r, double& latitude, double& longitude) const;
     // The ends of a company route into this plan; false, with the reason, when
     // the database does not know them.
     bool loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason);

@@ -163,8 +163,52 @@ void FlightPlan::recomputeGeometry() {
     legsChanged();
 }
 
-bool FlightPlan::findPointAtDistance(double distance, const std::string& name, int& legIndex,
-                                     PilotPoint& point) const {
+namespace {
+
+// The point a fraction along a piece of a leg's path.
+void pointOnPiece(const PathSegment& piece, double fraction, double& latitude, double& longitude) {
+    if (piece.turnDirection != 0)
+        GcNav(piece.centreLatitude, piece.centreLongitude)
+            .project(piece.startBearing + piece.sweep * fraction, piece.radius, latitude, longitude);
+    else
+        gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude,
+                            fraction, latitude, longitude);
+}
+
+// NM along the great circle from start to fix of a point abeam it.
+double alongTheLine(const Waypoint& start, const Waypoint& fix, double latitude, double longitude) {
+    double cross = 0.0, along = 0.0;
+    gcCrossTrack(start.latitude, start.longitude, fix.latitude, fix.longitude, latitude, longitude, cross, along);
+    return along;
+}
+
+}  // namespace
+
+// The point of the leg's path that lies r along the leg as LNAV, VNAV and the
+// pages measure it, abeam on the great circle from its start to its fix; a
+// turn cuts that line's corner, so its pieces' own lengths fall short of it.
+// Before the first piece, its start; beyond the last, its end.
+void FlightPlan::pointAlongLeg(int n, double r, double& latitude, double& longitude) const {
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    const Waypoint start = legStartFix(n);
+    const PathSegment& first = leg.path.front();
+    latitude = first.startLatitude;
+    longitude = first.startLongitude;
+    for (const PathSegment& piece : leg.path) {
+        const double from = alongTheLine(start, leg.wpt, piece.startLatitude, piece.startLongitude);
+        const double to = alongTheLine(start, leg.wpt, piece.endLatitude, piece.endLongitude);
+        if (!(to > from) || r < from) continue;
+        if (r <= to) {
+            pointOnPiece(piece, (r - from) / (to - from), latitude, longitude);
+            return;
+        }
+        latitude = piece.endLatitude;
+        longitude = piece.endLongitude;
+    }
+}
+
+bool FlightPlan::findPointAtDistance(double distance, const std::string& name, int& legIndex, PilotPoint& point,
+                                     PointMeasure measure) const {
     point = PilotPoint();
     point.ident = name;
     point.ppType = 1;
@@ -184,21 +228,15 @@ bool FlightPlan::findPointAtDistance(double distance, const std::string& name, i
             Waypoint start = legStartFix(n);
             gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, g,
                                 point.latitude, point.longitude);
+        } else if (measure == PointMeasure::AlongTheLeg) {
+            pointAlongLeg(n, r, point.latitude, point.longitude);
         } else {
             double walked = 0.0;
             bool placed = false;
             for (const PathSegment& piece : leg.path) {
                 double length = segmentLength(piece);
                 if (length > 0 && length >= r - walked) {
-                    double f = (r - walked) / length;
-                    if (piece.turnDirection != 0) {
-                        GcNav(piece.centreLatitude, piece.centreLongitude)
-                            .project(piece.startBearing + piece.sweep * f, piece.radius, point.latitude,
-                                     point.longitude);
-                    } else {
-                        gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude,
-                                            piece.endLongitude, f, point.latitude, point.longitude);
-                    }
+                    pointOnPiece(piece, (r - walked) / length, point.latitude, point.longitude);
                     placed = true;
                     break;
                 }
@@ -218,11 +256,12 @@ bool FlightPlan::findPointAtDistance(double distance, const std::string& name, i
 void FlightPlan::makePointAtDistance(double distance, const std::string& name) {
     int index;
     PilotPoint point;
-    if (findPointAtDistance(distance, name, index, point)) legs[index].pseudoWaypoints.push_back(point);
+    if (findPointAtDistance(distance, name, index, point, PointMeasure::AlongTheLeg))
+        legs[index].pseudoWaypoints.push_back(point);
 }
 
 void FlightPlan::insertPointAtDistance(double distance, const std::string& name) {
     int index;
     PilotPoint point;
-    if (findPointAtDistance(distance, name, index, point)) insertFix(point, index, false);
+    if (findPointAtDistance(distance, name, index, point, PointMeasure::AlongThePath)) insertFix(point, index, false);
 }

@@ -17,6 +17,8 @@
 #include "module/SystemQueries.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/PathDescentBounds.h"
+#include "tests/flight/PathThrustBounds.h"
+#include "tests/flight/TopOfDescentShown.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -360,6 +362,65 @@ TEST(CrossingAltitudeFlight, PathDescentPitchesOverWithoutADiveOrSwings) {
         // the path's corner instead of falling behind it.
         EXPECT_LE(bounds.pitchOverDeviation, 100) << bounds.report();
         EXPECT_NEAR(b.world().flight.state.altitude, 8000, 100) << "over FIROM";
+    }
+}
+
+// "/8000" typed at FIROM in cruise (ZFW 110, CI 50, MCP 5000), the DES page's
+// 240/10000 in force. Below 10000 ft the path into FIROM asks less than idle
+// gives at 240 kt: the path law, never shallower than 1000 fpm down, goes
+// below the path and the speed falls at idle until the A/T adds thrust (FMC
+// SPD at 225 kt). FMC SPD then holds 240 kt down the path. Given back to idle
+// at 230 kt, it hunted: four swings of N1 between 30 and 59 % in 90 s. The
+// few knots over 240 that the thrust lets by on the steeper end of the path
+// do not level the aircraft off as a deceleration would (once they did: it
+// left the path and crossed FIROM 160 ft high).
+TEST(CrossingAltitudeFlight, ThrustAddedOnAPathShallowerThanIdleIsHeld) {
+    CrossingFlight b(CRUISE_FT, 5000, {"110.0", "50", ""});
+    b.typeAtFirom("/8000");
+    PathThrustBounds bounds;
+    double now = 0;
+    bool thrustAdded = false, levelledOff = false;
+    b.flyUntil(
+        1200, [&] { return b.pastFirom() >= 0; },
+        [&] {
+            now += 0.05;
+            const host::Engines& engines = b.world().engines;
+            bounds.measure(*b.aircraft, now, (engines.engine[0].n1 + engines.engine[1].n1) / 2,
+                           b.world().indicatedAirspeed());
+            const double altitude = b.world().flight.state.altitude;
+            thrustAdded |= altitude < RESTRICTION_FT && pathLawFlies(*b.aircraft) && b.ap->atMode == AT_FMC_SPD;
+            levelledOff |= altitude < RESTRICTION_FT - 100 && b.fms.actVnav.decelerating;
+        });
+    std::printf("typed /8000 at FIROM, ZFW 110, CI 50:\n%s", bounds.report().c_str());
+    EXPECT_TRUE(thrustAdded) << "no thrust needed on the path below 10000 ft: nothing watched";
+    EXPECT_EQ(bounds.failures(200), "");
+    EXPECT_FALSE(levelledOff) << "a deceleration segment below 10000 ft at the restriction's speed";
+    EXPECT_NEAR(b.world().flight.state.altitude, 8000, 100) << "over FIROM";
+}
+
+// "/8000" typed at FIROM in cruise, PROGRESS or CRZ in view: the T/D the
+// page counts down to, and the map's, is where VNAV starts down. VNAV begins
+// the pitch-over half its time before the path's top (0.6 NM here); counted
+// to the path's top, the page never read 0 before it turned to the descent,
+// and the map's T/D lay that far beyond the descent's start.
+TEST(CrossingAltitudeFlight, TopOfDescentShownWhereTheDescentBegins) {
+    for (const char* page : {"PROG", "CRZ"}) {
+        SCOPED_TRACE(page);
+        CrossingFlight b;
+        b.typeAtFirom("/8000");
+        b.cdu(std::string("cdu key ") + page + "\nrun 0.2\n");
+        TopOfDescentShown shown;
+        double now = 0;
+        b.flyUntil(
+            1200, [&] { return shown.descentBegan >= 0 || b.pastFirom() >= 0; },
+            [&] {
+                now += 0.05;
+                shown.measure(*b.aircraft, now);
+            });
+        std::printf("typed /8000 at FIROM, %s in view:\n%s", page, shown.report().c_str());
+        EXPECT_GE(shown.pageGap, 0) << "the page never read 0 NM to T/D";
+        EXPECT_GE(shown.mapGap, 0) << "no T/D on the map";
+        EXPECT_EQ(shown.failures(), "");
     }
 }
 

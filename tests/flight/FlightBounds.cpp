@@ -83,6 +83,10 @@ std::string FlightBounds::operator()(host::Simulator& sim) {
     measureLnav(sim, frameSeconds);
     const host::FlightState& state = sim.world().flight.state;
     descent.measure(aircraft_, now, state.altitude, state.verticalSpeed, state.pitch);
+    const host::Engines& engines = sim.world().engines;
+    thrust.measure(aircraft_, now, (engines.engine[0].n1 + engines.engine[1].n1) / 2,
+                   sim.world().indicatedAirspeed());
+    topOfDescent.measure(aircraft_, now);
     return "";
 }
 
@@ -131,6 +135,8 @@ std::string FlightBounds::report() const {
     line("LNAV turn cross-track", turn, TURN_NM);
     line("near a fix, off the path", nearFix, NEAR_FIX_PATH_NM);
     text += descent.report();
+    text += thrust.report();
+    text += topOfDescent.report();
     if (jumps > 0) text += "the scenario set the aircraft elsewhere " + std::to_string(jumps) + " time(s)\n";
     return text;
 }

@@ -8,6 +8,8 @@
 #include "nav/FlightPlan.h"
 #include "nav/PathSegment.h"
 #include "tests/flight/PathDescentBounds.h"
+#include "tests/flight/PathThrustBounds.h"
+#include "tests/flight/TopOfDescentShown.h"
 
 class Aircraft;
 
@@ -38,7 +40,10 @@ NearestSegment nearestSegment(const FlightPlan& plan, int first, int last, doubl
 //   next segment before its end), and near a fix (within NEAR_FIX_NM of the
 //   active leg's fix or the one it starts from, or abeam a fly-by turn) the
 //   world's position within 0.5 NM of the path;
-// - VNAV's path descent from its top of descent (PathDescentBounds).
+// - VNAV's path descent from its top of descent (PathDescentBounds);
+// - the autothrottle on the path (PathThrustBounds);
+// - the top of descent shown on the CDU and the map against where the
+//   descent begins (TopOfDescentShown).
 class FlightBounds {
 public:
     static constexpr double POSITION_NM = 0.2;
@@ -63,6 +68,8 @@ public:
 
     Worst position, straight, turn, nearFix;
     PathDescentBounds descent;
+    PathThrustBounds thrust;
+    TopOfDescentShown topOfDescent;
     int jumps = 0;  // times the scenario set the aircraft elsewhere once aligned
 
     // Each worst against its bound, one line each.

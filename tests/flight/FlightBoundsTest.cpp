@@ -19,6 +19,7 @@
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
 #include "tests/flight/FlightBounds.h"
+#include "tests/support/ScenarioPictures.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -48,9 +49,9 @@ std::string failuresOf(const ScenarioOutcome& o) {
 // Runs the bundled scenario on a bed of the linked module, as simhost runs it
 // (the radios and the ground on the folder's database), the bounds watched.
 // When asked, the texts of the flight information display's pictures, in the
-// order drawn.
+// order drawn, and the README's pictures that the run no longer draws as they stand.
 FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
-                        std::vector<std::u16string>* finfoTexts = nullptr) {
+                        std::vector<std::u16string>* finfoTexts = nullptr, std::string* stale = nullptr) {
     TestBed bed;
     bed.sim().useFolderDatabase();
     FlightBounds bounds(*bed.aircraft());
@@ -68,6 +69,7 @@ FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
     if (finfoTexts)
         for (const platform::gfx::RecordedCall& c : finfo->calls())
             if (c.call == platform::gfx::Call::DrawString) finfoTexts->push_back(c.text);
+    if (stale) *stale = stalePictures(bed.folder().path());
     std::printf("%s:\n%s", name.c_str(), bounds.report().c_str());
     return bounds;
 }
@@ -83,7 +85,7 @@ std::vector<std::string> valuesAfter(const std::vector<std::u16string>& texts, c
 // How long each bound must have been measured: a flight that never engaged
 // LNAV, never passed a fix or never descended on VNAV's path proves nothing.
 struct Measured {
-    double positionSeconds, straightSeconds, nearFixSeconds, settledDescentSeconds;
+    double positionSeconds, straightSeconds, nearFixSeconds, settledDescentSeconds, pathThrustSeconds;
 };
 
 void expectWithinBounds(const FlightBounds& b, const Measured& least) {
@@ -96,6 +98,8 @@ void expectWithinBounds(const FlightBounds& b, const Measured& least) {
     EXPECT_GE(b.nearFix.seconds, least.nearFixSeconds) << report;
     EXPECT_LE(b.nearFix.value, FlightBounds::NEAR_FIX_PATH_NM) << report;
     EXPECT_EQ(b.descent.failures(least.settledDescentSeconds), "");
+    EXPECT_EQ(b.thrust.failures(least.pathThrustSeconds), "");
+    EXPECT_EQ(b.topOfDescent.failures(), "");
 }
 
 }  // namespace
@@ -161,7 +165,7 @@ TEST(LinkedFlightBounds, CduFlightHoldsItsPositionAndItsPathToKor) {
     ScenarioOutcome outcome;
     const FlightBounds bounds = flyWatched("cdu-flight.scn", outcome);
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
-    expectWithinBounds(bounds, {300, 300, 20, 0});
+    expectWithinBounds(bounds, {300, 300, 20, 0, 0});
 }
 
 // Cold and dark at XVEN to a stop at XTAL, flown by its scenario: the one run
@@ -171,11 +175,15 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
         FAIL() << scenarioPath(WHOLE_FLIGHT) << " is missing: the whole flight has not been written yet";
     ScenarioOutcome outcome;
     std::vector<std::u16string> finfo;
-    const FlightBounds bounds = flyWatched(WHOLE_FLIGHT, outcome, &finfo);
+    std::string stale;
+    const FlightBounds bounds = flyWatched(WHOLE_FLIGHT, outcome, &finfo, &stale);
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
+    // The README shows the whole flight's pictures: a change that moves them
+    // draws them again (scripts/pictures) and commits them with it.
+    EXPECT_EQ(stale, "") << "docs/pictures no longer show what the whole flight draws; scripts/pictures draws them again";
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
-    expectWithinBounds(bounds, {1800, 1200, 60, 120});
+    expectWithinBounds(bounds, {1800, 1200, 60, 120, 120});
     // The flight information display's route pages, from the cruise to the
     // touchdown: the predicted times, in hours and minutes.
     for (const char16_t* label : {u"Remaining Time", u"Arrival Time"}) {

@@ -11,10 +11,6 @@
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 
-namespace {
-
-// The path law flies: VNAV on the path, not held level at a step's top of
-// descent nor slowing down for a speed restriction.
 bool pathLawFlies(const Aircraft& aircraft) {
     const Autopilot* ap = aircraft.autopilot();
     const Fms* fms = aircraft.fms();
@@ -22,6 +18,8 @@ bool pathLawFlies(const Aircraft& aircraft) {
     const VnavPath& f = fms->actVnav;
     return f.phase == VNAV_PATH && !f.todFound && !f.decelerating;
 }
+
+namespace {
 
 // The path law's nominal rate, fpm: the ground speed along the next AT
 // constraint's angle, never shallower than 1000 fpm down.
@@ -62,11 +60,7 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
         flying_ = false;
         return;
     }
-    if (start < 0) {
-        start = now;
-        anchor_ = extreme_ = pitch;
-        extremeTime_ = now;
-    }
+    if (start < 0) start = now;
     if (changed(aircraft)) {
         changeTime_ = now;
         ++changes;
@@ -82,26 +76,8 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
         steepestTime = now;
     }
 
-    // Turning points with SWING_DEG of hysteresis: the pitch must come back
-    // that far from its extreme before the extreme counts as one.
-    if (direction_ == 0 && pitch != anchor_) {
-        direction_ = pitch > anchor_ ? 1 : -1;
-        extreme_ = pitch;
-        extremeTime_ = now;
-    } else if (direction_ != 0) {
-        if ((pitch - extreme_) * direction_ > 0) {
-            extreme_ = pitch;
-            extremeTime_ = now;
-        } else if ((extreme_ - pitch) * direction_ >= SWING_DEG) {
-            turningPoint(extremeTime_, extreme_);
-            direction_ = -direction_;
-            extreme_ = pitch;
-            extremeTime_ = now;
-        }
-    }
-    while (!swingEnds_.empty() && swingEnds_.front() < now - SWING_WINDOW_S) swingEnds_.pop_front();
-    // The swing under way counts as soon as it is one.
-    const int swings = int(swingEnds_.size()) + (std::fabs(extreme_ - anchor_) >= SWING_DEG ? 1 : 0);
+    pitchSwings_.add(now, pitch);
+    const int swings = pitchSwings_.count(now);
     if (swings > mostSwings) {
         mostSwings = swings;
         mostSwingsTime = now;
@@ -124,11 +100,6 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
             worstDeviationTime = now;
         }
     }
-}
-
-void PathDescentBounds::turningPoint(double time, double value) {
-    if (std::fabs(value - anchor_) >= SWING_DEG) swingEnds_.push_back(time);
-    anchor_ = value;
 }
 
 std::string PathDescentBounds::report() const {

@@ -1,9 +1,14 @@
 #pragma once
 
-#include <deque>
 #include <string>
 
+#include "tests/flight/Swings.h"
+
 class Aircraft;
+
+// The path law flies: VNAV on the path, not held level at a step's top of
+// descent nor slowing down for a speed restriction.
+bool pathLawFlies(const Aircraft& aircraft);
 
 // What VNAV's path descent must hold, watched after every timer call while
 // the path law flies (VNAV, phase 6, neither a level nor a deceleration
@@ -61,7 +66,6 @@ public:
     std::string failures(double leastSettledSeconds) const;
 
 private:
-    void turningPoint(double time, double value);
     // A new phase, leg, target altitude or angle of the path: the settling starts again.
     bool changed(const Aircraft& aircraft);
 
@@ -71,9 +75,5 @@ private:
     bool flying_ = false;      // the path law flew at the last call
     int leg_ = -1, target_ = 0;
     double angle_ = 0;
-    double anchor_ = 0;        // the pitch at the last turning point
-    double extreme_ = 0;       // the furthest the pitch went since, in direction_
-    double extremeTime_ = 0;
-    int direction_ = 0;        // +1 rising, -1 falling, 0 not yet known
-    std::deque<double> swingEnds_;
+    Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S};
 };

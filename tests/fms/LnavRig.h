@@ -126,6 +126,9 @@ public:
         fms.lnavState.segmentChanged = 0;
         act().activeLegIndex = legIndex;
         mod().activeLegIndex = legIndex;
+        // The totals (the distance flown among them) as sequencing keeps them.
+        act().recomputeTotals();
+        mod().recomputeTotals();
         FlightPlanLeg& l = leg(legIndex);
         l.carriedValue = piece;
         for (PathSegment& s : l.path) s.spare = 0;

@@ -289,6 +289,27 @@ TEST(Lnav, ASecondHalfHandsOverAtItsRollOutAndACurveEndingTheLegAfterItsSixthCho
     EXPECT_EQ(rig.active(), route.into + 1) << "the last piece passed: the leg is sequenced";
 }
 
+namespace {
+
+// An altitude leg to 1500 ft of the type and constraint kind, its end
+// foreseen at `end`.
+FlightPlanLeg climbTo1500(std::int32_t type, std::int32_t kind, const Place& end) {
+    FlightPlanLeg climb;
+    climb.trmLeg.legType = type;
+    PilotPoint point;
+    point.ident = "(1500)";
+    point.ppType = 6;
+    point.latitude = end.latitude;
+    point.longitude = end.longitude;
+    climb.wpt = point;
+    climb.vnav.altitude = 1500;
+    climb.vnav.altitudeType = kind;
+    climb.vnav.altitudeValid = 1;
+    return climb;
+}
+
+}  // namespace
+
 // An altitude leg (CA, FA, VA) ends at its altitude: at or above it for an
 // at-or-above constraint, at or below for at-or-below, otherwise within
 // 20 ft (strictly), wherever the aircraft is on its path.
@@ -309,19 +330,8 @@ TEST(Lnav, AltitudeLegsEndAtTheirAltitude) {
     const Place start = projected(XALP, 90, 10);
     const Place end = projected(start, 90, 15);
     for (const Row& r : rows) {
-        FlightPlanLeg climb;
-        climb.trmLeg.legType = r.type;
-        PilotPoint point;
-        point.ident = "(1500)";
-        point.ppType = 6;
-        point.latitude = end.latitude;
-        point.longitude = end.longitude;
-        climb.wpt = point;
-        climb.vnav.altitude = 1500;
-        climb.vnav.altitudeType = r.kind;
-        climb.vnav.altitudeValid = 1;
-        rig.build().origin("XALP").destination("XBRV").point(start.latitude, start.longitude).leg(climb).point(
-            47.0, 8.8);
+        rig.build().origin("XALP").destination("XBRV").point(start.latitude, start.longitude).leg(
+            climbTo1500(r.type, r.kind, end)).point(47.0, 8.8);
         rig.build().activate().exec();
         const int index = rig.indexOf("(1500)");
         rig.fly(index);
@@ -330,6 +340,30 @@ TEST(Lnav, AltitudeLegsEndAtTheirAltitude) {
         EXPECT_EQ(rig.active(), r.sequenced ? index + 1 : index)
             << "type " << r.type << " kind " << r.kind << " at " << r.altitude;
         EXPECT_EQ(rig.leg(index).carriedValue, 0) << "2 NM along a 15 NM leg";
+    }
+}
+
+// An altitude leg reached 2 NM along its foreseen 15 NM ends abeam the
+// aircraft: the distance flown is then the legs behind as they now are, the
+// measure of the plan's total and of the predictions' T/C and T/D. Counted
+// at the sequencing, the pages put T/D 13 NM nearer than VNAV did.
+TEST(Lnav, AnAltitudeLegEndedEarlyLeavesTheDistanceFlownAsTheLegsBehindMeasureIt) {
+    LnavRig rig;
+    const Place start = projected(XALP, 90, 10);
+    const Place end = projected(start, 90, 15);
+    rig.build().origin("XALP").destination("XBRV").point(start.latitude, start.longitude).leg(
+        climbTo1500(LEG_VA, ALTITUDE_AT_OR_ABOVE, end)).point(47.0, 8.8);
+    rig.build().activate().exec();
+    const int index = rig.indexOf("(1500)");
+    rig.fly(index);
+    rig.altitude(1600);
+    rig.lnavAt(projected(start, 90, 2));
+    ASSERT_EQ(rig.active(), index + 1);
+    for (FlightPlan* plan : {&rig.act(), &rig.mod()}) {
+        EXPECT_NEAR(plan->legs[index].distance, 2.0, 0.05) << "ended abeam the aircraft";
+        double behind = 0;
+        for (int i = 0; i < plan->activeLegIndex; ++i) behind += plan->legs[i].distance;
+        EXPECT_NEAR(plan->flownDistance, behind, 1e-9);
     }
 }
 

@@ -198,3 +198,39 @@ TEST_F(RecomputeTest, PointsAtADistance) {
     plan.insertPointAtDistance(plan.legs[0].distance + 12, "PNT");
     EXPECT_EQ(idents(plan), "A PNT B C D E");
 }
+
+// After a sharp turn the path's arc cuts the corner at the fix: the leg's
+// pieces measure less than its length, which the plan's distances count from
+// fix to fix. A pseudo waypoint (T/D, T/C) stands where the aircraft is that
+// far along as LNAV and VNAV measure it, abeam on the leg's line; placed by
+// the pieces' lengths, T/D stood 3 NM beyond VNAV's after a 125-degree turn.
+// A fix inserted at a distance (FIX INFO's crossings, found along the path
+// flown) is still placed by the pieces' lengths.
+TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
+    Waypoint b = fixFrom("B", plan.legs[0].wpt, 210, 30);
+    plan.legs[1] = leg(b);
+    plan.legs[2] = leg(fixFrom("C", b, 210, 30));
+    plan.legs.resize(3);
+    plan.recomputeGeometry();
+    const FlightPlanLeg& turned = plan.legs[1];
+    ASSERT_GE(turned.path.size(), 2u);
+    ASSERT_NE(turned.path.front().turnDirection, 0) << "no arc at A to cut its corner";
+    const Waypoint& a = plan.legs[0].wpt;
+    double pieces = 0;
+    for (const PathSegment& s : turned.path) pieces += segmentLength(s);
+    ASSERT_LT(pieces, turned.distance - 0.5);
+    for (const double r : {8.0, 15.0, 25.0}) {
+        plan.makePointAtDistance(plan.legs[0].distance + r, "T/D");
+        const PilotPoint& p = plan.legs[1].pseudoWaypoints.back();
+        double cross = 0, along = 0;
+        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, p.latitude, p.longitude, cross, along);
+        EXPECT_NEAR(along, r, 0.01) << r << " NM past A";
+        EXPECT_NEAR(cross, 0, 0.01) << r << " NM past A: on the leg's line beyond the arc";
+    }
+    plan.insertPointAtDistance(plan.legs[0].distance + 15, "PNT");
+    ASSERT_EQ(plan.legs[1].wpt.ident, "PNT");
+    double cross = 0, along = 0;
+    gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, plan.legs[1].wpt.latitude,
+                 plan.legs[1].wpt.longitude, cross, along);
+    EXPECT_GT(along, 15.5) << "15 NM of the path flown lie further along the line";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -66,4 +67,30 @@ inline int countNear(const platform::gfx::DeviceContext& dc, platform::gfx::ARGB
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += closeTo(dc.pixel(x, y), color);
     return n;
+}
+
+// The README's pictures (docs/pictures) that a run no longer draws as they
+// stand: each named with how many of its pixels differ, or that the run drew
+// none of that name. Empty when every one matches pixel for pixel.
+inline std::string stalePictures(const std::string& runFolder) {
+    std::string stale;
+    for (const auto& entry : std::filesystem::directory_iterator(PICTURES_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string name = entry.path().filename().string();
+        const auto kept = platform::gfx::DeviceContext::readPng(entry.path().string());
+        const auto drawn = platform::gfx::DeviceContext::readPng(runFolder + "/" + name);
+        if (!drawn->valid()) {
+            stale += name + ": not drawn by the run\n";
+            continue;
+        }
+        if (!kept->valid() || kept->width() != drawn->width() || kept->height() != drawn->height()) {
+            stale += name + ": not a picture of the display's size\n";
+            continue;
+        }
+        long differing = 0;
+        for (int y = 0; y < drawn->height(); ++y)
+            for (int x = 0; x < drawn->width(); ++x) differing += kept->pixel(x, y) != drawn->pixel(x, y);
+        if (differing) stale += name + ": " + std::to_string(differing) + " pixels differ\n";
+    }
+    return stale;
 }
