@@ -328,6 +328,10 @@ void Fms::buildArrivalLegs() {
     index = std::clamp(index, 0, plan.legCount());
     plan.legs.insert(plan.legs.begin() + index, arrival.legs.begin(), arrival.legs.end());
     plan.recomputationSuspended = suspended;
+    // The leg being flown is never given up for the procedure's leg to the
+    // same fix, which would be laid from the fix before, where the aircraft
+    // is not.
+    plan.keepActiveLegBeforeSameFix();
     plan.joinRouteToArrival();
     plan.normalizeDiscontinuities();
     if (p.starSelected) markStarJoin(plan);

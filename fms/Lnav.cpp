@@ -213,17 +213,23 @@ bool LnavTick::sequence() {
 void LnavTick::endClimbLegHere(FlightPlan& plan, int passed) const {
     if (passed < 0 || passed >= plan.legCount()) return;
     FlightPlanLeg& leg = plan.legs[passed];
-    const std::int32_t type = leg.trmLeg.legType;
-    if (type != LEG_CA && type != LEG_FA && type != LEG_VA) return;
+    if (!leg.endsAtAltitude()) return;
     // Its end was only foreseen, at a planned rate of climb: it ends abeam
-    // the aircraft, on its own course, and the turn to the next fix starts
-    // there.
+    // the aircraft, on its own course, short of that end or beyond it, and
+    // the turn to the next fix starts there.
     const Waypoint start = plan.legStartFix(passed);
     const LinePosition p = measureOnLine(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
                                          in_.latitude, in_.longitude);
     if (!p.hasLength()) return;
-    gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
-                        std::clamp(p.fraction(), 0.0, 1.0), leg.wpt.latitude, leg.wpt.longitude);
+    if (p.fraction() <= 1.0) {
+        gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
+                            std::max(p.fraction(), 0.0), leg.wpt.latitude, leg.wpt.longitude);
+    } else {
+        const GcNav from(start.latitude, start.longitude);
+        from.project(from.courseTo(leg.wpt.latitude, leg.wpt.longitude), p.alongTrack, leg.wpt.latitude,
+                     leg.wpt.longitude);
+        leg.wpt.longitude = normalize180(leg.wpt.longitude);
+    }
     plan.recomputeGeometry();
 }
 

@@ -135,9 +135,8 @@ bool LnavTick::regularLeg() {
 
     l_.captureAllowed = leg_->trmLeg.legType == LEG_PI || allowsCapture();
 
-    const std::int32_t type = leg_->trmLeg.legType;
     bool done;
-    if (type == LEG_CA || type == LEG_FA || type == LEG_VA) {
+    if (leg_->endsAtAltitude()) {
         const double altitude = leg_->vnav.altitude;
         switch (leg_->vnav.altitudeType) {
             case ALTITUDE_AT_OR_ABOVE: done = in_.altitude >= altitude; break;
@@ -209,7 +208,10 @@ void LnavTick::straightSegment(PathSegment& segment) {
     l_.desiredTrack = p.hasLength() ? courseAtFraction(segment.startLatitude, segment.startLongitude,
                                                        segment.endLatitude, segment.endLongitude, p.fraction())
                                     : l_.legCourse;
-    if (p.fraction() >= 1.0 || (!isLastPiece() && p.length - p.alongTrack <= straightHandover())) {
+    // A climb leg's end only foresees where its altitude is reached: the
+    // leg is flown on along its line until it is.
+    const bool toAltitude = leg_->endsAtAltitude() && isLastPiece();
+    if ((p.fraction() >= 1.0 && !toAltitude) || (!isLastPiece() && p.length - p.alongTrack <= straightHandover())) {
         ++leg_->carriedValue;
         l_.segmentChanged = 1;
     }

@@ -202,22 +202,29 @@ void Fms::updatePosition() {
         p.radioLatitude = gpsLat;
         p.radioLongitude = gpsLon;
 
+        // The position moves as the IRS says the aircraft moved (the first
+        // one with a fix starts where the GPS is); a radio fix corrects it
+        // from there. Pulled from where it stood instead, it chased the fix
+        // at the pull's rate whatever way the aircraft flew: through a turn,
+        // or never catching an aircraft faster than that.
+        const GcNav previousIrs(previousIrsLat, previousIrsLon);
+        GcNav(irsLat, irsLon)
+            .project(previousIrs.courseTo(previousLat, previousLon), previousIrs.distanceTo(previousLat, previousLon),
+                     p.latitude, p.longitude);
+        p.longitude = normalize180(p.longitude);
         if (!isOnGround(aircraft) && p.radioValid) {
+            if (!wasValid) {
+                p.latitude = previousLat;
+                p.longitude = previousLon;
+            }
             const GcNav gps(gpsLat, gpsLon);
             const double pull = std::min(gps.distanceTo(p.irsSetLatitude, p.irsSetLongitude) * RADIO_TARGET_FRACTION,
                                          RADIO_TARGET_MAX_NM);
             double targetLat = gpsLat, targetLon = gpsLon;
             moveTowards(targetLat, targetLon, p.irsSetLatitude, p.irsSetLongitude, pull);
-            p.latitude = previousLat;
-            p.longitude = previousLon;
             const double seconds = aircraft->getFrameTime() / 1000.0;
             moveTowards(p.latitude, p.longitude, targetLat, targetLon, RADIO_PULL_NM_PER_S * seconds);
         } else {
-            const GcNav previousIrs(previousIrsLat, previousIrsLon);
-            GcNav(irsLat, irsLon)
-                .project(previousIrs.courseTo(previousLat, previousLon),
-                         previousIrs.distanceTo(previousLat, previousLon), p.latitude, p.longitude);
-            p.longitude = normalize180(p.longitude);
             p.anp = std::max(ANP_MARGIN * gcDistance(p.latitude, p.longitude, gpsLat, gpsLon), ANP_MIN_NM);
             p.vor1Used = p.dme1Used = p.vor2Used = p.dme2Used = 0;
         }

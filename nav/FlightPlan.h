@@ -153,6 +153,11 @@ public:
     int removeApproachLegs();
     int removeStarLegs();
     void joinSidToRoute();
+    // In flight, a procedure whose first fix is the active leg's joins the
+    // route at the leg being flown: the procedure's leg to that fix (and a
+    // discontinuity before it) goes, and the active leg takes its procedure
+    // part, via and constraints. True when it did.
+    bool keepActiveLegBeforeSameFix();
     void joinRouteToArrival();
 
     // Geometry of the legs (entries are positions in the geometry list).

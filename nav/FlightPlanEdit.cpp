@@ -327,8 +327,9 @@ void FlightPlan::interceptCourse(double course) {
 }
 
 int FlightPlan::approachSearchStart() const {
+    // Airborne the leg being flown is never removed, also when it is the last.
     int start = firstActive();
-    if (planServices().inFlight() && start + 1 < legCount()) ++start;
+    if (planServices().inFlight()) ++start;
     return start;
 }
 
@@ -403,6 +404,29 @@ void FlightPlan::joinSidToRoute() {
         }
     }
     if (!legs.empty() && legs.back().isDiscontinuity() && legs.back().trmLeg.procKind == PROC_SID) legs.pop_back();
+}
+
+bool FlightPlan::keepActiveLegBeforeSameFix() {
+    const int a = activeLegIndex;
+    if (!planServices().inFlight() || a < 0 || a + 1 >= legCount() || !legs[a].isRegularLeg()) return false;
+    // The same fix next, or after one leg that is no leg of its own (a
+    // discontinuity): the two cases the clean-up would settle by dropping
+    // the first, the leg flown.
+    int same = -1;
+    if (legs[a].matchesFix(legs[a + 1])) same = a + 1;
+    else if (a + 2 < legCount() && !legs[a + 1].isRegularLeg() && samePosition(legs[a].wpt, legs[a + 2].wpt))
+        same = a + 2;
+    if (same < 0 || !legs[same].isRegularLeg()) return false;
+    // The leg flown keeps its path from where the aircraft is; it now belongs
+    // to the procedure, with the procedure's constraints at the fix (a hold
+    // keeps its own altitude and speed).
+    FlightPlanLeg& flown = legs[a];
+    const FlightPlanLeg& built = legs[same];
+    flown.trmLeg.procKind = built.trmLeg.procKind;
+    flown.viaText = built.viaText;
+    if (!flown.isHold()) flown.vnav = built.vnav;
+    eraseLegs(a + 1, same + 1);
+    return true;
 }
 
 void FlightPlan::joinRouteToArrival() {

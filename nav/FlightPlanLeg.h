@@ -74,6 +74,11 @@ public:
     bool isHold() const { return trmLeg.legType >= LEG_HA && trmLeg.legType <= LEG_HM; }
     bool isManualTermination() const { return trmLeg.legType == LEG_FM || trmLeg.legType == LEG_VM; }
     bool isHeadingLeg() const { return trmLeg.legType >= LEG_VA && trmLeg.legType <= LEG_VR; }
+    // A climb to an altitude (CA, FA, VA): it ends where the altitude is
+    // reached, which its fix only foresees.
+    bool endsAtAltitude() const {
+        return trmLeg.legType == LEG_CA || trmLeg.legType == LEG_FA || trmLeg.legType == LEG_VA;
+    }
     // Not a discontinuity, has a fix, and not FM or VM.
     bool isRegularLeg() const;
     bool isFlyOver() const;

@@ -438,10 +438,26 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // A climb leg just ended where the aircraft reached its altitude: the
     // turn after it begins now, where the aircraft is.
     const std::int32_t endedBy = previous.trmLeg.legType;
-    const bool byAltitude = endedBy == LEG_CA || endedBy == LEG_FA || endedBy == LEG_VA;
+    const bool byAltitude = previous.endsAtAltitude();
     const bool flownNow = entry > 0 && geometryList[entry] == activeLegIndex && byAltitude;
     double groundSpeed = 0.0;
     double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow);
+    if (flownNow && radius > 0.0) {
+        // Laid once, as the climb ended, for the speed and bank it is begun
+        // with (kept in the climb leg's hold block, which it has no other use
+        // for): a new speed target or flap setting while it is flown would
+        // lay it again elsewhere, round a centre the aircraft is not turning
+        // about.
+        HoldRecord& kept = entryLeg(entry - 1).holding;
+        if (std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0) {
+            anticipation *= kept.radius / radius;
+            radius = kept.radius;
+            groundSpeed = kept.speed;
+        } else {
+            kept.radius = radius;
+            kept.speed = groundSpeed;
+        }
+    }
     // A direct leg starts where the aircraft is, its wings level, as does
     // that turn: it starts where the roll into its bank is half done,
     // straight ahead on the present track. The aircraft passes a fly-over

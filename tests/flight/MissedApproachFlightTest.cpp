@@ -78,18 +78,30 @@ public:
     }
 
     // The ILS on both channels to 300 ft, TO/GA, flaps 15, the gear up at a
-    // positive rate, LNAV at 400 ft and VNAV at 1000 ft.
-    void goAround() {
+    // positive rate, LNAV at 400 ft and VNAV at 1000 ft; the missed
+    // approach's altitude on the MCP, or another.
+    void goAround(int mcpAltitude = 3000) {
         ap->pressLnav();
         run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
             "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-            "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+            "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude " +
+            std::to_string(mcpAltitude - 4000) +
+            "\ncall autopilot setApB 1\n"
             "event 65698 10239\ncall autopilot adjustIas -30\n"
             "wait call autopilot getArmedPitchMode = 9 600\n"
             "wait call radalt getAltitude < 300 120\n"
             "call autopilot pressToga\nevent 65698 10239\nwait flight vs > 300 30\n"
             "call mechanisation setGearLever -1\nwait call radalt getAltitude > 400 60\ncall autopilot pressLnav\n"
             "wait call radalt getAltitude > 1000 120\ncall autopilot pressVnav\n");
+    }
+    // I05 chosen again on ARRIVALS and executed.
+    void chooseTheApproachAgain() {
+        run("cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    }
+    bool messageShown(const char* text) const {
+        for (const CduMessage& m : fms.messages)
+            if (m.text == text) return true;
+        return false;
     }
 
     Fms& fms;
@@ -335,4 +347,162 @@ TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
     EXPECT_GE(slowest, 142 - 1) << "below V2";
     EXPECT_GT(height, lowestHeight + 400) << "the climb away";
     EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG);
+}
+
+// After the go-around, in the left turn of the missed approach's direct leg
+// back to OSMAN, the crew chooses I05 again and executes it (MCP 5000 ft,
+// VNAV climbing to it, flaps 15). The approach's leg to OSMAN, laid from the
+// fix before it, took the place of the leg flown: 2.9 NM to the left of it
+// at once, LNAV dropped (NOT ON INTERCEPT HEADING) and the autopilot held its
+// bank, circling. The leg flown stays, on its path from where the climb
+// ended, now the approach's with its 150 kt and 5000 ft at OSMAN, and its
+// turn keeps the radius it was begun with while VNAV slows to the 150 kt;
+// LNAV and VNAV fly on to OSMAN (the MCP at 4000 ft for the descent to
+// TALIF) and on to the approach beyond it.
+TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) {
+    ApproachBed b;
+    const FlightPlan& plan = b.fms.route.actFpl;
+    b.goAround(5000);
+    b.flyUntil(400, [&] { return b.activeIs("OSMAN") && b.world().flight.state.bank < -15; }, [] {});
+    ASSERT_TRUE(b.activeIs("OSMAN")) << "in the turn back to OSMAN";
+    const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
+    const int turnBack = plan.activeLegIndex;
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    ASSERT_LT(turn + 1, path.size());
+
+    b.chooseTheApproachAgain();
+    ASSERT_TRUE(b.activeIs("OSMAN"));
+    EXPECT_EQ(plan.activeLegIndex, turnBack);
+    const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+    EXPECT_EQ(leg.trmLeg.legType, LEG_DF) << "the missed approach's leg, not the approach's";
+    EXPECT_EQ(leg.trmLeg.procKind, PROC_FINAL_APPROACH);
+    EXPECT_EQ(leg.vnav.speed, 150) << "the approach's speed at OSMAN";
+    ASSERT_LT(plan.activeLegIndex + 1, plan.legCount());
+    EXPECT_EQ(plan.legs[plan.activeLegIndex + 1].wpt.ident, "TALIF");
+
+    // On to OSMAN on the path it was flying, in LNAV and VNAV.
+    TurnOntoLineWatch watch{path[turn], startOf(path[turn + 1]), OSMAN};
+    bool kept = true, engaged = true;
+    b.flyUntil(
+        600, [&] { return !b.activeIs("OSMAN"); },
+        [&] {
+            watch.see(b.here());
+            const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
+            kept = kept && (!b.activeIs("OSMAN") ||
+                            host::distanceNm(startOf(now[turn + 1]), startOf(path[turn + 1])) < 0.01);
+            engaged = engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV;
+            if (host::distanceNm(b.here(), OSMAN) < 6 && b.ap->mcpAltitude > 4000) b.ap->setMcpAltitude(4000);
+        });
+    ASSERT_TRUE(b.activeIs("TALIF")) << "OSMAN passed";
+    EXPECT_TRUE(kept) << "the path to OSMAN was laid again elsewhere";
+    EXPECT_TRUE(engaged) << "LNAV and VNAV flew the leg to OSMAN";
+    EXPECT_LT(watch.outside, 0.15) << "outside the path to OSMAN";
+    EXPECT_LT(watch.settled, 0.25) << "off the line to OSMAN from 3 NM on";
+    EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING"));
+
+    std::printf("[ flight   ] chosen again in the turn back: outside its path %.3f NM, off the line to OSMAN %.3f NM "
+                "from 3 NM on\n",
+                watch.outside, watch.settled);
+    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+}
+
+// The same in the missed approach's hold at OSMAN: I05 chosen again turned
+// the hold flown into the approach's leg from OSMAN to itself, and EXIT HOLD
+// had no hold to leave: LNAV and VNAV dropped and the aircraft flew away
+// wings level. The hold stays, with its own altitude and speed, the
+// approach after it; EXIT HOLD takes the aircraft out over OSMAN onto the
+// final course, where the localizer and the glide slope are captured. The
+// crew has the flaps at 5 again once the missed approach is flown.
+TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) {
+    ApproachBed b;
+    const FlightPlan& plan = b.fms.route.actFpl;
+    b.goAround(5000);
+    const auto holding = [&] {
+        return plan.activeLegIndex < plan.legCount() && plan.legs[plan.activeLegIndex].isHold();
+    };
+    b.run("event 65698 6144\n");
+    b.flyUntil(900, [&] { return holding() && plan.legs[plan.activeLegIndex].holding.entered; }, [] {});
+    ASSERT_TRUE(holding()) << "in the missed approach's hold";
+    const HoldRecord hold = plan.legs[plan.activeLegIndex].holding;
+    ASSERT_TRUE(hold.entered);
+
+    b.chooseTheApproachAgain();
+    ASSERT_TRUE(holding()) << "the hold flown stays";
+    const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+    EXPECT_EQ(leg.wpt.ident, "OSMAN");
+    EXPECT_EQ(leg.holding.inboundCourse, hold.inboundCourse);
+    EXPECT_TRUE(leg.holding.entered);
+    EXPECT_EQ(leg.vnav.altitude, 5000) << "the hold's own altitude";
+    ASSERT_LT(plan.activeLegIndex + 1, plan.legCount());
+    EXPECT_EQ(plan.legs[plan.activeLegIndex + 1].wpt.ident, "TALIF");
+
+    b.run("cdu key HOLD\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    EXPECT_TRUE(plan.legs[plan.activeLegIndex].holding.exitArmed);
+    b.ap->setMcpAltitude(4000);
+    bool engaged = true;
+    b.flyUntil(
+        600, [&] { return b.activeIs("TALIF"); },
+        [&] { engaged = engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV; });
+    ASSERT_TRUE(b.activeIs("TALIF")) << "the hold left at OSMAN";
+    EXPECT_TRUE(engaged) << "LNAV and VNAV flew the hold to its exit";
+    EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING"));
+
+    // APP armed on the final course: the localizer, then the glide slope.
+    b.ap->pressApp();
+    double widest = 0;
+    b.flyUntil(
+        600, [&] { return b.ap->pitchMode == PITCH_GS; },
+        [&] {
+            if (b.ap->rollMode == ROLL_LNAV) widest = std::max(widest, std::fabs(b.fms.lnavState.crossTrack));
+        });
+    std::printf("[ flight   ] chosen again in the hold: %.2f NM off the final course in LNAV at most\n", widest);
+    EXPECT_EQ(b.ap->rollMode, ROLL_VOR_LOC) << "the localizer captured";
+    EXPECT_EQ(b.ap->pitchMode, PITCH_GS) << "the glide slope captured";
+}
+
+// On one engine (engine 1 shut down on the approach, the APU's generator on
+// its bus), TO/GA at 200 ft on both channels: the go-around mode gives way to
+// LVL CHG at once, and the climb, at a few hundred feet a minute, passed the
+// climb leg's foreseen end (at 2000 ft/min) at 390 ft: the leg was sequenced
+// there, short of its 3000 ft, and LNAV, pressed at 400 ft, turned back to
+// OSMAN at 440 ft. The plan is rebuilt as TO/GA is pressed; the climb leg
+// is flown on its course to its altitude, whatever pitch mode climbs.
+TEST(MissedApproachFlight, AOneEngineGoAroundFliesTheClimbLegToItsAltitude) {
+    ApproachBed b;
+    b.ap->pressLnav();
+    b.run("call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
+          "call electric setApuGen1Switch 2\n"
+          "call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
+          "event 65698 10239\ncall autopilot adjustIas -30\n"
+          "wait call autopilot getArmedPitchMode = 9 600\n"
+          "wait call radalt getAltitude < 200 120\n"
+          "call autopilot pressToga\nevent 65698 10239\n");
+    ASSERT_TRUE(b.activeIs("(3000)")) << "the missed approach ahead as TO/GA is pressed";
+    b.run("run 1\nwait flight vs > 0 60\ncall mechanisation setGearLever -1\nwait call radalt getAltitude > 400 120\n"
+          "call autopilot pressLnav\n");
+    const FlightPlan& plan = b.fms.route.actFpl;
+    ASSERT_TRUE(b.activeIs("(3000)")) << "at 400 ft";
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    const double course = plan.legs[plan.activeLegIndex].course;
+
+    double widest = 0;
+    bool lnav = true;
+    b.flyUntil(
+        900, [&] { return !b.activeIs("(3000)"); },
+        [&] {
+            if (!b.activeIs("(3000)")) return;
+            widest = std::max(widest,
+                              double(std::fabs(headingDelta(float(b.world().flight.state.track), float(course)))));
+            lnav = lnav && b.ap->rollMode == ROLL_LNAV;
+        });
+    const double ended = b.world().flight.state.altitude;
+    std::printf("[ flight   ] one engine: the climb leg ended at %.0f ft, %.1f degrees off its course at most\n", ended,
+                widest);
+    ASSERT_TRUE(b.activeIs("OSMAN")) << "the climb leg never ended";
+    EXPECT_GT(ended, 3000 - 20) << "the climb leg ends at its altitude";
+    EXPECT_LT(widest, 10) << "no turn before it";
+    EXPECT_TRUE(lnav);
 }

@@ -175,6 +175,94 @@ TEST(Arrivals, TheRoutesFixWhereTheStarJoinedItOutlivesTheStar) {
     }
 }
 
+// Airborne, a STAR or approach whose first fix is the active leg's joins the
+// route at the leg being flown: that leg keeps its path (a direct leg from
+// where the aircraft was, a hold at the fix), takes the procedure's part and
+// via, and a leg that is not a hold its constraints; the procedure's leg to
+// that fix goes with the break before it. Cleaned up as a plan on the ground
+// is, the procedure's leg took its place, laid from the fix before, where
+// the aircraft is not: a direct leg 2.9 NM beside the aircraft, a hold turned
+// into a leg of no length from the fix to itself.
+TEST(Arrivals, AProcedureChosenAirborneKeepsTheActiveLegToItsFirstFix) {
+    struct Case {
+        const char* what;
+        std::vector<int> fixes;  // the route to XALP after GAMUR
+        bool direct;             // DIRECT TO the active leg's fix
+        bool hold;               // a hold at it, the leg flown
+        const char* star;        // "" for none; its transition is its first fix
+        const char* approach;
+        const char* legs;
+        std::int32_t part;
+        const char* via;
+    };
+    const Case cases[] = {
+        {"a direct leg to the STAR's first fix", {5}, true, false, "KOR1E", "", "GAMUR ELVAS KOR CUMOL BEREK",
+         PROC_STAR, "ELVAS.KOR1E"},
+        {"a direct leg to the approach's first fix", {23}, true, false, "", "R09R", "GAMUR MISAP RW09R",
+         PROC_FINAL_APPROACH, "R09R 09R"},
+        {"the missed approach's hold at the approach's first fix", {23}, false, true, "", "R09R",
+         "GAMUR MISAP MISAP RW09R",
+         PROC_FINAL_APPROACH, "R09R 09R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcedureBed b;
+        routeToXalp(b, c.fixes);
+        b.f().inFlight = true;
+        FlightPlan& plan = b.plan();
+        // GAMUR flown; the next fix's leg (or its hold) is active.
+        const int at = 1;
+        plan.activeLegIndex = at;
+        if (c.direct) {
+            ASSERT_TRUE(plan.directTo(plan.legs[at].wpt));
+        }
+        if (c.hold) {
+            // A missed approach's hold, the plan's last leg, as a go-around
+            // leaves it.
+            ASSERT_TRUE(plan.insertHoldAt(at));
+            plan.activeLegIndex = at + 1;
+            for (FlightPlanLeg& l : plan.legs) {
+                if (&l == &plan.legs[0]) continue;
+                l.setVia("MISSED APPRCH");
+                l.trmLeg.procKind = PROC_SID;
+            }
+            ASSERT_EQ(plan.activeLegIndex + 1, plan.legCount());
+        }
+        const FlightPlanLeg flown = plan.legs[plan.activeLegIndex];
+
+        if (*c.star) {
+            b.f().selectStar(ProcedureBed::line(b.perf().stars, c.star));
+            b.f().selectStar(1 + ProcedureBed::line(b.perf().starTransitions, flown.wpt.ident));
+        } else {
+            b.f().selectApproach(ProcedureBed::line(b.perf().iaps, c.approach));
+        }
+        EXPECT_EQ(b.idents(), c.legs);
+        ASSERT_LT(plan.activeLegIndex, plan.legCount());
+        const FlightPlanLeg& active = plan.legs[plan.activeLegIndex];
+        EXPECT_EQ(active.wpt.ident, flown.wpt.ident);
+        EXPECT_EQ(active.trmLeg.legType, flown.trmLeg.legType) << "the leg flown, not the procedure's";
+        EXPECT_EQ(active.pathMode, flown.pathMode);
+        EXPECT_EQ(active.src.kind, flown.src.kind);
+        EXPECT_TRUE(samePosition(active.src, flown.src));
+        EXPECT_EQ(active.trmLeg.procKind, c.part);
+        EXPECT_EQ(active.via(), c.via);
+        if (c.hold) {
+            EXPECT_TRUE(active.holding == flown.holding);
+            EXPECT_TRUE(active.vnav == flown.vnav) << "the hold's own altitude and speed";
+        } else if (*c.approach) {
+            // The approach's constraints at its first fix: 3000 ft, 150 kt.
+            EXPECT_EQ(active.vnav.altitudeType, ALTITUDE_AT);
+            EXPECT_EQ(active.vnav.altitude, 3000);
+            EXPECT_EQ(active.vnav.speed, 150);
+        }
+        ASSERT_FALSE(active.path.empty());
+        EXPECT_NEAR(gcDistance(active.path.front().startLatitude, active.path.front().startLongitude,
+                               flown.path.front().startLatitude, flown.path.front().startLongitude),
+                    0.0, 0.01)
+            << "the path starts where it did";
+    }
+}
+
 TEST(Arrivals, TheMissedApproachPointAddsALegOnlyOffTheRunway) {
     struct Case {
         const char* approach;

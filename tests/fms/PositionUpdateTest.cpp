@@ -158,6 +158,37 @@ TEST(PositionUpdate, RadioUpdatingPullsTowardsAFifthOfTheWayToTheIrs) {
     }
 }
 
+// With a fix, the position moves as the IRS says the aircraft moved and is
+// pulled from there: a position 2 NM west of an aircraft flying north, and
+// then turning east, at 0.2 NM a tick (1440 kt over half a second, more than
+// the pull's 0.15 NM a second), closes on it by 0.075 NM a tick and stays
+// west of it. Pulled from where it stood, it fell behind and cut the turn.
+TEST(PositionUpdate, WithAFixThePositionMovesWithTheIrsAndIsPulledFromThere) {
+    PositionRig rig;
+    rig.receive(1, dmeOnly("DLP", 30));
+    rig.receive(2, dmeOnly("KOR", 50));
+    UpdatePlace here{XALP_LAT, XALP_LON};
+    rig.gpsAt(here.latitude, here.longitude);
+    rig.irsInNav(1, here.latitude, here.longitude);
+    rig.irsInNav(2, here.latitude, here.longitude);
+    rig.tick(500);
+    const UpdatePlace west = from(here.latitude, here.longitude, 270, 2.0);
+    fmsPosition.latitude = west.latitude;
+    fmsPosition.longitude = west.longitude;
+    for (int k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        here = from(here.latitude, here.longitude, k <= 6 ? 0.0 : 90.0, 0.2);
+        rig.gpsAt(here.latitude, here.longitude);
+        rig.moveIrs(1, here.latitude, here.longitude);
+        rig.moveIrs(2, here.latitude, here.longitude);
+        rig.tick(500);
+        ASSERT_TRUE(fmsPosition.radioValid);
+        EXPECT_NEAR(rig.fmsToGps(), 2.0 - 0.075 * k, 1e-3);
+        EXPECT_NEAR(normalize360(gcCourse(here.latitude, here.longitude, fmsPosition.latitude, fmsPosition.longitude)),
+                    270.0, 0.1);
+    }
+}
+
 // The first position with a fix in the air starts from the true position
 // (the previous position counts as the GPS's) and moves towards the target;
 // losing the IRS loses the fix too.

@@ -184,11 +184,14 @@ TEST(AutopilotFlight, IlsApproachToTouchdown) {
         SCOPED_TRACE(a.what);
         Engaged b({double(a.knots), 2000, 60});
         Autopilot& ap = *b.ap;
+        // The ILS tuned by hand through the standby and the transfer, which
+        // takes both receivers from the FMS: left to it, they are tuned to
+        // the nearest DME at its next choice, two minutes on.
         const ScenarioOutcome setup =
             runScenario(b.bed, std::string("navaid ils IAPP 110.30 47.0 8.0 90 0\n") + a.configuration + "fly 2000 " +
                                    std::to_string(a.knots) + " 60 46.95 7.7067\n" +
-                                   "call radio1 adjustNavActiveFrequency 2 300\n"
-                                   "call radio2 adjustNavActiveFrequency 2 300\n");
+                                   "call radio1 adjustNavStandbyFrequency 2 300\ncall radio1 transferNavFrequencies\n"
+                                   "call radio2 adjustNavStandbyFrequency 2 300\ncall radio2 transferNavFrequencies\n");
         ASSERT_TRUE(setup.ok) << setup.error;
         ap.setMcpIas(a.knots);
         ap.setMcpAltitude(2000);
