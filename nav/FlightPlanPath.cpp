@@ -468,9 +468,9 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // These turns are flown from where the aircraft is, at the speed it is
     // brought to, whatever the leg's planned speed (with the predictions, a
     // speed of the cruise): a direct leg's for the one of when it was made,
-    // as its track; the one after a climb leg or a fly-over fix once the
-    // aircraft flies to that fix or has passed it. Made on the ground, a
-    // direct leg keeps the planned speed.
+    // as its track; the one after a climb leg once the climb has ended; the
+    // one after a fly-over fix once the aircraft flies to that fix or has
+    // passed it. Made on the ground, a direct leg keeps the planned speed.
     const bool active = geometryList[entry] == activeLegIndex;
     const bool nextOrNow = active || (entry > 0 && geometryList[entry - 1] == activeLegIndex);
     const double directSpeed = direct ? leg.holding.keptDirectToSpeed() : 0.0;

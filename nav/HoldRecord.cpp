@@ -1,6 +1,5 @@
 #include "nav/HoldRecord.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/MathUtil.h"

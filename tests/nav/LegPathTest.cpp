@@ -56,6 +56,13 @@ FlightPlanLeg& addDirect(Chain& c, const std::string& ident, double course, doub
 // 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
 // radius rolled into at rollRate (0: no autopilot) and the roll loop's half
 // second.
+// The first turning piece of a path (its size when there is none).
+std::size_t firstTurn(const std::vector<PathSegment>& path) {
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    return turn;
+}
+
 struct AircraftOnFirstLeg {
     FakePlanServices services;
     Chain c;
@@ -1000,8 +1007,7 @@ TEST(LegPath, ADirectLegsTurnIsLaidForTheSpeedTheAircraftIsBroughtTo) {
         services.flying = r.flying;
         c.plan.recomputeGeometry();
         const std::vector<PathSegment>& path = c.plan.legs[0].path;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        const std::size_t turn = firstTurn(path);
         ASSERT_LT(turn + 1, path.size()) << r.what;
         EXPECT_NEAR(bankForTurn(r.laidFor, path[turn].radius), 30, 0.05) << r.what << ": laid for " << r.laidFor;
         // The roll into it is flown at the same speed.
@@ -1039,8 +1045,7 @@ TEST(LegPath, TheTurnAfterAFlyOverFixIsLaidForTheSpeedFlownOnceItIsTheActiveFix)
         for (FlightPlanLeg& l : c.plan.legs) l.speed = PLANNED;
         c.plan.recomputeGeometry();
         const std::vector<PathSegment>& path = c.plan.legs[2].path;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        const std::size_t turn = firstTurn(path);
         ASSERT_LT(turn + 1, path.size()) << r.what;
         EXPECT_NEAR(bankForTurn(r.laidFor, path[turn].radius), 30, 0.05) << r.what << ": laid for " << r.laidFor;
     }
