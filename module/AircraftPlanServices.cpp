@@ -93,6 +93,9 @@ public:
         bankLimit = autopilotLnavBankLimit(g_aircraft, target > 0.0 ? target : double(indicatedAirspeed(g_aircraft)));
         return trueAirspeed > 0.0 && bankLimit > 0.0;
     }
+    double lnavBankLimitNow(double trueAirspeed, double altitude) override {
+        return autopilotLnavBankLimit(g_aircraft, standardCalibratedAirspeed(trueAirspeed, altitude));
+    }
     double lnavArcBankLimit(double trueAirspeed, double altitude) override {
         double speed = standardCalibratedAirspeed(trueAirspeed, altitude);
         // On the ground the MCP shows V2, or nothing yet: no speed a turn is

@@ -143,7 +143,8 @@ public:
     void normalizeDiscontinuities();
     bool directTo(const Waypoint& waypoint);
     // A direct leg starts from its source fix now: the time, and the track
-    // the aircraft flies, from which its turn is laid.
+    // the aircraft flies and the speed it is brought to, for which its turn
+    // is laid.
     static void startDirectLegNow(FlightPlanLeg& leg);
     bool interceptTo(const Waypoint& waypoint, bool& found);
     void interceptCourse(double course);
@@ -168,12 +169,14 @@ public:
     bool addEndTurn(int entry, double& anticipation);
     // The turn at the end of a leg, theta degrees (positive right) from the
     // inbound course, by the autopilot's turn law: its radius (NM), and its
-    // anticipation (NM) and the ground speed it was laid for (kt) written out.
+    // anticipation (NM) and the ground speed on the inbound course, where the
+    // aircraft rolls into it (kt), written out.
     // A turn flown now (flownNow) is laid for the speed and the bank the
-    // aircraft will fly it with, not for the leg's planned speed; any other
-    // for no more bank than LNAV's arc law gives it.
+    // aircraft will fly it with, not for the leg's planned speed: the true
+    // airspeed flownAt (kt) when above 0, else the one it is brought to; any
+    // other for no more bank than LNAV's arc law gives it.
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                   double* groundSpeed = nullptr, bool flownNow = false) const;
+                   double* groundSpeed = nullptr, bool flownNow = false, double flownAt = 0.0) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     void buildProcedureTurnPath(int entry);

@@ -52,9 +52,14 @@ void makeIntercept(FlightPlanLeg& leg, double latitude, double longitude) {
 void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
     PlanServices& services = planServices();
     leg.holding.directToTime = services.time();
-    // Its turn is laid from this track whenever the plan is laid again.
+    // Its turn is laid from this track whenever the plan is laid again, for
+    // this speed: the aircraft flies it from here, at the speed it is brought
+    // to now, not at the one planned for the leg (on the ground it has none).
     leg.holding.directToTrack = static_cast<float>(services.trueTrack());
     leg.holding.directToTrackKept = 1;
+    double trueAirspeed = 0.0, bankLimit = 0.0;
+    const bool flown = services.inFlight() && services.turnFlownNow(services.baroAltitude(), trueAirspeed, bankLimit);
+    leg.holding.keepDirectToSpeed(flown ? trueAirspeed : 0.0);
 }
 
 void FlightPlan::setOrigin(const Waypoint& waypoint) {

@@ -164,6 +164,12 @@ double FlightPlan::inboundCourse(int entry) const {
 
 namespace {
 
+// The wind's part along a course (kt, negative against it), blowing from a
+// direction.
+double tailwindOn(double course, double windFrom, double windSpeed) {
+    return windSpeed * std::cos((course - (windFrom + 180.0)) * NAV_PI / 180.0);
+}
+
 // The largest tailwind (kt; negative when there is none) met on any heading
 // of a turn from the inbound course through theta degrees, in a wind blowing
 // from a direction.
@@ -171,8 +177,7 @@ double strongestTailwind(double inbound, double theta, double windFrom, double w
     const double downwind = windFrom + 180.0;
     const double intoTurn = theta >= 0 ? downwind - inbound : inbound - downwind;
     if (normalize360(intoTurn) <= std::fabs(theta)) return windSpeed;
-    const auto along = [&](double heading) { return windSpeed * std::cos((heading - downwind) * NAV_PI / 180.0); };
-    return std::max(along(inbound), along(inbound + theta));
+    return std::max(tailwindOn(inbound, windFrom, windSpeed), tailwindOn(inbound + theta, windFrom, windSpeed));
 }
 
 // The course a leg's path arrives on at a point: that of its last straight
@@ -250,7 +255,7 @@ bool FlightPlan::turnsBackAtDirectFix(int entry) const {
 }
 
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                           double* groundSpeed, bool flownNow) const {
+                           double* groundSpeed, bool flownNow, double flownAt) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
@@ -259,8 +264,16 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // without, it is the plan's indicated speed (or the leg's Mach).
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
-    double flownSpeed = 0.0, bankLimit = 0.0, inHand = 0.0;
-    flownNow = flownNow && services.turnFlownNow(altitude, flownSpeed, bankLimit);
+    // A turn flown now is flown at the present altitude: the true airspeed
+    // of the speed the aircraft is brought to is that there, not at the
+    // leg's planned altitude (with the predictions, the cruise's).
+    double flownSpeed = flownAt, bankLimit = 0.0, inHand = 0.0;
+    if (flownNow && flownAt > 0.0) {
+        bankLimit = services.lnavBankLimitNow(flownAt, services.baroAltitude());
+        flownNow = bankLimit > 0.0;
+    } else {
+        flownNow = flownNow && services.turnFlownNow(services.baroAltitude(), flownSpeed, bankLimit);
+    }
     if (flownNow) {
         speed = flownSpeed;
     } else {
@@ -275,8 +288,12 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // its most behind in the turn: the bank must suffice there too.
     double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
     if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !services.presentWind(windFrom, windSpeed)) windSpeed = 0;
+    // The roll into the turn is flown on the inbound course, at the ground
+    // speed there: laid for the strongest tailwind of the whole turn, a
+    // direct-to at FL350 with the wind across began its turn early, ended
+    // the roll 1 degree inside and drifted 0.45 NM outside the arc.
+    if (groundSpeed) *groundSpeed = speed + (windSpeed > 0 ? tailwindOn(inbound, windFrom, windSpeed) : 0.0);
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
-    if (groundSpeed) *groundSpeed = speed;
     double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
     // The turn law's bank may be more than LNAV gives: the turn is widened to
     // the bank it gets.
@@ -439,10 +456,30 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // turn after it begins now, where the aircraft is.
     const std::int32_t endedBy = previous.trmLeg.legType;
     const bool byAltitude = previous.endsAtAltitude();
-    const bool flownNow = entry > 0 && geometryList[entry] == activeLegIndex && byAltitude;
+    // A direct leg starts where the aircraft is, its wings level, as does
+    // that turn: it starts where the roll into its bank is half done,
+    // straight ahead on the present track. The aircraft passes a fly-over
+    // fix wings level too, and the turn after it starts so as well.
+    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtDirectFix(entry - 1);
+    const bool overFix = entry > 0 && !direct && (previous.trmLeg.flyOver != 0 || afterDirectFix) &&
+                         previous.isRegularLeg() && !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI &&
+                         !previous.isHold();
+    // These turns are flown from where the aircraft is, at the speed it is
+    // brought to, whatever the leg's planned speed (with the predictions, a
+    // speed of the cruise): a direct leg's for the one of when it was made,
+    // as its track; the one after a climb leg once the climb has ended; the
+    // one after a fly-over fix once the aircraft flies to that fix or has
+    // passed it. Made on the ground, a direct leg keeps the planned speed.
+    const bool active = geometryList[entry] == activeLegIndex;
+    const bool nextOrNow = active || (entry > 0 && geometryList[entry - 1] == activeLegIndex);
+    const double directSpeed = direct ? leg.holding.keptDirectToSpeed() : 0.0;
+    const bool afterClimb = entry > 0 && active && byAltitude;
+    const bool flownNow = afterClimb || (overFix && nextOrNow) ||
+                          (direct && (directSpeed > 0.0 || planServices().inFlight()));
     double groundSpeed = 0.0;
-    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow);
-    if (flownNow && radius > 0.0) {
+    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow, directSpeed);
+    if (afterClimb && radius > 0.0) {
         // Laid once, as the climb ended, for the speed and bank it is begun
         // with (kept in the climb leg's hold block, which it has no other use
         // for): a new speed target or flap setting while it is flown would
@@ -458,15 +495,6 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
             kept.speed = groundSpeed;
         }
     }
-    // A direct leg starts where the aircraft is, its wings level, as does
-    // that turn: it starts where the roll into its bank is half done,
-    // straight ahead on the present track. The aircraft passes a fly-over
-    // fix wings level too, and the turn after it starts so as well.
-    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
-    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtDirectFix(entry - 1);
-    const bool overFix = entry > 0 && !direct && (previous.trmLeg.flyOver != 0 || afterDirectFix) &&
-                         previous.isRegularLeg() && !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI &&
-                         !previous.isHold();
     double rollIn = 0.0;
     if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;

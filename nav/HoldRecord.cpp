@@ -5,6 +5,26 @@
 #include "core/MathUtil.h"
 #include "nav/GcNav.h"
 
+namespace {
+
+// True airspeeds (kt) a direct leg's turn may have been laid for; outside,
+// the block was written by something else.
+constexpr double DIRECT_TO_SPEED_MIN = 40.0;
+constexpr double DIRECT_TO_SPEED_MAX = 800.0;
+
+}  // namespace
+
+double HoldRecord::keptDirectToSpeed() const {
+    if (!directToTrackKept || directToSpeed < DIRECT_TO_SPEED_MIN || directToSpeed > DIRECT_TO_SPEED_MAX) return 0.0;
+    return directToSpeed;
+}
+
+void HoldRecord::keepDirectToSpeed(double trueAirspeed) {
+    const bool valid = std::isfinite(trueAirspeed) && trueAirspeed >= DIRECT_TO_SPEED_MIN &&
+                       trueAirspeed <= DIRECT_TO_SPEED_MAX;
+    directToSpeed = valid ? static_cast<std::uint16_t>(std::lround(trueAirspeed)) : 0;
+}
+
 void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse) {
     if (timed) legLength = speed / 60.0 * legTime;
     GcNav fix(fixLatitude, fixLongitude);

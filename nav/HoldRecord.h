@@ -45,9 +45,17 @@ struct HoldRecord {
     // track is taken then.
     float directToTrack = 0.0f;           // degrees true
     std::uint8_t directToTrackKept = 0;   // directToTrack holds that track
-    std::uint8_t padding213[3] = {};
+    std::uint8_t padding213 = 0;
+    // And for the true airspeed the aircraft was brought to then (kt). 0
+    // (flights saved before it was kept, no air data then): the one it is
+    // brought to when the path is laid.
+    std::uint16_t directToSpeed = 0;
 
     void init() { *this = HoldRecord{}; }
+    // The true airspeed (kt) a direct leg's start turn is laid for: as kept,
+    // 0 when none is, or what the block holds cannot be one.
+    double keptDirectToSpeed() const;
+    void keepDirectToSpeed(double trueAirspeed);
     // The racetrack at the fix and the entry for a given arrival course (true).
     void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse);
 
@@ -85,3 +93,4 @@ static_assert(offsetof(HoldRecord, holdPhase) == 200, "hold block layout");
 static_assert(offsetof(HoldRecord, directToTime) == 204, "hold block layout");
 static_assert(offsetof(HoldRecord, directToTrack) == 208, "hold block layout");
 static_assert(offsetof(HoldRecord, directToTrackKept) == 212, "hold block layout");
+static_assert(offsetof(HoldRecord, directToSpeed) == 214, "hold block layout");

@@ -82,6 +82,10 @@ public:
     // target), with at most the bank LNAV gives it in the present
     // configuration (degrees). False without air data or an autopilot to tell.
     virtual bool turnFlownNow(double altitude, double& trueAirspeed, double& bankLimit) = 0;
+    // The most bank LNAV gives a turn begun now at a true airspeed (kt) and
+    // altitude (ft) in the present configuration (degrees; 0 without an
+    // autopilot to tell).
+    virtual double lnavBankLimitNow(double trueAirspeed, double altitude) = 0;
     // The most bank LNAV gives an arc flown at a true airspeed (kt) and
     // altitude (ft), or, in flight, at the speed the aircraft is being
     // brought to now where that is slower: its arc law holds less below a

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/MathUtil.h"
+#include "nav/PathGeometry.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/TurnsFlightBed.h"
 
@@ -25,9 +26,9 @@ struct DirectTo {
     TurnsFlightLevel level;
     double turn;      // degrees from the present track to the fix, right positive
     double distance;  // NM to the fix
-    // NM: the most outside the path, and off the straight part from 3 NM
-    // after the turn's end.
-    double outsideBound, straightBound;
+    // NM off the straight part from 3 NM after the turn's end; for the 150
+    // degree turn at FL350 the straight's steering settles at 0.13 NM.
+    double straightBound;
 };
 
 // What a direct-to turn showed: the turn onto its straight part, the most
@@ -36,6 +37,7 @@ struct DirectToSeen {
     TurnOntoLineWatch turn;
     double bankWorst = 0;
     bool turnKept = true;
+    double plannedSpeed = 0, radius = 0;  // kt of the direct leg, NM of its turn
 };
 
 // Along the leg from the start north, the DIR is keyed here, NM.
@@ -49,13 +51,19 @@ bool samePiece(const PathSegment& a, const PathSegment& b) {
     return host::distanceNm(startOf(a), startOf(b)) < SAME_PLACE && host::distanceNm(endOf(a), endOf(b)) < SAME_PLACE;
 }
 
-DirectToSeen flyDirectTo(const DirectTo& d) {
+// With the performance data entered on PERF INIT, as every crew has it: the
+// predictions then plan the legs' speeds.
+DirectToSeen flyDirectTo(const DirectTo& d, bool perfInit) {
     TurnsFlightBed b(d.level);
     const GeoPoint keyed = host::travel(TurnsFlightBed::START, 0, DIRECT_TO_AT);
     // North on and on: the route's own turns lie far beyond the direct-to.
     const GeoPoint onward = host::travel(TurnsFlightBed::START, 0, 80);
     const GeoPoint fix = host::travel(keyed, d.turn, d.distance);
     b.typeRoute({onward, host::travel(TurnsFlightBed::START, 0, 160), fix});
+    if (perfInit)
+        b.keys("cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\n"
+               "cdu key 5L\ncdu type " + std::string(d.level.feet > 20000 ? "FL370" : "FL150") +
+               "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
     b.ap->pressLnav();
     b.bed.frame(0.05);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << d.name << ": LNAV engaged";
@@ -71,12 +79,17 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
     EXPECT_EQ(plan.legs[0].wpt.ident, "WPT03") << d.name;
     EXPECT_EQ(plan.legs[0].pathMode, PATH_DIRECT) << d.name;
     const std::vector<PathSegment> path = plan.legs[0].path;
-    // The turn, then the straight part to the fix.
-    std::size_t turn = 0;
-    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    // The turn (more than half round, in two halves), then the straight
+    // part to the fix.
+    std::size_t first = 0;
+    while (first < path.size() && path[first].turnDirection == TURN_NONE) ++first;
+    const std::size_t turn = first < path.size() ? lastPieceOfTurn(path, first) : first;
     EXPECT_LT(turn + 1, path.size()) << d.name << ": a turn, then the straight";
     if (turn + 1 >= path.size()) return seen;
-    const PathSegment arc = path[turn];
+    PathSegment arc = path[first];
+    for (std::size_t k = first + 1; k <= turn; ++k) arc.sweep += path[k].sweep;
+    seen.plannedSpeed = plan.legs[0].speed;
+    seen.radius = arc.radius;
     TurnOntoLineWatch& watch = seen.turn;
     watch.arc = arc;
     watch.lineStart = startOf(path[turn + 1]);
@@ -114,11 +127,39 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
     return seen;
 }
 
+// Turns of about 30, 90 and 150 degrees at 250 kt at 8000 ft and at M.78 at
+// FL350, calm and with 20 kt across the first track.
+const std::vector<DirectTo>& directToRows() {
+    static const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
+    static const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};
+    static const std::vector<DirectTo> rows = {
+        {"250 kt at 8000 ft, calm, 30 right", low, 30, 12, 0.1},
+        {"250 kt at 8000 ft, calm, 90 left", low, -90, 14, 0.1},
+        {"250 kt at 8000 ft, calm, 150 right", low, 150, 20, 0.1},
+        {"250 kt at 8000 ft, 20 kt from the west, 30 right", lowWind, 30, 12, 0.1},
+        {"250 kt at 8000 ft, 20 kt from the west, 90 left", lowWind, -90, 14, 0.1},
+        {"250 kt at 8000 ft, 20 kt from the west, 150 right", lowWind, 150, 20, 0.1},
+        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.1},
+        {"M.78 at FL350, calm, 90 left", high, -90, 25, 0.1},
+        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.13},
+        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.1},
+        {"M.78 at FL350, 20 kt from the west, 90 left", highWind, -90, 25, 0.1},
+        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.13},
+    };
+    return rows;
+}
+
+void printSeen(const DirectTo& d, const DirectToSeen& seen) {
+    std::printf("[ flight   ] %s: planned %.0f kt, turn of %.2f NM; outside %.3f, within 0.1 NM %.2f NM after the "
+                "turn, %.3f off from 3 NM on, bank %.1f\n",
+                d.name, seen.plannedSpeed, seen.radius, seen.turn.outside, seen.turn.within, seen.turn.settled,
+                seen.bankWorst);
+}
+
 }  // namespace
 
-// Turns of about 30, 90 and 150 degrees onto a direct leg at 250 kt at
-// 8000 ft and at M.78 at FL350, calm and with 20 kt across the first track.
-// The aircraft, which can bank only once EXEC is pressed, begins to roll
+// The turns onto a direct leg without the performance data (every leg
+// planned at the plan's 250 kt). The aircraft, which can bank only once EXEC is pressed, begins to roll
 // there: the turn starts where that roll is half done, as the roll into a
 // fly-by turn is centred on its start, and ends on the course that leads on
 // to the fix. Laid from where EXEC was pressed, the turn alone was flown 0.20
@@ -149,31 +190,46 @@ DirectToSeen flyDirectTo(const DirectTo& d) {
 // 150 degrees the straight part left the turn's end with a corner, 2.5
 // degrees right of the line to the fix, and ended 1.3 NM beside it).
 TEST(DirectToTurnsFlight, TheTurnOntoADirectLegIsFlownOnItsPath) {
-    const TurnsFlightLevel low{8000, 250, 0, 0, 0}, lowWind{8000, 250, 0, 270, 20};
-    const TurnsFlightLevel high{35000, 266, 0.78, 0, 0}, highWind{35000, 266, 0.78, 270, 20};
-    const DirectTo rows[] = {
-        {"250 kt at 8000 ft, calm, 30 right", low, 30, 12, 0.15, 0.1},
-        {"250 kt at 8000 ft, calm, 90 left", low, -90, 14, 0.15, 0.1},
-        {"250 kt at 8000 ft, calm, 150 right", low, 150, 20, 0.15, 0.1},
-        {"250 kt at 8000 ft, 20 kt from the west, 30 right", lowWind, 30, 12, 0.15, 0.1},
-        {"250 kt at 8000 ft, 20 kt from the west, 90 left", lowWind, -90, 14, 0.15, 0.1},
-        {"250 kt at 8000 ft, 20 kt from the west, 150 right", lowWind, 150, 20, 0.15, 0.1},
-        {"M.78 at FL350, calm, 30 right", high, 30, 18, 0.15, 0.1},
-        {"M.78 at FL350, calm, 90 left", high, -90, 25, 0.15, 0.1},
-        {"M.78 at FL350, calm, 150 right", high, 150, 36, 0.15, 0.13},
-        {"M.78 at FL350, 20 kt from the west, 30 right", highWind, 30, 18, 0.15, 0.1},
-        {"M.78 at FL350, 20 kt from the west, 90 left", highWind, -90, 25, 0.15, 0.1},
-        {"M.78 at FL350, 20 kt from the west, 150 right", highWind, 150, 36, 0.15, 0.13},
-    };
-    for (const DirectTo& d : rows) {
-        const DirectToSeen seen = flyDirectTo(d);
-        std::printf("[ flight   ] %s: outside %.3f, within 0.1 NM %.2f NM after the turn, %.3f off from 3 NM on, "
-                    "bank %.1f\n",
-                    d.name, seen.turn.outside, seen.turn.within, seen.turn.settled, seen.bankWorst);
+    for (const DirectTo& d : directToRows()) {
+        const DirectToSeen seen = flyDirectTo(d, false);
+        printSeen(d, seen);
         EXPECT_TRUE(seen.turn.lineReached) << d.name;
         EXPECT_TRUE(seen.turnKept) << d.name << ": the turn was laid again elsewhere";
-        EXPECT_LT(seen.turn.outside, d.outsideBound) << d.name << ": outside the direct leg's path";
+        EXPECT_LT(seen.turn.outside, 0.15) << d.name << ": outside the direct leg's path";
         EXPECT_LT(seen.turn.settled, d.straightBound) << d.name << ": off the straight part";
         EXPECT_LT(seen.bankWorst, 30 + 0.5) << d.name;
+    }
+}
+
+// The same with the performance data entered. The predictions plan the legs
+// at a speed of the cruise, 368 kt true at 8000 ft (CRZ ALT FL150, CI 45)
+// where the aircraft flies 283, and 425 at FL350 where it flies 450. A
+// direct leg's turn is flown from where the aircraft is, at the speed it is
+// brought to: laid for the planned speed it was 4.13 NM wide at 8000 ft
+// where 2.4 do, flown at 15 to 19 degrees of bank, and with 20 kt across
+// 0.12 NM outside on 150 degrees; at FL350 the 150 degree turn moved when
+// the fix added halfway round changed the predictions. The turn is laid for
+// the speed the aircraft is brought to when the direct-to is made, kept
+// with the leg as its track is, and its roll for the ground speed on the
+// present track, not the strongest tailwind of the turn (so laid, at FL350
+// with the wind across, the roll began early, ended a degree inside and the
+// arc's law let the aircraft drift 0.45 NM outside).
+TEST(DirectToTurnsFlight, WithThePerformanceDataTheTurnIsLaidForTheSpeedFlown) {
+    for (const DirectTo& d : directToRows()) {
+        const DirectToSeen seen = flyDirectTo(d, true);
+        printSeen(d, seen);
+        EXPECT_TRUE(seen.turn.lineReached) << d.name;
+        EXPECT_TRUE(seen.turnKept) << d.name << ": the turn was laid again elsewhere";
+        EXPECT_LT(seen.turn.outside, d.straightBound) << d.name << ": outside the direct leg's path";
+        // Within 0.1 NM of the straight part from its start (its first tenth
+        // of a mile, where the roll out ends, aside).
+        EXPECT_LT(seen.turn.within, 0.1) << d.name << ": more than 0.1 NM off the straight part after the turn";
+        EXPECT_LT(seen.turn.settled, d.straightBound) << d.name << ": off the straight part";
+        EXPECT_LT(seen.bankWorst, 30 + 0.5) << d.name;
+        // Below 10000 ft the turn law banks 27.6 degrees: laid for the speed
+        // flown the turn takes most of it.
+        if (d.level.feet < 10000) {
+            EXPECT_GT(seen.bankWorst, 24.0) << d.name << ": laid wider than flown";
+        }
     }
 }

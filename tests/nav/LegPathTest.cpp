@@ -56,6 +56,13 @@ FlightPlanLeg& addDirect(Chain& c, const std::string& ident, double course, doub
 // 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
 // radius rolled into at rollRate (0: no autopilot) and the roll loop's half
 // second.
+// The first turning piece of a path (its size when there is none).
+std::size_t firstTurn(const std::vector<PathSegment>& path) {
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    return turn;
+}
+
 struct AircraftOnFirstLeg {
     FakePlanServices services;
     Chain c;
@@ -950,6 +957,97 @@ TEST(LegPath, ADirectLegTurnsFromWhereTheRollIsHalfDoneOntoTheCourseToItsFix) {
             EXPECT_NEAR(gcDistance(again.endLatitude, again.endLongitude, path[k].endLatitude, path[k].endLongitude),
                         0, 1e-9) << which << ", piece " << k;
         }
+    }
+}
+
+// With the performance data the predictions plan a leg at a speed of the
+// cruise (368 kt true at 8000 ft on the fixture route, flown at 283): a
+// direct leg's turn laid for it was half again as wide as needed, flown at
+// 15 degrees of bank. The turn is flown from where the aircraft is, at the
+// speed it is brought to when the direct-to is made: that speed is kept with
+// the leg, as its track is, and the turn stays where it was laid when the
+// speed changes. A leg saved before it was kept, or whose block holds what
+// cannot be a speed, is laid for the speed the aircraft is brought to now; a
+// direct leg made on the ground keeps the planned speed.
+TEST(LegPath, ADirectLegsTurnIsLaidForTheSpeedTheAircraftIsBroughtTo) {
+    AircraftOnFirstLeg aircraft(5.0, "A");
+    FakePlanServices& services = aircraft.services;
+    services.turnLaw = nullptr;  // the autopilot's: 30 degrees, the radius follows the speed
+    services.perfComplete = true;
+    services.flying = true;
+    services.flownTrueAirspeed = 250;
+    services.flownBankLimit = 30;
+    Chain& c = aircraft.c;
+    const Waypoint b = fixFrom("B", aircraft.ppos, 90, 20);
+    c.plan.legs.push_back(leg(b));
+    c.plan.recomputeGeometry();
+    ASSERT_TRUE(c.plan.directTo(b));
+    ASSERT_EQ(idents(c.plan), "B");
+    EXPECT_EQ(c.plan.legs[0].holding.directToSpeed, 250) << "the speed brought to, kept";
+    constexpr double PLANNED = 400;
+
+    struct Row {
+        const char* what;
+        double broughtTo;         // kt true, now
+        bool flying;
+        int kept;                 // the block's speed; -1 as made
+        double laidFor;           // kt true
+    } rows[] = {
+        {"as made", 250, true, -1, 250},
+        {"brought to 320 since", 320, true, -1, 250},
+        {"saved before the speed was kept", 320, true, 0, 320},
+        {"a block holding no speed", 320, true, 60000, 320},
+        {"made on the ground", 0, false, 0, PLANNED},
+    };
+    for (const Row& r : rows) {
+        FlightPlanLeg& direct = c.plan.legs[0];
+        if (r.kept >= 0) direct.holding.directToSpeed = std::uint16_t(r.kept);
+        direct.speed = PLANNED;  // as the predictions plan it
+        services.flownTrueAirspeed = r.broughtTo;
+        services.flying = r.flying;
+        c.plan.recomputeGeometry();
+        const std::vector<PathSegment>& path = c.plan.legs[0].path;
+        const std::size_t turn = firstTurn(path);
+        ASSERT_LT(turn + 1, path.size()) << r.what;
+        EXPECT_NEAR(bankForTurn(r.laidFor, path[turn].radius), 30, 0.05) << r.what << ": laid for " << r.laidFor;
+        // The roll into it is flown at the same speed.
+        ASSERT_EQ(turn, 1u) << r.what;
+        EXPECT_NEAR(segmentLength(path[0]), rollInDistance(r.laidFor, 30, 5, START_TURN_ROLL_LAG), 0.002) << r.what;
+    }
+}
+
+// The turn after a fly-over fix is flown from the fix, at the speed the
+// aircraft is brought to: laid so once the aircraft flies to that fix (and
+// after it has passed it); farther ahead it is foreseen at the leg's planned
+// speed.
+TEST(LegPath, TheTurnAfterAFlyOverFixIsLaidForTheSpeedFlownOnceItIsTheActiveFix) {
+    FakePlanServices services;
+    services.perfComplete = true;
+    services.flying = true;
+    services.flownTrueAirspeed = 250;
+    services.flownBankLimit = 30;
+    Chain c;
+    c.add("A", 0, 30);
+    c.add("O", 0, 30).trmLeg.flyOver = 1;
+    c.add("B", 90, 30);
+    constexpr double PLANNED = 400;
+    const struct Row {
+        const char* what;
+        int active;
+        double laidFor;
+    } rows[] = {
+        {"O farther ahead", 0, PLANNED},
+        {"flying to O", 1, 250},
+        {"O passed", 2, 250},
+    };
+    for (const Row& r : rows) {
+        c.plan.activeLegIndex = r.active;
+        for (FlightPlanLeg& l : c.plan.legs) l.speed = PLANNED;
+        c.plan.recomputeGeometry();
+        const std::vector<PathSegment>& path = c.plan.legs[2].path;
+        const std::size_t turn = firstTurn(path);
+        ASSERT_LT(turn + 1, path.size()) << r.what;
+        EXPECT_NEAR(bankForTurn(r.laidFor, path[turn].radius), 30, 0.05) << r.what << ": laid for " << r.laidFor;
     }
 }
 

@@ -116,6 +116,7 @@ public:
         bankLimit = flownBankLimit;
         return flownTrueAirspeed > 0 && flownBankLimit > 0;
     }
+    double lnavBankLimitNow(double, double) override { return flownBankLimit; }
     double lnavArcBankLimit(double, double) override { return arcBankLimit; }
 
     // The messages posted with the given text.
