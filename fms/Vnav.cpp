@@ -32,6 +32,7 @@ constexpr double UNACHIEVABLE_ANGLE = 7.1;    // degrees
 constexpr double ACHIEVABLE_ANGLE = 6.9;
 constexpr double UNACHIEVABLE_MIN_DISTANCE = 1.0;  // NM
 constexpr double LEVEL_OFF_MINIMUM = 150.0;  // ft: the autopilot's capture range is never less
+constexpr double MCP_WELL_ABOVE = 250.0;     // ft above the MCP altitude: on the approach, captured in any mode
 
 const char* const MSG_VNAV_DISCONNECT = "VNAV DISCONNECT";
 const char* const MSG_RESET_MCP_ALT = "RESET MCP ALT";
@@ -345,7 +346,14 @@ void Fms::vnavPathDescentPhase(VnavTick& t, std::int32_t target) {
             if (!captured && target <= t.mcp) {
                 const bool mcpJustSet =
                     autopilot && elapsedMs(g_aircraft->getTime(), autopilot->mcpAltitudeChangeTime) < 1500;
-                if (t.altitude >= t.mcp + 250.0 || mcpJustSet) captured = vnavWithinCapture(t.mcp);
+                // VNAV levels off at an MCP altitude below the aircraft on
+                // the approach too. Captured only while 250 ft or more above
+                // it, it was passed wherever the capture range reaches less
+                // far: on a path below 1500 fpm, and where a new target came
+                // with the aircraft less than 250 ft above it.
+                const bool mcpBelowInVnav = t.pitchAtStart == PITCH_VNAV && t.altitude > t.mcp;
+                if (mcpBelowInVnav || t.altitude >= t.mcp + MCP_WELL_ABOVE || mcpJustSet)
+                    captured = vnavWithinCapture(t.mcp);
             }
         }
         if (captured) vnavCaptured(t, std::int32_t(t.mcp) / 100 <= target / 100);

@@ -33,6 +33,7 @@ const AirwayFix KAT{"KAT", {47.059144, 7.907842}};
 const AirwayFix MUDEK{"MUDEK", {47.585191, 8.405287}};
 const AirwayFix SOVIL{"SOVIL", {47.985986, 8.792467}};
 const AirwayFix LARIK{"LARIK", {48.241046, 8.978134}};
+const AirwayFix OSMAN{"OSMAN", {48.422377, 9.105047}};
 constexpr double ARRIVAL_CRUISE_FT = 22000;
 constexpr double ARRIVAL_CRUISE_KT = 290;
 constexpr int ARRIVAL_MCP_FT = 10000;  // cleared to LARIK's altitude, as the whole flight is
@@ -44,16 +45,26 @@ GeoPoint shortOfFix(const AirwayFix& from, const AirwayFix& to, double nm) {
     return host::travel(to.at, host::courseDeg(to.at, from.at), nm);
 }
 
-// logic734 level at FL220 and 290 kt on UY300, `before` NM short of `to`
-// on the airway from `from`, CMD A and FD 1 on, the A/T armed, in a wind
-// from 330 at 12 kt (the whole flight's world, with its learned performance
-// file). The crew loads the company route XVEN-XTAL with the STAR SOV1B and
-// ILS 05, completes PERF INIT with FL220, goes direct to `to`, sets the MCP
-// altitude to 10000 ft and engages LNAV and VNAV.
+// Where the arrival begins: level at the cruise altitude and speed.
+struct ArrivalStart {
+    double feet = ARRIVAL_CRUISE_FT;
+    double knots = ARRIVAL_CRUISE_KT;
+    int mcpFeet = ARRIVAL_MCP_FT;
+    std::string cruise = "FL220";  // PERF INIT's CRZ ALT, as typed
+    std::string crewFirst;         // scenario lines before LNAV and VNAV
+};
+
+// logic734 level at FL220 and 290 kt (or as `start` says) on UY300, `before`
+// NM short of `to` on the airway from `from`, CMD A and FD 1 on, the A/T
+// armed, in a wind from 330 at 12 kt (the whole flight's world, with its
+// learned performance file). The crew loads the company route XVEN-XTAL with
+// the STAR SOV1B and ILS 05, completes PERF INIT with its cruise altitude
+// (the start's), goes direct to `to`, sets the MCP altitude (10000 ft) and
+// engages LNAV and VNAV.
 class ArrivalFlight : public EngagedBed {
 public:
-    ArrivalFlight(const AirwayFix& from, const AirwayFix& to, double before)
-        : EngagedBed({ARRIVAL_CRUISE_KT, ARRIVAL_CRUISE_FT, host::courseDeg(shortOfFix(from, to, before), to.at)}, true,
+    ArrivalFlight(const AirwayFix& from, const AirwayFix& to, double before, const ArrivalStart& start = {})
+        : EngagedBed({start.knots, start.feet, host::courseDeg(shortOfFix(from, to, before), to.at)}, true,
                      {{"IRS/enableDrift", "0"}},
                      [&](TestBed& b) {
                          b.sim().world().flight.state.position = shortOfFix(from, to, before);
@@ -66,20 +77,23 @@ public:
         std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
         char mcp[96];
         std::snprintf(mcp, sizeof mcp, "call autopilot adjustAltitude %d\ncall autopilot adjustIas %d\n",
-                      ARRIVAL_MCP_FT - int(ap->mcpAltitude), int(ARRIVAL_CRUISE_KT - ap->mcpIas));
+                      start.mcpFeet - int(ap->mcpAltitude), int(start.knots - ap->mcpIas));
         cdu("wind 330 12\n"
             "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key INIT_REF\nrun 0.2\ncdu type " +
             std::string(zfw) +
-            "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\ncdu type FL220\ncdu key 1R\nrun 0.2\n"
+            "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\ncdu type " +
+            start.cruise + "\ncdu key 1R\nrun 0.2\n"
             "cdu key EXEC\nrun 0.2\n"
             "cdu key LEGS\nrun 0.2\ncdu type " +
-            std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + mcp +
+            std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + mcp + start.crewFirst +
             "call autopilot pressLnav\nrun 0.05\ncall autopilot pressVnav\nrun 1\n"
             "expect call autopilot getRollMode 3\nexpect call autopilot getPitchMode 6\n");
         EXPECT_EQ(activeIdent(), to.ident);
-        EXPECT_NE(legIdents().find("SOVIL LARIK OSMAN"), std::string::npos) << legIdents();
+        const bool onTheStar = to.ident != std::string("OSMAN");
+        EXPECT_NE(legIdents().find(onTheStar ? "SOVIL LARIK OSMAN" : "OSMAN TALIF RW05"), std::string::npos)
+            << legIdents();
     }
 
     // Runs scenario lines on the bed; their failures are the test's.
@@ -420,4 +434,79 @@ TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
     EXPECT_LE(bounds.mostSwings, PathDescentBounds::MAX_SWINGS) << bounds.report();
     EXPECT_FALSE(disconnected);
     EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
+}
+
+// VNAV on the approach's legs past LARIK (level, CRZ ALT as high, some NM
+// before OSMAN; ALT HOLD, then LNAV and VNAV), the MCP altitude between the
+// aircraft and the path's next altitude, cleared before the descent or
+// turned in it: VNAV levels off there (ALT ACQ, RESET MCP ALT) as the
+// capture does off the approach. On the approach it was captured only
+// while 250 ft or more above it, and at the path's 1000 to 1500 fpm the
+// capture range reaches less far: VNAV went on through it to the path's
+// altitude and climbed back on thrust. Where OSMAN's level stretch at 5000
+// ft (the MCP's) ended with the aircraft still above it, TALIF's 4000 ft
+// came 200 to 250 ft above it, too high for the new target's disconnect
+// and too low for the capture: VNAV went down to 4160 ft.
+TEST(VnavArrivalFlight, AnMcpAltitudeAboveTheApproachsPathIsNotPassed) {
+    struct Clearance {
+        const char* what;
+        double feet, knots, beforeOsman;  // where the descent begins
+        int mcpFeet;
+        double turnedPassing;  // ft: turned while descending through this (0: never)
+        int turnedTo;
+        bool newTargetAbove;  // TALIF's altitude comes with the aircraft above the MCP's
+    };
+    const Clearance clearances[] = {
+        {"cleared to 6000 ft", 7000, 240, 8, 6000, 0, 0, false},
+        {"cleared to 5500 ft", 7000, 240, 8, 5500, 0, 0, false},
+        {"turned to 5800 ft passing 6100 ft", 7000, 240, 8, 5000, 6100, 5800, false},
+        {"cleared to 5000 ft, high on the path", 7320, 250, 3, 5000, 0, 0, true},
+    };
+    for (const Clearance& c : clearances) {
+        ArrivalStart start;
+        start.feet = c.feet;
+        start.knots = c.knots;
+        start.cruise = std::to_string(int(c.feet));
+        start.mcpFeet = c.mcpFeet;
+        start.crewFirst = "call autopilot pressAltHold\nrun 1\n";
+        ArrivalFlight b(LARIK, OSMAN, c.beforeOsman, start);
+        int mcp = c.mcpFeet;
+        double leftAt = 0, leftFpm = 0, lowest = 1e9, levelFor = 0, newTargetAt = 0;
+        int leftFor = PITCH_VNAV, target = b.fms.actVnav.targetAltitude;
+        bool resetShown = false;
+        b.flyUntil(
+            400, [&] { return levelFor >= 30; },
+            [&] {
+                const double feet = b.altitude();
+                if (c.turnedTo != 0 && mcp != c.turnedTo && feet < c.turnedPassing) {
+                    b.ap->adjustAltitude(c.turnedTo - mcp);
+                    mcp = c.turnedTo;
+                }
+                if (leftFor == PITCH_VNAV && b.ap->pitchMode != PITCH_VNAV) {
+                    leftFor = b.ap->pitchMode;
+                    leftAt = feet;
+                    leftFpm = irs1VerticalSpeed(b.aircraft);
+                }
+                if (leftFor == PITCH_VNAV && b.fms.actVnav.targetAltitude != target) {
+                    target = b.fms.actVnav.targetAltitude;
+                    newTargetAt = feet;
+                }
+                lowest = std::min(lowest, feet);
+                resetShown |= b.messageSeen("RESET MCP ALT");
+                levelFor = b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED ? levelFor + 0.05 : 0;
+            });
+        std::printf("%s: VNAV left for pitch mode %d at %.0f ft, %.0f fpm (its last new target at %.0f ft); lowest "
+                    "%.0f ft, at %.0f ft at the end\n",
+                    c.what, leftFor, leftAt, leftFpm, newTargetAt, lowest, b.altitude());
+        EXPECT_EQ(leftFor, PITCH_ALT_ACQ) << c.what;
+        EXPECT_GE(lowest, mcp - 100) << c.what << ": the MCP altitude passed";
+        // Held there, ALT HOLD slowing down to the speed VNAV last asked.
+        EXPECT_GE(levelFor, 30) << c.what << ": not held at the MCP altitude";
+        EXPECT_EQ(b.ap->targetAltitude, float(mcp)) << c.what;
+        EXPECT_NEAR(b.altitude(), mcp, 100) << c.what;
+        EXPECT_TRUE(resetShown) << c.what;
+        if (c.newTargetAbove) {
+            EXPECT_GT(newTargetAt, mcp) << c.what;
+        }
+    }
 }
