@@ -39,14 +39,16 @@ double lengthOfLegs(const FlightPlan& plan, int first, int last) {  // legs firs
 
 bool carriesSpeedConstraint(const VnavRecord& v) { return v.speedValid && v.speed > 0; }
 
-// The speed of the last descent speed constraint passed before leg i, kt (0:
-// none). It holds on past the next constrained fix until that one's own
-// deceleration begins; a climb leg's constraint is no descent's.
+// The speed of the last speed constraint passed before leg i, kt (0: none).
+// It holds on past the next constrained fix until that one's own
+// deceleration begins; a climb leg's constraint is no descent's, but a
+// cruise leg's is (an approach's first fix reached level, as after a
+// go-around: the approach's speed is not left for the schedule's beyond it).
 std::int32_t passedDescentSpeedConstraint(const FlightPlan& plan, int i) {
     for (int j = std::min(i, plan.legCount()) - 1; j >= 0; --j) {
         const VnavRecord& v = plan.legs[j].vnav;
         if (!carriesSpeedConstraint(v)) continue;
-        return v.predictedPhase == ALTITUDE_PHASE_DESCENT ? v.speed : 0;
+        return v.predictedPhase != ALTITUDE_PHASE_CLIMB ? v.speed : 0;
     }
     return 0;
 }
@@ -296,9 +298,14 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     }
 
     const bool speedConstraint = carriesSpeedConstraint(leg.vnav);
-    if (speedConstraint &&
-        (phase == CLIMB || (phase == CRUISE && leg.cruiseFlag) ||
-         (phase == DESCENT && leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue))) {
+    const bool decelerating = leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue;
+    // A leg's constraint holds where the predictions flew the leg at it: a
+    // cruise leg's in the descent too, and a descent leg's from its
+    // deceleration on in the cruise too. The phase the aircraft is in need
+    // not be the leg's: after a go-around the missed approach's altitude
+    // is a cruise, and the approach chosen again may lie in it or beyond
+    // a top of descent the aircraft has yet to reach or has passed early.
+    if (speedConstraint && (phase == CLIMB || leg.cruiseFlag || decelerating)) {
         v = leg.vnav.speed;
         r.targetIsCas = 1;
         r.targetIsMach = 0;

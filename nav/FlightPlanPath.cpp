@@ -792,6 +792,15 @@ PathSegment arcAbout(double centreLatitude, double centreLongitude, double start
 
 void FlightPlan::buildHoldPath(int entry) {
     FlightPlanLeg& leg = entryLeg(entry);
+    // The entry is the one for the course the aircraft arrives on, that of
+    // the path just laid to the fix: a turn before the fix may leave its
+    // straight part well off the line from the leg's start (the one flown).
+    if (entry > 0 && geometryList[entry] != activeLegIndex) {
+        const FlightPlanLeg& previous = entryLeg(entry - 1);
+        if (previous.isRegularLeg())
+            leg.holding.placeEntry(leg.wpt.latitude, leg.wpt.longitude,
+                                   leg.holding.entryFor(arrivalCourse(previous, leg.wpt)));
+    }
     const HoldRecord& h = leg.holding;
     std::int32_t direction = h.rightTurns ? TURN_RIGHT : TURN_LEFT;
     leg.path.clear();

@@ -45,18 +45,27 @@ void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double
     start.project(q, radius, centre2Latitude, centre2Longitude);
     start.project(q, 2 * radius, cornerLatitude[3], cornerLongitude[3]);
 
-    double u = right ? headingDelta(static_cast<float>(arrivalCourse), static_cast<float>(inboundCourse))
-                     : headingDelta(static_cast<float>(inboundCourse), static_cast<float>(arrivalCourse));
-    if (std::fabs(u) <= 90.0) {
-        entry = 0;
-    } else if (u < -90.0) {
-        entry = 1;  // teardrop
+    placeEntry(fixLatitude, fixLongitude, entryFor(arrivalCourse));
+}
+
+std::int32_t HoldRecord::entryFor(double arrivalCourse) const {
+    double u = rightTurns != 0
+                   ? headingDelta(static_cast<float>(arrivalCourse), static_cast<float>(inboundCourse))
+                   : headingDelta(static_cast<float>(inboundCourse), static_cast<float>(arrivalCourse));
+    if (std::fabs(u) <= 90.0) return 0;  // direct
+    return u < -90.0 ? 1 : 2;            // teardrop, parallel
+}
+
+void HoldRecord::placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind) {
+    entry = kind;
+    const bool right = rightTurns != 0;
+    GcNav fix(fixLatitude, fixLongitude);
+    if (kind == 1) {
         entryPointALatitude = fixLatitude;
         entryPointALongitude = fixLongitude;
         fix.project(normalize360(inboundCourse + (right ? 150.0 : -150.0)), speed / 60.0, entryPointBLatitude,
                     entryPointBLongitude);
-    } else {
-        entry = 2;  // parallel
+    } else if (kind == 2) {
         fix.project(normalize360(inboundCourse + (right ? -90.0 : 90.0)), 1.0, entryPointALatitude,
                     entryPointALongitude);
         GcNav(entryPointALatitude, entryPointALongitude)

@@ -58,6 +58,10 @@ struct HoldRecord {
     void keepDirectToSpeed(double trueAirspeed);
     // The racetrack at the fix and the entry for a given arrival course (true).
     void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse);
+    // The entry for an arrival course (true): 0 direct, 1 teardrop, 2 parallel.
+    std::int32_t entryFor(double arrivalCourse) const;
+    // That entry and its path's ends (a direct entry has none) at the fix.
+    void placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind);
 
     bool operator==(const HoldRecord&) const = default;
 };

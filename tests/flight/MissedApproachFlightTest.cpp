@@ -107,6 +107,122 @@ public:
     Fms& fms;
 };
 
+// The flaps the crew flies the second approach with: the go-around's 15 kept,
+// or 5 selected once VNAV is engaged in the missed approach's climb.
+struct CrewFlaps {
+    const char* name;
+    const char* selected;  // scenario lines, empty to keep 15
+};
+constexpr CrewFlaps CREW_FLAPS[] = {{"15", ""}, {"5", "event 65698 6144\n"}};
+
+// The go-around with the MCP at the hold's 5000 ft, and the crew's flaps.
+void goAroundWith(ApproachBed& b, const CrewFlaps& flaps) {
+    b.goAround(5000);
+    b.run(flaps.selected);
+}
+
+// The second approach from OSMAN on, in LNAV and VNAV: over OSMAN and round
+// onto the final course (the course-to-fix leg to TALIF, about 170 degrees
+// from the way in), APP armed once LNAV has the aircraft on it (at the
+// latest 3 NM before TALIF), the localizer and the glide slope, then the
+// landing as the whole flight's: the gear down, CMD B, the missed approach's
+// altitude, flaps 15, 25 and 30 at VREF + 5, the speed brake armed.
+struct SecondApproach {
+    bool engaged = true;     // LNAV and VNAV from OSMAN to the localizer and the glide slope
+    // VNAV's target above the approach's 150 kt, or above the manoeuvring
+    // speed of the flaps when that is higher, from 6 NM before OSMAN to the
+    // glide slope, kt at most (not out of a hold, flown at its own speed).
+    double targetAbove = 0;
+    bool rolledOut = false;  // the turn onto the final course ended (the track within 45 degrees of it)
+    double rolledOutOff = 0;  // NM off the final course there
+    double toWithin = 0;      // NM flown from there until within 0.1 NM of it for good
+    double beyond = 0;        // NM beyond it, on the far side from the roll-out, at most
+    bool localizer = false, glideSlope = false, flare = false;
+    double touchdown = std::nan("");  // ft past the threshold
+    double runwayLength = 0;          // ft
+};
+
+SecondApproach flyTheSecondApproach(ApproachBed& b) {
+    SecondApproach a;
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const auto watchTheTarget = [&] {
+        const double slowest = std::max(150.0, std::trunc(double(b.fms.adc->manoeuvreSpeed)));
+        a.targetAbove = std::max(a.targetAbove, b.fms.actVnav.targetCas - slowest);
+    };
+    b.flyUntil(900, [&] { return !b.activeIs("OSMAN"); }, [&] {
+        if (host::distanceNm(b.here(), OSMAN) < 6 && b.ap->mcpAltitude > 4000) b.ap->setMcpAltitude(4000);
+        a.engaged = a.engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV;
+        if (host::distanceNm(b.here(), OSMAN) < 6 && !plan.legs[plan.activeLegIndex].isHold()) watchTheTarget();
+    });
+    const bool fromTheHold = plan.activeLegIndex > 0 && plan.legs[plan.activeLegIndex - 1].isHold();
+    if (!b.activeIs("TALIF")) return a;
+    const FlightPlanLeg& final = plan.legs[plan.activeLegIndex];
+    const GeoPoint from{final.src.latitude, final.src.longitude}, talif{final.wpt.latitude, final.wpt.longitude};
+    const double course = host::courseDeg(from, talif);
+    double side = 0, flown = 0;
+    GeoPoint last = b.here();
+    b.flyUntil(900, [&] { return b.ap->armedRollMode == ARMED_VOR_LOC || b.ap->rollMode == ROLL_VOR_LOC; }, [&] {
+        const WorldLinePosition x = worldOnLine(from, talif, b.here());
+        const double trackError = headingDelta(float(course), float(b.world().flight.state.track));
+        a.engaged = a.engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV;
+        if (!a.rolledOut && std::fabs(trackError) < 45) {
+            a.rolledOut = true;
+            a.rolledOutOff = std::fabs(x.crossTrack);
+            side = x.crossTrack >= 0 ? 1 : -1;
+        }
+        if (a.rolledOut) {
+            flown += host::distanceNm(last, b.here());
+            if (std::fabs(x.crossTrack) > 0.1) a.toWithin = flown;
+            if (x.crossTrack * side < 0) a.beyond = std::max(a.beyond, std::fabs(x.crossTrack));
+        }
+        last = b.here();
+        if (!fromTheHold) watchTheTarget();
+        const bool established = a.rolledOut && std::fabs(x.crossTrack) < 0.1 && std::fabs(trackError) < 5;
+        if (established || x.alongTrack > host::distanceNm(from, talif) - 3) b.ap->pressApp();
+    });
+    b.flyUntil(600, [&] { return b.ap->pitchMode == PITCH_GS; }, [&] {
+        a.engaged = a.engaged && (b.ap->rollMode == ROLL_LNAV || b.ap->rollMode == ROLL_VOR_LOC) &&
+                    (b.ap->pitchMode == PITCH_VNAV || b.ap->pitchMode == PITCH_GS);
+        if (!fromTheHold && b.ap->pitchMode == PITCH_VNAV) watchTheTarget();
+    });
+    a.localizer = b.ap->rollMode == ROLL_VOR_LOC;
+    a.glideSlope = b.ap->pitchMode == PITCH_GS;
+    if (!a.localizer || !a.glideSlope) return a;
+    b.run("call mechanisation sendGearDownEvent\ncall autopilot setApB 1\nevent 65698 10239\n"
+          "call autopilot adjustAltitude -1000\ncall autopilot adjustIas -400\ncall autopilot adjustIas 45\n"
+          "wait flight ias < 175 120\nevent 65698 12287\ncall autopilot adjustIas -18\n"
+          "wait flight ias < 165 120\nevent 65698 14335\nevent 66066\n");
+    const host::FlightState& s = b.world().flight.state;
+    b.flyUntil(600, [&] { return s.touchedDown; }, [&] { a.flare = a.flare || b.ap->pitchMode == PITCH_FLARE; });
+    a.touchdown = b.world().touchdownDistance();
+    const host::Runway* runway = b.world().runways.nearest(s.touchdownPosition, s.touchdownHeading);
+    a.runwayLength = runway ? runway->length : 0;
+    return a;
+}
+
+// The second approach's bounds: LNAV and VNAV flew it until the localizer
+// and the glide slope took over, the turn over OSMAN onto the final course
+// ended on it as a capture from a large offset does (within 0.1 NM in at
+// most 8 NM flown, never more than 0.15 NM beyond it), and the aircraft
+// landed in the first third of the runway.
+void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::string& why) {
+    std::printf("[ flight   ] %s: VNAV's target %.0f kt above the approach's at most; rolled out %.2f NM off the "
+                "final course, within 0.1 NM %.2f NM on, %.3f NM beyond it at most; touchdown %.0f ft past the "
+                "threshold of %.0f\n",
+                why.c_str(), a.targetAbove, a.rolledOutOff, a.toWithin, a.beyond, a.touchdown, a.runwayLength);
+    EXPECT_TRUE(a.engaged) << why << ": LNAV and VNAV dropped";
+    EXPECT_LE(a.targetAbove, 0) << why << ": VNAV faster than the approach's speed";
+    EXPECT_TRUE(a.rolledOut) << why << ": never onto the final course";
+    EXPECT_LT(a.toWithin, 8) << why;
+    EXPECT_LT(a.beyond, 0.15) << why;
+    EXPECT_TRUE(a.localizer) << why << ": the localizer";
+    EXPECT_TRUE(a.glideSlope) << why << ": the glide slope";
+    EXPECT_TRUE(a.flare) << why << ": the flare";
+    EXPECT_GT(a.touchdown, 0) << why;
+    EXPECT_LT(a.touchdown, a.runwayLength / 3) << why << ": beyond the first third";
+    EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING")) << why;
+}
+
 }  // namespace
 
 // The ILS to 300 ft, then the go-around: the climb leg is ended by its
@@ -351,60 +467,65 @@ TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
 
 // After the go-around, in the left turn of the missed approach's direct leg
 // back to OSMAN, the crew chooses I05 again and executes it (MCP 5000 ft,
-// VNAV climbing to it, flaps 15). The approach's leg to OSMAN, laid from the
-// fix before it, took the place of the leg flown: 2.9 NM to the left of it
-// at once, LNAV dropped (NOT ON INTERCEPT HEADING) and the autopilot held its
+// VNAV climbing to it). The approach's leg to OSMAN, laid from the fix
+// before it, took the place of the leg flown: 2.9 NM to the left of it at
+// once, LNAV dropped (NOT ON INTERCEPT HEADING) and the autopilot held its
 // bank, circling. The leg flown stays, on its path from where the climb
 // ended, now the approach's with its 150 kt and 5000 ft at OSMAN, and its
 // turn keeps the radius it was begun with while VNAV slows to the 150 kt;
 // LNAV and VNAV fly on to OSMAN (the MCP at 4000 ft for the descent to
-// TALIF) and on to the approach beyond it.
+// TALIF), over it and round onto the final course to a landing. Beyond
+// OSMAN, reached level in the cruise of the missed approach, VNAV went back
+// to the flaps' limit speed, 205 kt with flaps 15 (OSMAN's 150 kt was a
+// cruise leg's, and held only on descent legs after it; with flaps 5, the
+// 240 kt below 10,000 ft): turned at the 20 degrees LNAV banks with flaps 15,
+// the aircraft came 3 NM off the final course still abeam OSMAN, and LNAV
+// dropped, circling.
 TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) {
-    ApproachBed b;
-    const FlightPlan& plan = b.fms.route.actFpl;
-    b.goAround(5000);
-    b.flyUntil(400, [&] { return b.activeIs("OSMAN") && b.world().flight.state.bank < -15; }, [] {});
-    ASSERT_TRUE(b.activeIs("OSMAN")) << "in the turn back to OSMAN";
-    const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
-    const int turnBack = plan.activeLegIndex;
-    std::size_t turn = 0;
-    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
-    ASSERT_LT(turn + 1, path.size());
+    for (const CrewFlaps& flaps : CREW_FLAPS) {
+        const std::string why = std::string("flaps ") + flaps.name;
+        ApproachBed b;
+        const FlightPlan& plan = b.fms.route.actFpl;
+        goAroundWith(b, flaps);
+        b.flyUntil(400, [&] { return b.activeIs("OSMAN") && b.world().flight.state.bank < -15; }, [] {});
+        ASSERT_TRUE(b.activeIs("OSMAN")) << why << ": in the turn back to OSMAN";
+        const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
+        const int turnBack = plan.activeLegIndex;
+        std::size_t turn = 0;
+        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        ASSERT_LT(turn + 1, path.size()) << why;
 
-    b.chooseTheApproachAgain();
-    ASSERT_TRUE(b.activeIs("OSMAN"));
-    EXPECT_EQ(plan.activeLegIndex, turnBack);
-    const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
-    EXPECT_EQ(leg.trmLeg.legType, LEG_DF) << "the missed approach's leg, not the approach's";
-    EXPECT_EQ(leg.trmLeg.procKind, PROC_FINAL_APPROACH);
-    EXPECT_EQ(leg.vnav.speed, 150) << "the approach's speed at OSMAN";
-    ASSERT_LT(plan.activeLegIndex + 1, plan.legCount());
-    EXPECT_EQ(plan.legs[plan.activeLegIndex + 1].wpt.ident, "TALIF");
+        b.chooseTheApproachAgain();
+        ASSERT_TRUE(b.activeIs("OSMAN")) << why;
+        EXPECT_EQ(plan.activeLegIndex, turnBack) << why;
+        const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+        EXPECT_EQ(leg.trmLeg.legType, LEG_DF) << why << ": the missed approach's leg, not the approach's";
+        EXPECT_EQ(leg.trmLeg.procKind, PROC_FINAL_APPROACH) << why;
+        EXPECT_EQ(leg.vnav.speed, 150) << why << ": the approach's speed at OSMAN";
+        ASSERT_LT(plan.activeLegIndex + 1, plan.legCount()) << why;
+        EXPECT_EQ(plan.legs[plan.activeLegIndex + 1].wpt.ident, "TALIF") << why;
 
-    // On to OSMAN on the path it was flying, in LNAV and VNAV.
-    TurnOntoLineWatch watch{path[turn], startOf(path[turn + 1]), OSMAN};
-    bool kept = true, engaged = true;
-    b.flyUntil(
-        600, [&] { return !b.activeIs("OSMAN"); },
-        [&] {
-            watch.see(b.here());
-            const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
-            kept = kept && (!b.activeIs("OSMAN") ||
-                            host::distanceNm(startOf(now[turn + 1]), startOf(path[turn + 1])) < 0.01);
-            engaged = engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV;
-            if (host::distanceNm(b.here(), OSMAN) < 6 && b.ap->mcpAltitude > 4000) b.ap->setMcpAltitude(4000);
-        });
-    ASSERT_TRUE(b.activeIs("TALIF")) << "OSMAN passed";
-    EXPECT_TRUE(kept) << "the path to OSMAN was laid again elsewhere";
-    EXPECT_TRUE(engaged) << "LNAV and VNAV flew the leg to OSMAN";
-    EXPECT_LT(watch.outside, 0.15) << "outside the path to OSMAN";
-    EXPECT_LT(watch.settled, 0.25) << "off the line to OSMAN from 3 NM on";
-    EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING"));
+        // On to OSMAN on the path it was flying, in LNAV and VNAV.
+        TurnOntoLineWatch watch{path[turn], startOf(path[turn + 1]), OSMAN};
+        bool kept = true;
+        b.flyUntil(
+            600, [&] { return host::distanceNm(b.here(), OSMAN) < 6; },
+            [&] {
+                watch.see(b.here());
+                const std::vector<PathSegment>& now = plan.legs[plan.activeLegIndex].path;
+                kept = kept && (!b.activeIs("OSMAN") ||
+                                host::distanceNm(startOf(now[turn + 1]), startOf(path[turn + 1])) < 0.01);
+            });
+        ASSERT_TRUE(b.activeIs("OSMAN")) << why;
+        EXPECT_TRUE(kept) << why << ": the path to OSMAN was laid again elsewhere";
+        EXPECT_LT(watch.outside, 0.15) << why << ": outside the path to OSMAN";
+        EXPECT_LT(watch.settled, 0.25) << why << ": off the line to OSMAN from 3 NM on";
+        std::printf("[ flight   ] chosen again in the turn back, %s: outside its path %.3f NM, off the line to OSMAN "
+                    "%.3f NM from 3 NM on\n",
+                    why.c_str(), watch.outside, watch.settled);
 
-    std::printf("[ flight   ] chosen again in the turn back: outside its path %.3f NM, off the line to OSMAN %.3f NM "
-                "from 3 NM on\n",
-                watch.outside, watch.settled);
-    EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+        expectLanded(b, flyTheSecondApproach(b), "chosen again in the turn back, " + why);
+    }
 }
 
 // The same in the missed approach's hold at OSMAN: I05 chosen again turned
@@ -412,53 +533,68 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
 // had no hold to leave: LNAV and VNAV dropped and the aircraft flew away
 // wings level. The hold stays, with its own altitude and speed, the
 // approach after it; EXIT HOLD takes the aircraft out over OSMAN onto the
-// final course, where the localizer and the glide slope are captured. The
-// crew has the flaps at 5 again once the missed approach is flown.
+// final course to a landing. The hold is entered as the aircraft arrives on
+// the missed approach's line back to OSMAN (on 215 degrees, its inbound
+// course 046): a teardrop. Chosen from the line's foreseen start instead, at
+// the end of the climb (228 degrees, 2 beyond the teardrop's bound), the
+// entry was a parallel one: with flaps 15, at the flaps' limit speed and
+// LNAV's 20 degrees, its turn back ended 1.3 NM beyond the inbound course
+// on about 135 degrees, and the aircraft turned on out to 3 NM, where LNAV
+// dropped, circling.
 TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) {
-    ApproachBed b;
-    const FlightPlan& plan = b.fms.route.actFpl;
-    b.goAround(5000);
-    const auto holding = [&] {
-        return plan.activeLegIndex < plan.legCount() && plan.legs[plan.activeLegIndex].isHold();
-    };
-    b.run("event 65698 6144\n");
-    b.flyUntil(900, [&] { return holding() && plan.legs[plan.activeLegIndex].holding.entered; }, [] {});
-    ASSERT_TRUE(holding()) << "in the missed approach's hold";
-    const HoldRecord hold = plan.legs[plan.activeLegIndex].holding;
-    ASSERT_TRUE(hold.entered);
+    for (const CrewFlaps& flaps : CREW_FLAPS) {
+        const std::string why = std::string("flaps ") + flaps.name;
+        ApproachBed b;
+        const FlightPlan& plan = b.fms.route.actFpl;
+        goAroundWith(b, flaps);
+        const auto holding = [&] {
+            return plan.activeLegIndex < plan.legCount() && plan.legs[plan.activeLegIndex].isHold();
+        };
+        bool lnav = true;
+        b.flyUntil(900, [&] { return holding() && plan.legs[plan.activeLegIndex].holding.entered; },
+                   [&] { lnav = lnav && b.ap->rollMode == ROLL_LNAV; });
+        ASSERT_TRUE(holding()) << why << ": in the missed approach's hold";
+        const HoldRecord hold = plan.legs[plan.activeLegIndex].holding;
+        ASSERT_TRUE(hold.entered) << why;
+        EXPECT_TRUE(lnav) << why << ": LNAV flew the hold's entry";
+        EXPECT_EQ(hold.entry, 1) << why << ": a teardrop entry";
 
-    b.chooseTheApproachAgain();
-    ASSERT_TRUE(holding()) << "the hold flown stays";
-    const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
-    EXPECT_EQ(leg.wpt.ident, "OSMAN");
-    EXPECT_EQ(leg.holding.inboundCourse, hold.inboundCourse);
-    EXPECT_TRUE(leg.holding.entered);
-    EXPECT_EQ(leg.vnav.altitude, 5000) << "the hold's own altitude";
-    ASSERT_LT(plan.activeLegIndex + 1, plan.legCount());
-    EXPECT_EQ(plan.legs[plan.activeLegIndex + 1].wpt.ident, "TALIF");
+        b.chooseTheApproachAgain();
+        ASSERT_TRUE(holding()) << why << ": the hold flown stays";
+        const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+        EXPECT_EQ(leg.wpt.ident, "OSMAN") << why;
+        EXPECT_EQ(leg.holding.inboundCourse, hold.inboundCourse) << why;
+        EXPECT_TRUE(leg.holding.entered) << why;
+        EXPECT_EQ(leg.vnav.altitude, 5000) << why << ": the hold's own altitude";
+        ASSERT_LT(plan.activeLegIndex + 1, plan.legCount()) << why;
+        EXPECT_EQ(plan.legs[plan.activeLegIndex + 1].wpt.ident, "TALIF") << why;
 
-    b.run("cdu key HOLD\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
-    EXPECT_TRUE(plan.legs[plan.activeLegIndex].holding.exitArmed);
-    b.ap->setMcpAltitude(4000);
-    bool engaged = true;
-    b.flyUntil(
-        600, [&] { return b.activeIs("TALIF"); },
-        [&] { engaged = engaged && b.ap->rollMode == ROLL_LNAV && b.ap->pitchMode == PITCH_VNAV; });
-    ASSERT_TRUE(b.activeIs("TALIF")) << "the hold left at OSMAN";
-    EXPECT_TRUE(engaged) << "LNAV and VNAV flew the hold to its exit";
-    EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING"));
+        b.run("cdu key HOLD\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        EXPECT_TRUE(plan.legs[plan.activeLegIndex].holding.exitArmed) << why;
+        b.ap->setMcpAltitude(4000);
+        expectLanded(b, flyTheSecondApproach(b), "chosen again in the hold, " + why);
+    }
+}
 
-    // APP armed on the final course: the localizer, then the glide slope.
-    b.ap->pressApp();
-    double widest = 0;
-    b.flyUntil(
-        600, [&] { return b.ap->pitchMode == PITCH_GS; },
-        [&] {
-            if (b.ap->rollMode == ROLL_LNAV) widest = std::max(widest, std::fabs(b.fms.lnavState.crossTrack));
-        });
-    std::printf("[ flight   ] chosen again in the hold: %.2f NM off the final course in LNAV at most\n", widest);
-    EXPECT_EQ(b.ap->rollMode, ROLL_VOR_LOC) << "the localizer captured";
-    EXPECT_EQ(b.ap->pitchMode, PITCH_GS) << "the glide slope captured";
+// DIRECT TO OSMAN in the go-around's climb at 2000 ft, then I05 chosen
+// again: the direct leg arrives at OSMAN on 215 degrees, the final course
+// leaves it on 048. The direct leg, which the predictions descend on, had
+// its 150 kt only from its deceleration point in the descent, and the
+// cruise at 5000 ft lasted to OSMAN: VNAV flew the flaps' limit speed there,
+// 205 kt with flaps 15, and the turn onto the final course ended 2.3 NM off
+// it instead of 1.3.
+TEST(MissedApproachFlight, TheApproachChosenAgainAfterDirectToOsmanIsFlownToALanding) {
+    for (const CrewFlaps& flaps : CREW_FLAPS) {
+        const std::string why = std::string("flaps ") + flaps.name;
+        ApproachBed b;
+        goAroundWith(b, flaps);
+        b.run("wait flight altitude > 2000 120\ncdu key DIR_INTC\nrun 0.2\ncdu type OSMAN\ncdu key 6L\nrun 0.2\n"
+              "cdu key EXEC\nrun 0.2\n");
+        ASSERT_TRUE(b.activeIs("OSMAN")) << why;
+        b.chooseTheApproachAgain();
+        ASSERT_TRUE(b.activeIs("OSMAN")) << why;
+        expectLanded(b, flyTheSecondApproach(b), "chosen again after DIRECT TO OSMAN, " + why);
+    }
 }
 
 // On one engine (engine 1 shut down on the approach, the APU's generator on

@@ -288,6 +288,62 @@ TEST_F(Vnav, TargetSpeedRestrictionAndApproachCap) {
     approachRef.reset();
 }
 
+// A leg's speed constraint holds where the predictions fly the leg at it,
+// whatever the phase VNAV is in: a cruise leg's in the descent too (T/D
+// reached early), a descent leg's from its deceleration point in the cruise
+// too (the cruise lasting beyond the predictions' T/D, as at a go-around's
+// missed-approach altitude); and one passed caps the constrained legs after
+// it unless it was a climb's. Cruise 280 kt, descent 260 kt, at 12000 ft;
+// the active leg's constraint 230 kt, or 245 after a leg's 230 kt.
+TEST_F(Vnav, LegSpeedConstraintsHoldWhereThePredictionsFlyThem) {
+    struct Row {
+        const char* what;
+        bool descent;         // the phase: descent, else cruise
+        bool cruiseLeg;       // the active leg is a cruise leg
+        double deceleration;  // NM before its fix its deceleration begins (0: none)
+        std::int32_t passed;  // the leg before: its 230 kt's predicted phase (-1: none)
+        int target;
+    };
+    const Row rows[] = {
+        {"a cruise leg in the cruise", false, true, 0, -1, 230},
+        {"a cruise leg in the descent", true, true, 0, -1, 230},
+        {"a descent leg in the cruise, past its deceleration point", false, false, 12, -1, 230},
+        {"a descent leg in the cruise, short of it", false, false, 8, -1, 280},
+        {"a descent leg in the descent, short of it", true, false, 8, -1, 260},
+        {"after a cruise leg's 230 kt", true, false, 8, ALTITUDE_PHASE_OTHER, 230},
+        {"after a descent leg's 230 kt", true, false, 8, ALTITUDE_PHASE_DESCENT, 230},
+        {"after a climb leg's 230 kt", true, false, 8, ALTITUDE_PHASE_CLIMB, 260},
+    };
+    adc.grossWeight = 100000;
+    adc.baroAltitude = 12000;
+    for (const Row& row : rows) {
+        PerfData& p = fms.actPerf;
+        if (row.descent) descending(p, false);
+        else cruising(p);
+        p.cruiseLimitedTarget.cas[0] = p.cruiseTarget.cas[0] = 280;
+        p.descentLimitedTarget.cas[0] = p.descentTarget.cas[0] = 260;
+        p.descentLimitedTarget.mach[0] = p.descentTarget.mach[0] = 0;
+        p.descentRestrictionSpeed = 0;
+        p.vnavSpeedLimit = 0;
+        FlightPlan& plan = act();
+        plan.activeLegIndex = 5;
+        FlightPlanLeg& leg = plan.legs[5];
+        leg.cruiseFlag = row.cruiseLeg;
+        leg.vnav.speedValid = 1;
+        leg.vnav.speed = row.passed < 0 ? 230 : 245;
+        leg.vnav.speedValue = row.deceleration;
+        leg.vnav.predictedPhase = row.cruiseLeg ? ALTITUDE_PHASE_OTHER : ALTITUDE_PHASE_DESCENT;
+        VnavRecord& before = plan.legs[4].vnav;
+        before.speedValid = row.passed >= 0;
+        before.speed = 230;
+        before.predictedPhase = row.passed;
+        fms.lnavState.distanceToGo = 10;
+        const VnavPath& r = run();
+        EXPECT_TRUE(r.targetIsCas) << row.what;
+        EXPECT_EQ(r.targetCas, row.target) << row.what;
+    }
+}
+
 // Path descent: the deviation from the path is clamped to 9999 ft, and
 // before T/D the path lies no higher than the cruise altitude.
 TEST_F(Vnav, PathDeviationClampAndCruiseCap) {

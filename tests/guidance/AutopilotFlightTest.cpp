@@ -331,14 +331,16 @@ TEST(AutopilotFlight, TogaTakeoffWithTheFlightDirector) {
 }
 
 // A VOR 20 nm ahead on the 090 course, intercepted at 30 degrees; then the
-// station goes off the air for 4.9 s and later for 5.2 s.
+// station goes off the air for 4.9 s and later for 5.2 s. The VOR is tuned by
+// hand, on the standby and transferred, as for the ILS above.
 TEST(AutopilotFlight, VorInterceptAndTheStationOffTheAir) {
     Engaged b({250, 8000, 60});
     Autopilot& ap = *b.ap;
     const ScenarioOutcome setup = runScenario(b.bed,
                                               "navaid vor VXY 113.90 47.0 8.0 0\n"
                                               "fly 8000 250 60 46.95 7.5\n"
-                                              "call radio1 adjustNavActiveFrequency 5 900\n");
+                                              "call radio1 adjustNavStandbyFrequency 5 900\n"
+                                              "call radio1 transferNavFrequencies\n");
     ASSERT_TRUE(setup.ok) << setup.error;
     b.aircraft->radio()->half1.setCourse(90);
     ap.setMcpAltitude(8000);

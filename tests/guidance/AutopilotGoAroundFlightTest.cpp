@@ -23,13 +23,18 @@ constexpr float kGoAroundAltitude = 3000;
 // level. The aircraft 14 nm out on the centreline at 2000 ft, below the glide
 // slope, in HDG SEL and ALT HOLD at 210 kt with APP armed; flown until the
 // glide slope is captured. The MCP altitude is then the go-around altitude.
+// The ILS is tuned as a crew tunes it, on the standby and transferred, which
+// takes both receivers from the FMS: left to it, they would be tuned to the
+// nearest DME at its next choice, two minutes on.
 struct OnTheGlideSlope : EngagedBed {
     OnTheGlideSlope() : EngagedBed({210, 2000, 90}) {
         const ScenarioOutcome setup = runScenario(bed,
                                                   "navaid ils IAPP 110.30 47.0 8.0 90 0\n"
                                                   "fly 2000 210 90 47.0 7.6579\n"
-                                                  "call radio1 adjustNavActiveFrequency 2 300\n"
-                                                  "call radio2 adjustNavActiveFrequency 2 300\n");
+                                                  "call radio1 adjustNavStandbyFrequency 2 300\n"
+                                                  "call radio1 transferNavFrequencies\n"
+                                                  "call radio2 adjustNavStandbyFrequency 2 300\n"
+                                                  "call radio2 transferNavFrequencies\n");
         EXPECT_TRUE(setup.ok) << setup.error;
         ap->setMcpIas(210);
         ap->setMcpAltitude(2000);

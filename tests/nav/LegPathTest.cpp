@@ -203,6 +203,44 @@ TEST(LegPath, HoldGeometry) {
     EXPECT_NEAR(gcCourse(50.0, 8.0, hold.centre1Latitude, hold.centre1Longitude), 0, 0.01);
 }
 
+// A hold is entered as the aircraft arrives at its fix: on the course of the
+// path laid to it, not on that of the line from the leg's start. A direct
+// leg's turn leaves its straight part well off that line: here 9 degrees
+// apart, one course each side of the teardrop's bound (the outbound course
+// 095). Once the hold is the leg flown its entry stays: the leg before, no
+// longer flown, is laid otherwise.
+TEST(LegPath, AHoldIsEnteredOnTheCourseItsFixIsReachedOn) {
+    FakePlanServices services;
+    services.track = 0;
+    Chain c;
+    const Waypoint a = c.add("A", 0, 30).wpt;
+    addDirect(c, "H", 90, 12, a);
+    FlightPlanLeg hold = leg(c.last, LEG_HM);
+    hold.holding.init();
+    hold.holding.inboundCourse = 275;
+    c.plan.legs.push_back(hold);
+    c.plan.recomputeGeometry();
+    const FlightPlanLeg& direct = c.plan.legs[1];
+    const HoldRecord& entered = c.plan.legs[2].holding;
+    ASSERT_FALSE(direct.path.empty());
+    const PathSegment& last = direct.path.back();
+    ASSERT_EQ(last.turnDirection, TURN_NONE);
+    const double arrival =
+        gcCourseAtFraction(last.startLatitude, last.startLongitude, last.endLatitude, last.endLongitude, 0.999);
+    ASSERT_NE(entered.entryFor(arrival), entered.entryFor(direct.course)) << "the courses straddle the bound";
+    EXPECT_EQ(entered.entry, entered.entryFor(arrival)) << "arriving on " << arrival;
+    EXPECT_EQ(entered.entry, 2) << "a parallel entry";
+
+    // The hold flown, the direct leg laid from another track.
+    c.plan.activeLegIndex = 2;
+    services.track = 90;
+    c.plan.recomputeGeometry();
+    EXPECT_EQ(c.plan.legs[2].holding.entry, 2) << "the entry flown stays";
+    c.plan.activeLegIndex = 1;
+    c.plan.recomputeGeometry();
+    EXPECT_EQ(c.plan.legs[2].holding.entry, 1) << "ahead, the hold is entered as the new path arrives";
+}
+
 TEST(LegPath, ProcedureTurnGeometry) {
     ProcedureTurnRecord turn;
     turn.init();
