@@ -28,7 +28,12 @@ void beforeStart(const Simulator& sim, const char* command) {
 std::string sqlPath(const std::string& file) {
     std::error_code ec;
     if (fs::path(file).is_absolute() || fs::exists(file, ec)) return file;
-    return std::string(HOST_DATA_DIR) + "/navdb/" + file;
+    const std::string bundled = std::string(HOST_DATA_DIR) + "/navdb/" + file;
+    if (fs::exists(bundled, ec)) return bundled;
+    // Both places named: a file kept beside the scenario is looked for from
+    // where simhost runs, not from the scenario's folder.
+    throw std::invalid_argument("navdb: " + file + " is neither in the folder simhost runs in (" +
+                                fs::current_path(ec).string() + ") nor in " + HOST_DATA_DIR + "/navdb");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host/world/SimEvents.h"
@@ -73,9 +74,15 @@ TEST(FlightWorld, NavdbAndVariationComeBeforeTheStart) {
     expectScenarioErrors({
         {"start\nnavdb flight.sql\n", "line 2: navdb comes before start"},
         {"start\nvariation 2\n", "line 2: variation comes before start"},
-        {"navdb no-such.sql\n", "line 1: cannot read "},
+        {"navdb /no-such.sql\n", "line 1: cannot read /no-such.sql"},
         {"variation 181\n", "line 1: variation takes -180 to 180 degrees"},
         {"variation\n", "line 1: usage: variation DEGREES"},
         {"navdb\n", "line 1: usage: navdb FILE"},
     });
+    // A file in neither place names both, the folder simhost runs in first.
+    TestBed bed;
+    const ScenarioOutcome o = runScenario(bed, "navdb no-such.sql\n");
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.error, "line 1: navdb: no-such.sql is neither in the folder simhost runs in (" +
+                           std::filesystem::current_path().string() + ") nor in " + HOST_DATA_DIR + "/navdb");
 }
