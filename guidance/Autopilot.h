@@ -261,6 +261,11 @@ public:
     // The vertical speed a go-around's pitch-up is heading for, for the
     // capture it may not wait for.
     TrendPredictor goAroundVsPredictor{3, 0.5};
+    // A go-around's climb handed to a capture, its own or VNAV's, of this MCP
+    // altitude (0 when none), and the most the A/T flies until level (kt; 0
+    // when it flies its target): the speed of the hand-over.
+    float goAroundCaptureAltitude = 0;
+    float goAroundSpeedLimit = 0;
 
     PiController rollRateController{2, 0, -5, 5};
     PiController pitchRateController{2, 0, -3, 3};
@@ -372,6 +377,11 @@ private:
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
+    void setGoAroundSpeed();
+    void handGoAroundToCapture(int oldPitchMode);
+    void updateGoAroundCapture();
+    bool flysGoAroundCapture(const VnavPathValues& path) const;
+    float goAroundSpeedCap(float target) const;
     void flyN1Engine(int engine, float target);
     float speedEnvelope(double target) const;
     void applyMcpKnobs(bool withCourse2);

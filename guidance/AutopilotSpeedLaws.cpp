@@ -197,7 +197,10 @@ void Autopilot::flyVnav() {
         if (speedPhase != wasSpeedPhase) pitchModeChangeTime = now();
     }
 
-    const double s = f.targetIsCas ? double(f.targetCas) : adcCasFromMachAt(f.targetMach, altitude);
+    // The go-around's capture keeps the go-around's speed.
+    const double s = flysGoAroundCapture(f) ? double(mcpIas)
+                     : f.targetIsCas        ? double(f.targetCas)
+                                            : adcCasFromMachAt(f.targetMach, altitude);
     setMcpIas(truncateToInt32(s));
 
     const bool decelerationSegment =
@@ -394,8 +397,7 @@ void Autopilot::flyGoAround() {
         return;
     }
     if (togaFlag1) {
-        if (machSelected) toggleIasMach();
-        setMcpIas(truncateToInt32(manoeuvreSpeedForFlaps(aircraft)));
+        setGoAroundSpeed();
         flySpeedOnPitch(mcpIas);
         return;
     }
@@ -404,6 +406,60 @@ void Autopilot::flyGoAround() {
     updatePitchCommandRateLimited(-15);
     setPitchCommandLimited(-15);
     driveElevator(cmdEngaged() && !onGround);
+}
+
+// The go-around's speed: the manoeuvring speed of the flaps as they are.
+void Autopilot::setGoAroundSpeed() {
+    if (machSelected) toggleIasMach();
+    setMcpIas(truncateToInt32(manoeuvreSpeedForFlaps(aircraft)));
+}
+
+// From 300 to 1000 ft above the field the missed approach altitude is
+// captured seconds after TO/GA, and whatever speed the aircraft gains while
+// it captures, the V/S law (its pitch moving in proportion to the climb rate
+// it is off by) partly turns into a climb: VNAV's speed, the flaps' limit 55
+// to 85 kt above, went 140 to 430 ft through the altitude, the go-around's
+// own, up to 30 kt above, up to 200 ft. So a go-around's climb handed to a
+// capture, its own or VNAV's, is captured without gaining speed and gains
+// the go-around's once level. The MCP shows the go-around's speed from the
+// hand-over, as the go-around's speed phase, cut short, would have set it;
+// VNAV keeps it while it captures or holds that altitude.
+void Autopilot::handGoAroundToCapture(int old) {
+    const bool fromGoAround = old == PITCH_GO_AROUND_CMD || old == PITCH_GO_AROUND;
+    if (fromGoAround && (pitchMode == PITCH_ALT_ACQ || pitchMode == PITCH_VNAV)) {
+        if (!togaFlag1) setGoAroundSpeed();
+        goAroundCaptureAltitude = mcpAltitude;
+        goAroundSpeedLimit = indicatedAirspeed(aircraft);
+    } else if (pitchMode != PITCH_ALT_ACQ && pitchMode != PITCH_VNAV && pitchMode != PITCH_NONE) {
+        // Level, or another mode; pitch mode 0 is VNAV's disconnect on its
+        // way to the capture.
+        goAroundCaptureAltitude = goAroundSpeedLimit = 0;
+    }
+}
+
+// Each tick after the vertical law: the hand-over ends with another MCP
+// altitude, VNAV gone on to another, or pitch mode 0 past the tick it came
+// in (VNAV's disconnect, captured again on the next); the speed limit once
+// level.
+void Autopilot::updateGoAroundCapture() {
+    if (goAroundCaptureAltitude == 0) return;
+    const bool dropped = pitchMode == PITCH_NONE && pitchModeChangeTime != now();
+    const bool vnavElsewhere = pitchMode == PITCH_VNAV && !flysGoAroundCapture(fmsVnavPath(aircraft));
+    if (dropped || vnavElsewhere || mcpAltitude != goAroundCaptureAltitude)
+        goAroundCaptureAltitude = goAroundSpeedLimit = 0;
+    else if (holdsAltitude())
+        goAroundSpeedLimit = 0;
+}
+
+// VNAV captures or holds the altitude a go-around's climb was handed to.
+bool Autopilot::flysGoAroundCapture(const VnavPathValues& f) const {
+    return goAroundCaptureAltitude != 0 && pitchMode == PITCH_VNAV &&
+           float(f.targetAltitude) == goAroundCaptureAltitude &&
+           (f.phase == VNAV_CAPTURE || f.phase == VNAV_LEVEL);
+}
+
+float Autopilot::goAroundSpeedCap(float target) const {
+    return goAroundSpeedLimit > 0 ? std::min(target, goAroundSpeedLimit) : target;
 }
 
 void Autopilot::flyGoAroundEngineOut() {
