@@ -261,11 +261,12 @@ public:
     // The vertical speed a go-around's pitch-up is heading for, for the
     // capture it may not wait for.
     TrendPredictor goAroundVsPredictor{3, 0.5};
-    // A go-around's climb handed to a capture, its own or VNAV's, of this MCP
-    // altitude (0 when none), and the most the A/T flies until level (kt; 0
-    // when it flies its target): the speed of the hand-over.
-    float goAroundCaptureAltitude = 0;
-    float goAroundSpeedLimit = 0;
+    // A go-around's climb handed to a capture, its own or VNAV's.
+    struct GoAroundCapture {
+        float altitude = 0;  // the MCP altitude captured; 0 when none
+        float speed = 0;     // the go-around's speed, on the MCP from the hand-over
+        float limit = 0;     // the most the A/T flies, kt (0 none): the hand-over's speed, rising once level
+    } goAroundCapture;
 
     PiController rollRateController{2, 0, -5, 5};
     PiController pitchRateController{2, 0, -3, 3};

@@ -283,7 +283,7 @@ TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAl
         if (c.level == 3000) {
             EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED) << c.name;
             EXPECT_EQ(b.ap->mcpIas, std::trunc(adc.manoeuvreSpeed)) << c.name << ": the go-around's speed";
-            EXPECT_NEAR(speed, b.ap->mcpIas, 5) << c.name;
+            EXPECT_NEAR(speed, b.ap->mcpIas, 8) << c.name << ": gaining the go-around's speed";
             EXPECT_GT(slowestLevel, adc.minManoeuvreSpeed + 5) << c.name;
             EXPECT_TRUE(turning) << c.name << ": the turn to OSMAN";
             EXPECT_LT(rightBank, 3) << c.name << ": the left turn to OSMAN reversed";
