@@ -268,6 +268,12 @@ public:
     // The vertical speed a go-around's pitch-up is heading for, for the
     // capture it may not wait for.
     TrendPredictor goAroundVsPredictor{3, 0.5};
+    // A go-around's climb handed to a capture, its own or VNAV's.
+    struct GoAroundCapture {
+        float altitude = 0;  // the MCP altitude captured; 0 when none
+        float speed = 0;     // the go-around's speed, on the MCP from the hand-over
+        float limit = 0;     // the most the A/T flies, kt (0 none): the hand-over's speed, rising once level
+    } goAroundCapture;
 
     PiController rollRateController{2, 0, -5, 5};
     PiController pitchRateController{2, 0, -3, 3};
@@ -385,6 +391,11 @@ private:
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
+    void setGoAroundSpeed();
+    void handGoAroundToCapture(int oldPitchMode);
+    void updateGoAroundCapture();
+    bool flysGoAroundCapture(const VnavPathValues& path) const;
+    float goAroundSpeedCap(float target) const;
     void flyN1Engine(int engine, float target);
     float speedEnvelope(double target) const;
     void applyMcpKnobs(bool withCourse2);

@@ -100,13 +100,15 @@ float Autopilot::speedEnvelope(double target) const {
 
 void Autopilot::flyMcpSpeed() {
     const auto lock = locked();
-    flySpeedOnThrust(speedEnvelope(mcpIas));
+    flySpeedOnThrust(speedEnvelope(goAroundSpeedCap(mcpIas)));
 }
 
 void Autopilot::flyFmcSpeed() {
     const auto lock = locked();
     const VnavPathValues f = fmsVnavPath(aircraft);
-    const double t = f.targetIsCas ? double(f.targetCas) : adcCasFromMachAt(f.targetMach, altitude);
+    const double t = flysGoAroundCapture(f) ? double(goAroundSpeedCap(mcpIas))
+                     : f.targetIsCas        ? double(f.targetCas)
+                                            : adcCasFromMachAt(f.targetMach, altitude);
     flySpeedOnThrust(speedEnvelope(t));
 }
 

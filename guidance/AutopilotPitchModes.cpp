@@ -210,6 +210,7 @@ void Autopilot::setPitchMode(int mode) {
         pitchModeChangeTime = now();
         lvlChgCasPredictor.lastInput = indicatedAirspeed(aircraft);
         vsPredictor.lastInput = irs1VerticalSpeed(aircraft);
+        handGoAroundToCapture(old);
     }
 
     // Two channels in CMD only on an approach, in the flare and in the

@@ -42,6 +42,11 @@ constexpr double ENGINE_OUT_SPEED_BAND = 10.0;
 // airspeed is this far over the target, as the deceleration segment does.
 constexpr double PATH_IDLE_AGAIN_KT = 5.0;
 
+// Once level, a go-around's capture gains the go-around's speed with the
+// A/T's target at most this far ahead of the speed, kt: some 0.2 kt a
+// second, which the altitude hold follows within 50 ft with the flaps out.
+constexpr float GO_AROUND_LEVEL_SPEED_LEAD = 5;
+
 }  // namespace
 
 void Autopilot::resetSpeedOnPitch() {
@@ -218,7 +223,10 @@ void Autopilot::flyVnav() {
         if (speedPhase != wasSpeedPhase) pitchModeChangeTime = now();
     }
 
-    const double s = f.targetIsCas ? double(f.targetCas) : adcCasFromMachAt(f.targetMach, altitude);
+    // The go-around's capture keeps the go-around's speed.
+    const double s = flysGoAroundCapture(f) ? double(mcpIas)
+                     : f.targetIsCas        ? double(f.targetCas)
+                                            : adcCasFromMachAt(f.targetMach, altitude);
     setMcpIas(truncateToInt32(s));
 
     // On the path below the restriction's altitude the aircraft has slowed
@@ -447,8 +455,7 @@ void Autopilot::flyGoAround() {
         return;
     }
     if (togaFlag1) {
-        if (machSelected) toggleIasMach();
-        setMcpIas(truncateToInt32(manoeuvreSpeedForFlaps(aircraft)));
+        setGoAroundSpeed();
         flySpeedOnPitch(mcpIas);
         return;
     }
@@ -457,6 +464,68 @@ void Autopilot::flyGoAround() {
     updatePitchCommandRateLimited(-15);
     setPitchCommandLimited(-15);
     driveElevator(cmdEngaged() && !onGround);
+}
+
+// The go-around's speed: the manoeuvring speed of the flaps as they are.
+void Autopilot::setGoAroundSpeed() {
+    if (machSelected) toggleIasMach();
+    setMcpIas(truncateToInt32(manoeuvreSpeedForFlaps(aircraft)));
+}
+
+// From 300 to 1000 ft above the field the missed approach altitude is
+// captured seconds after TO/GA, and whatever speed the aircraft gains near it
+// the V/S law (its pitch moving in proportion to the climb rate it is off
+// by) partly turns into a climb: VNAV's speed, the flaps' limit 55 to 85 kt
+// above, taken in the capture went 140 to 430 ft through the altitude; the
+// go-around's own, up to 30 kt above, up to 200 ft in the capture and 100 ft
+// once level at the A/T's own rate. So a go-around's climb handed to a
+// capture, its own or VNAV's, is captured without gaining speed and gains the
+// go-around's speed once level, GO_AROUND_LEVEL_SPEED_LEAD at a time. The MCP
+// shows the go-around's speed from the hand-over, as the go-around's speed
+// phase, cut short, would have set it; VNAV keeps it while it captures or
+// holds that altitude.
+void Autopilot::handGoAroundToCapture(int old) {
+    const bool fromGoAround = old == PITCH_GO_AROUND_CMD || old == PITCH_GO_AROUND;
+    if (fromGoAround && (pitchMode == PITCH_ALT_ACQ || pitchMode == PITCH_VNAV)) {
+        if (!togaFlag1) setGoAroundSpeed();
+        goAroundCapture = {mcpAltitude, mcpIas, indicatedAirspeed(aircraft)};
+    } else if (pitchMode != PITCH_ALT_ACQ && pitchMode != PITCH_VNAV && pitchMode != PITCH_ALT_HOLD &&
+               pitchMode != PITCH_ALT_HOLD_CAPTURED && pitchMode != PITCH_NONE) {
+        // Pitch mode 0 is VNAV's disconnect on its way to the capture.
+        goAroundCapture = {};
+    }
+}
+
+// Each tick after the vertical law. The hand-over ends with another MCP
+// altitude, VNAV gone on to another, or pitch mode 0 past the tick it came in
+// (VNAV's disconnect is captured again on the next); the limit ends near the
+// go-around's speed or with a speed the crew sets.
+void Autopilot::updateGoAroundCapture() {
+    GoAroundCapture& c = goAroundCapture;
+    if (c.altitude == 0) return;
+    const bool dropped = pitchMode == PITCH_NONE && pitchModeChangeTime != now();
+    const bool vnavElsewhere = pitchMode == PITCH_VNAV && !flysGoAroundCapture(fmsVnavPath(aircraft));
+    if (dropped || vnavElsewhere || mcpAltitude != c.altitude) {
+        c = {};
+        return;
+    }
+    if (mcpIas != c.speed) c.limit = 0;
+    if (c.limit > 0 && holdsAltitude()) {
+        c.limit = indicatedAirspeed(aircraft) + GO_AROUND_LEVEL_SPEED_LEAD;
+        if (c.limit >= c.speed) c.limit = 0;
+    }
+    if (c.limit == 0 && pitchMode != PITCH_VNAV) c = {};
+}
+
+// VNAV captures or holds the altitude a go-around's climb was handed to.
+bool Autopilot::flysGoAroundCapture(const VnavPathValues& f) const {
+    return goAroundCapture.altitude != 0 && pitchMode == PITCH_VNAV &&
+           float(f.targetAltitude) == goAroundCapture.altitude &&
+           (f.phase == VNAV_CAPTURE || f.phase == VNAV_LEVEL);
+}
+
+float Autopilot::goAroundSpeedCap(float target) const {
+    return goAroundCapture.limit > 0 ? std::min(target, goAroundCapture.limit) : target;
 }
 
 void Autopilot::flyGoAroundEngineOut() {

@@ -52,6 +52,7 @@ void Autopilot::updateVerticalModes() {
             default: break;
         }
     }
+    updateGoAroundCapture();
 
     autoTrim();
     speedProtection();

@@ -298,83 +298,128 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
 }
 
-// VNAV engaged in the go-around's climb flies to the climb leg's altitude,
-// the MCP's, at its own speed: with flaps 15 the flaps' limit speed, far
-// above the manoeuvring speed the go-around left in the MCP. Once the leg
-// ends, the next altitude (the hold's 5000 ft) lies beyond the MCP's: VNAV
-// disconnects and the aircraft is held at 3000 ft at that speed. With the
+// VNAV engaged in the go-around's climb, at 1000 ft above the field, flies
+// to the climb leg's altitude, the MCP's, 240 ft above by then: its capture.
+// Once the leg ends, the next altitude (the hold's 5000 ft) lies beyond the
+// MCP's: VNAV disconnects and the aircraft is held at 3000 ft. With the
 // missed approach's altitudes left to the descent (the arrival built them),
 // the climb's profile passed over them: T/C fell at the aircraft, VNAV took
 // the hold's altitude for its target and gave the pitch back to ALT ACQ as
-// soon as it was pressed, and the climb was flown at the go-around's 151 kt.
-TEST(MissedApproachFlight, VnavClimbsToTheClimbLegsAltitudeAtItsOwnSpeed) {
+// soon as it was pressed. VNAV's own speed, the flaps' limit 55 kt above,
+// taken in that capture went 140 to 430 ft through 3000 ft in the whole
+// flight's go-around: the capture keeps the go-around's speed, on the MCP.
+TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed) {
     ApproachBed b;
     b.goAround();
     ASSERT_TRUE(b.activeIs("(3000)")) << "the missed approach's climb leg";
     const FlightPlan& plan = b.fms.route.actFpl;
     const VnavRecord& climbLeg = plan.legs[plan.activeLegIndex].vnav;
     ASSERT_TRUE(climbLeg.altitudeValid && climbLeg.altitudeType == ALTITUDE_AT && climbLeg.altitude == 3000);
-    const float goAroundSpeed = b.ap->mcpIas;
+    const float goAroundSpeed = std::trunc(b.fms.adc->manoeuvreSpeed);
     const VnavPath& vnav = b.fms.actVnav;
 
     // Every frame of the climb leg after VNAV was pressed.
     int framesOutOfVnav = 0, lowestTarget = 99999, highestTarget = 0, speedsApart = 0;
-    std::int32_t targetSpeed = 0;
+    std::int32_t vnavSpeed = 0;
+    double highest = 0;
     b.flyUntil(120, [&] { return !b.activeIs("(3000)"); }, [&] {
+        highest = std::max(highest, b.world().flight.state.altitude);
         if (!b.activeIs("(3000)")) return;
         if (b.ap->pitchMode != PITCH_VNAV) ++framesOutOfVnav;
         lowestTarget = std::min(lowestTarget, int(vnav.targetAltitude));
         highestTarget = std::max(highestTarget, int(vnav.targetAltitude));
-        targetSpeed = vnav.targetCas;
-        if (int(b.ap->mcpIas) != vnav.targetCas) ++speedsApart;
+        vnavSpeed = vnav.targetCas;
+        if (b.ap->mcpIas != goAroundSpeed) ++speedsApart;
     });
     ASSERT_TRUE(b.activeIs("OSMAN")) << "the climb leg never ended";
-    std::printf("[ flight   ] climb leg: VNAV target %d..%d ft at %d kt (go-around %.0f kt), %d frames out of VNAV\n",
-                lowestTarget, highestTarget, targetSpeed, goAroundSpeed, framesOutOfVnav);
+    std::printf("[ flight   ] climb leg: VNAV target %d..%d ft, VNAV's speed %d kt, flown at the go-around's %.0f kt, "
+                "%d frames out of VNAV\n",
+                lowestTarget, highestTarget, vnavSpeed, goAroundSpeed, framesOutOfVnav);
     EXPECT_EQ(framesOutOfVnav, 0) << "VNAV gave up the climb leg";
     EXPECT_EQ(lowestTarget, 3000);
     EXPECT_EQ(highestTarget, 3000) << "VNAV climbs to the climb leg's altitude";
-    EXPECT_EQ(speedsApart, 0) << "the MCP shows VNAV's speed";
-    EXPECT_EQ(targetSpeed, std::int32_t(b.fms.adc->flapPlacard)) << "the climb's speed held to the flaps' limit";
-    EXPECT_GT(targetSpeed, goAroundSpeed + 30);
+    EXPECT_EQ(vnavSpeed, std::int32_t(b.fms.adc->flapPlacard)) << "VNAV's own speed, the flaps' limit";
+    EXPECT_EQ(speedsApart, 0) << "the MCP shows the go-around's speed";
 
     // Beyond it the hold's altitude lies above the MCP's: held at 3000 ft.
-    double highest = 0;
     b.flyUntil(90, [] { return false; }, [&] { highest = std::max(highest, b.world().flight.state.altitude); });
+    std::printf("[ flight   ] highest %.0f ft, held at %.0f ft at %.1f kt\n", highest,
+                b.world().flight.state.altitude, indicatedAirspeed(b.aircraft));
     EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
     EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
-    EXPECT_LT(highest, 3000 + 200);
+    EXPECT_LE(highest, 3000 + 100);
     EXPECT_EQ(vnav.targetAltitude, 5000);
     bool disconnectShown = false;
     for (const CduMessage& m : b.fms.messages) disconnectShown = disconnectShown || m.text == "VNAV DISCONNECT";
     EXPECT_TRUE(disconnectShown) << "the new altitude lies beyond the MCP's";
-    EXPECT_NEAR(indicatedAirspeed(b.aircraft), targetSpeed, 5) << "flown at VNAV's speed, the MCP's since";
+    EXPECT_NEAR(indicatedAirspeed(b.aircraft), goAroundSpeed, 5) << "flown at the go-around's speed";
 }
 
 
 // TO/GA on both channels at 1000 ft above the field, flaps 15, not at
 // minimums: the missed approach's 3000 ft, set on the MCP, lies 250 ft
 // above. Altitude capture waited 15 s after the go-around's engagement and
-// the aircraft, climbing at 2000 fpm by then, went through it to 3268 ft.
-// The go-around climbing up to the altitude captures it as any climb does,
-// by the climb rate its pitch-up is heading for.
+// the aircraft, climbing at 2000 fpm by then, went through it to 3268 ft;
+// captured early, the go-around's speed phase was cut short and the
+// approach speed stayed on the MCP. With VNAV pressed at 1000 ft its capture
+// took the A/T toward VNAV's speed, the flaps' limit 60 kt above, and the
+// climb leg's end handed it back to ALT ACQ climbing at 1000 fpm: 3190 ft.
+// The go-around's climb handed to a capture, its own or VNAV's, levels at
+// the altitude without gaining speed and then gains the go-around's, the
+// flaps' manoeuvring speed; with MCP 5000 VNAV climbs on past the climb leg.
 TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAltitude) {
-    ApproachBed b;
-    b.ap->pressLnav();
-    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
-          "event 65698 10239\ncall autopilot adjustIas -30\n"
-          "wait call radalt getAltitude < 1000 120\n"
-          "call autopilot pressToga\nrun 0.2\n");
-    ASSERT_EQ(b.ap->pitchMode, PITCH_GO_AROUND_CMD) << "both channels in CMD";
-    ASSERT_EQ(b.ap->mcpAltitude, 3000);
-    b.run("wait flight vs > 300 30\ncall mechanisation setGearLever -1\ncall autopilot pressLnav\nmark\nrun 90\n");
-    const ScenarioOutcome o = runScenario(b.bed, "expect flight max altitude 3050 50\n");
-    std::printf("[ flight   ] %s", o.out.c_str());
-    EXPECT_EQ(o.failures, 0) << "the missed approach's 3000 ft passed by more than 100 ft: " << o.out;
-    EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED);
-    EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
+    enum Vnav { NO_VNAV, VNAV_AT_ONCE, VNAV_AT_1000_FT };
+    struct Case {
+        const char* name;
+        float level;  // the MCP altitude
+        Vnav vnav;
+    };
+    for (const Case& c : {Case{"MCP 3000", 3000, NO_VNAV}, Case{"MCP 3000, VNAV at 1000 ft", 3000, VNAV_AT_1000_FT},
+                          Case{"MCP 3000, VNAV with TO/GA", 3000, VNAV_AT_ONCE},
+                          Case{"MCP 5000, VNAV at 1000 ft", 5000, VNAV_AT_1000_FT}}) {
+        ApproachBed b;
+        b.ap->pressLnav();
+        b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
+              "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
+              "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude " +
+              std::to_string(int(c.level) - 4000) +
+              "\ncall autopilot setApB 1\nevent 65698 10239\ncall autopilot adjustIas -30\n"
+              "wait call radalt getAltitude < 1000 120\ncall autopilot pressToga\nrun 0.2\n");
+        ASSERT_EQ(b.ap->pitchMode, PITCH_GO_AROUND_CMD) << c.name << ": both channels in CMD";
+        ASSERT_EQ(b.ap->mcpAltitude, c.level) << c.name;
+        if (c.vnav == VNAV_AT_ONCE) b.run("call autopilot pressVnav\n");
+        b.run("wait flight vs > 300 30\ncall mechanisation setGearLever -1\ncall autopilot pressLnav\n");
+        if (c.vnav == VNAV_AT_1000_FT) b.run("wait call radalt getAltitude > 1000 60\ncall autopilot pressVnav\n");
+        double highest = 0, rightBank = -99, slowestLevel = 999;
+        bool turning = false;
+        b.flyUntil(150, [] { return false; }, [&] {
+            const host::FlightState& s = b.world().flight.state;
+            highest = std::max(highest, s.altitude);
+            turning = turning || s.bank < -5;
+            if (turning) rightBank = std::max(rightBank, s.bank);
+            if (b.ap->pitchMode == PITCH_ALT_HOLD_CAPTURED)
+                slowestLevel = std::min(slowestLevel, double(indicatedAirspeed(b.aircraft)));
+        });
+        const Adc& adc = *b.fms.adc;
+        const double speed = indicatedAirspeed(b.aircraft);
+        std::printf("[ flight   ] %s: highest %.0f ft, now %.0f ft in pitch mode %d at %.1f kt (MCP %.0f, flaps' "
+                    "manoeuvring %.0f), level from %.1f kt; bank right in the left turn %.1f\n",
+                    c.name, highest, b.world().flight.state.altitude, b.ap->pitchMode, speed, b.ap->mcpIas,
+                    adc.manoeuvreSpeed, slowestLevel, rightBank);
+        EXPECT_LE(highest, c.level + 100) << c.name << ": the altitude passed by more than 100 ft";
+        EXPECT_NEAR(b.world().flight.state.altitude, c.level, 50) << c.name;
+        if (c.level == 3000) {
+            EXPECT_EQ(b.ap->pitchMode, PITCH_ALT_HOLD_CAPTURED) << c.name;
+            EXPECT_EQ(b.ap->mcpIas, std::trunc(adc.manoeuvreSpeed)) << c.name << ": the go-around's speed";
+            EXPECT_NEAR(speed, b.ap->mcpIas, 8) << c.name << ": gaining the go-around's speed";
+            EXPECT_GT(slowestLevel, adc.minManoeuvreSpeed + 5) << c.name;
+            EXPECT_TRUE(turning) << c.name << ": the turn to OSMAN";
+            EXPECT_LT(rightBank, 3) << c.name << ": the left turn to OSMAN reversed";
+        } else {
+            EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV) << c.name << ": VNAV on past the climb leg";
+            EXPECT_NEAR(speed, adc.flapPlacard, 8) << c.name << ": VNAV's speed";
+        }
+    }
 }
 
 // Clean at 5000 ft, direct to OSMAN (150/5000A) with the approach after it,
