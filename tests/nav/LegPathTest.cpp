@@ -848,8 +848,8 @@ TEST(LegPath, AFlyByTurnIsLaidForTheBankLnavGivesIt) {
 // approach's final after its intermediate fix) is turned onto at that fix as
 // a fly-by turn onto the line: the leg before ends with the turn's first
 // half, the CF leg starts with its second and runs on along its course line,
-// the turn ending on that line. A line 0.3 NM beside the fix is the Part's:
-// the CF leg takes its own course from its source point, no turn laid.
+// the turn ending on that line. A line 0.3 NM beside the fix is flown as
+// before: the CF leg takes its own course from its source point, no turn laid.
 TEST(LegPath, ATurnOntoACourseToFixLegsLineThroughTheFixIsAFlyBy) {
     struct Row {
         const char* what;
