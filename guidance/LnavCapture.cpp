@@ -5,13 +5,12 @@
 #include <limits>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "module/DefaultTurnLaw.h"
 #include "nav/PathGeometry.h"
 
 namespace {
 
-constexpr double DEG = 0.017453292519943295;  // radians a degree
-constexpr double SECONDS_PER_HOUR = 3600.0;
 // A crew's intercept from this up to a right angle is kept until the capture
 // turn, degrees; a shallower one would take too long, and LNAV flies its own.
 constexpr double KEPT_INTERCEPT = 15.0;
@@ -34,7 +33,7 @@ struct Geometry {
     double rollOut = 0;  // degrees turned while the turn's bank rolls off
 };
 
-double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / DEG; }
+double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / RADIANS_PER_DEGREE; }
 
 Geometry geometryOf(const LineCapture& c) {
     Geometry g;
@@ -53,13 +52,15 @@ Geometry geometryOf(const LineCapture& c) {
     const double lag = std::max(c.rollLag, START_TURN_ROLL_LAG);
     const double rollSeconds = c.rollRate > 0 ? (bank / 2 - rolled) / c.rollRate + lag : 0;
     const double rollIn = c.groundSpeed / SECONDS_PER_HOUR * std::max(0.0, rollSeconds);
-    const double lead = g.closing > 0 ? rollIn * std::sin(std::min(g.closing, RIGHT_ANGLE) * DEG) : 0.0;
+    const double lead =
+        g.closing > 0 ? rollIn * std::sin(std::min(g.closing, RIGHT_ANGLE) * RADIANS_PER_DEGREE) : 0.0;
     g.circle = acosDegrees(1 - std::max(0.0, g.offset - lead) / g.radius);
     // The roll out is centred on the turn's end, as the roll into a turn on
     // its start: half the roll of the bank flown at the roll rate, and the
     // roll loop's lag.
     const double flown = std::max(bank, std::fabs(c.rollCommand));
-    const double rate = c.groundSpeed / SECONDS_PER_HOUR / turnRadiusForBank(flown, c.groundSpeed, 0, nullptr) / DEG;
+    const double rate =
+        c.groundSpeed / SECONDS_PER_HOUR / turnRadiusForBank(flown, c.groundSpeed, 0, nullptr) / RADIANS_PER_DEGREE;
     g.rollOut = c.rollRate > 0 ? rate * (flown / c.rollRate / 2 + c.rollLag) : 0;
     return g;
 }
@@ -69,13 +70,14 @@ Geometry geometryOf(const LineCapture& c) {
 // from its tangent. Not closing, none.
 double circleBank(const Geometry& g, const LineCapture& c) {
     if (!(g.closing > 0)) return -std::numeric_limits<double>::infinity();
-    const double tangentSine = std::sin(std::min(g.circle, RIGHT_ANGLE) * DEG);
+    const double tangentSine = std::sin(std::min(g.circle, RIGHT_ANGLE) * RADIANS_PER_DEGREE);
     // The circle's tangent turns as the aircraft closes on the line: by the
     // circle's own rate when the aircraft is on it.
-    const double turn = std::tan(std::fabs(c.turnBank) * DEG) * std::sin(g.closing * DEG) /
-                        std::max(tangentSine, std::sin(g.closing * DEG) * 1e-3);
+    const double closingSine = std::sin(g.closing * RADIANS_PER_DEGREE);
+    const double turn = std::tan(std::fabs(c.turnBank) * RADIANS_PER_DEGREE) * closingSine /
+                        std::max(tangentSine, closingSine * 1e-3);
     const double error = g.closing - g.circle;
-    return std::atan(turn) / DEG + c.headingGain * (error < 0 ? OUTSIDE_GAIN : 1.0) * error;
+    return std::atan(turn) / RADIANS_PER_DEGREE + c.headingGain * (error < 0 ? OUTSIDE_GAIN : 1.0) * error;
 }
 
 // The aircraft closes on the line at an intercept kept until the capture turn.
