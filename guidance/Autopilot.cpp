@@ -106,10 +106,10 @@ void Autopilot::loadState(FlightFileContext* context) {
 
 AutopilotControlRecord Autopilot::controlRecord() const {
     AutopilotControlRecord r;
-    for (std::size_t i = 0; i < AutopilotControlRecord::PI_COUNT; ++i) r.pi[i] = runningOf(this->*PI_CONTROLLERS[i]);
-    for (std::size_t i = 0; i < AutopilotControlRecord::PID_COUNT; ++i) r.pid[i] = runningOf(this->*PID_CONTROLLERS[i]);
+    for (std::size_t i = 0; i < AutopilotControlRecord::PI_COUNT; ++i) saveRunning(this->*PI_CONTROLLERS[i], r.pi[i]);
+    for (std::size_t i = 0; i < AutopilotControlRecord::PID_COUNT; ++i) saveRunning(this->*PID_CONTROLLERS[i], r.pid[i]);
     for (std::size_t i = 0; i < AutopilotControlRecord::TREND_COUNT; ++i)
-        r.trend[i] = runningOf(this->*TREND_PREDICTORS[i]);
+        saveRunning(this->*TREND_PREDICTORS[i], r.trend[i]);
     r.turnRateFilterInput = turnRateFilter.inputs.empty() ? 0 : turnRateFilter.inputs.front();
     r.turnRateFilterOutput = turnRateFilter.outputs.empty() ? 0 : turnRateFilter.outputs.front();
     r.filteredTurnRate = filteredTurnRate;

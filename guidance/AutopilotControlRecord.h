@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "core/PiController.h"
 #include "core/PidController.h"
@@ -52,43 +54,55 @@ struct TrendRunning {
 // a flight's own reaches is a predictor's mark of no sample (1e9). (Outputs
 // are not limited: a loop reset to the attitude runs outside its limits.)
 constexpr double RUNNING_LIMIT = 1e10;
+inline bool plausible(double value) { return std::fabs(value) <= RUNNING_LIMIT; }
 inline bool plausible(std::initializer_list<double> values) {
     for (double v : values)
-        if (!(std::fabs(v) <= RUNNING_LIMIT)) return false;
+        if (!plausible(v)) return false;
     return true;
 }
 
-inline PiRunning runningOf(const PiController& c) {
-    return {c.feedForward, c.integral, c.processValue, c.setPoint, c.output};
+// Each loop's running values beside their places in the record, the one list
+// of them: f(the loop's, the record's) for each, the loop const on a save,
+// the record const on a restore.
+template <class Loop, class Running, class F>
+    requires std::same_as<std::remove_const_t<Loop>, PiController>
+void eachRunning(Loop& c, Running& r, F&& f) {
+    f(c.feedForward, r.feedForward);
+    f(c.integral, r.integral);
+    f(c.processValue, r.processValue);
+    f(c.setPoint, r.setPoint);
+    f(c.output, r.output);
 }
-inline void restoreRunning(PiController& c, const PiRunning& r) {
-    if (!plausible({r.feedForward, r.integral, r.processValue, r.setPoint, r.output})) return;
-    c.feedForward = r.feedForward;
-    c.integral = r.integral;
-    c.processValue = r.processValue;
-    c.setPoint = r.setPoint;
-    c.output = r.output;
+template <class Loop, class Running, class F>
+    requires std::same_as<std::remove_const_t<Loop>, PidController>
+void eachRunning(Loop& c, Running& r, F&& f) {
+    f(c.processValue, r.processValue);
+    f(c.setPoint, r.setPoint);
+    f(c.output, r.output);
+    f(c.previousError, r.previousError);
+    f(c.d1, r.d1);
+    f(c.d2, r.d2);
+    f(c.previousOutput, r.previousOutput);
 }
-inline PidRunning runningOf(const PidController& c) {
-    return {c.processValue, c.setPoint, c.output, c.previousError, c.d1, c.d2, c.previousOutput};
+template <class Loop, class Running, class F>
+    requires std::same_as<std::remove_const_t<Loop>, TrendPredictor>
+void eachRunning(Loop& p, Running& r, F&& f) {
+    f(p.lastInput, r.lastInput);
+    f(p.smoothedRate, r.smoothedRate);
+    f(p.input, r.input);
+    f(p.output, r.output);
 }
-inline void restoreRunning(PidController& c, const PidRunning& r) {
-    if (!plausible({r.processValue, r.setPoint, r.output, r.previousError, r.d1, r.d2, r.previousOutput})) return;
-    c.processValue = r.processValue;
-    c.setPoint = r.setPoint;
-    c.output = r.output;
-    c.previousError = r.previousError;
-    c.d1 = r.d1;
-    c.d2 = r.d2;
-    c.previousOutput = r.previousOutput;
+
+template <class Loop, class Running>
+void saveRunning(const Loop& loop, Running& saved) {
+    eachRunning(loop, saved, [](const double& value, double& place) { place = value; });
 }
-inline TrendRunning runningOf(const TrendPredictor& p) { return {p.lastInput, p.smoothedRate, p.input, p.output}; }
-inline void restoreRunning(TrendPredictor& p, const TrendRunning& r) {
-    if (!plausible({r.lastInput, r.smoothedRate, r.input, r.output})) return;
-    p.lastInput = r.lastInput;
-    p.smoothedRate = r.smoothedRate;
-    p.input = r.input;
-    p.output = r.output;
+// A loop with a value that is not plausible stays as it was, whole.
+template <class Loop, class Running>
+void restoreRunning(Loop& loop, const Running& saved) {
+    bool whole = true;
+    eachRunning(loop, saved, [&whole](const double&, const double& place) { whole = whole && plausible(place); });
+    if (whole) eachRunning(loop, saved, [](double& value, const double& place) { value = place; });
 }
 
 struct AutopilotControlRecord {

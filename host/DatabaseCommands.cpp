@@ -50,8 +50,6 @@ void addDatabaseCommands(Scenario& scenario) {
             !readSqlFile(sqlPath(a[0]), sql[1], error))
             throw std::invalid_argument(error);
         const fs::path database = fs::path(platform::os::simulatorRoot()) / "Kovrant" / "Nd" / "nd.mdb";
-        std::error_code ec;
-        fs::create_directories(database.parent_path(), ec);
         if (!buildNavDatabase(sql, database.string(), error)) throw std::invalid_argument(error);
         s.navDatabaseName = a[0];
         s.useFolderDatabase();

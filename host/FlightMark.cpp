@@ -1,5 +1,7 @@
 #include "host/FlightMark.h"
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/Arguments.h"
@@ -76,6 +78,10 @@ bool checkFlightBuild(Simulator& sim, const FlightDocument& doc, std::string& er
     if (!build || !doc.has(kMarkSection, "variant")) return true;
     const std::string saved = doc.value(kMarkSection, "variant");
     if (saved == std::to_string(build)) return true;
+    if (saved != "733" && saved != "734" && saved != "735") {
+        error = std::string("[") + kMarkSection + "] variant: a build is 733, 734 or 735, not '" + saved + "'";
+        return false;
+    }
     error = "saved on the " + saved + " build, and this is the " + std::to_string(build) +
             " (another aircraft's weights, tables and speeds): load it with --variant " + saved;
     return false;

@@ -16,8 +16,8 @@ void saveFlightMark(Simulator& sim, FlightDocument& doc);
 
 // False, with one line naming both builds, for a flight saved on a build
 // other than the one attached: its weights, tables and speeds are another
-// aircraft's. A flight without the mark, or a simulator without a module,
-// passes.
+// aircraft's; false too, naming the key, for a mark that names no build. A
+// flight without the mark, or a simulator without a module, passes.
 bool checkFlightBuild(Simulator& sim, const FlightDocument& doc, std::string& error);
 
 // A marked flight whose plan names a fix, navaid or airport the folder's

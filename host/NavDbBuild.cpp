@@ -30,7 +30,8 @@ bool buildNavDatabase(const std::vector<SqlText>& sql, const std::string& out, s
     const fs::path folder = fs::path(out).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder)) {
+        std::error_code again;  // create_directories' error, if any, is the one named
+        if (!fs::is_directory(folder, again)) {
             error = "cannot make the folder " + folder.string() + " for " + out + ": " +
                     (ec ? ec.message() : std::string("something else stands there"));
             return false;

@@ -1,13 +1,12 @@
 #include "host/Simulator.h"
 
-#include "host/FlightMark.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/FlightMark.h"
 #include "host/SavedWorld.h"
 #include "host/SimSwitches.h"
 #include "host/SoundLog.h"

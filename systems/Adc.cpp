@@ -137,6 +137,11 @@ SimAircraftData* simulatorAircraft(Aircraft* a) {
     return services && services->userAircraft ? services->userAircraft() : nullptr;
 }
 
+// The speed of sound (kt) at the standard temperature of an altitude (ft, 0 or above).
+double standardSoundSpeed(double altitude) {
+    return KNOTS_PER_ROOT_KELVIN * std::sqrt(isaTemperature(altitude) + 273.15);
+}
+
 }  // namespace
 
 double casFromMach(double mach, double altitude) {
@@ -146,12 +151,12 @@ double casFromMach(double mach, double altitude) {
 double standardTrueAirspeed(double calibrated, double mach, double altitude) {
     const double h = std::max(0.0, altitude);
     const double m = mach > 0 ? mach : Adc::machFromCasAt(calibrated, h);
-    return KNOTS_PER_ROOT_KELVIN * std::sqrt(isaTemperature(h) + 273.15) * m;
+    return standardSoundSpeed(h) * m;
 }
 
 double standardCalibratedAirspeed(double trueAirspeed, double altitude) {
     const double h = std::max(0.0, altitude);
-    return casFromMach(trueAirspeed / (KNOTS_PER_ROOT_KELVIN * std::sqrt(isaTemperature(h) + 273.15)), h);
+    return casFromMach(trueAirspeed / standardSoundSpeed(h), h);
 }
 
 float isaTemperature(double altitude) {

@@ -89,6 +89,19 @@ cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int leng
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The source's pixels over the target's, alpha and all (a target that could
+// not be made stays without them).
+void copyPixels(cairo_surface_t* source, cairo_surface_t* target) {
+    if (!target) return;
+    cairo_surface_flush(source);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+}
+
 }  // namespace
 
 std::unique_ptr<DeviceContext> DeviceContext::copyOf(cairo_surface_t* png) {
@@ -97,29 +110,14 @@ std::unique_ptr<DeviceContext> DeviceContext::copyOf(cairo_surface_t* png) {
         return std::make_unique<DeviceContext>(0, 0);
     }
     auto dc = std::make_unique<DeviceContext>(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
-    if (dc->surface_) {
-        cairo_t* cr = cairo_create(dc->surface_);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, png, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(dc->surface_);
-    }
+    copyPixels(png, dc->surface_);
     cairo_surface_destroy(png);
     return dc;
 }
 
 std::unique_ptr<DeviceContext> DeviceContext::copy() const {
     auto dc = std::make_unique<DeviceContext>(width_, height_, format_);
-    if (surface_ && dc->surface_) {
-        cairo_surface_flush(surface_);
-        cairo_t* cr = cairo_create(dc->surface_);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, surface_, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(dc->surface_);
-    }
+    if (surface_) copyPixels(surface_, dc->surface_);
     return dc;
 }
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
-#include <iterator>
 #include <vector>
 
 #include "platform/gfx/ImageResources.h"
