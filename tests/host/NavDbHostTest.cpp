@@ -121,6 +121,10 @@ TEST(NavDbBuild, BuildsAsideAndKeepsTheOldFileOnFailure) {
                                            0),
               0u)
         << folder.read("err.txt");
+    // A folder name the system cannot even look up is named too, not thrown.
+    const std::string tooLong = dir + std::string(300, 'x') + "/nd.mdb";
+    EXPECT_EQ(std::system((tool + dir + "a.sql " + tooLong + " 2>" + dir + "err.txt").c_str()) >> 8, 1);
+    EXPECT_EQ(folder.read("err.txt").rfind("navdbbuild: cannot make the folder ", 0), 0u) << folder.read("err.txt");
 }
 
 TEST(Simhost, NavigationDatabaseScenarioAndLogExpectations) {

@@ -190,6 +190,15 @@ TEST(SimhostRun, AFlightSavedOnAnotherBuildIsRefusedNamingBoth) {
         << text;
     EXPECT_NE(text.find("load it with --variant 735"), std::string::npos) << text;
     EXPECT_EQ(simhost(out, "--variant 735", "load.scn"), 0) << out.read("run.txt");
+
+    // A mark that names no build is said to be one.
+    std::string flight = out.read("a.flt");
+    flight.replace(flight.find("variant=735"), 11, "variant=abc");
+    out.write("a.flt", flight);
+    EXPECT_EQ(simhost(out, "--variant 734", "load.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("[Simulator] variant: a build is 733, 734 or 735, not 'abc'"),
+              std::string::npos)
+        << out.read("run.txt");
 }
 
 // A bundled scenario that loads what another saves, run alone, names the
