@@ -61,10 +61,7 @@ public:
     host::GeoPoint here() { return world().flight.state.position; }
 
     // Scenario lines run on the bed; a line that fails fails the test.
-    void keys(const std::string& lines) {
-        const ScenarioOutcome o = runScenario(bed, lines);
-        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
-    }
+    void keys(const std::string& lines) { runLines(bed, lines); }
 
     // RTE: XALP to XBRV, each fix typed as a latitude/longitude on LEGS
     // (WPT01, WPT02, ...), ACTIVATE and EXEC, as a crew types it.
