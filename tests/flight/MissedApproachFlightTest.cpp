@@ -460,44 +460,45 @@ TEST(MissedApproachFlight, VnavFliesNoSlowerThanTheFlapsAllow) {
     }
 }
 
-// The ILS on one engine (engine 1's fuel cut off on the way in, the APU's
-// generator on bus 1 for the radio altimeters), both channels, flaps 30 at
-// VREF + 5, and TO/GA at 200 ft: the go-around becomes level change at once
-// (CMD engaged in the engine-out go-around), the crew selects flaps 15 and
-// raises the gear at a positive rate. Level change, climbing below A/8,
-// flew its fixed A/3 whatever the speed and slowed to 138 kt, below the
-// takeoff's V2 (in the whole flight 136 kt; with the flaps and gear left
-// down there, 99 kt at 21 degrees of alpha, and the aircraft came down).
-// With one engine the speed comes first: the climb away is flown at V2.
+// The whole flight's ILS on one engine (engine 1's fuel cut off level at
+// 4000 ft on the localizer, the APU's generator on bus 1 for the radio
+// altimeters), both channels, flaps 30 at VREF + 5, and TO/GA at 200 ft:
+// the go-around becomes level change at once (CMD engaged in the engine-out
+// go-around), the crew selects flaps 15 and raises the gear at a positive
+// rate. Level change, climbing below A/8, flew its fixed A/3 whatever the
+// speed and slowed to 138 kt, below the V2 selected on TAKEOFF REF before
+// the takeoff (in the whole flight 136 kt; with the flaps and gear left down
+// there, 99 kt at 21 degrees of alpha, and the aircraft came down). With one
+// engine the speed comes first: the climb away is flown at V2.
 TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
-    ApproachBed b;
-    // The V2 the crew selected for the takeoff, which stays for the flight.
-    takeoffData.selectedV2 = 142;
-    b.run("call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
-          "call electric setApuGen1Switch 2\nrun 1\n");
-    b.ap->pressLnav();
-    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
-          "event 65698 10239\ncall autopilot adjustIas -33\nwait flight ias < 165 120\nevent 65698 14335\n"
-          "wait call radalt getAltitude < 200 300\n");
-    ASSERT_FALSE(isEngineBurning(b.aircraft, 1));
-    ASSERT_EQ(b.ap->mcpIas, 137);
-    b.run("call autopilot pressToga\nevent 65698 10239\nrun 1\n");
-    EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG) << "CMD engaged in the engine-out go-around";
-    b.run("wait flight vs > 0 30\ncall mechanisation setGearLever -1\nrun 15\n");
+    TestBed bed;
+    runLines(bed, wholeFlightBefore("# TALIF at 4000 ft.") + "allow caution 0 1 2 3 4 5 6 7 8 9 10 11\n" +
+                      ENGINE_ONE_LOST +
+                      "wait call autopilot getPitchMode = 7 600\n"
+                      "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\n"
+                      "call autopilot setApB 1\nevent 65698 10239\ncall autopilot adjustIas -400\n"
+                      "call autopilot adjustIas 27\nwait flight ias < 165 120\nevent 65698 14335\n"
+                      "wait call radalt getAltitude < 200 300\n");
+    Aircraft* aircraft = bed.aircraft();
+    const Autopilot& ap = *aircraft->autopilot();
+    ASSERT_EQ(takeoffData.selectedV2, 142) << "the whole flight's V2, selected for the takeoff";
+    ASSERT_FALSE(isEngineBurning(aircraft, 1));
+    ASSERT_EQ(ap.mcpIas, 137);
+    runLines(bed, "call autopilot pressToga\nevent 65698 10239\nrun 1\n");
+    EXPECT_EQ(ap.pitchMode, PITCH_LVL_CHG) << "CMD engaged in the engine-out go-around";
+    runLines(bed, "wait flight vs > 0 30\ncall mechanisation setGearLever -1\nrun 15\n");
     double slowest = 999, lowestHeight = 1e9;
-    b.flyUntil(150, [] { return false; }, [&] {
-        slowest = std::min(slowest, double(indicatedAirspeed(b.aircraft)));
-        lowestHeight = std::min(lowestHeight, double(radioAltitude(b.aircraft)));
+    flyUntil(bed, 150, [] { return false; }, [&] {
+        slowest = std::min(slowest, double(indicatedAirspeed(aircraft)));
+        lowestHeight = std::min(lowestHeight, double(radioAltitude(aircraft)));
     });
-    const double height = radioAltitude(b.aircraft);
+    const double height = radioAltitude(aircraft);
     std::printf("[ flight   ] one-engine go-around: from 20 s on the slowest %.1f kt (V2 142) and the lowest %.0f ft "
                 "above the ground, %.0f ft 2.5 min on\n",
                 slowest, lowestHeight, height);
     EXPECT_GE(slowest, 142 - 1) << "below V2";
     EXPECT_GT(height, lowestHeight + 400) << "the climb away";
-    EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG);
+    EXPECT_EQ(ap.pitchMode, PITCH_LVL_CHG);
 }
 
 // After the go-around, in the left turn of the missed approach's direct leg
