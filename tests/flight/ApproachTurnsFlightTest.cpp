@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/flight/LnavFlightBed.h"
@@ -25,12 +23,11 @@ const GeoPoint FATEL{48.685921, 9.546450};
 const GeoPoint IXTL{48.588166, 9.381920};
 constexpr double LOCALIZER_COURSE = 228.0;
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << path;
-    return text.str();
+// The text of a database file of the test's, which must be there.
+std::string sqlOf(const std::string& path) {
+    const std::string text = fileText(path);
+    EXPECT_FALSE(text.empty()) << path;
+    return text;
 }
 
 // On the downwind from OSMAN to NEBOR, 6 NM before NEBOR, at 4000 ft and
@@ -44,8 +41,8 @@ public:
                      [&](TestBed& b) {
                          b.sim().world().flight.state.position = start();
                          const std::string world = b.folder().path() + "/xtal23.sql";
-                         std::ofstream(world) << fileText(std::string(HOST_DATA_DIR) + "/navdb/flight.sql")
-                                              << fileText(std::string(LOGIC_TEST_DATA) + "/navdb/ils23.sql");
+                         b.folder().write("xtal23.sql", sqlOf(std::string(HOST_DATA_DIR) + "/navdb/flight.sql") +
+                                                            sqlOf(std::string(LOGIC_TEST_DATA) + "/navdb/ils23.sql"));
                          const ScenarioOutcome o = runScenario(b, "navdb " + world + "\nvariation 2\n");
                          EXPECT_TRUE(o.ok) << o.error;
                      }),
@@ -63,11 +60,7 @@ public:
     }
     static GeoPoint start() { return host::travel(NEBOR, host::courseDeg(NEBOR, OSMAN), 6); }
 
-    void cdu(const std::string& lines) {
-        const ScenarioOutcome o = runScenario(bed, lines);
-        EXPECT_TRUE(o.ok) << o.error;
-        EXPECT_EQ(o.failures, 0) << o.out;
-    }
+    void cdu(const std::string& lines) { runLines(bed, lines); }
     const FlightPlan& plan() const { return fms.route.actFpl; }
     int indexOf(const std::string& ident) const {
         for (int i = plan().activeLegIndex; i < plan().legCount(); ++i)

@@ -34,10 +34,7 @@ public:
         aircraft = bed.aircraft();
         ap = aircraft->autopilot();
     }
-    void run(const std::string& lines) {
-        const ScenarioOutcome o = runScenario(bed, lines);
-        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
-    }
+    void run(const std::string& lines) { runLines(bed, lines); }
     // Placed 0.5 NM past the runway's end at the speed and altitude given,
     // the MCP taking the speed: CMD A, LNAV, and LVL CHG to 9000 ft.
     void flyAway(int knots, int feet = 1700) {
@@ -53,10 +50,7 @@ public:
     }
     template <class Done, class Each>
     void flyUntil(double seconds, Done done, Each each) {
-        for (double t = 0; t < seconds && !done(); t += 0.05) {
-            bed.frame(0.05);
-            each();
-        }
+        ::flyUntil(bed, seconds, done, each);
     }
     const FlightPlan& plan() { return aircraft->fms()->route.actFpl; }
     bool activeIs(const char* ident) {
@@ -95,8 +89,7 @@ TEST(ClimbLegFlight, TheSidsClimbLegEndsAtItsAltitudeAndTheTurnAfterItIsOneTurn)
         ASSERT_TRUE(b.activeIs("ADLOX"));
         const double ended = b.state().altitude;
         const std::vector<PathSegment> path = b.plan().legs[b.plan().activeLegIndex].path;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        const std::size_t turn = firstTurn(path);
         ASSERT_LT(turn + 1, path.size());
         const double turnStart = host::distanceNm(startOf(path.front()), b.here());
 

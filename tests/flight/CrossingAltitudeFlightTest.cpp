@@ -20,6 +20,7 @@
 #include "tests/flight/PathThrustBounds.h"
 #include "tests/flight/TopOfDescentShown.h"
 #include "tests/guidance/AutopilotBed.h"
+#include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
 
 namespace {
@@ -96,12 +97,7 @@ public:
     }
 
     // Runs scenario lines on the bed; their failures are the test's.
-    std::string cdu(const std::string& lines) {
-        const ScenarioOutcome outcome = runScenario(bed, lines);
-        EXPECT_TRUE(outcome.ok) << outcome.error;
-        EXPECT_EQ(outcome.failures, 0) << outcome.out;
-        return outcome.out;
-    }
+    std::string cdu(const std::string& lines) { return runLines(bed, lines); }
     std::vector<std::string> screen() { return cduRows(cdu("print cdu\n")); }
     std::string legIdents() const {
         std::string idents;
@@ -120,11 +116,7 @@ public:
         cdu("cdu key LEGS\nrun 0.2\ncdu type " + text + "\ncdu key " + std::to_string(line + 1) +
             "R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     }
-    bool messageSeen(const std::string& text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    bool messageSeen(const std::string& text) const { return messageShown(fms, text); }
     // NM flown past FIROM on the great circle from ADLOX (negative before it).
     double pastFirom() {
         const WorldLinePosition p = worldOnLine(ADLOX, FIROM, world().flight.state.position);
@@ -521,11 +513,7 @@ public:
         fms = bed.aircraft()->fms();
     }
     // Scenario lines run on the bed; their failures are the test's.
-    void cdu(const std::string& lines) {
-        const ScenarioOutcome o = runScenario(bed, lines);
-        EXPECT_TRUE(o.ok) << o.error;
-        EXPECT_EQ(o.failures, 0) << o.out;
-    }
+    void cdu(const std::string& lines) { runLines(bed, lines); }
     double toKat() { return host::distanceNm(bed.sim().world().flight.state.position, KAT); }
     // The MCP down to 10000 ft (LARIK's), "/18000" typed on KAT's line of
     // RTE LEGS and EXEC.
@@ -668,10 +656,9 @@ TEST(CrossingAltitudeFlight, PastTheLastConstraintTheDescentGainsItsSpeedWithout
         [&] {
             now += 0.05;
             const host::FlightState& s = b.world().flight.state;
-            const double feetPerMinute = gpsGroundSpeed(b.aircraft) / 1.944 * 3.28084 * 60;
-            const double nominal = -feetPerMinute * std::tan(b.fms.route.actFpl.defaultPathAngle * M_PI / 180);
+            const double nominal = nominalPathRate(*b.aircraft, b.fms.route.actFpl.defaultPathAngle);
             steepest = std::min(steepest, s.verticalSpeed);
-            steepestShare = std::max(steepestShare, s.verticalSpeed / std::min(nominal, -1000.0));
+            steepestShare = std::max(steepestShare, s.verticalSpeed / nominal);
         });
     std::printf("past FIROM (crossed at %.0f ft): %.0f fpm at the steepest, %.2f of the path angle's rate; now "
                 "%.0f ft, %.1f kt, pitch mode %d\n",

@@ -69,24 +69,7 @@ const char* const ROUTE_ENDING_AT_KAT =
 
 // PERF INIT: ZFW 100.0, reserves 5.0, the cost index and cruise level given.
 std::string perfInit(int costIndex, int flightLevel) {
-    return "cdu key INIT_REF\n"
-           "run 0.2\n"
-           "cdu type 100\n"
-           "cdu key 3L\n"
-           "cdu type 5\n"
-           "cdu key 4L\n"
-           "cdu type " +
-           std::to_string(costIndex) +
-           "\n"
-           "cdu key 5L\n"
-           "cdu type FL" +
-           std::to_string(flightLevel) +
-           "\n"
-           "cdu key 1R\n"
-           "run 0.2\n"
-           "cdu key EXEC\n"
-           "run 0.2\n"
-           "expect call fms isExecLit 0\n";
+    return perfInitKeys("FL" + std::to_string(flightLevel), costIndex) + "expect call fms isExecLit 0\n";
 }
 
 // In the air at flightLevel on the way to `to`, 280 kt, placed at lat/lon:

@@ -106,12 +106,10 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
     b.ap->setHeadingBug(float(heading));
     b.ap->pressHdgSel();
     b.bed.frame(0.05);
-    const std::string perfInit = c.level.feet > 20000 ? "FL370" : "FL150";
     b.keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n"
            "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
-           "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-           "cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
-           "cdu type " + perfInit + "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\n");
+           "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
+           perfInitKeys(c.level.feet > 20000 ? "FL370" : "FL150") + "cdu key LEGS\n");
     const auto directTo = [&](const char* fix) {
         b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     };

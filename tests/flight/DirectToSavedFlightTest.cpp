@@ -118,12 +118,6 @@ struct SavedCase {
 
 constexpr double FLOWN_ON = 45.0;
 
-void runLines(TestBed& bed, const std::string& lines) {
-    const ScenarioOutcome o = runScenario(bed, lines);
-    ASSERT_TRUE(o.ok) << o.error;
-    ASSERT_EQ(o.failures, 0) << o.out;
-}
-
 }  // namespace
 
 TEST(DirectToSavedFlight, ResumesOnTheDirectLegsPathWithLnavEngaged) {

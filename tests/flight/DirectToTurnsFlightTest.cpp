@@ -61,9 +61,7 @@ DirectToSeen flyDirectTo(const DirectTo& d, bool perfInit) {
     const GeoPoint fix = host::travel(keyed, d.turn, d.distance);
     b.typeRoute({onward, host::travel(TurnsFlightBed::START, 0, 160), fix});
     if (perfInit)
-        b.keys("cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\n"
-               "cdu key 5L\ncdu type " + std::string(d.level.feet > 20000 ? "FL370" : "FL150") +
-               "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+        b.keys(perfInitKeys(d.level.feet > 20000 ? "FL370" : "FL150") + "cdu key LEGS\nrun 0.2\n");
     b.ap->pressLnav();
     b.bed.frame(0.05);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << d.name << ": LNAV engaged";
@@ -81,8 +79,7 @@ DirectToSeen flyDirectTo(const DirectTo& d, bool perfInit) {
     const std::vector<PathSegment> path = plan.legs[0].path;
     // The turn (more than half round, in two halves), then the straight
     // part to the fix.
-    std::size_t first = 0;
-    while (first < path.size() && path[first].turnDirection == TURN_NONE) ++first;
+    const std::size_t first = firstTurn(path);
     const std::size_t turn = first < path.size() ? lastPieceOfTurn(path, first) : first;
     EXPECT_LT(turn + 1, path.size()) << d.name << ": a turn, then the straight";
     if (turn + 1 >= path.size()) return seen;

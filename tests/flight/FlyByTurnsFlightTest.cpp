@@ -37,8 +37,11 @@ struct Condition {
     // NM, the most seen beyond the next leg, off its straight part and off
     // the arc while the arc is flown.
     double beyondBound, straightBound, arcBound;
-    // The speed the route is planned at (kt, indicated); 0 the plan's 250 kt.
-    double plannedKnots = 0;
+    // The route planned at the speed flown: PERF INIT completed with the
+    // flight level for CRZ ALT and the MCP's speed typed on CRZ, from which
+    // the predictions plan every leg. Else, without the performance data,
+    // every leg is planned at the plan's 250 kt.
+    bool plannedAsFlown = false;
 };
 
 // What one turn showed, NM: the farthest the aircraft went beyond the next
@@ -71,8 +74,13 @@ std::vector<GeoPoint> routeOf(const Condition& c, const Turns& turns) {
 
 // Flies the route to its last fix in LNAV, watching every frame.
 FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
-    TurnsFlightBed b({c.feet, c.knots, c.mach, c.windFrom, c.windKnots, c.plannedKnots});
+    TurnsFlightBed b({c.feet, c.knots, c.mach, c.windFrom, c.windKnots});
     b.typeRoute(routeOf(c, turns));
+    if (c.plannedAsFlown) {
+        b.keys(perfInitKeys(std::to_string(int(c.feet))) + "cdu key CRZ\nrun 0.2\ncdu type " +
+               std::to_string(int(c.knots)) + "\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        EXPECT_EQ(b.fms.route.actFpl.legs[0].vnav.speed, int(c.knots)) << c.name << ": planned at the speed flown";
+    }
     b.ap->pressLnav();
     b.bed.frame(0.05);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name << ": LNAV engaged";
@@ -175,10 +183,11 @@ TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
     for (const Condition& c : conditions) expectWithinBounds(c, TURNS, flyRoute(c));
 }
 
-// Fly-by turns of 30 to 120 degrees where the issue was: below LNAV's bank
-// speed (184 kt, its arc law holding 24.5 degrees) at 150 and 180 kt under
-// 5000 ft, and at 280 to 320 kt at FL220 and FL250 (400 to 470 kt true),
-// calm and with 20 kt across the first leg, each planned at the speed flown.
+// Fly-by turns of 30 to 120 degrees below LNAV's bank speed (184 kt, its
+// arc law holding 24.5 degrees) at 150 and 180 kt under 5000 ft, and at 280
+// to 320 kt at FL220 and FL250 (400 to 470 kt true), calm and with 20 kt
+// across the first leg, each planned at the speed flown (the cruise speed
+// typed on CRZ).
 // Laid for the turn law's 30 degrees, the turns at 180 kt ran 0.28 NM beyond
 // the next leg; handed to the straight after the fourth chord of their
 // second half, the high ones rolled out with a sixth of the turn to go and
@@ -191,11 +200,11 @@ TEST(FlyByTurnsFlight, TurnsAtLowSpeedAndAtAltitudeRollOutOnTheNextLeg) {
     const double low[5] = {5, 7, 8, 10, 8};
     const double high[5] = {10, 10, 15, 22, 18};
     const Condition conditions[] = {
-        {"150 kt at 3000 ft, calm", 3000, 150, 0, 0, 0, {}, 0.15, 0.1, 0.15, 150},
-        {"180 kt at 4000 ft, 20 kt from the west", 4000, 180, 0, 270, 20, {}, 0.15, 0.1, 0.15, 180},
-        {"280 kt at FL250, calm", 25000, 280, 0, 0, 0, {}, 0.15, 0.1, 0.15, 280},
-        {"300 kt at FL220, 20 kt from the west", 22000, 300, 0, 270, 20, {}, 0.15, 0.1, 0.15, 300},
-        {"320 kt at FL250, 20 kt from the west", 25000, 320, 0, 270, 20, {}, 0.15, 0.1, 0.15, 320},
+        {"150 kt at 3000 ft, calm", 3000, 150, 0, 0, 0, {}, 0.15, 0.1, 0.15, true},
+        {"180 kt at 4000 ft, 20 kt from the west", 4000, 180, 0, 270, 20, {}, 0.15, 0.1, 0.15, true},
+        {"280 kt at FL250, calm", 25000, 280, 0, 0, 0, {}, 0.15, 0.1, 0.15, true},
+        {"300 kt at FL220, 20 kt from the west", 22000, 300, 0, 270, 20, {}, 0.15, 0.1, 0.15, true},
+        {"320 kt at FL250, 20 kt from the west", 25000, 320, 0, 270, 20, {}, 0.15, 0.1, 0.15, true},
     };
     for (Condition c : conditions) {
         const double* legs = c.knots < 200 ? low : high;

@@ -71,8 +71,7 @@ struct FlyOverSeen {
 FlyOverSeen flyOver(const FlyOver& c) {
     FlyOverSeen seen;
     TurnsFlightBed b(c.level, flyOverSidSql());
-    b.keys("cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
-           "cdu type FL220\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    b.keys(perfInitKeys("FL220"));
     // The SID as chosen before take-off: chosen in flight it would follow
     // the active leg after a discontinuity.
     b.fms.inFlight = 0;
@@ -98,8 +97,7 @@ FlyOverSeen flyOver(const FlyOver& c) {
     // The path laid: from the fix, the roll into the turn, the turn, then the
     // line to the next fix.
     const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
-    std::size_t turn = 0;
-    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    const std::size_t turn = firstTurn(path);
     EXPECT_LT(turn + 1, path.size()) << c.name << ": a turn, then the straight";
     if (turn + 1 >= path.size()) return seen;
     const PathSegment arc = path[turn];

@@ -11,9 +11,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/MathUtil.h"
-#include "guidance/LnavCapture.h"
-#include "module/DefaultTurnLaw.h"
 #include "module/SystemQueries.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/TurnsFlightBed.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
@@ -37,6 +38,12 @@ inline WorldLinePosition worldOnLine(const host::GeoPoint& a, const host::GeoPoi
 inline host::GeoPoint startOf(const PathSegment& s) { return {s.startLatitude, s.startLongitude}; }
 inline host::GeoPoint endOf(const PathSegment& s) { return {s.endLatitude, s.endLongitude}; }
 inline host::GeoPoint centreOf(const PathSegment& s) { return {s.centreLatitude, s.centreLongitude}; }
+// The first piece of a path that turns; its size when none does.
+inline std::size_t firstTurn(const std::vector<PathSegment>& path) {
+    std::size_t turn = 0;
+    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    return turn;
+}
 
 // A turn onto a straight line, watched frame by frame from the world's true
 // position, NM: the farthest outside the path (beyond the arc while abeam

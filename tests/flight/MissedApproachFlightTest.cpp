@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,20 +16,22 @@
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/support/FmsSetup.h"
 
 namespace {
 
 using host::GeoPoint;
 
-std::string flightDatabaseSql() {
-    std::ifstream in(std::string(SCENARIO_DIR) + "/../data/navdb/flight.sql");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string flightDatabaseSql() { return fileText(std::string(SCENARIO_DIR) + "/../data/navdb/flight.sql"); }
 
 // OSMAN, where the approach begins and the missed approach ends.
 constexpr GeoPoint OSMAN{48.422377, 9.105047};
+
+// Scenario lines: engine 1 lost (its fuel cut off), the APU started and its
+// generator put on bus 1 for the radio altimeters.
+const std::string ENGINE_ONE_LOST =
+    "call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
+    "call electric setApuGen1Switch 2\n";
 
 // On the ILS 05's final course at 4000 ft, 2 NM past OSMAN, on CMD A with
 // the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF. Or
@@ -60,16 +60,11 @@ public:
         run("cdu key RTE\ncdu type XVEN\ncdu key 1L\ncdu type XTAL\ncdu key 1R\nrun 0.2\n"
             "cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\n"
             "cdu key LEGS\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key DIR_INTC\ncdu type " + std::string(at.directTo) + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key INIT_REF\nrun 0.2\ncdu type 100\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\n"
-            "cdu type " + std::string(at.cruise) +
-            "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+            "cdu key DIR_INTC\ncdu type " + std::string(at.directTo) +
+            "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + perfInitKeys(at.cruise) + "cdu key LEGS\nrun 0.2\n");
     }
 
-    void run(const std::string& lines) {
-        const ScenarioOutcome o = runScenario(bed, lines);
-        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
-    }
+    void run(const std::string& lines) { runLines(bed, lines); }
     GeoPoint here() { return world().flight.state.position; }
     bool activeIs(const char* ident) const {
         const FlightPlan& plan = fms.route.actFpl;
@@ -77,18 +72,24 @@ public:
                plan.legs[plan.activeLegIndex].wpt.ident == ident;
     }
 
-    // The ILS on both channels to 300 ft, TO/GA, flaps 15, the gear up at a
-    // positive rate, LNAV at 400 ft and VNAV at 1000 ft; the missed
-    // approach's altitude on the MCP, or another.
-    void goAround(int mcpAltitude = 3000) {
-        ap->pressLnav();
+    // The ILS tuned on both receivers and APP pressed; at the glide slope's
+    // capture the gear down, the missed approach's altitude (or another) on
+    // the MCP, CMD B, flaps 15 and the MCP speed 30 kt down.
+    void onTheIls(int mcpAltitude = 3000) {
         run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
             "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
             "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude " +
             std::to_string(mcpAltitude - 4000) +
             "\ncall autopilot setApB 1\n"
-            "event 65698 10239\ncall autopilot adjustIas -30\n"
-            "wait call autopilot getArmedPitchMode = 9 600\n"
+            "event 65698 10239\ncall autopilot adjustIas -30\n");
+    }
+    // The ILS on both channels to 300 ft, TO/GA, flaps 15, the gear up at a
+    // positive rate, LNAV at 400 ft and VNAV at 1000 ft; the missed
+    // approach's altitude on the MCP, or another.
+    void goAround(int mcpAltitude = 3000) {
+        ap->pressLnav();
+        onTheIls(mcpAltitude);
+        run("wait call autopilot getArmedPitchMode = 9 600\n"
             "wait call radalt getAltitude < 300 120\n"
             "call autopilot pressToga\nevent 65698 10239\nwait flight vs > 300 30\n"
             "call mechanisation setGearLever -1\nwait call radalt getAltitude > 400 60\ncall autopilot pressLnav\n"
@@ -98,11 +99,7 @@ public:
     void chooseTheApproachAgain() {
         run("cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     }
-    bool messageShown(const char* text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    bool messageShown(const char* text) const { return ::messageShown(fms, text); }
 
     Fms& fms;
 };
@@ -258,8 +255,7 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
     const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
     // The turn (after the straight piece where the roll into it begins),
     // then the line to OSMAN.
-    std::size_t turn = 0;
-    while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+    const std::size_t turn = firstTurn(path);
     ASSERT_LT(turn + 1, path.size());
     const PathSegment arc = path[turn];
     ASSERT_EQ(arc.turnDirection, TURN_LEFT) << "the procedure's left turn";
@@ -349,9 +345,7 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
     EXPECT_NEAR(b.world().flight.state.altitude, 3000, 50);
     EXPECT_LE(highest, 3000 + 100);
     EXPECT_EQ(vnav.targetAltitude, 5000);
-    bool disconnectShown = false;
-    for (const CduMessage& m : b.fms.messages) disconnectShown = disconnectShown || m.text == "VNAV DISCONNECT";
-    EXPECT_TRUE(disconnectShown) << "the new altitude lies beyond the MCP's";
+    EXPECT_TRUE(b.messageShown("VNAV DISCONNECT")) << "the new altitude lies beyond the MCP's";
     EXPECT_NEAR(indicatedAirspeed(b.aircraft), goAroundSpeed, 5) << "flown at the go-around's speed";
 }
 
@@ -379,12 +373,8 @@ TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAl
                           Case{"MCP 5000, VNAV at 1000 ft", 5000, VNAV_AT_1000_FT}}) {
         ApproachBed b;
         b.ap->pressLnav();
-        b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-              "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-              "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude " +
-              std::to_string(int(c.level) - 4000) +
-              "\ncall autopilot setApB 1\nevent 65698 10239\ncall autopilot adjustIas -30\n"
-              "wait call radalt getAltitude < 1000 120\ncall autopilot pressToga\nrun 0.2\n");
+        b.onTheIls(int(c.level));
+        b.run("wait call radalt getAltitude < 1000 120\ncall autopilot pressToga\nrun 0.2\n");
         ASSERT_EQ(b.ap->pitchMode, PITCH_GO_AROUND_CMD) << c.name << ": both channels in CMD";
         ASSERT_EQ(b.ap->mcpAltitude, c.level) << c.name;
         if (c.vnav == VNAV_AT_ONCE) b.run("call autopilot pressVnav\n");
@@ -470,44 +460,45 @@ TEST(MissedApproachFlight, VnavFliesNoSlowerThanTheFlapsAllow) {
     }
 }
 
-// The ILS on one engine (engine 1's fuel cut off on the way in, the APU's
-// generator on bus 1 for the radio altimeters), both channels, flaps 30 at
-// VREF + 5, and TO/GA at 200 ft: the go-around becomes level change at once
-// (CMD engaged in the engine-out go-around), the crew selects flaps 15 and
-// raises the gear at a positive rate. Level change, climbing below A/8,
-// flew its fixed A/3 whatever the speed and slowed to 138 kt, below the
-// takeoff's V2 (in the whole flight 136 kt; with the flaps and gear left
-// down there, 99 kt at 21 degrees of alpha, and the aircraft came down).
-// With one engine the speed comes first: the climb away is flown at V2.
+// The whole flight's ILS on one engine (engine 1's fuel cut off level at
+// 4000 ft on the localizer, the APU's generator on bus 1 for the radio
+// altimeters), both channels, flaps 30 at VREF + 5, and TO/GA at 200 ft:
+// the go-around becomes level change at once (CMD engaged in the engine-out
+// go-around), the crew selects flaps 15 and raises the gear at a positive
+// rate. Level change, climbing below A/8, flew its fixed A/3 whatever the
+// speed and slowed to 138 kt, below the V2 selected on TAKEOFF REF before
+// the takeoff (in the whole flight 136 kt; with the flaps and gear left down
+// there, 99 kt at 21 degrees of alpha, and the aircraft came down). With one
+// engine the speed comes first: the climb away is flown at V2.
 TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
-    ApproachBed b;
-    // The V2 the crew selected for the takeoff, which stays for the flight.
-    takeoffData.selectedV2 = 142;
-    b.run("call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
-          "call electric setApuGen1Switch 2\nrun 1\n");
-    b.ap->pressLnav();
-    b.run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
-          "event 65698 10239\ncall autopilot adjustIas -33\nwait flight ias < 165 120\nevent 65698 14335\n"
-          "wait call radalt getAltitude < 200 300\n");
-    ASSERT_FALSE(isEngineBurning(b.aircraft, 1));
-    ASSERT_EQ(b.ap->mcpIas, 137);
-    b.run("call autopilot pressToga\nevent 65698 10239\nrun 1\n");
-    EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG) << "CMD engaged in the engine-out go-around";
-    b.run("wait flight vs > 0 30\ncall mechanisation setGearLever -1\nrun 15\n");
+    TestBed bed;
+    runLines(bed, wholeFlightBefore("# TALIF at 4000 ft.") + "allow caution 0 1 2 3 4 5 6 7 8 9 10 11\n" +
+                      ENGINE_ONE_LOST +
+                      "wait call autopilot getPitchMode = 7 600\n"
+                      "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\n"
+                      "call autopilot setApB 1\nevent 65698 10239\ncall autopilot adjustIas -400\n"
+                      "call autopilot adjustIas 27\nwait flight ias < 165 120\nevent 65698 14335\n"
+                      "wait call radalt getAltitude < 200 300\n");
+    Aircraft* aircraft = bed.aircraft();
+    const Autopilot& ap = *aircraft->autopilot();
+    ASSERT_EQ(takeoffData.selectedV2, 142) << "the whole flight's V2, selected for the takeoff";
+    ASSERT_FALSE(isEngineBurning(aircraft, 1));
+    ASSERT_EQ(ap.mcpIas, 137);
+    runLines(bed, "call autopilot pressToga\nevent 65698 10239\nrun 1\n");
+    EXPECT_EQ(ap.pitchMode, PITCH_LVL_CHG) << "CMD engaged in the engine-out go-around";
+    runLines(bed, "wait flight vs > 0 30\ncall mechanisation setGearLever -1\nrun 15\n");
     double slowest = 999, lowestHeight = 1e9;
-    b.flyUntil(150, [] { return false; }, [&] {
-        slowest = std::min(slowest, double(indicatedAirspeed(b.aircraft)));
-        lowestHeight = std::min(lowestHeight, double(radioAltitude(b.aircraft)));
+    flyUntil(bed, 150, [] { return false; }, [&] {
+        slowest = std::min(slowest, double(indicatedAirspeed(aircraft)));
+        lowestHeight = std::min(lowestHeight, double(radioAltitude(aircraft)));
     });
-    const double height = radioAltitude(b.aircraft);
+    const double height = radioAltitude(aircraft);
     std::printf("[ flight   ] one-engine go-around: from 20 s on the slowest %.1f kt (V2 142) and the lowest %.0f ft "
                 "above the ground, %.0f ft 2.5 min on\n",
                 slowest, lowestHeight, height);
     EXPECT_GE(slowest, 142 - 1) << "below V2";
     EXPECT_GT(height, lowestHeight + 400) << "the climb away";
-    EXPECT_EQ(b.ap->pitchMode, PITCH_LVL_CHG);
+    EXPECT_EQ(ap.pitchMode, PITCH_LVL_CHG);
 }
 
 // After the go-around, in the left turn of the missed approach's direct leg
@@ -536,8 +527,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
         ASSERT_TRUE(b.activeIs("OSMAN")) << why << ": in the turn back to OSMAN";
         const std::vector<PathSegment> path = plan.legs[plan.activeLegIndex].path;
         const int turnBack = plan.activeLegIndex;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        const std::size_t turn = firstTurn(path);
         ASSERT_LT(turn + 1, path.size()) << why;
 
         b.chooseTheApproachAgain();
@@ -652,13 +642,9 @@ TEST(MissedApproachFlight, TheApproachChosenAgainAfterDirectToOsmanIsFlownToALan
 TEST(MissedApproachFlight, AOneEngineGoAroundFliesTheClimbLegToItsAltitude) {
     ApproachBed b;
     b.ap->pressLnav();
-    b.run("call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
-          "call electric setApuGen1Switch 2\n"
-          "call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-          "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-          "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude -1000\ncall autopilot setApB 1\n"
-          "event 65698 10239\ncall autopilot adjustIas -30\n"
-          "wait call autopilot getArmedPitchMode = 9 600\n"
+    b.run(ENGINE_ONE_LOST);
+    b.onTheIls();
+    b.run("wait call autopilot getArmedPitchMode = 9 600\n"
           "wait call radalt getAltitude < 200 120\n"
           "call autopilot pressToga\nevent 65698 10239\n");
     ASSERT_TRUE(b.activeIs("(3000)")) << "the missed approach ahead as TO/GA is pressed";

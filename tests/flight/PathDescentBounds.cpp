@@ -10,6 +10,7 @@
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
+#include "tests/support/FmsSetup.h"
 
 bool pathLawFlies(const Aircraft& aircraft) {
     const Autopilot* ap = aircraft.autopilot();
@@ -19,32 +20,26 @@ bool pathLawFlies(const Aircraft& aircraft) {
     return f.phase == VNAV_PATH && !f.todFound && !f.decelerating;
 }
 
-namespace {
-
-// The path law's nominal rate, fpm: the ground speed along the next AT
-// constraint's angle, never shallower than 1000 fpm down.
-double nominalRate(const Aircraft& aircraft, const FlightPlan& plan) {
+double nextConstraintAngle(const FlightPlan& plan) {
     const int l = plan.nextAtConstraintLeg();
-    const double angle = l >= 0 && l < plan.legCount() ? plan.legs[l].vnav.pathAngle : 0.0;
+    return l >= 0 && l < plan.legCount() ? plan.legs[std::size_t(l)].vnav.pathAngle : 0.0;
+}
+
+double nominalPathRate(const Aircraft& aircraft, double angle) {
     const double feetPerMinute = gpsGroundSpeed(&aircraft) / 1.944 * 3.28084 * 60;
     return std::min(-feetPerMinute * std::tan(angle * M_PI / 180), PathDescentBounds::SHALLOWEST_NOMINAL_FPM);
 }
 
-bool dragRequiredShown(const Fms& fms) {
-    for (const CduMessage& m : fms.messages)
-        if (m.text == "DRAG REQUIRED") return true;
-    return false;
+double vnavTargetCas(const VnavPath& path, double altitude) {
+    return path.targetIsCas ? double(path.targetCas) : casFromMach(path.targetMach, altitude);
 }
-
-}  // namespace
 
 bool PathDescentBounds::changed(const Aircraft& aircraft) {
     const Fms& fms = *aircraft.fms();
     const FlightPlan& plan = fms.route.actFpl;
-    const int l = plan.nextAtConstraintLeg();
-    const double angle = l >= 0 && l < plan.legCount() ? plan.legs[l].vnav.pathAngle : 0.0;
+    const double angle = nextConstraintAngle(plan);
     const bool different = !flying_ || plan.activeLegIndex != leg_ || fms.actVnav.targetAltitude != target_ ||
-                           std::fabs(angle - angle_) > 0.05;
+                           std::fabs(angle - angle_) > SAME_PATH_ANGLE_DEG;
     leg_ = plan.activeLegIndex;
     target_ = fms.actVnav.targetAltitude;
     angle_ = angle;
@@ -69,7 +64,7 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
     seconds += frameSeconds;
 
     const Fms& fms = *aircraft.fms();
-    const double share = verticalSpeed / nominalRate(aircraft, fms.route.actFpl);
+    const double share = verticalSpeed / nominalPathRate(aircraft, nextConstraintAngle(fms.route.actFpl));
     steepest = std::min(steepest, verticalSpeed);
     if (share > steepestShare) {
         steepestShare = share;
@@ -84,9 +79,8 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
     }
 
     const VnavPath& f = fms.actVnav;
-    const double target = f.targetIsCas ? double(f.targetCas) : casFromMach(f.targetMach, altitude);
-    const double over = double(indicatedAirspeed(&aircraft)) - target;
-    if (!dragRequiredShown(fms) && over > mostOver) {
+    const double over = double(indicatedAirspeed(&aircraft)) - vnavTargetCas(f, altitude);
+    if (!messageShown(fms, "DRAG REQUIRED") && over > mostOver) {
         mostOver = over;
         mostOverTime = now;
     }

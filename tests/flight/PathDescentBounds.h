@@ -5,10 +5,21 @@
 #include "tests/flight/Swings.h"
 
 class Aircraft;
+class FlightPlan;
+struct VnavPath;
 
 // The path law flies: VNAV on the path, not held level at a step's top of
 // descent nor slowing down for a speed restriction.
 bool pathLawFlies(const Aircraft& aircraft);
+// The path angle of the plan's next AT constraint, degrees; 0 when none is left.
+double nextConstraintAngle(const FlightPlan& plan);
+// Path angles this close (degrees) are one path's, recomputed by the predictions.
+constexpr double SAME_PATH_ANGLE_DEG = 0.05;
+// The path law's nominal rate along a path angle (degrees), fpm: the ground
+// speed along it, never shallower than 1000 fpm down.
+double nominalPathRate(const Aircraft& aircraft, double angle);
+// VNAV's target speed as an airspeed at the altitude (ft), kt.
+double vnavTargetCas(const VnavPath& path, double altitude);
 
 // What VNAV's path descent must hold, watched after every timer call while
 // the path law flies (VNAV, phase 6, neither a level nor a deceleration

@@ -1,6 +1,5 @@
 #include "tests/flight/PathThrustBounds.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,15 +7,7 @@
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotModes.h"
 #include "module/Aircraft.h"
-#include "systems/Adc.h"
 #include "tests/flight/PathDescentBounds.h"
-
-namespace {
-
-// A path angle recomputed by the predictions is still the same segment's.
-constexpr double SAME_ANGLE_DEG = 0.05;
-
-}  // namespace
 
 void PathThrustBounds::measure(const Aircraft& aircraft, double now, double n1, double ias) {
     const double frameSeconds = lastTime_ < 0 ? 0 : now - lastTime_;
@@ -31,8 +22,8 @@ void PathThrustBounds::measure(const Aircraft& aircraft, double now, double n1, 
     const Fms& fms = *aircraft.fms();
     const FlightPlan& plan = fms.route.actFpl;
     const int leg = plan.nextAtConstraintLeg();
-    const double angle = leg >= 0 && leg < plan.legCount() ? plan.legs[std::size_t(leg)].vnav.pathAngle : 0;
-    if (!onSegment_ || leg != constraintLeg_ || std::fabs(angle - pathAngle_) > SAME_ANGLE_DEG) {
+    const double angle = nextConstraintAngle(plan);
+    if (!onSegment_ || leg != constraintLeg_ || std::fabs(angle - pathAngle_) > SAME_PATH_ANGLE_DEG) {
         // A segment's watch starts with the mode the change of phase gave.
         onSegment_ = true;
         constraintLeg_ = leg;
@@ -58,9 +49,7 @@ void PathThrustBounds::measure(const Aircraft& aircraft, double now, double n1, 
         mostN1SwingsTime = now;
     }
 
-    const VnavPath& f = fms.actVnav;
-    const double target = f.targetIsCas ? double(f.targetCas) : casFromMach(f.targetMach, ap->altitude);
-    const double over = ias - target;
+    const double over = ias - vnavTargetCas(fms.actVnav, ap->altitude);
     if (over < slowest || slowestTime < 0) {
         slowest = over;
         slowestTime = now;

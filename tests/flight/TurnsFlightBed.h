@@ -23,10 +23,6 @@ struct TurnsFlightLevel {
     double knots;  // indicated, on the MCP
     double mach;   // on the MCP instead of the knots, when above 0
     double windFrom, windKnots;
-    // The speed the route typed is planned at (kt, indicated), standing in
-    // for the predictions' (there are none without performance data); 0
-    // leaves the plan's own 250 kt.
-    double plannedKnots = 0;
 };
 
 class TurnsFlightBed : public EngagedBed {
@@ -41,8 +37,7 @@ public:
                      [&](TestBed& b) {
                          if (!extraSql.empty()) b.navDatabase(buildNavDb(b.folder(), extraSql));
                      }),
-          fms(*aircraft->fms()),
-          plannedKnots(c.plannedKnots) {
+          fms(*aircraft->fms()) {
         char text[200];
         std::snprintf(text, sizeof text, "fly %.0f %.0f %.3f %.6f %.6f\nwind %.0f %.0f\n", c.feet, c.knots, heading,
                       start.latitude, start.longitude, c.windFrom, c.windKnots);
@@ -61,17 +56,13 @@ public:
     host::GeoPoint here() { return world().flight.state.position; }
 
     // Scenario lines run on the bed; a line that fails fails the test.
-    void keys(const std::string& lines) {
-        const ScenarioOutcome o = runScenario(bed, lines);
-        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
-    }
+    void keys(const std::string& lines) { runLines(bed, lines); }
 
     // RTE: XALP to XBRV, each fix typed as a latitude/longitude on LEGS
     // (WPT01, WPT02, ...), ACTIVATE and EXEC, as a crew types it.
     void typeRoute(const std::vector<host::GeoPoint>& fixes) {
-        keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n");
-        if (plannedKnots > 0) fms.route.modFpl.defaultSpeed = std::int32_t(plannedKnots);
-        std::string lines = "cdu key LEGS\n";
+        std::string lines =
+            "cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\ncdu key LEGS\n";
         for (std::size_t i = 0; i < fixes.size(); ++i) {
             if (i > 0 && i % 5 == 0) lines += "cdu key NEXT_PAGE\n";
             lines += "cdu type " + fms.parser.formatLatLonCompact(fixes[i].latitude, fixes[i].longitude) + "\n";
@@ -85,5 +76,4 @@ public:
     // XALP, where the route starts.
     static constexpr host::GeoPoint START{47.0, 8.0};
     Fms& fms;
-    double plannedKnots;
 };

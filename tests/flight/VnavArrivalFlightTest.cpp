@@ -17,6 +17,7 @@
 #include "nav/GcNav.h"
 #include "tests/flight/PathDescentBounds.h"
 #include "tests/guidance/AutopilotBed.h"
+#include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
 
 namespace {
@@ -80,13 +81,8 @@ public:
                       start.mcpFeet - int(ap->mcpAltitude), int(start.knots - ap->mcpIas));
         cdu("wind 330 12\n"
             "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key INIT_REF\nrun 0.2\ncdu type " +
-            std::string(zfw) +
-            "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type 45\ncdu key 5L\ncdu type " +
-            start.cruise + "\ncdu key 1R\nrun 0.2\n"
-            "cdu key EXEC\nrun 0.2\n"
-            "cdu key LEGS\nrun 0.2\ncdu type " +
+            "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
+            perfInitKeys(start.cruise, 45, zfw) + "cdu key LEGS\nrun 0.2\ncdu type " +
             std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + mcp + start.crewFirst +
             "call autopilot pressLnav\nrun 0.05\ncall autopilot pressVnav\nrun 1\n"
             "expect call autopilot getRollMode 3\nexpect call autopilot getPitchMode 6\n");
@@ -97,12 +93,7 @@ public:
     }
 
     // Runs scenario lines on the bed; their failures are the test's.
-    std::string cdu(const std::string& lines) {
-        const ScenarioOutcome outcome = runScenario(bed, lines);
-        EXPECT_TRUE(outcome.ok) << outcome.error;
-        EXPECT_EQ(outcome.failures, 0) << outcome.out;
-        return outcome.out;
-    }
+    std::string cdu(const std::string& lines) { return runLines(bed, lines); }
     std::vector<std::string> screen() { return cduRows(cdu("print cdu\n")); }
     const FlightPlan& plan() const { return fms.route.actFpl; }
     std::string activeIdent() const { return plan().legs[plan().activeLegIndex].wpt.ident; }
@@ -124,11 +115,7 @@ public:
                      fmsPosition.longitude, cross, along);
         return fms.actPerf.summaries[0].topOfDescent.distance - before - along;
     }
-    bool messageSeen(const std::string& text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    bool messageSeen(const std::string& text) const { return messageShown(fms, text); }
     double altitude() { return world().flight.state.altitude; }
     double ias() { return indicatedAirspeed(aircraft); }
     double n1() { return (world().engines.engine[0].n1 + world().engines.engine[1].n1) / 2; }
@@ -376,9 +363,8 @@ TEST(VnavArrivalFlight, TheStarIsFlownInVnavToItsEndWithoutADiveOrALevelOff) {
             b.ap->setMcpAltitude(5000);
         }
     };
-    const GeoPoint osman{48.422377, 9.105047};
-    b.flyUntil(1500, [&] { return host::distanceNm(b.world().flight.state.position, osman) < 4; }, watch);
-    ASSERT_LT(host::distanceNm(b.world().flight.state.position, osman), 4);
+    b.flyUntil(1500, [&] { return host::distanceNm(b.world().flight.state.position, OSMAN.at) < 4; }, watch);
+    ASSERT_LT(host::distanceNm(b.world().flight.state.position, OSMAN.at), 4);
     std::printf("STAR in VNAV: SOVIL crossed at %.0f ft (%.2f NM off), shallowest %.0f fpm before it; LARIK at "
                 "%.0f ft, %.1f kt (%.2f NM off), DRAG REQUIRED before it %d\nabove 11000 ft %s"
                 "past LARIK %s",

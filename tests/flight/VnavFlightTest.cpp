@@ -19,6 +19,7 @@
 #include "systems/Adc.h"
 #include "systems/Electric.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/PathDescentBounds.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/RouteBuilder.h"
@@ -130,15 +131,8 @@ public:
                      along);
         return along;
     }
-    double vnavTargetSpeed() const {
-        const VnavPath& r = fms.actVnav;
-        return r.targetIsCas ? double(r.targetCas) : casFromMach(r.targetMach, baroAltitude(aircraft));
-    }
-    bool messageSeen(const std::string& text) const {
-        for (const CduMessage& m : fms.messages)
-            if (m.text == text) return true;
-        return false;
-    }
+    double vnavTargetSpeed() const { return vnavTargetCas(fms.actVnav, baroAltitude(aircraft)); }
+    bool messageSeen(const std::string& text) const { return messageShown(fms, text); }
 
     // Flies until done() or the time is up, with 50 ms frames or, given a
     // seed, frames of 20 to 200 ms; each() after every frame.

@@ -5,6 +5,7 @@
 
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
+#include "tests/fms/LnavRig.h"
 #include "tests/fms/RouteRig.h"
 
 namespace {
@@ -276,10 +277,22 @@ TEST(RouteEditing, DirectToAndInterceptEntriesThatAreNotTaken) {
 // insertion refused it as a fix beside its own, and the page went back to
 // ACT RTE LEGS with nothing changed and no word.
 TEST(RouteEditing, DirectToAFixAlreadyFlownMakesANewDirectLeg) {
-    RouteRig rig;
+    LnavRig rig;
     Fms& fms = rig.fms;
     rig.basicRoute().activate().exec();
-    rig.mod().activeLegIndex = rig.act().activeLegIndex = 1;  // ADLOX flown, BEREK ahead
+    // ADLOX flown: LNAV, engaged, takes the leg to it piece by piece and
+    // sequences it.
+    rig.lnavEngaged(true);
+    const std::vector<PathSegment> toAdlox = rig.act().legs[0].path;
+    for (const PathSegment& s : toAdlox)
+        for (double fraction : {0.25, 0.5, 0.75, 1.02}) {
+            const Place p = onPiece(s, fraction);
+            const Place ahead = onPiece(s, fraction + 0.01);
+            rig.course(gcCourse(p.latitude, p.longitude, ahead.latitude, ahead.longitude));
+            rig.lnavAt(p);
+        }
+    ASSERT_EQ(rig.act().activeLegIndex, 1) << "ADLOX flown, BEREK ahead";
+    ASSERT_EQ(rig.mod().activeLegIndex, 1);
     fms.page = PAGE_RTE_LEGS;
     fms.pressKey(KEY_DIR_INTC);
     fms.setScratchpad("ADLOX");

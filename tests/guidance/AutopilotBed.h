@@ -96,6 +96,19 @@ public:
     Autopilot* ap = nullptr;
 };
 
+// Runs the bed 50 ms a frame until done() or the time is up, calling each()
+// after every frame; the seconds run.
+template <class Done, class Each>
+double flyUntil(TestBed& bed, double seconds, Done done, Each each) {
+    double t = 0;
+    while (t < seconds && !done()) {
+        bed.frame(0.05);
+        t += 0.05;
+        each();
+    }
+    return t;
+}
+
 // In the simulator's world with CMD A engaged and flight director 1 on, the
 // A/T armed unless said.
 struct EngagedBed : FlyingBed {
@@ -110,13 +123,7 @@ struct EngagedBed : FlyingBed {
     // Runs until done() or the time is up; calls each() after every frame.
     template <class Done, class Each>
     double flyUntil(double seconds, Done done, Each each) {
-        double t = 0;
-        while (t < seconds && !done()) {
-            bed.frame(0.05);
-            t += 0.05;
-            each();
-        }
-        return t;
+        return ::flyUntil(bed, seconds, done, each);
     }
     double heading() const { return irsReferenceHeading(aircraft, 1); }
 };

@@ -14,6 +14,7 @@
 #include "module/Slots.h"
 #include "module/SystemQueries.h"
 #include "tests/guidance/AutopilotBed.h"
+#include "tests/systems/FlightBlocks.h"
 
 TEST(Autopilot, AFreshObjectHasItsConstructedValues) {
     AutopilotBed b;
@@ -345,26 +346,6 @@ TEST(AutopilotSavedState, AMissingOrShortKeyKeepsItsPart) {
     EXPECT_EQ(ap.getApA(), 0) << "no data.0";
 }
 
-namespace {
-
-std::vector<std::uint8_t> fromHex(const std::string& text) {
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(std::uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-std::string toHex(const std::vector<std::uint8_t>& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-}  // namespace
-
 // The loops' running state goes with the flight as the key "controls" beside
 // the six blocks (never their gains), and comes back into the same loops; a
 // loop of a damaged flight with a value no flight reaches (it could run the
@@ -412,12 +393,12 @@ TEST(AutopilotSavedState, TheLoopsGoWithTheFlightAndADamagedLoopStaysAtRest) {
         EXPECT_EQ(ap.vnavLastTargetAltitude, 22000);
     }
     {
-        std::vector<std::uint8_t> bytes = fromHex(saved.value("737.Autopilot", "controls"));
+        std::vector<std::uint8_t> bytes = blocks::bytes(saved.value("737.Autopilot", "controls"));
         const double huge = 1e300;
         std::memcpy(bytes.data() + offsetof(AutopilotControlRecord, pid) + offsetof(PidRunning, previousOutput), &huge,
                     sizeof huge);  // the pitch loop's
         host::FlightDocument damaged = saved;
-        damaged.set("737.Autopilot", "controls", toHex(bytes));
+        damaged.set("737.Autopilot", "controls", blocks::hex(bytes.data(), bytes.size()));
         AutopilotBed b;
         Autopilot& ap = *b.ap;
         FlightFileContext from;

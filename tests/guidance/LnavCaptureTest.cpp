@@ -8,11 +8,10 @@
 
 #include "guidance/LnavCapture.h"
 #include "module/DefaultTurnLaw.h"
+#include "nav/Nav.h"
 #include "nav/PathGeometry.h"
 
 namespace {
-
-constexpr double DEG = 0.017453292519943295;
 
 // FL220's capture from heading 060: 400 kt over the ground, the turn law's
 // 25.5 degrees there, LNAV's 30, the heading gain at speed, the autopilot's
@@ -36,7 +35,7 @@ LineCapture fl220(double crossTrack, double trackError) {
 double leadOf(const LineCapture& c, double intercept) {
     const double radius = turnRadiusForBank(c.turnBank, c.groundSpeed, 0, nullptr);
     const double rollIn = rollInDistance(c.groundSpeed, c.turnBank, c.rollRate, START_TURN_ROLL_LAG);
-    return radius * (1 - std::cos(intercept * DEG)) + rollIn * std::sin(intercept * DEG);
+    return radius * (1 - std::cos(intercept * NAV_DEG_TO_RAD)) + rollIn * std::sin(intercept * NAV_DEG_TO_RAD);
 }
 
 }  // namespace
@@ -81,14 +80,14 @@ TEST(LnavCapture, FarOffItsOwnInterceptNearTheLineTheStraightSteering) {
     EXPECT_FALSE(lineCaptureBank(fl220(0.25, -2), bank)) << "closing gently within 0.3 NM";
     // On the capture circle 0.1 NM off: the closing angle of its tangent.
     const double radius = turnRadiusForBank(25.5, 400, 0, nullptr);
-    const double onCircle = std::acos(1 - 0.1 / radius) / DEG;
+    const double onCircle = std::acos(1 - 0.1 / radius) / NAV_DEG_TO_RAD;
     LineCapture turning = fl220(0.1, -onCircle);
     turning.rollCommand = -25.5;
     ASSERT_TRUE(lineCaptureBank(turning, bank));
     EXPECT_NEAR(bank, -25.5, 2.0) << "the turn flown on";
     // Its last degrees, the roll out of its bank, are the straight steering's.
     turning.crossTrack = 0.002;
-    turning.trackError = -std::acos(1 - 0.002 / radius) / DEG;
+    turning.trackError = -std::acos(1 - 0.002 / radius) / NAV_DEG_TO_RAD;
     EXPECT_FALSE(lineCaptureBank(turning, bank));
 }
 

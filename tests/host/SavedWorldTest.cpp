@@ -437,18 +437,23 @@ TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
         cruise = bed.folder().read("cruise.flt");
         onward = flyOn(bed, 300);
     }
-    const std::string resume = "start\nload flight cruise.flt\n";
-    const std::string modes = "expect call autopilot getApA 1\n"
-                              "expect call autopilot getPitchMode 2\n"  // ALT HOLD
-                              "expect call autopilot getRollMode 1\n"   // HDG SEL
-                              "expect call autopilot getAtMode 6\n";    // MCP SPD
-    {
+    // The flight file loaded in a fresh run and flown on as long, in the
+    // modes it was saved in.
+    const auto flyResumed = [](const std::string& file, EachSecond& resumed) {
         TestBed bed;
-        bed.folder().write("cruise.flt", cruise);
-        ASSERT_TRUE(runScenario(bed, resume).ok);
-        const EachSecond resumed = flyOn(bed, 300);
-        const ScenarioOutcome o = runScenario(bed, modes);
+        bed.folder().write("cruise.flt", file);
+        ASSERT_TRUE(runScenario(bed, "start\nload flight cruise.flt\n").ok);
+        resumed = flyOn(bed, 300);
+        const ScenarioOutcome o = runScenario(bed,
+                                              "expect call autopilot getApA 1\n"
+                                              "expect call autopilot getPitchMode 2\n"  // ALT HOLD
+                                              "expect call autopilot getRollMode 1\n"   // HDG SEL
+                                              "expect call autopilot getAtMode 6\n");   // MCP SPD
         EXPECT_EQ(o.failures, 0) << o.out;
+    };
+    {
+        EachSecond resumed;
+        ASSERT_NO_FATAL_FAILURE(flyResumed(cruise, resumed));
         ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
         const Apart w = worstApart(onward, resumed);
         EXPECT_LE(w.feet, 20) << "at " << w.feetAt << " s";
@@ -462,12 +467,8 @@ TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("controls=", 0) != 0) older += line + "\n";
         ASSERT_NE(older.size(), cruise.size()) << "the flight carries its loops";
-        TestBed bed;
-        bed.folder().write("cruise.flt", older);
-        ASSERT_TRUE(runScenario(bed, resume).ok);
-        const EachSecond resumed = flyOn(bed, 300);
-        const ScenarioOutcome o = runScenario(bed, modes);
-        EXPECT_EQ(o.failures, 0) << o.out;
+        EachSecond resumed;
+        ASSERT_NO_FATAL_FAILURE(flyResumed(older, resumed));
         EXPECT_GT(worstApart(onward, resumed).feet, 20) << "the loops at rest: a dip the key is there to spare";
     }
 }

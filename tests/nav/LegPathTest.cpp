@@ -52,10 +52,6 @@ FlightPlanLeg& addDirect(Chain& c, const std::string& ident, double course, doub
     return direct;
 }
 
-// The aircraft 10 NM along a first leg north from the origin (to `first`,
-// 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
-// radius rolled into at rollRate (0: no autopilot) and the roll loop's half
-// second.
 // The first turning piece of a path (its size when there is none).
 std::size_t firstTurn(const std::vector<PathSegment>& path) {
     std::size_t turn = 0;
@@ -63,6 +59,10 @@ std::size_t firstTurn(const std::vector<PathSegment>& path) {
     return turn;
 }
 
+// The aircraft 10 NM along a first leg north from the origin (to `first`,
+// 30 NM out), tracking 0 at 250 kt over the ground, its turns of 2 NM
+// radius rolled into at rollRate (0: no autopilot) and the roll loop's half
+// second.
 struct AircraftOnFirstLeg {
     FakePlanServices services;
     Chain c;
@@ -573,7 +573,6 @@ TEST(LegPath, TurnWhoseRadialsNeverMeetIsCentredAbeamItsStart) {
     EXPECT_NEAR(gcDistance(turn.centreLatitude, turn.centreLongitude, a.latitude, a.longitude),
                 std::hypot(turn.radius, anticipation), 0.01);
 }
-
 
 // A geometry pass on the leg being flown: the straight stretch laid in one segment
 // more or one fewer (its anticipation changed with the speed) leaves the leg
@@ -1122,8 +1121,7 @@ TEST(LegPath, TheTurnAfterAClimbLegIsLaidForHowItIsFlownOnceTheClimbHasEnded) {
         c.plan.recomputeGeometry();
         const std::vector<PathSegment>& path = c.plan.legs[1].path;
         ASSERT_GE(path.size(), 2u) << r.what;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        std::size_t turn = firstTurn(path);
         ASSERT_LT(turn + 1, path.size()) << r.what;
         const PathSegment& arc = path[turn];
         EXPECT_EQ(arc.turnDirection, TURN_LEFT) << r.what;
@@ -1217,8 +1215,7 @@ TEST(LegPath, TheTurnAfterAFlyOverFixStartsWhereTheRollIsHalfDone) {
         ASSERT_EQ(idents(c.plan), "A B") << r.what << ": no fix lost";
 
         const std::vector<PathSegment> path = c.plan.legs[1].path;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        std::size_t turn = firstTurn(path);
         ASSERT_LT(turn + 1, path.size()) << r.what << ": a turn, then the straight";
         EXPECT_NEAR(gcDistance(path[0].startLatitude, path[0].startLongitude, a.latitude, a.longitude), 0, 1e-6)
             << r.what << ": from the fix";
@@ -1356,8 +1353,7 @@ TEST(LegPath, TheTurnAtADirectLegsFixIsLaidOnItsStraightPart) {
         ASSERT_EQ(idents(c.plan), "A B") << r.what;
 
         const std::vector<PathSegment> path = c.plan.legs[0].path;
-        std::size_t turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        std::size_t turn = firstTurn(path);
         ASSERT_LT(turn, path.size()) << r.what;
         // The autopilot holds its turn-rate correction while rolling into the
         // start turn only, never into the turn at the fix.
@@ -1426,8 +1422,7 @@ TEST(LegPath, TheTurnAfterAFlyOverFixOrAClimbIsFollowedByAStraightPartTheNextTur
         c.plan.activeLegIndex = 1;
         c.plan.recomputeGeometry();
         const std::vector<PathSegment>& laid = c.plan.legs[1].path;
-        std::size_t turn = 0;
-        while (turn < laid.size() && laid[turn].turnDirection == TURN_NONE) ++turn;
+        std::size_t turn = firstTurn(laid);
         ASSERT_LT(turn + 1, laid.size()) << r.what << ": a start turn, then the straight";
         const PathSegment& arriving = laid.back();
         ASSERT_EQ(arriving.turnDirection, TURN_NONE) << r.what;
@@ -1439,8 +1434,7 @@ TEST(LegPath, TheTurnAfterAFlyOverFixOrAClimbIsFollowedByAStraightPartTheNextTur
         ASSERT_EQ(idents(c.plan), r.climb ? "(3000) A B" : "X A B") << r.what;
 
         const std::vector<PathSegment> path = c.plan.legs[1].path;
-        turn = 0;
-        while (turn < path.size() && path[turn].turnDirection == TURN_NONE) ++turn;
+        turn = firstTurn(path);
         ASSERT_LT(turn, path.size()) << r.what;
         const double fromLat = path[turn].endLatitude, fromLon = path[turn].endLongitude;
         const std::size_t straight = turn + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
@@ -27,4 +28,11 @@ inline void completePerfInit(Aircraft* aircraft, const PerfInitEntry& entry = {}
         data->cruiseAltitude = entry.cruiseAltitude;
         data->referenceGrossWeight = weight;
     }
+}
+
+// The CDU's message list holds the text.
+inline bool messageShown(const Fms& fms, const std::string& text) {
+    for (const CduMessage& m : fms.messages)
+        if (m.text == text) return true;
+    return false;
 }

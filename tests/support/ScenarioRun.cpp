@@ -23,6 +23,20 @@ ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
     return o;
 }
 
+std::string runLines(TestBed& bed, const std::string& lines) {
+    const ScenarioOutcome o = runScenario(bed, lines);
+    EXPECT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    return o.out;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::vector<std::string> cduRows(const std::string& printed) {
     std::vector<std::string> rows;
     std::istringstream lines(printed);
@@ -31,11 +45,14 @@ std::vector<std::string> cduRows(const std::string& printed) {
     return rows;
 }
 
+std::string perfInitKeys(const std::string& cruise, int costIndex, const std::string& zeroFuelWeight) {
+    return "cdu key INIT_REF\nrun 0.2\ncdu type " + zeroFuelWeight + "\ncdu key 3L\ncdu type 5\ncdu key 4L\ncdu type " +
+           std::to_string(costIndex) + "\ncdu key 5L\ncdu type " + cruise +
+           "\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n";
+}
+
 std::string wholeFlightBefore(const std::string& line) {
-    std::ifstream in(std::string(SCENARIO_DIR) + "/whole-flight.scn");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string flight = text.str();
+    const std::string flight = fileText(std::string(SCENARIO_DIR) + "/whole-flight.scn");
     const std::size_t cut = flight.find("\n" + line + "\n");
     if (cut == std::string::npos) throw std::runtime_error("whole-flight.scn lacks " + line);
     return flight.substr(0, cut + 1);

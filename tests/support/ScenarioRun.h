@@ -22,6 +22,12 @@ struct ScenarioOutcome {
 // watches (host::Scenario::setWatch) checked after every timer call.
 ScenarioOutcome runScenario(TestBed& bed, const std::string& text,
                             const std::function<void(host::Scenario&)>& prepare = {});
+// Scenario lines run on the bed, their error or failed expects the test's
+// (it goes on); what the run printed.
+std::string runLines(TestBed& bed, const std::string& lines);
+
+// The whole text of a file; empty when it cannot be read.
+std::string fileText(const std::string& path);
 
 // The rows of the first CDU screen a run printed ("print cdu"), without
 // their frame: at most 14.
@@ -46,6 +52,11 @@ extern const char* const kEnginesOnTheGenerators;
 // it, then choose the ILS 05 and the STAR SOV1B on ARRIVALS as the whole
 // flight does: SOVIL at or below 15000 ft, LARIK at 10000 ft.
 extern const char* const kCompanyRouteWithArrival;
+
+// Scenario lines that complete PERF INIT as the flight tests' crews do:
+// ZFW 100.0, reserves 5.0, the cost index and CRZ ALT as typed ("FL220",
+// "5000"), then EXEC.
+std::string perfInitKeys(const std::string& cruise, int costIndex = 45, const std::string& zeroFuelWeight = "100");
 
 // The bundled whole flight's lines up to the top of its climb, where it is
 // level at FL220 in VNAV and LNAV and saves top-of-climb.flt: a flight to fly
