@@ -94,6 +94,11 @@ public:
     bool lastLeg(FlightPlanLeg& leg) const;
     // The fix leg n starts from; an empty waypoint for an index outside the legs.
     Waypoint legStartFix(int n) const;
+    // How far along leg n (NM) a point lies, as LNAV, VNAV, the predictions
+    // and the pages measure it: on the great circle from the leg's start to
+    // its fix; on an intercept leg, whose start lies far behind, the leg's
+    // length less the rhumb-line way left to its fix. 0 outside the legs.
+    double alongLeg(int n, double latitude, double longitude) const;
     // Index of the first regular leg at or after active + offset, or -1; the
     // offset found from the active leg is kept in nextActiveOffset.
     int findNextActiveLeg(int offset);
