@@ -52,7 +52,9 @@ struct RouteAhead {
 };
 
 RouteAhead readPages(TurnsFlightBed& b) {
-    const auto screen = [&](const char* key) { return cduRows(runLines(b.bed, std::string("cdu key ") + key + "\nrun 0.2\nprint cdu\n")); };
+    const auto screen = [&](const char* key) {
+        return cduRows(runLines(b.bed, std::string("cdu key ") + key + "\nrun 0.2\nprint cdu\n"));
+    };
     RouteAhead r;
     r.progress = screen("PROG");
     r.destination = distanceOn(rowWith(r.progress, "XBRV"));
