@@ -267,9 +267,14 @@ private:
     bool resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l);
-    // The route turns back at the fix of this entry, a direct leg, by more
-    // than a fly-by turn is laid for: the fix is flown over.
-    bool turnsBackAtDirectFix(int entry) const;
+    // The route turns back at the fix of this entry by more than a fly-by
+    // turn is laid for: the fix is flown over. The line the next leg turns
+    // back onto: its course line for a course-to-fix leg, else from the fix.
+    bool turnsBackAtFix(int entry) const;
+    bool lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const;
+    // After such a fix, a track or course-to-fix leg turns on past its line
+    // and joins it at an intercept: pieces laid, false where they do not fit.
+    bool addReversalJoin(int entry, double& anticipation);
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);
     void markMerged(FlightPlanLeg& leg);
     void recomputeLeg(int n, bool perfComplete);

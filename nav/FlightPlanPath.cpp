@@ -29,6 +29,9 @@ constexpr double COURSE_LINE_VERTEX = 1.0;
 // arc's corrections: laid at the limit, the roll-in's error was never taken
 // back (0.09 NM beyond a 90 degree turn at 150 kt).
 constexpr double LNAV_BANK_IN_HAND = 2.0;
+// The intercept (degrees) at which the path after a fix where the route
+// turns back joins the next leg's line.
+constexpr double REVERSAL_JOIN_ANGLE = 45.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
@@ -237,20 +240,44 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
 
 }  // namespace
 
-bool FlightPlan::turnsBackAtDirectFix(int entry) const {
+bool FlightPlan::lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const {
+    const FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& next = entryLeg(entry + 1);
+    to = next.wpt;
+    from = leg.wpt;
+    if (next.src.kind == WAYPOINT_NONE) return true;
+    if (next.trmLeg.legType != LEG_CF || next.pathMode != PATH_NORMAL) return false;
+    // A course line that passes near the fix, ahead of it: the route turns
+    // back onto that line there.
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(next.src.latitude, next.src.longitude, to.latitude, to.longitude, from.latitude, from.longitude,
+                 crossTrack, alongTrack);
+    if (!(std::fabs(crossTrack) <= COURSE_LINE_VERTEX) ||
+        !(alongTrack < gcDistance(next.src.latitude, next.src.longitude, to.latitude, to.longitude)))
+        return false;
+    from = next.src;
+    return true;
+}
+
+bool FlightPlan::turnsBackAtFix(int entry) const {
     if (entry < 0 || entry + 1 >= entryCount()) return false;
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
-    if (leg.pathMode != PATH_DIRECT || leg.src.kind == WAYPOINT_NONE || leg.trmLeg.flyOver != 0) return false;
-    if (!next.isRegularLeg() || next.src.kind != WAYPOINT_NONE || next.trmLeg.legType == LEG_AF || next.isHold() ||
-        next.trmLeg.legType == LEG_PI)
+    // An intercept leg ends over its fix; the turn after it is its own.
+    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude()) return false;
+    if (!next.isRegularLeg() || next.trmLeg.legType == LEG_AF || next.isHold() || next.trmLeg.legType == LEG_PI)
         return false;
+    Waypoint from, to;
+    if (!lineAfterReversal(entry, from, to)) return false;
     const Waypoint& fix = leg.wpt;
-    double aLat = leg.src.latitude, aLon = leg.src.longitude;
+    double aLat, aLon;
+    entryStart(entry, aLat, aLon);
     straightPartStart(leg, aLat, aLon, aLat, aLon);
-    if (gcDistance(aLat, aLon, fix.latitude, fix.longitude) <= SAME_END) return false;
+    if (gcDistance(aLat, aLon, fix.latitude, fix.longitude) <= SAME_END ||
+        gcDistance(from.latitude, from.longitude, to.latitude, to.longitude) <= SAME_END)
+        return false;
     const double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
-    const double outbound = gcCourse(fix.latitude, fix.longitude, next.wpt.latitude, next.wpt.longitude);
+    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
     return std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection)) > MAX_FLY_BY_TURN;
 }
 
@@ -435,6 +462,12 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     const Waypoint& turnPoint = leg.src.kind != WAYPOINT_NONE ? leg.src : entry == 0 ? org : previous.wpt;
     const Waypoint& fix = leg.wpt;
     double legCourse = gcCourse(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
+    // After a fix where the route turns back, a leg with a line of its own
+    // (a course-to-fix leg's course line too) is joined on that line; a
+    // direct-to-fix leg flies from the turn straight to its fix.
+    if (entry > 0 && !(leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE) &&
+        leg.trmLeg.legType != LEG_DF && turnsBackAtFix(entry - 1) && addReversalJoin(entry, anticipation))
+        return true;
 
     double inbound = inboundCourse(entry);
     if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold())
@@ -461,7 +494,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // straight ahead on the present track. The aircraft passes a fly-over
     // fix wings level too, and the turn after it starts so as well.
     const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
-    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtDirectFix(entry - 1);
+    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtFix(entry - 1);
     const bool overFix = entry > 0 && !direct && (previous.trmLeg.flyOver != 0 || afterDirectFix) &&
                          previous.isRegularLeg() && !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI &&
                          !previous.isHold();
@@ -587,6 +620,117 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     return true;
 }
 
+bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
+    anticipation = 0.0;
+    FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    const Waypoint& fix = previous.wpt;
+    Waypoint from, to;
+    if (!lineAfterReversal(entry - 1, from, to)) return false;
+    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
+    const double inbound = arrivalCourse(previous, fix);
+    const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
+    const double side = theta >= 0 ? 1.0 : -1.0;
+    // On past the line's course by the join's intercept, the same way round.
+    const double swept = theta + side * REVERSAL_JOIN_ANGLE;
+    // Flown from wings level over the fix, as after a fly-over fix; laid for
+    // the speed of now once the aircraft flies to the fix or beyond.
+    const bool nextOrNow = geometryList[entry] == activeLegIndex || geometryList[entry - 1] == activeLegIndex;
+    double groundSpeed = 0.0, unused = 0.0;
+    double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, nextOrNow, 0.0);
+    if (!(radius > 0.0)) return false;
+    if (geometryList[entry] == activeLegIndex) {
+        // Kept as the join was begun (in the passed leg's hold block, which
+        // it has no other use for): laid again for each new speed, the path
+        // would move round the aircraft flying it.
+        HoldRecord& kept = entryLeg(entry - 1).holding;
+        if (std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0) {
+            radius = kept.radius;
+            groundSpeed = kept.speed;
+        } else {
+            kept.radius = radius;
+            kept.speed = groundSpeed;
+        }
+    }
+    double rollRate = 0.0, rollLag = 0.0;
+    planServices().autopilotRoll(rollRate, rollLag);
+    const double bank = bankForTurn(groundSpeed, radius);
+    const double rollIn = rollInDistance(groundSpeed, bank, rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
+
+    std::vector<PathSegment> pieces;
+    PathSegment arc;
+    arc.turnDirection = rightOrLeft(theta);
+    arc.radius = radius;
+    GcNav(fix.latitude, fix.longitude).project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
+    if (rollIn > 0.0)
+        pieces.push_back(straightSegment(fix.latitude, fix.longitude, arc.startLatitude, arc.startLongitude));
+    const double turnCourse =
+        rollIn > 0.0
+            ? normalize360(gcCourse(arc.startLatitude, arc.startLongitude, fix.latitude, fix.longitude) + 180.0)
+            : inbound;
+    GcNav(arc.startLatitude, arc.startLongitude)
+        .project(turnCourse + side * 90.0, radius, arc.centreLatitude, arc.centreLongitude);
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    centre.project(turnCourse + swept - side * 90.0, radius, arc.endLatitude, arc.endLongitude);
+    placeArcEnds(arc, std::fabs(swept) > 180.0);
+    // The join needs the line ahead on the side the intercept closes.
+    const double intercept = normalize360(outbound + side * REVERSAL_JOIN_ANGLE);
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(from.latitude, from.longitude, to.latitude, to.longitude, arc.endLatitude, arc.endLongitude,
+                 crossTrack, alongTrack);
+    if (!(crossTrack * side < 0.0)) return false;
+    double vLat = 0.0, vLon = 0.0;
+    if (!gcIntersection(arc.endLatitude, arc.endLongitude, intercept, to.latitude, to.longitude,
+                        normalize360(outbound + 180.0), vLat, vLon))
+        return false;
+    const double toVertex = gcDistance(arc.endLatitude, arc.endLongitude, vLat, vLon);
+    // The join is a fly-by turn of the intercept's angle the other way, with
+    // room for the roll from one bank to the other before it.
+    const double lead = radius * std::tan(REVERSAL_JOIN_ANGLE / 2.0 * NAV_PI / 180.0);
+    const double vertexToFix = gcDistance(vLat, vLon, to.latitude, to.longitude);
+    if (!(toVertex > lead + 2.0 * rollIn) || toVertex > 2.0 * (std::fabs(crossTrack) + radius) ||
+        !(vertexToFix > lead) ||
+        std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) - outbound)) > 90.0)
+        return false;
+    if (std::fabs(swept) > 180.0) {
+        // More than half round, in two halves: the ends of each say which
+        // way the aircraft goes round.
+        PathSegment half = arc;
+        centre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
+        buildArcPoints(half, true);
+        pieces.push_back(half);
+        half.startLatitude = half.endLatitude;
+        half.startLongitude = half.endLongitude;
+        half.endLatitude = arc.endLatitude;
+        half.endLongitude = arc.endLongitude;
+        buildArcPoints(half, true);
+        pieces.push_back(half);
+    } else {
+        PathSegment piece = arc;
+        buildArcPoints(piece, false);
+        pieces.push_back(piece);
+    }
+    PathSegment join;
+    join.turnDirection = theta >= 0 ? TURN_LEFT : TURN_RIGHT;
+    join.radius = radius;
+    gcIntermediatePoint(arc.endLatitude, arc.endLongitude, vLat, vLon, (toVertex - lead) / toVertex,
+                        join.startLatitude, join.startLongitude);
+    gcIntermediatePoint(vLat, vLon, to.latitude, to.longitude, lead / vertexToFix, join.endLatitude,
+                        join.endLongitude);
+    GcNav(join.startLatitude, join.startLongitude)
+        .project(intercept - side * 90.0, radius, join.centreLatitude, join.centreLongitude);
+    pieces.push_back(straightSegment(arc.endLatitude, arc.endLongitude, join.startLatitude, join.startLongitude));
+    buildArcPoints(join, false);
+    pieces.push_back(join);
+    leg.path.insert(leg.path.end(), pieces.begin(), pieces.end());
+    // What the join takes off the way to the fix, from the leg's start.
+    double startLat, startLon;
+    entryStart(entry, startLat, startLon);
+    anticipation = gcDistance(startLat, startLon, to.latitude, to.longitude) -
+                   gcDistance(join.endLatitude, join.endLongitude, to.latitude, to.longitude);
+    return true;
+}
+
 bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     FlightPlanLeg& leg = entryLeg(entry);
     int previousEntry = entry > 0 ? entry - 1 : 0;
@@ -622,7 +766,7 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
 
     // Where the route turns back at a direct leg's fix, the aircraft flies
     // over it and turns after it, as at a fly-over fix.
-    if (!endFlyOver && turnsBackAtDirectFix(entry)) endFlyOver = true;
+    if (!endFlyOver && turnsBackAtFix(entry)) endFlyOver = true;
     bool endFitted = endFlyOver ? true : addEndTurn(entry, s2);
     bool endPiece = leg.path.size() > startPieces;
     double toLat = endPiece ? leg.path[startPieces].startLatitude : fix.latitude;
@@ -696,7 +840,7 @@ void FlightPlan::resolveConflict(int entry, bool startFitted, bool endFitted) {
     // the fix the crew went direct to stays, a discontinuity after it.
     bool direct = leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_DIRECT;
     // A direct leg's fix the route turns back at is flown over, and kept.
-    const bool previousFlownOver = previous.isFlyOver() || (entry > 0 && turnsBackAtDirectFix(entry - 1));
+    const bool previousFlownOver = previous.isFlyOver() || (entry > 0 && turnsBackAtFix(entry - 1));
 
     if (previous.isFlyOver() && leg.isFlyOver()) {
         if (legCount() < 2 || !resolveBothFlyOver(previous, leg)) markMerged(legs[legIndex]);
@@ -857,7 +1001,7 @@ bool FlightPlan::geometryPass() {
         }
         bool endFlyOver = !flyBy;
         if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
-        startFlyOver = endFlyOver || turnsBackAtDirectFix(i);
+        startFlyOver = endFlyOver || turnsBackAtFix(i);
     }
 
     // Three merged legs in a row: the route is broken after the second.
