@@ -275,6 +275,8 @@ private:
     // After such a fix, a track or course-to-fix leg turns on past its line
     // and joins it at an intercept: pieces laid, false where they do not fit.
     bool addReversalJoin(int entry, double& anticipation);
+    // The entry is the active leg and the aircraft already beyond its fix.
+    bool beyondActiveFix(int entry) const;
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);
     void markMerged(FlightPlanLeg& leg);
     void recomputeLeg(int n, bool perfComplete);

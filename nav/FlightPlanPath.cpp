@@ -263,8 +263,10 @@ bool FlightPlan::turnsBackAtFix(int entry) const {
     if (entry < 0 || entry + 1 >= entryCount()) return false;
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
-    // An intercept leg ends over its fix; the turn after it is its own.
-    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude()) return false;
+    // An intercept leg ends over its fix, the turn after it its own; a
+    // fly-over fix has its own turn after it.
+    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() || leg.trmLeg.flyOver != 0)
+        return false;
     if (!next.isRegularLeg() || next.trmLeg.legType == LEG_AF || next.isHold() || next.trmLeg.legType == LEG_PI)
         return false;
     Waypoint from, to;
@@ -278,7 +280,11 @@ bool FlightPlan::turnsBackAtFix(int entry) const {
         return false;
     const double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
     const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
-    return std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection)) > MAX_FLY_BY_TURN;
+    const double theta = std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection));
+    // A procedure's turn the long way round, past half round, is its own
+    // fly-by; a direct leg's fix is flown over whatever the turn.
+    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    return theta > MAX_FLY_BY_TURN && (direct || theta <= 180.0);
 }
 
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
@@ -464,10 +470,15 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     double legCourse = gcCourse(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
     // After a fix where the route turns back, a leg with a line of its own
     // (a course-to-fix leg's course line too) is joined on that line; a
-    // direct-to-fix leg flies from the turn straight to its fix.
+    // direct-to-fix leg flies from the turn straight to its fix. Made active
+    // without the aircraft flying to that fix (the leg after it chosen, the
+    // aircraft placed beyond it), it has no join to fly: LNAV takes it onto
+    // the line from where it is.
     if (entry > 0 && !(leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE) &&
-        leg.trmLeg.legType != LEG_DF && turnsBackAtFix(entry - 1) && addReversalJoin(entry, anticipation))
-        return true;
+        leg.trmLeg.legType != LEG_DF && turnsBackAtFix(entry - 1)) {
+        if (addReversalJoin(entry, anticipation)) return true;
+        if (geometryList[entry] == activeLegIndex || beyondActiveFix(entry - 1)) return true;
+    }
 
     double inbound = inboundCourse(entry);
     if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold())
@@ -620,6 +631,14 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     return true;
 }
 
+bool FlightPlan::beyondActiveFix(int entry) const {
+    if (geometryList[entry] != activeLegIndex) return false;
+    // Placed there, or the leg made active behind the aircraft.
+    double latitude = 0.0, longitude = 0.0;
+    planServices().presentPosition(latitude, longitude);
+    return alongLeg(activeLegIndex, latitude, longitude) >= entryLeg(entry).distance;
+}
+
 bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
     anticipation = 0.0;
     FlightPlanLeg& leg = entryLeg(entry);
@@ -639,18 +658,22 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
     double groundSpeed = 0.0, unused = 0.0;
     double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, nextOrNow, 0.0);
     if (!(radius > 0.0)) return false;
-    if (geometryList[entry] == activeLegIndex) {
-        // Kept as the join was begun (in the passed leg's hold block, which
-        // it has no other use for): laid again for each new speed, the path
-        // would move round the aircraft flying it.
-        HoldRecord& kept = entryLeg(entry - 1).holding;
-        if (std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0) {
-            radius = kept.radius;
-            groundSpeed = kept.speed;
-        } else {
-            kept.radius = radius;
-            kept.speed = groundSpeed;
+    // Kept as last laid while the aircraft flew to the fix (in that leg's
+    // hold block, which it has no other use for): laid again for each new
+    // speed once begun, the path would move round the aircraft flying it.
+    HoldRecord& kept = entryLeg(entry - 1).holding;
+    if (geometryList[entry - 1] == activeLegIndex) {
+        if (beyondActiveFix(entry - 1)) {
+            kept.radius = kept.speed = 0.0;
+            return false;
         }
+        kept.radius = radius;
+        kept.speed = groundSpeed;
+    } else if (geometryList[entry] == activeLegIndex) {
+        if (!(std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0))
+            return false;
+        radius = kept.radius;
+        groundSpeed = kept.speed;
     }
     double rollRate = 0.0, rollLag = 0.0;
     planServices().autopilotRoll(rollRate, rollLag);
