@@ -544,7 +544,9 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
         rollLag = std::max(rollLag, START_TURN_ROLL_LAG);
-        rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);
+        // A direct leg made in a turn starts from the bank it was made in.
+        const double madeIn = direct ? double(leg.holding.directToBank) * (theta >= 0 ? 1.0 : -1.0) : 0.0;
+        rollIn = rollInDistanceFrom(groundSpeed, bankForTurn(groundSpeed, radius), madeIn, rollRate, rollLag);
     }
     // A leg too short for the roll keeps the turn from the fix itself rather
     // than losing a fix of the plan.

@@ -89,6 +89,18 @@ double rollInDistance(double groundSpeed, double bank, double rollRate, double r
     return groundSpeed / SECONDS_PER_HOUR * (std::fabs(bank) / rollRate / 2.0 + rollLag);
 }
 
+double rollInDistanceFrom(double groundSpeed, double bank, double presentBank, double rollRate, double rollLag) {
+    if (!(rollRate > 0.0) || !(groundSpeed > 0.0) || !std::isfinite(presentBank)) return 0.0;
+    const double target = std::fabs(bank);
+    if (!(target > 0.0) || presentBank >= target) return 0.0;
+    // The bank ramps from the present one to the turn's: the heading it
+    // turns meanwhile is that of the turn's bank held for all but `lead`.
+    const double rolling = (target - presentBank) / rollRate;
+    const double turned = presentBank * rolling + rollRate * rolling * rolling / 2.0;
+    const double lead = rolling - turned / target;
+    return groundSpeed / SECONDS_PER_HOUR * (lead + rollLag);
+}
+
 bool truncateToFeet(double altitude, std::int32_t& feet) {
     if (!std::isfinite(altitude)) return false;
     constexpr double lo = std::numeric_limits<std::int32_t>::min();

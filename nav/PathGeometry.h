@@ -46,6 +46,11 @@ double bankForTurn(double groundSpeed, double radius);
 // second), and the time (s) the bank trails a ramping command. None without
 // a roll rate.
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag);
+// The same from a present bank (degrees, positive into the turn): the turn
+// flown from it reaches the heading of a turn begun this far ahead at its
+// bank. Already banked into the turn the roll is shorter; banked the other
+// way, the aircraft first rolls level and turns back what it turned away.
+double rollInDistanceFrom(double groundSpeed, double bank, double presentBank, double rollRate, double rollLag);
 // Seconds the bank trails the command into a turn from wings level (a fly-by
 // turn from the straight before it, the turn a direct leg starts with, the
 // one after a fly-over fix or a climb just flown), rolled into on the arc's
