@@ -59,7 +59,8 @@ void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
     leg.holding.directToTrack = static_cast<float>(services.trueTrack());
     leg.holding.directToTrackKept = 1;
     const double bank = services.inFlight() ? services.bank() : 0.0;
-    leg.holding.directToBank = std::isfinite(bank) ? static_cast<std::int8_t>(std::lround(std::clamp(bank, -90.0, 90.0))) : 0;
+    leg.holding.directToBank =
+        std::isfinite(bank) ? static_cast<std::int8_t>(std::lround(std::clamp(bank, -90.0, 90.0))) : 0;
     double trueAirspeed = 0.0, bankLimit = 0.0;
     const bool flown = services.inFlight() && services.turnFlownNow(services.baroAltitude(), trueAirspeed, bankLimit);
     leg.holding.keepDirectToSpeed(flown ? trueAirspeed : 0.0);
