@@ -26,15 +26,6 @@ const GeoPoint ADLOX{47.2, 8.3};
 const GeoPoint FIROM{47.8, 8.8};
 const GeoPoint GAMUR{48.0, 8.6};
 
-std::string fixSql(int id, const char* ident, const GeoPoint& p) {
-    char row[200];
-    std::snprintf(row, sizeof row,
-                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-                  "(%d, '%s', %.6f, %.6f, 0, NULL);\n",
-                  id, ident, p.latitude, p.longitude);
-    return row;
-}
-
 // The bank after the DIRECT TO until the track settles on the course to the
 // fix: its reversals (banked beyond 3 degrees one way, then the other), the
 // largest correction in the turn (the bank given back, then taken again),

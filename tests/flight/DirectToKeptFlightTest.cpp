@@ -67,15 +67,6 @@ const double STRAIGHT = host::courseDeg(ADLOX, FIROM);
 constexpr double SETTLED = 10.0;
 constexpr double ON_STRAIGHT = 20.0;
 
-std::string fixSql(int id, const char* ident, const GeoPoint& p) {
-    char row[200];
-    std::snprintf(row, sizeof row,
-                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-                  "(%d, '%s', %.6f, %.6f, 0, NULL);\n",
-                  id, ident, p.latitude, p.longitude);
-    return row;
-}
-
 // What was seen of the DIRECT TO after EXEC.
 struct DirectToSeen {
     bool madeActive = false;     // the fix was the active waypoint, on a direct leg, at EXEC

@@ -17,6 +17,16 @@
 #include "tests/support/NavDbFixture.h"
 #include "tests/support/ScenarioRun.h"
 
+// A fix of the test's own for the navigation database (extraSql).
+inline std::string fixSql(int id, const char* ident, const host::GeoPoint& p) {
+    char row[200];
+    std::snprintf(row, sizeof row,
+                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
+                  "(%d, '%s', %.6f, %.6f, 0, NULL);\n",
+                  id, ident, p.latitude, p.longitude);
+    return row;
+}
+
 // Where and how the aircraft flies.
 struct TurnsFlightLevel {
     double feet;
