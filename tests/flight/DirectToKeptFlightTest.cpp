@@ -154,9 +154,10 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
             seen.lnavThroughout = seen.lnavThroughout && b.ap->rollMode == ROLL_LNAV;
             if (seen.seconds > 20) seen.offPath = std::max(seen.offPath, std::fabs(b.fms.lnavState.crossTrack));
         });
-    // Keyed in the start turn of another direct leg, the DIRECT TO swings
-    // the wings twice on its way into the new turn: not yet mended.
-    if (c.from != From::DIRECT_LEG || c.firstAt.distance == 0) expectWatchHeld(watch, c.name);
+    // Keyed in the start turn of another direct leg, the DIRECT TO swung the
+    // wings twice on its way into the new turn, laid from wings level; laid
+    // from the bank it is keyed in, it is one turn.
+    expectWatchHeld(watch, c.name);
     return seen;
 }
 
