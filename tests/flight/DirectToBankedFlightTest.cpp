@@ -26,15 +26,12 @@ const GeoPoint ADLOX{47.2, 8.3};
 const GeoPoint FIROM{47.8, 8.8};
 const GeoPoint GAMUR{48.0, 8.6};
 
-// The bank after the DIRECT TO until the track settles on the course to the
-// fix: its reversals (banked beyond 3 degrees one way, then the other), the
-// largest correction in the turn (the bank given back, then taken again),
-// and how far the track strays from that course once it first comes within
-// a degree of it.
+// After the DIRECT TO, until the track settles on the course to the fix:
+// the LNAV watch's invariants broken, and how far the track strays from that
+// course once it first comes within a degree of it.
 struct BankedSeen {
-    int reversals = 0;
-    double correction = 0, beyond = 0, bankMost = 0;
-    bool lnav = true;
+    std::string broken;
+    double beyond = 0;
 };
 
 struct BankedCase {
@@ -55,6 +52,7 @@ BankedSeen flyDirectToInTheHoldsTurn(const BankedCase& c) {
            perfInitKeys("FL150") +
            "cdu key HOLD\nrun 0.2\ncdu key 6L\nrun 0.2\ncdu type FIROM\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
            "cdu key LEGS\nrun 0.2\n");
+    LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name;
@@ -75,30 +73,19 @@ BankedSeen flyDirectToInTheHoldsTurn(const BankedCase& c) {
     b.keys(std::string("cdu key DIR_INTC\ncdu type ") + c.fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     EXPECT_EQ(plan.legs[plan.activeLegIndex].wpt.ident, c.fix) << c.name;
     const GeoPoint fix{plan.legs[plan.activeLegIndex].wpt.latitude, plan.legs[plan.activeLegIndex].wpt.longitude};
-    double side = 0, most = 0, leastSince = 0, settled = 0;
+    double settled = 0;
     bool reached = false;
-    b.flyUntil(300, [&] { return settled > 20 || !seen.lnav; }, [&] {
+    b.flyUntil(300, [&] { return settled > 20; }, [&] {
         const host::FlightState& s = b.world().flight.state;
-        seen.lnav = b.ap->rollMode == ROLL_LNAV;
-        seen.bankMost = std::max(seen.bankMost, std::fabs(s.bank));
-        if (std::fabs(s.bank) > 3 && s.bank * side < 0) {
-            ++seen.reversals;
-            most = leastSince = 0;
-        }
-        if (std::fabs(s.bank) > 3) side = s.bank;
-        // The bank into the turn flown now: given back and taken again.
-        const double into = side > 0 ? s.bank : side < 0 ? -s.bank : 0.0;
-        if (into > most) most = leastSince = into;
-        leastSince = std::min(leastSince, into);
-        if (into > leastSince + 2) seen.correction = std::max(seen.correction, most - leastSince);
         const double error = headingDelta(float(host::courseDeg(b.here(), fix)), float(s.track));
         if (std::fabs(error) < 1) reached = true;
         if (reached) seen.beyond = std::max(seen.beyond, double(std::fabs(error)));
         settled = reached && std::fabs(s.bank) < 2 ? settled + 0.05 : 0;
     });
+    seen.broken = watch.broken();
     std::printf("[ flight   ] DIRECT TO in the hold's turn, %s: %d bank reversals, a correction of %.1f degrees, "
-                "%.1f degrees beyond the course, bank %.1f at most\n",
-                c.name, seen.reversals, seen.correction, seen.beyond, seen.bankMost);
+                "%.1f degrees beyond the course\n",
+                c.name, watch.reversals, watch.correctionSize, seen.beyond);
     return seen;
 }
 
@@ -113,11 +100,8 @@ TEST(DirectToBankedFlight, GivenInAHoldsTurnIsOneRollOneTurnAndOneRollOut) {
     for (const BankedCase& c : {BankedCase{"GAMUR, on round to the right", "GAMUR"},
                                 BankedCase{"a fix on the left, back the other way", "DCTGT"}}) {
         const BankedSeen seen = flyDirectToInTheHoldsTurn(c);
-        EXPECT_TRUE(seen.lnav) << c.name;
-        EXPECT_LE(seen.reversals, std::string(c.fix) == "GAMUR" ? 0 : 1) << c.name;
-        EXPECT_LE(seen.correction, 10) << c.name << ": one correction of at most 10 degrees in the turn";
+        EXPECT_EQ(seen.broken, "") << c.name << ": the LNAV watch";
         EXPECT_LT(seen.beyond, 5) << c.name << ": onto the course, not past it";
-        EXPECT_LT(seen.bankMost, 30.5) << c.name;
     }
 }
 
