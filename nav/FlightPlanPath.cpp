@@ -226,7 +226,13 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
     const PathSegment& startOfTurn = leg.path[0];
     if (gcDistance(startOfTurn.startLatitude, startOfTurn.startLongitude, fromLatitude, fromLongitude) > SAME_END)
         return false;
-    const PathSegment& arc = leg.path[lastPieceOfTurn(leg.path, turn)];
+    const std::size_t last = lastPieceOfTurn(leg.path, turn);
+    const PathSegment& arc = leg.path[last];
+    // A turn back after a fix joins the leg's line by a turn of its own the
+    // other way: the straight part runs on that line.
+    if (last + 2 < leg.path.size() && leg.path[last + 1].turnDirection == TURN_NONE &&
+        leg.path[last + 2].turnDirection != TURN_NONE && leg.path[last + 2].turnDirection != arc.turnDirection)
+        return false;
     // A turn ending at the fix leaves no straight part to lay a turn on.
     if (gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude) <= SAME_END) return false;
     double crossTrack = 0.0, alongTrack = 0.0;
@@ -709,9 +715,12 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
                         normalize360(outbound + 180.0), vLat, vLon))
         return false;
     const double toVertex = gcDistance(arc.endLatitude, arc.endLongitude, vLat, vLon);
-    // The join is a fly-by turn of the intercept's angle the other way, with
-    // room for the roll from one bank to the other before it.
-    const double lead = radius * std::tan(REVERSAL_JOIN_ANGLE / 2.0 * NAV_PI / 180.0);
+    // The join is a fly-by turn of the intercept's angle the other way (as
+    // the great circles meet at the vertex), with room for the roll from one
+    // bank to the other before it.
+    const double meeting = std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) -
+                                                  gcCourse(vLat, vLon, arc.endLatitude, arc.endLongitude) - 180.0));
+    const double lead = radius * std::tan(meeting / 2.0 * NAV_PI / 180.0);
     const double vertexToFix = gcDistance(vLat, vLon, to.latitude, to.longitude);
     if (!(toVertex > lead + 2.0 * rollIn) || toVertex > 2.0 * (std::fabs(crossTrack) + radius) ||
         !(vertexToFix > lead) ||
@@ -742,8 +751,10 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
                         join.startLatitude, join.startLongitude);
     gcIntermediatePoint(vLat, vLon, to.latitude, to.longitude, lead / vertexToFix, join.endLatitude,
                         join.endLongitude);
-    GcNav(join.startLatitude, join.startLongitude)
-        .project(intercept - side * 90.0, radius, join.centreLatitude, join.centreLongitude);
+    // The centre abeam the join's end, which lies on the line.
+    GcNav(join.endLatitude, join.endLongitude)
+        .project(gcCourse(join.endLatitude, join.endLongitude, to.latitude, to.longitude) - side * 90.0, radius,
+                 join.centreLatitude, join.centreLongitude);
     pieces.push_back(straightSegment(arc.endLatitude, arc.endLongitude, join.startLatitude, join.startLongitude));
     buildArcPoints(join, false);
     pieces.push_back(join);
