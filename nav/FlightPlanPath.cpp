@@ -553,6 +553,11 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         // A direct leg made in a turn starts from the bank it was made in.
         const double madeIn = direct ? double(leg.holding.directToBank) * (theta >= 0 ? 1.0 : -1.0) : 0.0;
         rollIn = rollInDistanceFrom(groundSpeed, bankForTurn(groundSpeed, radius), madeIn, rollRate, rollLag);
+        // Made at the turn's bank or more, the turn starts at once; its run
+        // ahead is kept, however short: begun with its turn, the path's
+        // first arc read as the second half of a fly-by turn, handed on after
+        // its fourth chord (10 degrees of bank taken and given back at M.78).
+        if (direct) rollIn = std::max(rollIn, SAME_END);
     }
     // A leg too short for the roll keeps the turn from the fix itself rather
     // than losing a fix of the plan.
