@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
@@ -32,6 +33,10 @@ constexpr double LNAV_BANK_IN_HAND = 2.0;
 // The intercept (degrees) at which the path after a fix where the route
 // turns back joins the next leg's line.
 constexpr double REVERSAL_JOIN_ANGLE = 45.0;
+// A direct leg made banked the other way more than this (degrees) begins
+// with the turn it was made in, rolled level, of no more than this sweep.
+constexpr double AWAY_BANK = 3.0;
+constexpr double MAX_AWAY_SWEEP = 45.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
@@ -231,8 +236,13 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
     // A turn back after a fix joins the leg's line by a turn of its own the
     // other way: the straight part runs on that line.
     if (last + 2 < leg.path.size() && leg.path[last + 1].turnDirection == TURN_NONE &&
-        leg.path[last + 2].turnDirection != TURN_NONE && leg.path[last + 2].turnDirection != arc.turnDirection)
-        return false;
+        leg.path[last + 2].turnDirection != TURN_NONE && leg.path[last + 2].turnDirection != arc.turnDirection) {
+        const PathSegment& join = leg.path[last + 2];
+        double crossTrack = 0.0, alongTrack = 0.0;
+        gcCrossTrack(fromLatitude, fromLongitude, fix.latitude, fix.longitude, join.endLatitude, join.endLongitude,
+                     crossTrack, alongTrack);
+        if (std::fabs(crossTrack) <= SAME_END) return false;
+    }
     // A turn ending at the fix leaves no straight part to lay a turn on.
     if (gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude) <= SAME_END) return false;
     double crossTrack = 0.0, alongTrack = 0.0;
@@ -546,18 +556,34 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         }
     }
     double rollIn = 0.0;
+    // A direct leg made banked the other way: the turn it was made in goes on
+    // while the aircraft rolls level (degrees of it, at this radius, NM).
+    double awaySweep = 0.0, awayRadius = 0.0;
     if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
         rollLag = std::max(rollLag, START_TURN_ROLL_LAG);
         // A direct leg made in a turn starts from the bank it was made in.
         const double madeIn = direct ? double(leg.holding.directToBank) * (theta >= 0 ? 1.0 : -1.0) : 0.0;
-        rollIn = rollInDistanceFrom(groundSpeed, bankForTurn(groundSpeed, radius), madeIn, rollRate, rollLag);
+        const double bank = bankForTurn(groundSpeed, radius);
+        rollIn = rollInDistanceFrom(groundSpeed, bank, madeIn, rollRate, rollLag);
+        if (madeIn < -AWAY_BANK && rollRate > 0.0) {
+            // Laid as a run straight ahead, the turn the other way began off
+            // the aircraft's track: 0.1 NM at FL220, flown with corrections
+            // of up to 17 degrees of bank. The bank goes on turning the
+            // aircraft as it rolls level, as half of it held.
+            awayRadius = radiusForBank(groundSpeed, -madeIn);
+            const double seconds = -madeIn / rollRate / 2.0;
+            awaySweep = awayRadius > 0.0 ? groundSpeed * seconds / SECONDS_PER_HOUR / awayRadius * NAV_RAD_TO_DEG
+                                         : 0.0;
+            awaySweep = std::min(awaySweep, MAX_AWAY_SWEEP);
+            rollIn = rollInDistance(groundSpeed, bank, rollRate, 0.0);
+        }
         // Made at the turn's bank or more, the turn starts at once; its run
         // ahead is kept, however short: begun with its turn, the path's
         // first arc read as the second half of a fly-by turn, handed on after
         // its fourth chord (10 degrees of bank taken and given back at M.78).
-        if (direct) rollIn = std::max(rollIn, SAME_END);
+        if (direct && rollRate > 0.0) rollIn = std::max(rollIn, SAME_END);
     }
     // A leg too short for the roll keeps the turn from the fix itself rather
     // than losing a fix of the plan.
@@ -575,13 +601,30 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     arc.radius = radius;
     arc.startLatitude = turnPoint.latitude;
     arc.startLongitude = turnPoint.longitude;
+    if (awaySweep > 0.0) {
+        // On round the way it was turning, to where the wings are level.
+        PathSegment away;
+        away.turnDirection = arc.turnDirection == TURN_RIGHT ? TURN_LEFT : TURN_RIGHT;
+        away.radius = awayRadius;
+        away.startLatitude = turnPoint.latitude;
+        away.startLongitude = turnPoint.longitude;
+        const double awaySide = away.turnDirection == TURN_RIGHT ? 1.0 : -1.0;
+        const GcNav start(turnPoint.latitude, turnPoint.longitude);
+        start.project(inbound + awaySide * 90.0, awayRadius, away.centreLatitude, away.centreLongitude);
+        const double level = normalize360(inbound + awaySide * awaySweep);
+        GcNav(away.centreLatitude, away.centreLongitude)
+            .project(level - awaySide * 90.0, awayRadius, away.endLatitude, away.endLongitude);
+        buildArcPoints(away, false);
+        leg.path.push_back(away);
+        arc.startLatitude = away.endLatitude;
+        arc.startLongitude = away.endLongitude;
+        inbound = level;
+    }
     if (rollIn > 0.0) {
-        GcNav(turnPoint.latitude, turnPoint.longitude)
-            .project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
-        leg.path.push_back(
-            straightSegment(turnPoint.latitude, turnPoint.longitude, arc.startLatitude, arc.startLongitude));
-        inbound = normalize360(gcCourse(arc.startLatitude, arc.startLongitude, turnPoint.latitude,
-                                        turnPoint.longitude) + 180.0);
+        const double fromLatitude = arc.startLatitude, fromLongitude = arc.startLongitude;
+        GcNav(fromLatitude, fromLongitude).project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
+        leg.path.push_back(straightSegment(fromLatitude, fromLongitude, arc.startLatitude, arc.startLongitude));
+        inbound = normalize360(gcCourse(arc.startLatitude, arc.startLongitude, fromLatitude, fromLongitude) + 180.0);
         anticipation += rollIn;
     }
     bool right = arc.turnDirection == TURN_RIGHT;

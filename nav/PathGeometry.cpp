@@ -84,6 +84,13 @@ double bankForTurn(double groundSpeed, double radius) {
                      (TURN_LAW_GRAVITY * radius * TURN_LAW_METRES_PER_NM)) * NAV_RAD_TO_DEG;
 }
 
+double radiusForBank(double groundSpeed, double bank) {
+    const double tangent = std::tan(std::fabs(bank) * NAV_PI / 180.0);
+    if (!(tangent > 0.0) || !std::isfinite(tangent)) return 0.0;
+    const double metresPerSecond = groundSpeed * TURN_LAW_METRES_PER_NM / SECONDS_PER_HOUR;
+    return metresPerSecond * metresPerSecond / (TURN_LAW_GRAVITY * tangent) / TURN_LAW_METRES_PER_NM;
+}
+
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag) {
     if (!(rollRate > 0.0) || !(groundSpeed > 0.0)) return 0.0;
     return groundSpeed / SECONDS_PER_HOUR * (std::fabs(bank) / rollRate / 2.0 + rollLag);

@@ -40,6 +40,8 @@ double segmentLength(const PathSegment& segment);
 // The bank (degrees) that holds a turn of the radius (NM) at the ground
 // speed (kt): the inverse of the autopilot's turn law.
 double bankForTurn(double groundSpeed, double radius);
+// Its inverse: the radius (NM) the bank (degrees) turns at the ground speed.
+double radiusForBank(double groundSpeed, double bank);
 // How far (NM) before the start of a turn the roll into its bank (degrees)
 // begins at that ground speed (kt), so that the roll is centred on the
 // turn's start: half the roll at the autopilot's roll rate (degrees a

@@ -71,8 +71,9 @@ std::string flyDirectTo(const DirectTo& c) {
     b.ap->pressLnav();
     b.bed.frame(0.05);
     if (c.keyed == Keyed::LEVEL) {
-        b.flyUntil(300, [&] { return worldOnLine(TurnsFlightBed::START, first, b.here()).alongTrack >= KEYED_LEVEL_AT; },
-                   [] {});
+        b.flyUntil(
+            300, [&] { return worldOnLine(TurnsFlightBed::START, first, b.here()).alongTrack >= KEYED_LEVEL_AT; },
+            [] {});
     } else {
         // Halfway round the fly-by turn.
         b.flyUntil(600, [&] {
@@ -100,10 +101,10 @@ TEST(LnavSweepDirectTo, AheadBesideAndBehindWingsLevelAndBanked) {
             for (Keyed keyed : {Keyed::LEVEL, Keyed::TURN_RIGHT, Keyed::TURN_LEFT})
                 for (double relative : {30.0, 90.0, -90.0, 160.0}) {
                     // CI's corners: behind from a bank low and calm, beside
-                    // the other way from a bank high with the wind across.
+                    // the other way from a bank at FL220 with the wind across.
                     const bool corner =
                         (&level == &LEVELS[0] && across == 0 && keyed == Keyed::TURN_RIGHT && relative == 160) ||
-                        (&level == &LEVELS[2] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90);
+                        (&level == &LEVELS[1] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s %s %s fix %+.0f deg", level.name,
