@@ -760,7 +760,7 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
     if (!(crossTrack * side < 0.0)) return false;
     double vLat = 0.0, vLon = 0.0;
     if (!gcIntersection(arc.endLatitude, arc.endLongitude, intercept, to.latitude, to.longitude,
-                        normalize360(outbound + 180.0), vLat, vLon))
+                        gcCourse(to.latitude, to.longitude, from.latitude, from.longitude), vLat, vLon))
         return false;
     const double toVertex = gcDistance(arc.endLatitude, arc.endLongitude, vLat, vLon);
     // The join is a fly-by turn of the intercept's angle the other way (as
