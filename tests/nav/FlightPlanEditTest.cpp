@@ -391,8 +391,8 @@ TEST_F(EditTest, RemoveApproachAndStarLegs) {
     route("ABCDE");
     plan.legs[1].viaText = "MISSED APPRCH";
     plan.legs[3].trmLeg.procKind = PROC_STAR;
-    EXPECT_EQ(plan.removeStarLegs(), 1) << "an approach leg before any STAR leg goes alone";
-    EXPECT_EQ(idents(plan), "A C D E");
+    EXPECT_EQ(plan.removeStarLegs(), 1) << "an approach leg before any STAR leg: the STAR goes in before it";
+    EXPECT_EQ(idents(plan), "A B C D E") << "the approach stays whole";
 
     route("ABC");
     plan.dest.aptIdent.clear();
