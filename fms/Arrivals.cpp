@@ -264,7 +264,8 @@ void Fms::buildArrivalLegs() {
     // again, the approach or runway the route flies stands whole, its names
     // kept: the STAR built again joins it, and nothing closes the STAR with
     // a runway of its own.
-    const bool approachRebuilt = p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected);
+    const bool approachRebuilt =
+        p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected);
     const bool standingApproach = !approachRebuilt && hasApproachPart(plan);
 
     // The runway the arrival ends on when no approach is chosen: the STAR's
@@ -318,9 +319,8 @@ void Fms::buildArrivalLegs() {
     std::vector<TerminalLegRecord> rows;
     const Runway queried = p.iapSelected || p.arrivalRunwaySelected ? builder.arrivalRunway : Runway();
     // A standing STAR is not built again: only the approach's rows; nor is
-    // a standing approach.
-    // Nor is a STAR chosen again while the aircraft flies the standing
-    // approach: it lies behind.
+    // a standing approach, nor a STAR chosen again while the aircraft flies
+    // the standing approach: it lies behind.
     const int a = plan.activeLegIndex;
     const bool onTheApproach = inFlight && standingApproach && a >= 0 && a < plan.legCount() &&
                                (plan.legs[a].trmLeg.procKind == PROC_FINAL_APPROACH ||

@@ -404,8 +404,14 @@ int FlightPlan::removeStarLegs() {
             if (first < 0) first = i;
             last = i;
         } else if (first < 0 && isApproachPartLeg(legs[i])) {
-            // No STAR before the approach: the STAR goes in before it, and
-            // the approach stays whole.
+            // No STAR before the approach: the STAR goes in before it. An
+            // approach's own leg stays, with the rest of its approach; the
+            // route's own runway or destination goes, for the arrival to end
+            // on it again.
+            const std::int32_t part = legs[i].trmLeg.procKind;
+            if (part >= PROC_FINAL_APPROACH || legs[i].viaText == "MISSED APPRCH") return i;
+            eraseLegs(i, i + 1);
+            recomputeGeometry();
             return i;
         }
     }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "module/SystemQueries.h"
+#include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
 
 namespace {
@@ -56,15 +56,11 @@ ProcedureChangeFlight::ProcedureChangeFlight(const Placement& at)
                      loadWorld(b, at.starTransitions);
                  }),
       fms(*aircraft->fms()) {
-    char zfw[32];
-    std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
-    char mcp[96];
-    std::snprintf(mcp, sizeof mcp, "call autopilot adjustAltitude %d\ncall autopilot adjustIas %d\n",
-                  at.mcpFeet - int(ap->mcpAltitude), int(at.knots - ap->mcpIas));
     run("wind 330 12\n" + at.flaps +
         "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-        kXtalArrivals + arrivalKeys(at.arrival) + perfInitKeys(at.cruise, 45, zfw) + "cdu key LEGS\nrun 0.2\ncdu type " +
-        at.to.ident + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + mcp +
+        kXtalArrivals + arrivalKeys(at.arrival) + perfInitKeysForWeightFlown(aircraft, at.cruise) +
+        "cdu key LEGS\nrun 0.2\ncdu type " + at.to.ident + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
+        mcpTurnedTo(*ap, at.mcpFeet, at.knots) +
         "call autopilot pressLnav\nrun 0.05\ncall autopilot pressVnav\nrun 1\n"
         "expect call autopilot getRollMode 3\n");
     EXPECT_EQ(activeIdent(), at.to.ident);

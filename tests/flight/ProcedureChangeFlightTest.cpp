@@ -44,7 +44,8 @@ struct Crossing {
 
 TEST(ProcedureChangeFlight, RunwayTwentyThreesArrivalChosenInTheDescentIsFlownToALanding) {
     ProcedureChangeFlight f(pastTheTopOfDescent());
-    f.flyUntil(900, [&] { return f.activeIdent() == "SOVIL" && host::distanceNm(f.here(), fix::SOVIL.at) < 21; }, [] {});
+    f.flyUntil(
+        900, [&] { return f.activeIdent() == "SOVIL" && host::distanceNm(f.here(), fix::SOVIL.at) < 21; }, [] {});
     ASSERT_EQ(f.activeIdent(), "SOVIL");
     ASSERT_TRUE(f.fms.actPerf.descentPhase) << "past the top of descent";
     ASSERT_EQ(f.ap->pitchMode, PITCH_VNAV);
@@ -89,8 +90,8 @@ TEST(ProcedureChangeFlight, RunwayTwentyThreesArrivalChosenInTheDescentIsFlownTo
                 c.dragRequired = messageShown(f.fms, "DRAG REQUIRED");
             }
             if (now == "KIRAS")
-                f.run("call autopilot adjustAltitude -4000\ncall autopilot adjustIas -400\ncall autopilot adjustIas 100\n"
-                      "call autopilot pressLvlChg\n");
+                f.run("call autopilot adjustAltitude -4000\ncall autopilot adjustIas -400\n"
+                      "call autopilot adjustIas 100\ncall autopilot pressLvlChg\n");
             if (now == "ILVOT")
                 f.run("call autopilot adjustAltitude -1000\ncall autopilot adjustIas -20\ncall autopilot pressLvlChg\n"
                       "call radio1 adjustNavStandbyFrequency 2 300\ncall radio1 transferNavFrequencies\n"

@@ -16,15 +16,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "fms/VnavPath.h"
 #include "guidance/AutopilotModes.h"
-#include "core/MathUtil.h"
 #include "nav/GcNav.h"
 #include "tests/flight/ProcedureChangeBed.h"
 #include "tests/flight/SweepReport.h"
@@ -76,9 +75,9 @@ const std::string FLAPS_5 = FLAPS_1 + "event 65698 6144\n";
 const std::string DES_NOW = "cdu key DES\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 1\n";
 
 // The ILS 05 flown on both channels, as a crew flies it: 109.90 tuned on
-// both receivers' standby and transferred, APP, at the glide slope's capture the gear down, the MCP at the
-// hold's 5000 ft, CMD B and flaps 15; TO/GA at 300 ft, the gear up at a
-// positive rate, LNAV at 400 ft and VNAV at 1000 ft.
+// both receivers' standby and transferred, APP, at the glide slope's capture
+// the gear down, the MCP at the hold's 5000 ft, CMD B and flaps 15; TO/GA at
+// 300 ft, the gear up at a positive rate, LNAV at 400 ft and VNAV at 1000 ft.
 const std::string ILS_AND_GO_AROUND =
     "call radio1 adjustNavStandbyFrequency 1 900\ncall radio1 transferNavFrequencies\n"
     "call radio2 adjustNavStandbyFrequency 1 900\ncall radio2 transferNavFrequencies\nrun 1\n"
@@ -396,7 +395,8 @@ Outcome makeTheChange(const Start& start, const Change& change) {
     const LegFlown flown = legFlown(plan);
     if (flown.fix != start.active) {
         o.startHeld = false;
-        o.startWhy = "the leg flown is " + flown.fix + ", not " + start.active + ": " + joined(legTexts(plan, plan.activeLegIndex));
+        o.startWhy = "the leg flown is " + flown.fix + ", not " + start.active + ": " +
+                     joined(legTexts(plan, plan.activeLegIndex));
     }
     const bool lnav = ap.rollMode == ROLL_LNAV, vnav = ap.pitchMode == PITCH_VNAV;
     f.run(std::string(kXtalArrivals) + arrivalKeys(change.keys, false));
