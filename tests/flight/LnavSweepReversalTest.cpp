@@ -94,11 +94,7 @@ TEST(LnavSweepReversal, AtAFixOntoTheNextLegsLine) {
                     std::snprintf(name, sizeof name, "%s %s turn %+.0f at a %s", level.name,
                                   across == 0 ? "calm" : "30 kt across", turn,
                                   directFix ? "direct fix" : "route fix");
-                    TurnsFlightLevel l = level.level;
-                    if (across != 0) {
-                        l.windFrom = 270;
-                        l.windKnots = 30;
-                    }
+                    const TurnsFlightLevel l = inWind(level.level, 270, across == 0 ? 0 : 30);
                     EXPECT_EQ(flyReversal({name, l, turn, directFix, level.leg}), "") << name;
                 }
 }

@@ -35,6 +35,13 @@ struct TurnsFlightLevel {
     double windFrom, windKnots;
 };
 
+// The level in a uniform wind, blowing from a direction (calm at 0 kt).
+inline TurnsFlightLevel inWind(TurnsFlightLevel level, double windFrom, double windKnots) {
+    level.windFrom = windFrom;
+    level.windKnots = windKnots;
+    return level;
+}
+
 class TurnsFlightBed : public EngagedBed {
 public:
     // extraSql: lines of the test's added to the fixture navigation database.
