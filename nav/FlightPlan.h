@@ -274,6 +274,7 @@ private:
     // turn is laid for: the fix is flown over. The line the next leg turns
     // back onto: its course line for a course-to-fix leg, else from the fix.
     bool turnsBackAtFix(int entry) const;
+    bool turnsBackAtFixNow(int entry) const;
     bool lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const;
     // After such a fix, a track or course-to-fix leg turns on past its line
     // and joins it at an intercept: pieces laid, false where they do not fit.

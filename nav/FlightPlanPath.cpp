@@ -36,6 +36,8 @@ constexpr double REVERSAL_JOIN_ANGLE = 45.0;
 // A direct leg made banked the other way more than this (degrees) begins
 // with the turn it was made in, rolled level, of no more than this sweep.
 constexpr double AWAY_BANK = 3.0;
+// Legs whose courses differ by less than this (degrees) do not turn back.
+constexpr double CLEARLY_NO_REVERSAL = 120.0;
 constexpr double MAX_AWAY_SWEEP = 45.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first
@@ -50,6 +52,9 @@ struct FlyByTurnLaid {
     double anticipation = 0.0;
     bool hasPieces = false;
     PathSegment secondHalf;
+    // Whether the route turns back at each entry's fix, once its start turn
+    // is laid (-1 not yet known): asked several times an entry.
+    std::vector<signed char> turnsBack;
 };
 thread_local FlyByTurnLaid flyByTurnLaidLast;
 
@@ -277,6 +282,17 @@ bool FlightPlan::lineAfterReversal(int entry, Waypoint& from, Waypoint& to) cons
 
 bool FlightPlan::turnsBackAtFix(int entry) const {
     if (entry < 0 || entry + 1 >= entryCount()) return false;
+    std::vector<signed char>& known = flyByTurnLaidLast.turnsBack;
+    const bool inPass = flyByTurnLaidLast.plan == this;
+    if (inPass && known.size() != std::size_t(entryCount())) known.assign(std::size_t(entryCount()), -1);
+    if (inPass && known[std::size_t(entry)] >= 0) return known[std::size_t(entry)] != 0;
+    const bool back = turnsBackAtFixNow(entry);
+    // Known once the entry's own start turn is laid, which it depends on.
+    if (inPass && !entryLeg(entry).path.empty()) known[std::size_t(entry)] = back ? 1 : 0;
+    return back;
+}
+
+bool FlightPlan::turnsBackAtFixNow(int entry) const {
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
     // An intercept leg ends over its fix, the turn after it its own; a
@@ -284,6 +300,15 @@ bool FlightPlan::turnsBackAtFix(int entry) const {
     if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() || leg.trmLeg.flyOver != 0)
         return false;
     if (!next.isRegularLeg() || next.trmLeg.legType == LEG_AF || next.isHold() || next.trmLeg.legType == LEG_PI)
+        return false;
+    // A leg flown on its own line (no direct leg, nor after a fix flown over
+    // or a climb) whose course differs from the next one's by far less than
+    // a reversal does not end in one: its line bends by a few degrees at most.
+    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    const bool ownLine = !direct && next.src.kind == WAYPOINT_NONE &&
+                         (entry == 0 || (!entryLeg(entry - 1).isFlyOver() && !entryLeg(entry - 1).endsAtAltitude() &&
+                                         !turnsBackAtFix(entry - 1)));
+    if (ownLine && std::fabs(turnAngle(leg.course, next.course, next.trmLeg.turnDirection)) < CLEARLY_NO_REVERSAL)
         return false;
     Waypoint from, to;
     if (!lineAfterReversal(entry, from, to)) return false;
@@ -299,7 +324,6 @@ bool FlightPlan::turnsBackAtFix(int entry) const {
     const double theta = std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection));
     // A procedure's turn the long way round, past half round, is its own
     // fly-by; a direct leg's fix is flown over whatever the turn.
-    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
     return theta > MAX_FLY_BY_TURN && (direct || theta <= 180.0);
 }
 
