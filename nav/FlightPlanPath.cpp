@@ -33,11 +33,11 @@ constexpr double LNAV_BANK_IN_HAND = 2.0;
 // The intercept (degrees) at which the path after a fix where the route
 // turns back joins the next leg's line.
 constexpr double REVERSAL_JOIN_ANGLE = 45.0;
+// Legs whose courses differ by less than this (degrees) do not turn back.
+constexpr double CLEARLY_NO_REVERSAL = 120.0;
 // A direct leg made banked the other way more than this (degrees) begins
 // with the turn it was made in, rolled level, of no more than this sweep.
 constexpr double AWAY_BANK = 3.0;
-// Legs whose courses differ by less than this (degrees) do not turn back.
-constexpr double CLEARLY_NO_REVERSAL = 120.0;
 constexpr double MAX_AWAY_SWEEP = 45.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first

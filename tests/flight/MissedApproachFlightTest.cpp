@@ -223,7 +223,9 @@ void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::stri
                 why.c_str(), a.targetAbove, a.nearestOsman, a.rolledOutOff, a.toWithin, a.onLineBefore, a.beyond,
                 a.touchdown, a.runwayLength);
     EXPECT_TRUE(a.engaged) << why << ": LNAV and VNAV dropped";
-    if (approachSpeed) EXPECT_LE(a.targetAbove, 0) << why << ": VNAV faster than the approach's speed";
+    if (approachSpeed) {
+        EXPECT_LE(a.targetAbove, 0) << why << ": VNAV faster than the approach's speed";
+    }
     EXPECT_TRUE(a.rolledOut) << why << ": never onto the final course";
     EXPECT_LT(a.toWithin, 8) << why;
     if (a.reversal) {
