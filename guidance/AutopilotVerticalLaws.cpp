@@ -21,7 +21,15 @@ namespace {
 constexpr std::int32_t GO_AROUND_CAPTURE_HOLD_MS = 15000;
 // With an engine out a climbing capture eases off over this much airspeed
 // below the MCP's, kt.
-constexpr double CAPTURE_SPEED_BAND_KT = 5;
+constexpr double CAPTURE_SPEED_BAND_KT = 3;
+// A climbing capture asks for no more than the present climb above this, fpm.
+constexpr double CAPTURE_LEAST_CLIMB_FPM = 1000;
+// How fast a climbing capture eases its climb at most, fpm a minute: some
+// 80 fpm a second, what the vertical speed law follows from 3000 fpm.
+constexpr double CAPTURE_EASING_FPM_PER_MIN = 4800;
+
+// The height a climb of this rate (fpm) takes to ease off to level, ft.
+double easingHeight(double fpm) { return fpm * fpm / (2 * CAPTURE_EASING_FPM_PER_MIN); }
 
 }  // namespace
 
@@ -154,6 +162,16 @@ void Autopilot::flyAltitudeAcquire(float target) {
         return;
     }
     double rate = altAcqController.update(frameSeconds, altitude, target, 0, 1, 1);
+    // A climbing capture eases the climb, never steepens it, and no faster
+    // than the vertical speed law follows (CAPTURE_EASING_FPM_PER_MIN):
+    // taken from a light go-around's pitch-up, the climb went on from 2400
+    // to 2800 fpm, and the capture's own easing, in proportion to the
+    // altitude left, outran the pitch; the aircraft passed the altitude by
+    // 170 ft.
+    if (rate > 0) {
+        rate = std::min(rate, std::max(s, CAPTURE_LEAST_CLIMB_FPM));
+        rate = std::min(rate, std::sqrt(2 * CAPTURE_EASING_FPM_PER_MIN * std::max(target - altitude, 0.0f)));
+    }
     // One engine's capture climbs no faster than the speed allows: captured
     // at 1400 fpm from a go-around, the speed fell 19 kt below the MCP's
     // before the climb had eased. None from CAPTURE_SPEED_BAND_KT below it.
@@ -182,10 +200,13 @@ void Autopilot::checkAltitudeCapture() {
     if (goAroundPitchUp()) {
         const double heading = goAroundVsPredictor.update(frameSeconds, s);
         if (!(d > 0 && s > 0)) return;
-        ks = altAcqGain * (pitchMode == PITCH_GO_AROUND_CMD ? std::max(s, heading) : s);
+        const double climb = pitchMode == PITCH_GO_AROUND_CMD ? std::max(s, heading) : s;
+        ks = std::max(altAcqGain * climb, easingHeight(climb));
     } else {
         goAroundVsPredictor.lastInput = s;
         goAroundVsPredictor.smoothedRate = 0;
+        // A fast climb is captured where it can ease off (flyAltitudeAcquire).
+        if (s > 0) ks = std::max(ks, easingHeight(s));
     }
     const bool reaching = (d > 0 && ks >= d) || (d < 0 && ks <= d);
     const bool capturable = pitchMode == PITCH_NONE || pitchMode == PITCH_VS || pitchMode == PITCH_LVL_CHG ||

@@ -56,6 +56,8 @@ constexpr double LIGHT_LB = 95000, HEAVY_LB = 120000;
 struct GoAroundFlight {
     VerticalBounds::Worst highest;  // ft above the start, and when
     double seconds = 0;             // flown after TO/GA
+    double endSpeed = 0, mcpSpeed = 0;  // kt, at the end
+    int pitchMode = 0;                  // at the end
     std::string report;
     std::vector<SweepFigure> figures;
 };
@@ -103,17 +105,21 @@ GoAroundFlight flyGoAround(const GoAroundCase& c) {
         }
         f.highest.keep(s.altitude - start, b.bed.sim().simTime() - startTime);
     });
+    f.endSpeed = indicatedAirspeed(b.aircraft);
+    f.mcpSpeed = b.ap->mcpIas;
+    f.pitchMode = b.ap->pitchMode;
     f.report = b.vertical.report();
     f.figures = b.vertical.figures();
     return f;
 }
 
-void expectHeld(const GoAroundCase& c) {
+GoAroundFlight expectHeld(const GoAroundCase& c) {
     const GoAroundFlight f = flyGoAround(c);
     const std::string broken = reportSweepCase("vertical", "go-around " + c.name(), f.figures);
     std::printf("[ flight   ] %s: %.0f ft above the start at most, %.0f s on\n", c.name().c_str(), f.highest.value,
                 f.highest.time);
     EXPECT_EQ(broken, "") << c.name() << "\n" << f.report;
+    return f;
 }
 
 
@@ -126,8 +132,12 @@ void expectHeld(const GoAroundCase& c) {
 // placard.
 TEST(VerticalSweepGoAround, BegunAboveTheMcpClimbsAwayAtItsSpeed) {
     for (const GoAroundCase& c : {GoAroundCase{1500, Mcp::BELOW, false, 15, true},
-                                  GoAroundCase{700, Mcp::BELOW, false, 15, true}})
-        expectHeld(c);
+                                  GoAroundCase{700, Mcp::BELOW, false, 15, true}}) {
+        const GoAroundFlight f = expectHeld(c);
+        EXPECT_GT(f.highest.value, 2000) << c.name() << ": the climb away";
+        EXPECT_EQ(f.pitchMode, PITCH_GO_AROUND_CMD) << c.name();
+        EXPECT_NEAR(f.endSpeed, f.mcpSpeed, 5) << c.name() << ": at the go-around's speed";
+    }
 }
 
 // The whole grid (LOGIC_SWEEP=full): from 50, 200, 500, 1000 and 1500 ft,
