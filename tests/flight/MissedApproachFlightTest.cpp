@@ -213,6 +213,7 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
     EXPECT_LT(watch.settled, 0.1) << "off the line to OSMAN from 3 NM on";
     EXPECT_LT(bankWorst, 30 + 0.5);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+    EXPECT_EQ(b.vertical.failures(), "") << "the vertical bounds";
 }
 
 // VNAV engaged in the go-around's climb, at 1000 ft above the field, flies
@@ -268,6 +269,7 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
     EXPECT_EQ(vnav.targetAltitude, 5000);
     EXPECT_TRUE(b.messageShown("VNAV DISCONNECT")) << "the new altitude lies beyond the MCP's";
     EXPECT_NEAR(indicatedAirspeed(b.aircraft), goAroundSpeed, 5) << "flown at the go-around's speed";
+    EXPECT_EQ(b.vertical.failures(), "") << "the vertical bounds";
 }
 
 
@@ -379,6 +381,7 @@ TEST(MissedApproachFlight, VnavFliesNoSlowerThanTheFlapsAllow) {
         EXPECT_GT(slowest, floor - 5) << "flaps " << stage.flaps;
         EXPECT_LT(pitchMost, 8) << "flaps " << stage.flaps;
     }
+    EXPECT_EQ(b.vertical.failures(), "") << "the vertical bounds";
 }
 
 // The whole flight's ILS on one engine (engine 1's fuel cut off level at
