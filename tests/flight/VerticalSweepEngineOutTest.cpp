@@ -177,7 +177,9 @@ TEST(VerticalSweepEngineOut, HoldsTheBoundsAcrossTheGrid) {
             for (Mode mode : {Mode::VNAV, Mode::LVL_CHG, Mode::VS})
                 for (double weight : {95000.0, 120000.0, 138000.0}) cases.push_back({height, mode, weight});
     } else {
-        cases = {{1300, Mode::LVL_CHG, 95000}, {1300, Mode::VNAV, 120000}};
+        // The whole flight's takeoffs at 95,000 lb in level change and at
+        // 120,000 lb in VNAV; V/S heavy, which gives way at V2.
+        cases = {{1300, Mode::LVL_CHG, 95000}, {1300, Mode::VNAV, 120000}, {LOWEST_FT, Mode::VS, 138000}};
     }
     for (const EngineOutCase& c : cases) expectHeld(c);
 }

@@ -156,9 +156,12 @@ TEST(VerticalSweepGoAround, HoldsTheBoundsAcrossTheGrid) {
             }
     } else {
         // The corners: the lowest on one engine, heavy (a touch of the
-        // runway); one engine begun above the MCP altitude; the MCP at the
-        // go-around's altitude, light.
-        cases = {{50, Mcp::ABOVE, true, 30, true}, {1500, Mcp::BELOW, true, 15, true}, {1000, Mcp::AT, false, 30, false}};
+        // runway); the whole flight's one-engine go-around from 200 ft;
+        // one engine begun above the MCP altitude; the MCP at the
+        // go-around's altitude, light; a light climb's capture.
+        cases = {{50, Mcp::ABOVE, true, 30, true},     {200, Mcp::ABOVE, true, 30, true},
+                 {1500, Mcp::BELOW, true, 15, true},   {1000, Mcp::AT, false, 30, false},
+                 {500, Mcp::ABOVE, false, 30, false}};
     }
     for (const GoAroundCase& c : cases) expectHeld(c);
 }
