@@ -174,10 +174,13 @@ void Autopilot::flyAltitudeAcquire(float target) {
     }
     // One engine's capture climbs no faster than the speed allows: captured
     // at 1400 fpm from a go-around, the speed fell 19 kt below the MCP's
-    // before the climb had eased. None from CAPTURE_SPEED_BAND_KT below it.
+    // before the climb had eased. None with the speed, 10 s ahead on its
+    // trend, CAPTURE_SPEED_BAND_KT below it.
     const bool engineOut = !isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2);
-    if (engineOut && rate > 0)
-        rate *= std::clamp((indicatedAirspeed(aircraft) - mcpIas) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
+    if (engineOut && rate > 0) {
+        const double ahead = indicatedAirspeed(aircraft) + airData(aircraft).speedTrend;  // 10 s on
+        rate *= std::clamp((ahead - mcpIas) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
+    }
     flyVerticalSpeed(float(rate));
 }
 
