@@ -354,6 +354,10 @@ public:
     void restoreControls(const AutopilotControlRecord& record);
 
 private:
+    // The go-around's attitude phases: the pitch bars, nose up negative.
+    static constexpr float GO_AROUND_PITCH = -15.0f;
+    static constexpr float GO_AROUND_ENGINE_OUT_PITCH = -13.0f;
+
     // Held by every operation for its whole run.
     [[nodiscard]] std::lock_guard<std::recursive_mutex> locked() { return std::lock_guard<std::recursive_mutex>(mcpLock); }
     std::int32_t now() const;
@@ -363,6 +367,9 @@ private:
     bool anyFdOn() const { return fd1On || fd2On; }
     bool guidanceAvailable() const { return cmdEngaged() || anyFdOn(); }
     bool approachLocked() const { return pitchMode == PITCH_GS && rollMode == ROLL_VOR_LOC; }
+    // The elevator is flown: in the air, or on the wheels at go-around or
+    // climb thrust, a go-around's touch of the runway (not a landing).
+    bool elevatorFlown() const { return !onGround || atMode == AT_GA || atMode == AT_N1; }
     bool climbing() const { return altitude < mcpAltitude; }
     bool descending() const { return altitude > mcpAltitude; }
     bool sideIsMaster(int side) const;
@@ -392,6 +399,10 @@ private:
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
     void setGoAroundSpeed();
+    float goAroundFloor(float v) const;
+    double speedOnPitchFloor(bool climb) const;
+    bool goAroundClimb() const;
+    bool goAroundPitchUp();
     void handGoAroundToCapture(int oldPitchMode);
     void updateGoAroundCapture();
     bool flysGoAroundCapture(const VnavPathValues& path) const;
