@@ -14,7 +14,7 @@ struct Airframe {
     double inducedDrag = 0.045;     // × CL²
     double gearDrag = 0.02;         // gear down
     double spoilerDrag = 0.04;      // spoilers fully out
-    double spoilerLiftLoss = 0.35;
+    double spoilerLiftLoss = 0.10;
     double groundSpoilerLiftLoss = 1.0;  // on the wheels the ground spoilers come up too
     // Static stability: the angle of attack the aircraft settles at for a
     // trim and elevator (each −1..1, positive nose up), in degrees.

@@ -16,6 +16,7 @@
 #include "guidance/AutopilotModes.h"
 #include "module/SystemQueries.h"
 #include "tests/flight/SweepReport.h"
+#include "tests/flight/VerticalBounds.h"
 #include "tests/fms/RunwayBed.h"
 
 namespace {
@@ -69,11 +70,8 @@ TEST_P(VerticalSweepDerate, TheRollIsFlownAtTheThrustShownAndNeverAboveTheDerate
     const DerateCase& c = GetParam();
     RunwayBed r({}, c.oat - 15);
     TakeoffSetup().apply(*r.fms);
-    const auto run = [&](const std::string& lines) {
-        const ScenarioOutcome o = runScenario(r.bed, lines);
-        EXPECT_TRUE(o.ok && o.failures == 0) << o.error << o.out;
-        return o.out;
-    };
+    VerticalBounds watch(*r.aircraft);
+    const auto run = [&](const std::string& lines) { return runWatched(r.bed, watch, lines); };
     const std::string selectSpeeds =
         "cdu key 1R\ncdu key 1R\ncdu key 2R\ncdu key 2R\ncdu key 3R\ncdu key 3R\nrun 0.2\n";
     const char* derateKey[3] = {"2L", "3L", "4L"};
@@ -106,6 +104,7 @@ TEST_P(VerticalSweepDerate, TheRollIsFlownAtTheThrustShownAndNeverAboveTheDerate
     double mostLimit = 0;
     for (double t = 0; indicatedAirspeed(r.aircraft) < 100 && t < 120; t += 0.1) {
         r.bed.runFor(0.1);
+        watch.measure(r.bed.sim());
         mostLimit = std::max(mostLimit, double(fmsN1Limit(r.aircraft)));
     }
     const double held = std::max(engineN1(r.aircraft, 1), engineN1(r.aircraft, 2));
@@ -116,13 +115,13 @@ TEST_P(VerticalSweepDerate, TheRollIsFlownAtTheThrustShownAndNeverAboveTheDerate
     EXPECT_EQ(r.aircraft->autopilot()->pitchMode, PITCH_TOGA);
     EXPECT_EQ(r.aircraft->autopilot()->atMode, AT_THR_HLD);
 
-    const std::string broken =
-        reportSweepCase("vertical", "derate: " + caseName(c),
-                        {{"takeoff N1 limit over the derate alone, %", mostLimit - alone, 0.05},
-                         {"takeoff N1 held off the page's, %", offPage, 0.5},
-                         {"TAKEOFF REF's N1 off N1 LIMIT's, %", std::fabs(takeoffRef - shown), 0.05},
-                         {"selected speeds kept after the assumed temperature", speedsKept ? 1.0 : 0.0, 0},
-                         {"no FMC speeds computed for the assumed temperature", noneComputed ? 1.0 : 0.0, 0}});
+    std::vector<SweepFigure> figures = watch.figures();
+    figures.push_back({"takeoffN1OverDerateAlonePct", mostLimit - alone, 0.05});
+    figures.push_back({"takeoffN1OffPagePct", offPage, 0.5});
+    figures.push_back({"takeoffRefN1OffN1LimitPct", std::fabs(takeoffRef - shown), 0.05});
+    figures.push_back({"speedsKeptAfterAssumed", speedsKept ? 1.0 : 0.0, 0});
+    figures.push_back({"noSpeedsComputedForAssumed", noneComputed ? 1.0 : 0.0, 0});
+    const std::string broken = reportSweepCase("vertical", "derate: " + caseName(c), figures);
     EXPECT_EQ(broken, "") << caseName(c) << ": derate alone " << alone << ", shown " << shown << ", limit "
                           << mostLimit << " at most, " << held << " held at 100 kt";
 }
