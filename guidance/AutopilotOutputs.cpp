@@ -39,9 +39,9 @@ int toControl(double fraction) { return truncateToInt32(fraction * CONTROL_FULL_
 
 // The flight spoilers take about a tenth of the lift coefficient at a given
 // angle of attack: some 1.2 degrees more of it, and of pitch, hold the flight
-// path with the speed brake out. Found by the laws' own loops, the lift was
-// found late, through a sink when the lever came up and a climb when it went
-// down; as the lever moves, the spoilers following within a second.
+// path with the speed brake out, added as the spoilers move. Found by the
+// laws' own loops, the lift was found late, through a sink when the speed
+// brake came out and a climb when it went in.
 constexpr double SPEED_BRAKE_PITCH_DEG = 1.2;
 
 }  // namespace
