@@ -139,15 +139,13 @@ struct LateFlapsCase {
 };
 
 std::vector<LateFlapsCase> lateFlapsGrid() {
-    std::vector<LateFlapsCase> cases;
+    std::vector<LateFlapsCase> grid;
     for (double feet : {2000.0, 1500.0, 1300.0, 1000.0})
-        for (const char* wind : {"wind 330 12\n", "wind 0 0\n"}) {
+        for (const char* wind : {"wind 330 12\n", "wind 0 0\n"})
             // The whole flight's wind at 1300 ft (the mend's case) and at
             // the lowest selection.
-            const bool corner = wind[5] == '3' && (feet == 1300 || feet == 1000);
-            if (corner || sweepWholeGrid()) cases.push_back({feet, wind, corner});
-        }
-    return cases;
+            grid.push_back({feet, wind, wind[5] == '3' && (feet == 1300 || feet == 1000)});
+    return sweepCases(grid);
 }
 
 class VerticalSweepLateFlaps : public ::testing::TestWithParam<LateFlapsCase> {};
@@ -193,14 +191,11 @@ struct GlideSlopeSpeedBrakeCase {
 };
 
 std::vector<GlideSlopeSpeedBrakeCase> glideSlopeSpeedBrakeGrid() {
-    std::vector<GlideSlopeSpeedBrakeCase> cases;
+    std::vector<GlideSlopeSpeedBrakeCase> grid;
     for (double feet : {2000.0, 1500.0})
         for (bool fifteen : {false, true})
-            for (double stow : {10.0, 25.0}) {
-                const bool corner = feet == 2000 && !fifteen && stow == 25;
-                if (corner || sweepWholeGrid()) cases.push_back({feet, fifteen, stow, corner});
-            }
-    return cases;
+            for (double stow : {10.0, 25.0}) grid.push_back({feet, fifteen, stow, feet == 2000 && !fifteen && stow == 25});
+    return sweepCases(grid);
 }
 
 class VerticalSweepSpeedBrakeOnTheGlideSlope : public ::testing::TestWithParam<GlideSlopeSpeedBrakeCase> {};

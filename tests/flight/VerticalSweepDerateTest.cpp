@@ -40,14 +40,13 @@ std::vector<DerateCase> derateGrid() {
     // 60 °C is within what an OAT of 13 or 30 allows at sea level; 30 the least.
     for (int derate : {0, 1, 2})
         for (double oat : {13.0, 30.0})
-            for (double assumed : {0.0, 35.0, 40.0, 50.0, 60.0}) {
+            for (double assumed : {0.0, 35.0, 40.0, 50.0, 60.0})
                 // The cases of the mend: TO-2 with 40 °C over 13 (it gave
                 // more thrust than TO-2 alone), and the most reduction of all.
-                const bool corner = (derate == 2 && oat == 13 && assumed == 40) ||
-                                    (derate == 1 && oat == 30 && assumed == 60);
-                if (corner || sweepWholeGrid()) grid.push_back({derate, oat, assumed, corner});
-            }
-    return grid;
+                grid.push_back({derate, oat, assumed,
+                                (derate == 2 && oat == 13 && assumed == 40) ||
+                                    (derate == 1 && oat == 30 && assumed == 60)});
+    return sweepCases(grid);
 }
 
 // The takeoff N1 a page shows on a row (the same value twice: N1 LIMIT's row

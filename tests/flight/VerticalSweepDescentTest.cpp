@@ -116,17 +116,13 @@ std::string entryName(const EntryCase& c) {
 }
 
 std::vector<EntryCase> entryGrid() {
-    std::vector<EntryCase> cases;
-    const auto add = [&](const EntryCase& c) {
-        if (c.corner || sweepWholeGrid()) cases.push_back(c);
-    };
-    add({0, 0, false, false});
+    std::vector<EntryCase> grid{{0, 0, false, false}};
     for (double above : {1000.0, 2000.0, 3000.0, 4000.0})
         for (bool speedBrake : {false, true})
-            // The issue's own: held up 3000 ft above it, the speed brake out.
-            add({above, 0, speedBrake, above == 3000 && speedBrake});
-    for (double below : {30.0, 60.0, 90.0}) add({0, below, false, below == 60});
-    return cases;
+            // Held up 3000 ft above it, the speed brake out: the mend's case.
+            grid.push_back({above, 0, speedBrake, above == 3000 && speedBrake});
+    for (double below : {30.0, 60.0, 90.0}) grid.push_back({0, below, false, below == 60});
+    return sweepCases(grid);
 }
 
 class VerticalSweepDescentEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -200,11 +196,7 @@ struct SpeedBrakeCase {
 };
 
 std::vector<SpeedBrakeCase> speedBrakeGrid() {
-    std::vector<SpeedBrakeCase> cases;
-    const SpeedBrakeCase grid[] = {{4.4, 1e9, true}, {6, 20, false}, {3, 10, false}, {8, 30, false}};
-    for (const SpeedBrakeCase& c : grid)
-        if (c.corner || sweepWholeGrid()) cases.push_back(c);
-    return cases;
+    return sweepCases<SpeedBrakeCase>({{4.4, 1e9, true}, {6, 20, false}, {3, 10, false}, {8, 30, false}});
 }
 
 class VerticalSweepSpeedBrakeOnThePath : public ::testing::TestWithParam<SpeedBrakeCase> {};
@@ -284,12 +276,11 @@ struct AltHoldCase {
 };
 
 std::vector<AltHoldCase> altHoldGrid() {
-    std::vector<AltHoldCase> cases;
-    const AltHoldCase grid[] = {{10000, 280, 30, true}, {20000, 300, 40, false}, {5000, 250, 40, false},
-                                {10000, 250, 20, false}, {30000, 280, 30, false}};
-    for (const AltHoldCase& c : grid)
-        if (c.corner || sweepWholeGrid()) cases.push_back(c);
-    return cases;
+    return sweepCases<AltHoldCase>({{10000, 280, 30, true},
+                                    {20000, 300, 40, false},
+                                    {5000, 250, 40, false},
+                                    {10000, 250, 20, false},
+                                    {30000, 280, 30, false}});
 }
 
 // The speed brake goes in this far above the new speed, kt, the rest lost at idle.
@@ -345,12 +336,13 @@ struct ConstraintCase {
 };
 
 std::vector<ConstraintCase> constraintGrid() {
-    std::vector<ConstraintCase> cases;
-    const ConstraintCase grid[] = {{"/15000B", false}, {"/15000", false},    {"/16000A", true}, {"/13000B", false},
-                                   {"250/15000B", false}, {"270/16000", false}, {"240/17000A", false}};
-    for (const ConstraintCase& c : grid)
-        if (c.corner || sweepWholeGrid()) cases.push_back(c);
-    return cases;
+    return sweepCases<ConstraintCase>({{"/15000B", false},
+                                       {"/15000", false},
+                                       {"/16000A", true},
+                                       {"/13000B", false},
+                                       {"250/15000B", false},
+                                       {"270/16000", false},
+                                       {"240/17000A", false}});
 }
 
 class VerticalSweepConstraints : public ::testing::TestWithParam<ConstraintCase> {};
