@@ -74,13 +74,14 @@ void VerticalBounds::measure(host::Simulator& sim) {
     if (!ap || !aircraft_.fms() || !aircraft_.adc()) return;
     const host::FlightState& state = sim.world().flight.state;
     const double ias = indicatedAirspeed(&aircraft_);
+    // A go-around's floors apply from the frame it begins.
+    measureGoAround(sim, now);
     if (!state.onGround) {
         measureSpeed(now, ias);
         measureAltitude(sim, now);
         measurePath(sim, now, frameSeconds);
     }
     measureThrust(sim, now, ias);
-    measureGoAround(sim, now);
     lastPitchMode_ = ap->pitchMode;
 }
 
@@ -238,11 +239,13 @@ void VerticalBounds::measureThrust(host::Simulator& sim, double now, double ias)
 
     // The A/T's target within its envelope, held level once reached.
     const VnavPath& f = fms.actVnav;
-    // Levelling off counts: the speed held by the pitch until the capture
-    // is the A/T's from there.
-    const bool level = pm == PITCH_ALT_HOLD || pm == PITCH_ALT_HOLD_CAPTURED || pm == PITCH_ALT_ACQ ||
-                       (pm == PITCH_VNAV && (f.phase == VNAV_CAPTURE || f.phase == VNAV_LEVEL ||
-                                             (f.phase == VNAV_PATH && f.todFound)));
+    // On one engine the level-off counts too: the speed held by the pitch
+    // until the capture is the A/T's from there.
+    const bool engineOut = !isEngineBurning(&aircraft_, 1) || !isEngineBurning(&aircraft_, 2);
+    const bool capturing = pm == PITCH_ALT_ACQ || (pm == PITCH_VNAV && f.phase == VNAV_CAPTURE);
+    const bool level = pm == PITCH_ALT_HOLD || pm == PITCH_ALT_HOLD_CAPTURED ||
+                       (pm == PITCH_VNAV && (f.phase == VNAV_LEVEL || (f.phase == VNAV_PATH && f.todFound))) ||
+                       (engineOut && capturing);
     const bool holding = level && (at == AT_MCP_SPD || at == AT_FMC_SPD) && ap.goAroundCapture.limit == 0;
     const double target = std::clamp(double(ap.mcpIas), double(adc.minManoeuvreSpeed) + 5,
                                       std::max(double(adc.currentMaxSpeed) - 2, double(adc.minManoeuvreSpeed) + 5));
@@ -286,10 +289,18 @@ void VerticalBounds::measureGoAround(host::Simulator& sim, double now) {
         gaAboveMcp_ = ap.altitude > ap.mcpAltitude;
         gaMcp_ = ap.mcpAltitude;
         gaPeak_ = -1;
+        gaLeftGround_ = now;
     }
     if (!goingAround_) return;
+    // A touch of the runway is flown through: the time on the wheels.
+    if (!state.onGround) gaLeftGround_ = now;
+    if (state.onGround) {
+        std::snprintf(text, sizeof text, "on the runway at %.1f kt, pitch mode %d, A/T %d",
+                      double(indicatedAirspeed(&aircraft_)), pm, ap.atMode);
+        goAroundOnGround.keep(now - std::max(gaLeftGround_, gaStart_), now, text);
+    }
     if (pm == PITCH_GS || pm == PITCH_FLARE || flapAngle(&aircraft_) < GO_AROUND_FLAPS ||
-        (state.onGround && now - gaStart_ > ARREST_S)) {
+        (state.onGround && now - gaLeftGround_ > GO_AROUND_GROUND_S + 1)) {
         goingAround_ = false;
         return;
     }
@@ -333,6 +344,7 @@ std::vector<SweepFigure> VerticalBounds::figures() const {
         {"gaArrestS", arrestSeconds.value, ARREST_S},
         {"gaLostFt", goAroundLost.value, GO_AROUND_LOST_FT},
         {"gaTouchdownFpm", goAroundTouchdown.value, TOUCHDOWN_FPM},
+        {"gaOnGroundS", goAroundOnGround.value, GO_AROUND_GROUND_S},
         {"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT},
     };
 }
@@ -342,7 +354,7 @@ std::string VerticalBounds::report() const {
                             &pastMcp,         &pastConstraint,    &constraintMissed,  &pathShare,
                             &pitchSwings,     &beyondCorrection,  nullptr,            &levelTarget,
                             &speedBrakeThrust, &arrestSeconds,    &goAroundLost,      &goAroundTouchdown,
-                            &gaThrustDescent};
+                            &goAroundOnGround, &gaThrustDescent};
     const std::vector<SweepFigure> all = figures();
     std::string text;
     char line[300];

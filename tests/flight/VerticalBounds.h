@@ -42,15 +42,16 @@ class Simulator;
 //   allows, PATH_CORRECTION_FPM beyond the nominal rate (with the V/S law's
 //   overshoot, CORRECTION_OVERSHOOT_FPM);
 // - on a steady path at most MAX_AT_MODE_CHANGES A/T mode changes within
-//   SWING_WINDOW_S (PathThrustBounds); levelling off and level in MCP SPD
-//   or FMC SPD, once the speed has reached the A/T's target (the MCP's within
-//   the A/T's envelope), within LEVEL_TARGET_KT of it; no thrust (N1 more than SPEED_BRAKE_N1_PCT over idle) against an
+//   SWING_WINDOW_S (PathThrustBounds); level in MCP SPD or FMC SPD (on one
+//   engine from the level-off), once the speed has reached the A/T's target
+//   (the MCP's within the A/T's envelope), within LEVEL_TARGET_KT of it; no thrust (N1 more than SPEED_BRAKE_N1_PCT over idle) against an
 //   extended speed brake while VNAV descends above the path's margin;
 // - a go-around's sink arrested (the vertical speed up to 0) within
 //   ARREST_S; from LOW_GO_AROUND_FT above the ground and higher no more than
 //   GO_AROUND_LOST_FT lost, lower a touch of the runway no harder than
-//   TOUCHDOWN_FPM; and, once arrested, never descending at go-around or
-//   climb thrust (A/T GA or N1) by more than GA_THRUST_DESCENT_FT.
+//   TOUCHDOWN_FPM and airborne again within GO_AROUND_GROUND_S; and, once
+//   arrested, never descending at go-around or climb thrust (A/T GA or N1)
+//   by more than GA_THRUST_DESCENT_FT.
 class VerticalBounds {
 public:
     static constexpr double OVER_LIMIT_KT = 0;
@@ -72,6 +73,7 @@ public:
     static constexpr double LOW_GO_AROUND_FT = 200;
     static constexpr double GO_AROUND_LOST_FT = 100;
     static constexpr double TOUCHDOWN_FPM = 700;
+    static constexpr double GO_AROUND_GROUND_S = 5;
     static constexpr double GA_THRUST_DESCENT_FT = 20;
 
     struct Worst {
@@ -102,6 +104,7 @@ public:
     Worst arrestSeconds;      // a go-around's sink arrested after
     Worst goAroundLost;       // ft lost in a go-around from LOW_GO_AROUND_FT and above
     Worst goAroundTouchdown;  // fpm of a touch in a go-around
+    Worst goAroundOnGround;   // s on the wheels after a touch in a go-around
     Worst gaThrustDescent;    // ft descended at go-around or climb thrust, once arrested
     int goArounds = 0;
     int constraintsPassed = 0;
@@ -152,6 +155,7 @@ private:
     bool gaArrested_ = false, gaAboveMcp_ = false;
     float gaMcp_ = 0;
     double gaPeak_ = -1;  // the highest since climbing at go-around or climb thrust; -1 not so
+    double gaLeftGround_ = 0;  // when last seen off the ground
 };
 
 // Scenario lines run on the bed, the watch measuring after every timer call;
