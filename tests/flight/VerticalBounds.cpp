@@ -326,53 +326,51 @@ void VerticalBounds::measureGoAround(host::Simulator& sim, double now) {
     }
 }
 
-std::vector<SweepFigure> VerticalBounds::figures() const {
+std::vector<VerticalBounds::Row> VerticalBounds::rows() const {
     return {
-        {"overLimitKt", overLimit.value, OVER_LIMIT_KT},
-        {"belowVrefKt", belowVref.value, BELOW_VREF_KT},
-        {"belowV2Kt", belowV2.value, BELOW_V2_KT},
-        {"belowManoeuvreKt", belowManoeuvre.value, BELOW_MANOEUVRE_KT},
-        {"pastMcpFt", pastMcp.value, PAST_ALTITUDE_FT},
-        {"pastConstraintFt", pastConstraint.value, PAST_ALTITUDE_FT},
-        {"constraintMissedFt", constraintMissed.value, PAST_ALTITUDE_FT},
-        {"pathVsShare", pathShare.value, STEEPEST_SHARE},
-        {"pathPitchSwings", pitchSwings.value, double(MAX_PITCH_SWINGS)},
-        {"beyondCorrectionFpm", beyondCorrection.value, CORRECTION_OVERSHOOT_FPM},
-        {"atModeChanges", double(thrust.mostModeChanges), double(MAX_AT_MODE_CHANGES)},
-        {"levelTargetKt", levelTarget.value, LEVEL_TARGET_KT},
-        {"speedBrakeN1Pct", speedBrakeThrust.value, SPEED_BRAKE_N1_PCT},
-        {"gaArrestS", arrestSeconds.value, ARREST_S},
-        {"gaLostFt", goAroundLost.value, GO_AROUND_LOST_FT},
-        {"gaTouchdownFpm", goAroundTouchdown.value, TOUCHDOWN_FPM},
-        {"gaOnGroundS", goAroundOnGround.value, GO_AROUND_GROUND_S},
-        {"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT},
+        {{"overLimitKt", overLimit.value, OVER_LIMIT_KT}, &overLimit},
+        {{"belowVrefKt", belowVref.value, BELOW_VREF_KT}, &belowVref},
+        {{"belowV2Kt", belowV2.value, BELOW_V2_KT}, &belowV2},
+        {{"belowManoeuvreKt", belowManoeuvre.value, BELOW_MANOEUVRE_KT}, &belowManoeuvre},
+        {{"pastMcpFt", pastMcp.value, PAST_ALTITUDE_FT}, &pastMcp},
+        {{"pastConstraintFt", pastConstraint.value, PAST_ALTITUDE_FT}, &pastConstraint},
+        {{"constraintMissedFt", constraintMissed.value, PAST_ALTITUDE_FT}, &constraintMissed},
+        {{"pathVsShare", pathShare.value, STEEPEST_SHARE}, &pathShare},
+        {{"pathPitchSwings", pitchSwings.value, double(MAX_PITCH_SWINGS)}, &pitchSwings},
+        {{"beyondCorrectionFpm", beyondCorrection.value, CORRECTION_OVERSHOOT_FPM}, &beyondCorrection},
+        {{"atModeChanges", double(thrust.mostModeChanges), double(MAX_AT_MODE_CHANGES)}, nullptr},
+        {{"levelTargetKt", levelTarget.value, LEVEL_TARGET_KT}, &levelTarget},
+        {{"speedBrakeN1Pct", speedBrakeThrust.value, SPEED_BRAKE_N1_PCT}, &speedBrakeThrust},
+        {{"gaArrestS", arrestSeconds.value, ARREST_S}, &arrestSeconds},
+        {{"gaLostFt", goAroundLost.value, GO_AROUND_LOST_FT}, &goAroundLost},
+        {{"gaTouchdownFpm", goAroundTouchdown.value, TOUCHDOWN_FPM}, &goAroundTouchdown},
+        {{"gaOnGroundS", goAroundOnGround.value, GO_AROUND_GROUND_S}, &goAroundOnGround},
+        {{"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT}, &gaThrustDescent},
     };
 }
 
+std::vector<SweepFigure> VerticalBounds::figures() const {
+    std::vector<SweepFigure> all;
+    for (const Row& r : rows()) all.push_back(r.figure);
+    return all;
+}
+
 std::string VerticalBounds::report() const {
-    const Worst* worst[] = {&overLimit,       &belowVref,         &belowV2,           &belowManoeuvre,
-                            &pastMcp,         &pastConstraint,    &constraintMissed,  &pathShare,
-                            &pitchSwings,     &beyondCorrection,  nullptr,            &levelTarget,
-                            &speedBrakeThrust, &arrestSeconds,    &goAroundLost,      &goAroundTouchdown,
-                            &goAroundOnGround, &gaThrustDescent};
-    const std::vector<SweepFigure> all = figures();
     std::string text;
     char line[300];
     std::snprintf(line, sizeof line, "vertical bounds: %d go-around(s), %d constraint(s) passed in VNAV, %.0f s on "
                   "the path\n", goArounds, constraintsPassed, pathSeconds);
     text += line;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const SweepFigure& f = all[i];
+    for (const Row& r : rows()) {
+        const SweepFigure& f = r.figure;
         const char* mark = sweepFigureBroken(f) ? "  BROKEN" : "";
-        if (worst[i] == nullptr) {
-            std::snprintf(line, sizeof line, "  %-20s %8.3g (bound %g) at %.1f s%s\n", f.name.c_str(), f.value,
-                          f.bound, thrust.mostModeChangesTime, mark);
-        } else if (worst[i]->time < 0) {
+        // The A/T's mode changes are PathThrustBounds' own.
+        const double time = r.worst ? r.worst->time : thrust.mostModeChangesTime;
+        if (time < 0)
             std::snprintf(line, sizeof line, "  %-20s never measured (bound %g)\n", f.name.c_str(), f.bound);
-        } else {
-            std::snprintf(line, sizeof line, "  %-20s %8.3g (bound %g) at %.1f s: %s%s\n", f.name.c_str(), f.value,
-                          f.bound, worst[i]->time, worst[i]->what.c_str(), mark);
-        }
+        else
+            std::snprintf(line, sizeof line, "  %-20s %8.3g (bound %g) at %.1f s%s%s%s\n", f.name.c_str(), f.value,
+                          f.bound, time, r.worst ? ": " : "", r.worst ? r.worst->what.c_str() : "", mark);
         text += line;
     }
     return text;

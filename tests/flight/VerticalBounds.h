@@ -47,7 +47,7 @@ class Simulator;
 //   (the MCP's within the A/T's envelope), within LEVEL_TARGET_KT of it; no thrust (N1 more than SPEED_BRAKE_N1_PCT over idle) against an
 //   extended speed brake while VNAV descends above the path's margin;
 // - a go-around's sink arrested (the vertical speed up to 0) within
-//   ARREST_S; from LOW_GO_AROUND_FT above the ground and higher no more than
+//   ARREST_S; from about 200 ft above the ground and higher no more than
 //   GO_AROUND_LOST_FT lost, lower a touch of the runway no harder than
 //   TOUCHDOWN_FPM and airborne again within GO_AROUND_GROUND_S; and, once
 //   arrested, never descending at go-around or climb thrust (A/T GA or N1)
@@ -70,7 +70,6 @@ public:
     static constexpr double LEVEL_TARGET_KT = 5;
     static constexpr double SPEED_BRAKE_N1_PCT = 3;
     static constexpr double ARREST_S = 10;
-    static constexpr double LOW_GO_AROUND_FT = 200;
     static constexpr double GO_AROUND_LOST_FT = 100;
     static constexpr double TOUCHDOWN_FPM = 700;
     static constexpr double GO_AROUND_GROUND_S = 5;
@@ -102,7 +101,7 @@ public:
     Worst levelTarget;        // kt off the A/T's target, level
     Worst speedBrakeThrust;   // % N1 over idle against the speed brake, above the path
     Worst arrestSeconds;      // a go-around's sink arrested after
-    Worst goAroundLost;       // ft lost in a go-around from LOW_GO_AROUND_FT and above
+    Worst goAroundLost;       // ft lost in a go-around from about 200 ft and above
     Worst goAroundTouchdown;  // fpm of a touch in a go-around
     Worst goAroundOnGround;   // s on the wheels after a touch in a go-around
     Worst gaThrustDescent;    // ft descended at go-around or climb thrust, once arrested
@@ -119,6 +118,13 @@ public:
     std::string failures() const;
 
 private:
+    // A figure and the worst it is, in the order they are reported.
+    struct Row {
+        SweepFigure figure;
+        const Worst* worst;  // null: PathThrustBounds' own
+    };
+    std::vector<Row> rows() const;
+
     void measureSpeed(double now, double ias);
     void measureAltitude(host::Simulator& sim, double now);
     void measurePath(host::Simulator& sim, double now, double frameSeconds);
