@@ -11,7 +11,7 @@ bool sweepWholeGrid();
 // The cases of a grid a run flies: all of them with LOGIC_SWEEP=full, else
 // those whose `corner` is set.
 template <class Case>
-std::vector<Case> sweepCases(const std::vector<Case>& grid) {
+std::vector<Case> sweepCasesFlown(const std::vector<Case>& grid) {
     std::vector<Case> cases;
     for (const Case& c : grid)
         if (c.corner || sweepWholeGrid()) cases.push_back(c);

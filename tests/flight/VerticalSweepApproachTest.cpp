@@ -145,7 +145,7 @@ std::vector<LateFlapsCase> lateFlapsGrid() {
             // The whole flight's wind at 1300 ft (the mend's case) and at
             // the lowest selection.
             grid.push_back({feet, wind, wind[5] == '3' && (feet == 1300 || feet == 1000)});
-    return sweepCases(grid);
+    return sweepCasesFlown(grid);
 }
 
 class VerticalSweepLateFlaps : public ::testing::TestWithParam<LateFlapsCase> {};
@@ -195,7 +195,7 @@ std::vector<GlideSlopeSpeedBrakeCase> glideSlopeSpeedBrakeGrid() {
     for (double feet : {2000.0, 1500.0})
         for (bool fifteen : {false, true})
             for (double stow : {10.0, 25.0}) grid.push_back({feet, fifteen, stow, feet == 2000 && !fifteen && stow == 25});
-    return sweepCases(grid);
+    return sweepCasesFlown(grid);
 }
 
 class VerticalSweepSpeedBrakeOnTheGlideSlope : public ::testing::TestWithParam<GlideSlopeSpeedBrakeCase> {};

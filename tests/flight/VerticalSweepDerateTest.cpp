@@ -46,7 +46,7 @@ std::vector<DerateCase> derateGrid() {
                 grid.push_back({derate, oat, assumed,
                                 (derate == 2 && oat == 13 && assumed == 40) ||
                                     (derate == 1 && oat == 30 && assumed == 60)});
-    return sweepCases(grid);
+    return sweepCasesFlown(grid);
 }
 
 // The takeoff N1 a page shows on a row (the same value twice: N1 LIMIT's row

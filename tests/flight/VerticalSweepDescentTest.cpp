@@ -122,7 +122,7 @@ std::vector<EntryCase> entryGrid() {
             // Held up 3000 ft above it, the speed brake out: the mend's case.
             grid.push_back({above, 0, speedBrake, above == 3000 && speedBrake});
     for (double below : {30.0, 60.0, 90.0}) grid.push_back({0, below, false, below == 60});
-    return sweepCases(grid);
+    return sweepCasesFlown(grid);
 }
 
 class VerticalSweepDescentEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -196,7 +196,7 @@ struct SpeedBrakeCase {
 };
 
 std::vector<SpeedBrakeCase> speedBrakeGrid() {
-    return sweepCases<SpeedBrakeCase>({{4.4, 1e9, true}, {6, 20, false}, {3, 10, false}, {8, 30, false}});
+    return sweepCasesFlown<SpeedBrakeCase>({{4.4, 1e9, true}, {6, 20, false}, {3, 10, false}, {8, 30, false}});
 }
 
 class VerticalSweepSpeedBrakeOnThePath : public ::testing::TestWithParam<SpeedBrakeCase> {};
@@ -276,7 +276,7 @@ struct AltHoldCase {
 };
 
 std::vector<AltHoldCase> altHoldGrid() {
-    return sweepCases<AltHoldCase>({{10000, 280, 30, true},
+    return sweepCasesFlown<AltHoldCase>({{10000, 280, 30, true},
                                     {20000, 300, 40, false},
                                     {5000, 250, 40, false},
                                     {10000, 250, 20, false},
@@ -336,7 +336,7 @@ struct ConstraintCase {
 };
 
 std::vector<ConstraintCase> constraintGrid() {
-    return sweepCases<ConstraintCase>({{"/15000B", false},
+    return sweepCasesFlown<ConstraintCase>({{"/15000B", false},
                                        {"/15000", false},
                                        {"/16000A", true},
                                        {"/13000B", false},
