@@ -24,10 +24,29 @@ double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
 // this, fpm per foot: a 12 s time constant, about critically damped with the
 // V/S law's answer to a change of a few hundred fpm (some 3 s).
 constexpr double PATH_DEVIATION_GAIN = 5.0;
-// Nor does it steepen the descent by more than this share of the path's own
-// rate: a deviation left at a constraint or a change of the path's angle is
-// closed without a dive that outruns the speed.
-constexpr double PATH_STEEPENING_SHARE = 0.3;
+// Nor, within the margin of the path, does it steepen the descent by more
+// than this share of the path's own rate: a deviation left at a constraint or
+// a change of the path's angle is closed without a dive that outruns the
+// speed. At 0.3 the V/S law's lag took it to 1.4 times the path's rate 300 ft
+// above the path.
+constexpr double PATH_STEEPENING_SHARE = 0.22;
+// Above the path by more than the margin (ft) the A/T keeps idle, and from
+// a little higher the cap opens over a width (ft) to the correction's own
+// limit, so that a late descent regains the path: capped at the share, one
+// held up 3000 ft above it descended at 1.2 times the path's rate and
+// crossed two constraints 2000 and 800 ft high. The cap has closed again
+// this far above the margin, the V/S law's lag after it.
+constexpr double PATH_MARGIN_FT = 300;
+constexpr double PATH_CLOSED_ABOVE_MARGIN_FT = 200;
+constexpr double PATH_OPENING_FT = 500;
+// The steeper descent gives the speed room over the target up to where
+// DRAG REQUIRED shows (10 kt), and none at this many kt over it: where idle
+// cannot hold the speed the crew is asked for drag, not the path given up.
+constexpr double PATH_SPEED_ROOM_KT = 10;
+constexpr double PATH_SPEED_CLOSED_KT = 14;
+// The last of the deviation, closed at the correction's own gain, and the
+// pitch-over, minutes.
+constexpr double PATH_TAIL_MIN = 0.6;
 constexpr double PATH_SHALLOWEST_FPM = -1000.0;
 constexpr double RESTRICTION_LEVEL_OFF_FT = 100.0;
 constexpr double DECELERATION_AGAIN_KT = 10.0;  // over the restriction's speed
@@ -159,7 +178,7 @@ void Autopilot::flySpeedOnPitch(float target) {
     if (airspeedJumpFlag) lvlChgController.kp *= 0.5;
     lvlChgController.update(frameSeconds, p - v, c, 1, 1);
     lvlChgController.kp = gain;
-    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, lvlChgController.output));
+    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, lvlChgController.output + speedBrakePitch()));
     driveElevator(cmdEngaged() && elevatorFlown());
     updatePitchCommandRateLimited(pitchCommand);
 }
@@ -358,7 +377,7 @@ void Autopilot::flyVnav() {
 
 // On the path: the nominal rate of the next constraint's angle, corrected
 // toward the path's own rate, never shallower than 1000 fpm down. fpm.
-double Autopilot::pathRate(const VnavPathValues& f) {
+double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const FlightPlan* plan = fmsActivePlan(aircraft);
     double angle = 0;
     if (plan) {
@@ -378,8 +397,39 @@ double Autopilot::pathRate(const VnavPathValues& f) {
     correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
                             PATH_DEVIATION_GAIN * std::max(-above, 0.0));
     const double floor = std::min(nominal, PATH_SHALLOWEST_FPM);
-    correction = std::max(correction, PATH_STEEPENING_SHARE * floor);
+    const double onPath = PATH_STEEPENING_SHARE * floor;
+    const double full = std::min(vnavController.minOutput, onPath);
+    correction = std::max(correction, onPath + (full - onPath) * steepeningOpen(f, targetSpeed));
     return std::min(nominal + correction, PATH_SHALLOWEST_FPM);
+}
+
+// How far the cap on the path's steepening is open, 0 on the path to 1: by
+// the height above the path beyond the margin, and by the speed's room
+// under what DRAG REQUIRED asks drag for. Smooth in both.
+double Autopilot::steepeningOpen(const VnavPathValues& f, double targetSpeed) const {
+    const auto smooth = [](double x) {
+        const double t = std::clamp(x, 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    const double height =
+        smooth((f.verticalDeviation - PATH_MARGIN_FT - PATH_CLOSED_ABOVE_MARGIN_FT) / PATH_OPENING_FT);
+    const double over = indicatedAirspeed(aircraft) - targetSpeed;
+    const double speed = smooth((PATH_SPEED_CLOSED_KT - over) / (PATH_SPEED_CLOSED_KT - PATH_SPEED_ROOM_KT));
+    return height * speed;
+}
+
+bool Autopilot::aboveThePath(const VnavPathValues& f) const { return f.verticalDeviation > PATH_MARGIN_FT; }
+
+double Autopilot::pathRegainNm(double aboveFt, double groundSpeedKt, double pathAngleDeg) const {
+    if (!(aboveFt > PATH_MARGIN_FT) || !(groundSpeedKt > 0)) return 0;
+    const double nominal = std::max(feetPerMinute(groundSpeedKt) * std::tan(pathAngleDeg * RADIANS_PER_DEGREE),
+                                    -PATH_SHALLOWEST_FPM);
+    const double closed = PATH_MARGIN_FT + PATH_CLOSED_ABOVE_MARGIN_FT;
+    // At the full correction down to where the cap closes, then at the
+    // on-path share the rest of the way, its last 100 ft or so slower still.
+    const double minutes = std::max(aboveFt - closed, 0.0) / std::max(-vnavController.minOutput, 1.0) +
+                           std::min(aboveFt, closed) / (PATH_STEEPENING_SHARE * nominal) + PATH_TAIL_MIN;
+    return minutes * groundSpeedKt / 60;
 }
 
 void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r, double s, bool decelerationSegment) {
@@ -401,7 +451,7 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         // written, whatever the path.
         const double rate = decelerationSegmentRate(r);
         const bool constraintAbove = f.targetAltitude >= r.restrictionAltitude && altitude > r.restrictionAltitude;
-        flyVerticalSpeed(float(constraintAbove ? std::min(rate, pathRate(f)) : rate));
+        flyVerticalSpeed(float(constraintAbove ? std::min(rate, pathRate(f, s)) : rate));
         if (!r.decelSpeedFlag) {
             requestRetardUnlessIdle();
             if (v <= r.restrictionSpeed - 15) {
@@ -419,7 +469,7 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         return;
     }
 
-    flyVerticalSpeed(float(pathRate(f)));
+    flyVerticalSpeed(float(pathRate(f, s)));
 
     const ApproachRefValues ref = fmsApproachRef(aircraft);
     const float flaps = flapAngle(aircraft);
@@ -430,7 +480,9 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         if (atArmed && atMode != AT_FMC_SPD) setAtMode(AT_FMC_SPD);
     } else if (!r.decelSpeedFlag) {
         requestRetardUnlessIdle();
-        if (v <= s - 15) {
+        // Above the path the descent steepens for the speed, idle kept:
+        // thrust there pushed against the speed brake.
+        if (v <= s - 15 && !aboveThePath(f)) {
             setAtMode(AT_FMC_SPD);
             setFmsDecelSpeedFlag(aircraft, true);
         }
@@ -438,9 +490,10 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         // Thrust came in because the path is shallower than idle at this
         // speed: back at idle below the target the speed would fall again,
         // and the throttles would hunt. The speed loop idles by itself where
-        // the path steepens; only a speed beyond the target says idle holds it.
+        // the path steepens; only a speed beyond the target, or the path
+        // falling away below, says idle holds it.
         requestAtUnlessHeld(AT_FMC_SPD);
-        if (v >= s + PATH_IDLE_AGAIN_KT && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
+        if ((v >= s + PATH_IDLE_AGAIN_KT || aboveThePath(f)) && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
             setAtMode(AT_RETARD);
             setFmsDecelSpeedFlag(aircraft, false);
         }

@@ -119,6 +119,8 @@ void Autopilot::flyVerticalSpeed(float target) {
     // The scheduled gain, shaped for this step only: scheduleGains sets it anew.
     if (pitchMode == PITCH_FLARE) {
         vsController.kp *= 1.2;
+    } else if (pitchMode == PITCH_GS) {
+        vsController.kp *= GS_VS_GAIN_SHARE;
     } else if (holdsAltitude()) {
         vsController.kp *= std::fabs(bank) < 5 && std::fabs(s) < 150 ? 0.6 : 0.8;
     } else if (target <= -1000 && s <= -500) {
@@ -129,7 +131,7 @@ void Autopilot::flyVerticalSpeed(float target) {
 
     const double correction = vsRateController.update(frameSeconds, p, target, 0, 1, 1);
     vsController.update(frameSeconds, p - s, correction, 1, 1);
-    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, vsController.output));
+    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, vsController.output + speedBrakePitch()));
     driveElevator(cmdEngaged() && elevatorFlown());
     updatePitchCommandRateLimited(pitchCommand);
 
