@@ -563,7 +563,9 @@ TEST_P(ProcedureSweepChanges, KeepTheRouteTheLegFlownAndThePath) {
     ASSERT_TRUE(o.startHeld) << o.startWhy;
     // After a go-around the plan flown is its missed approach, the cruise's
     // approach and the STAR before it gone: the procedures alone are its
-    // reference. In a hold made here, the closer of the two.
+    // reference. In a hold made here, the closer of the two (in a hold on the
+    // approach's transition its first fix lies behind, and a STAR chosen
+    // again keeps its own leg there, not the transition's).
     const CruiseRoute& cruise = cruiseRoute(c.start->approachByOsman ? CRUISE_TO_I23 : CRUISE, *c.change);
     int apart = c.start->afterGoAround ? -1 : legsApartFromTheCruise(o.after, o.flownFix, o.before, cruise.legs);
     const CruiseRoute* alone = nullptr;
@@ -583,7 +585,7 @@ TEST_P(ProcedureSweepChanges, KeepTheRouteTheLegFlownAndThePath) {
     EXPECT_TRUE(broken.empty()) << caseName(c) << ":\n"
                                 << broken << "flown " << o.flownFix << ", then " << joined(o.after)
                                 << "\nthe cruise's: " << joined(cruise.legs)
-                                << "\nthe procedures alone: " << (alone ? joined(alone->legs) : "")
+                                << (alone ? "\nthe procedures alone: " + joined(alone->legs) : "")
                                 << "\nbefore: " << joined(o.before);
 }
 
