@@ -636,7 +636,7 @@ TEST(MissedApproachFlight, TheReversalOntoTheFinalIsFlownOverItsFixAndBackOntoIt
         // On the way back VNAV flies its own cruise speed in the missed
         // approach's cruise, not the approach's: only the lateral bounds.
         expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, c.directTo);
-        // Held to the LNAV watch, but for 0.19 NM beyond the intercept's
+        // Held to the LNAV watch, but for 0.18 NM beyond the intercept's
         // line at 210 kt after the turn of 225 degrees (its bound 0.15).
         for (SweepFigure f : a.watched) {
             if (f.name == "beyondLineNm") f.bound = 0.2;
