@@ -145,10 +145,7 @@ void LnavTick::finishTick(double plannedSpeed) {
 }
 
 double LnavTick::alongActiveLeg() const {
-    const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);
-    const LinePosition p = measureOnLine(start.latitude, start.longitude, leg_->wpt.latitude, leg_->wpt.longitude,
-                                         in_.latitude, in_.longitude);
-    return p.hasLength() ? p.alongTrack : 0.0;
+    return plan_.alongLeg(plan_.activeLegIndex, in_.latitude, in_.longitude);
 }
 
 bool LnavTick::postAndLeave(const char* message) {

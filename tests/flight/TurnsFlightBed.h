@@ -17,6 +17,16 @@
 #include "tests/support/NavDbFixture.h"
 #include "tests/support/ScenarioRun.h"
 
+// A fix of the test's own for the navigation database (extraSql).
+inline std::string fixSql(int id, const char* ident, const host::GeoPoint& p) {
+    char row[200];
+    std::snprintf(row, sizeof row,
+                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
+                  "(%d, '%s', %.6f, %.6f, 0, NULL);\n",
+                  id, ident, p.latitude, p.longitude);
+    return row;
+}
+
 // Where and how the aircraft flies.
 struct TurnsFlightLevel {
     double feet;
@@ -24,6 +34,13 @@ struct TurnsFlightLevel {
     double mach;   // on the MCP instead of the knots, when above 0
     double windFrom, windKnots;
 };
+
+// The level in a uniform wind, blowing from a direction (calm at 0 kt).
+inline TurnsFlightLevel inWind(TurnsFlightLevel level, double windFrom, double windKnots) {
+    level.windFrom = windFrom;
+    level.windKnots = windKnots;
+    return level;
+}
 
 class TurnsFlightBed : public EngagedBed {
 public:
