@@ -22,7 +22,7 @@
 
 namespace {
 
-// ITAL_ANTENNA's antenna and runway 05's threshold (flight.sql), the course true.
+// ITAL's antenna and runway 05's threshold (flight.sql); its course, true.
 const host::GeoPoint ITAL_ANTENNA{48.609818, 9.418296};
 const host::GeoPoint THRESHOLD_05{48.59, 9.385};
 constexpr double ITAL_COURSE = 48;
