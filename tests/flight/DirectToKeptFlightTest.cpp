@@ -103,6 +103,7 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
         sql += fixSql(72, "DCTGT", host::travel(keyed, heading + c.fixAt.relative, c.fixAt.distance));
     }
     TurnsFlightBed b(c.level, start, heading, sql);
+    LnavWatch watch(b.bed);
     b.ap->setHeadingBug(float(heading));
     b.ap->pressHdgSel();
     b.bed.frame(0.05);
@@ -162,6 +163,9 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
             seen.lnavThroughout = seen.lnavThroughout && b.ap->rollMode == ROLL_LNAV;
             if (seen.seconds > 20) seen.offPath = std::max(seen.offPath, std::fabs(b.fms.lnavState.crossTrack));
         });
+    // Keyed in the start turn of another direct leg, the DIRECT TO swings
+    // the wings twice on its way into the new turn: not yet mended.
+    if (c.from != From::DIRECT_LEG || c.firstAt.distance == 0) expectWatchHeld(watch, c.name);
     return seen;
 }
 

@@ -71,6 +71,7 @@ struct FlyOverSeen {
 FlyOverSeen flyOver(const FlyOver& c) {
     FlyOverSeen seen;
     TurnsFlightBed b(c.level, flyOverSidSql());
+    LnavWatch lnavWatch(b.bed);
     b.keys(perfInitKeys("FL220"));
     // The SID as chosen before take-off: chosen in flight it would follow
     // the active leg after a discontinuity.
@@ -121,6 +122,7 @@ FlyOverSeen flyOver(const FlyOver& c) {
             watch.see(p);
         });
     seen.lnav = b.ap->rollMode == ROLL_LNAV;
+    expectWatchHeld(lnavWatch, c.name);
     return seen;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "module/SystemQueries.h"
+#include "nav/Nav.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/TurnsFlightBed.h"
 
@@ -51,6 +52,7 @@ void flyOntoLine(TurnsFlightBed& b, CaptureSeen& seen, const char* name, double 
     seen.line.lineEnd = BEYOND_FIX;
     const double engagedAlong = worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack;
     double rollOutAlong = 1e9;
+    LnavWatch watch(b.bed);
     b.flyUntil(
         1200, [&] { return worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack > rollOutAlong + beyondRollOut; },
         [&] {
@@ -70,6 +72,7 @@ void flyOntoLine(TurnsFlightBed& b, CaptureSeen& seen, const char* name, double 
                 seen.settledAfterRollOut = std::max(seen.settledAfterRollOut, std::fabs(x.crossTrack));
         });
     EXPECT_GE(seen.rollOutOffset, 0) << name << ": never rolled out onto the line";
+    expectWatchHeld(watch, name);
 }
 
 struct Intercept {
