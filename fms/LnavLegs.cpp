@@ -46,6 +46,11 @@ constexpr int LAST_CHORD_BEFORE_STRAIGHT = 4;
 // Turn rate of a curve: GS in knots, the radius in feet.
 constexpr double TURN_RATE_FACTOR = 96.7;
 
+const FlightPlanLeg* activeLegOf(const FlightPlan& plan) {
+    const int i = plan.activeLegIndex;
+    return i >= 0 && i < plan.legCount() ? &plan.legs[i] : nullptr;
+}
+
 double steeringFor(double crossTrack, double gain) { return clampBetween(-1.0, 1.0, -gain * crossTrack); }
 
 // The ends of a curve's chord.
@@ -325,6 +330,29 @@ bool LnavTick::interceptLeg() {
                         (closing > 0.0 && closing < 90.0 &&
                          std::fabs(crossTrack) / std::sin(closing * NAV_DEG_TO_RAD) < l_.distanceToGo);
 
-    if (alongTrack >= from.distanceTo(fix.latitude, fix.longitude) && sequenceNow()) return false;
+    if (alongTrack >= from.distanceTo(fix.latitude, fix.longitude) && sequenceNow()) {
+        // Passed abeam its fix well off its line (a capture begun too near the
+        // fix to end on the line), the next leg's turn laid over the fix lies
+        // out of reach: LNAV goes on onto its line.
+        if (std::fabs(crossTrack) > ARC_STEERING_CROSS_TRACK) {
+            passStartTurn(fms_.route.actFpl);
+            FlightPlan& mod = fms_.route.modFpl;
+            const FlightPlan& act = fms_.route.actFpl;
+            if (activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act)))
+                passStartTurn(mod);
+        }
+        return false;
+    }
     return true;
+}
+
+void LnavTick::passStartTurn(FlightPlan& plan) const {
+    if (!activeLegOf(plan)) return;
+    FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+    if (leg.isHold() || leg.pathMode == PATH_INTERCEPT || leg.trmLeg.legType == LEG_AF) return;
+    for (std::size_t k = std::size_t(std::max(leg.carriedValue, 0)); k < leg.path.size(); ++k)
+        if (leg.path[k].turnDirection == TURN_NONE && segmentLength(leg.path[k]) > 0.0) {
+            leg.carriedValue = int(k);
+            return;
+        }
 }

@@ -7,6 +7,9 @@
 // one set of invariants. CTest flies a few corners of each grid; with
 // LOGIC_SWEEP=full (scripts/sweep) the tests fly the whole grid.
 bool sweepWholeGrid();
+// Whether the case is to be flown: with LOGIC_SWEEP_CASE set, only the cases
+// whose names hold its text (to fly one case again, traced, say).
+bool sweepCaseWanted(const std::string& caseName);
 
 // One invariant's worst figure in a case, against its bound: a figure above
 // its bound breaks the invariant (state each so that larger is worse: a count
