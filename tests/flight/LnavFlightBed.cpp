@@ -25,9 +25,6 @@ constexpr double CORRECTION_STEP = 4.0;
 constexpr double KEPT_INTERCEPT = 15.0;
 // On a line: its bound off it and the track along it within this, degrees.
 constexpr double ALONG_LINE = 1.5;
-// Off a line by more than its bound and this (NM), LNAV turns towards it and
-// then onto it: a reversal of its own.
-constexpr double OWN_INTERCEPT_MARGIN = 0.05;
 // The side a line is approached from shows in this offset (NM) or, on it,
 // in this track error (degrees).
 constexpr double SIDE_OFFSET = 0.05;
@@ -122,7 +119,7 @@ void LnavWatch::newPiece() {
     const double closing = -lineSide_ * e;
     // Already banked onto the line, the aircraft ends a turn of the path on
     // it (a fly-by's roll out): no capture of its own.
-    const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK;
+    const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
     if (lineSide_ != 0 && closing > 0 && !turningOnto) {
         // The turn onto the line at LNAV's bank limit, begun now: what it
         // carries the aircraft past the line, with its roll in.
@@ -149,7 +146,7 @@ void LnavWatch::newPiece() {
         expectTurn(lineSide_);
         expectTurn(-lineSide_);
         expectTurn(lineSide_);
-    } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound + OWN_INTERCEPT_MARGIN && !turningOnto)) {
+    } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound && !turningOnto)) {
         // Opening from it, or off it at a shallow intercept: back towards it
         // first.
         if (closing < KEPT_INTERCEPT) expectTurn(-lineSide_);
@@ -287,8 +284,17 @@ void LnavWatch::see() {
     const double e = host::wrap180(s.track - l.desiredTrack);
     const bool jumped = std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_)) > TRACK_JUMP;
     lastDesiredTrack_ = l.desiredTrack;
-    if (fresh && (lnav || droppedUnasked_)) newPiece();
-    else if (jumped) need_ = std::fabs(e);
+    // The FMS's values of a tick that sequenced a leg or moved to another
+    // piece are still the old piece's: the new one is taken up a frame on.
+    if (freshPending_ && !fresh && (lnav || droppedUnasked_)) {
+        freshPending_ = false;
+        newPiece();
+    } else if (fresh) {
+        freshPending_ = true;
+        return;
+    } else if (jumped) {
+        need_ = std::fabs(e);
+    }
 
     // The track: beyond the path's need, or, off a line, beyond LNAV's own
     // intercept towards it.

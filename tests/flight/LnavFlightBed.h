@@ -167,6 +167,7 @@ private:
     // needs.
     bool line_ = false, lineOn_ = false;
     bool lineExempt_ = false;
+    bool freshPending_ = false;  // a new piece, taken up next frame
     int exemptLeg_ = -1;  // the leg after an intercept leg's fix
     int lineSide_ = 0;
     double lineNeed_ = 0;
