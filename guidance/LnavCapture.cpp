@@ -142,6 +142,19 @@ double interceptBank(const Geometry& g, const LineCapture& c) {
     return std::clamp(c.headingGain * (g.closing - target), -towards, g.bank);
 }
 
+// Bank away from the line of the circle through the present position that
+// ends on the line: the turn already under way onto it (banked that way)
+// flown on at the bank it needs, not rolled out to wait for the capture
+// circle and rolled in again. Wings level, none.
+double turningOnBank(const Geometry& g, const LineCapture& c) {
+    if (!(g.closing > 0) || !(g.offset > 0)) return -std::numeric_limits<double>::infinity();
+    const double onto = std::max(0.0, -g.side * c.rollCommand);
+    const double radius = g.offset / (1 - std::cos(std::min(g.closing, 180.0) * RADIANS_PER_DEGREE));
+    // Rolling in, it takes over from nothing: a floor for the law's other
+    // commands, below any of them until the bank is 5 degrees that way.
+    return bankForTurn(c.groundSpeed, radius) - (1 - rising(onto, 0, KEPT_FADE)) * 2 * RIGHT_ANGLE;
+}
+
 // Every value the law goes by is a number, and the aircraft moves.
 bool usable(const LineCapture& c) {
     return std::isfinite(c.crossTrack) && std::isfinite(c.trackError) && std::isfinite(c.turnBank) &&
@@ -171,7 +184,7 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     if (g.offset < FINE_TRACKING_OFFSET && !(onCircle >= 0) && !(keptShare(g, c) > 0) &&
         g.closing > -STRAIGHT_OPENING)
         return false;
-    const double away = std::max(onCircle, interceptBank(g, c));
+    const double away = std::max({onCircle, interceptBank(g, c), turningOnBank(g, c)});
     // Bank beyond the turn's own takes up a lag in the turn, not its last
     // degrees, where it would only be rolled off again at once.
     const double spare = std::max(0.0, std::fabs(c.bankLimit) - g.bank);
