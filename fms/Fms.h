@@ -217,6 +217,7 @@ public:
     void drawSelOat(int row);
     void drawTakeoffN1(int row, bool right);
     bool enterSelOat();
+    bool storeSelOat();  // the entry alone, without its effect on the speeds
 
     // ---- Performance pages -----------------------------------------------
     // Their shared rules (fms/PerfPageRules.cpp). The record and path shown,
@@ -744,6 +745,7 @@ private:
     void vnavClimbStep(VnavTick& t);
     void vnavCruiseStep(VnavTick& t);
     void vnavSpeedDescent(VnavTick& t);
+    void vnavPathDescentAvailability(VnavTick& t);
     void vnavPathDescentPhase(VnavTick& t, std::int32_t target);
     void vnavEndMessages(VnavTick& t);
     // The altitude of a "T/D-" point's name (fms/VnavDescentPath.cpp).

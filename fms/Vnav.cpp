@@ -31,6 +31,7 @@ constexpr double TOD_WARNING_DISTANCE = 5.0;  // NM
 constexpr double UNACHIEVABLE_ANGLE = 7.1;    // degrees
 constexpr double ACHIEVABLE_ANGLE = 6.9;
 constexpr double UNACHIEVABLE_MIN_DISTANCE = 1.0;  // NM
+constexpr double REGAIN_AGAIN_NM = 1.0;  // the constraint this much farther than the path regained: achievable again
 constexpr double LEVEL_OFF_MINIMUM = 150.0;  // ft: the autopilot's capture range is never less
 constexpr double MCP_WELL_ABOVE = 250.0;     // ft above the MCP altitude: on the approach, captured in any mode
 
@@ -287,6 +288,22 @@ void Fms::vnavCruiseStep(VnavTick& t) {
     if (t.active && pauseAtTod && !todPauseDone && nmBeforeTod >= d) vnavPauseAtTod();
 }
 
+// A route changed in the descent so that no first descent leg follows the
+// leg flown (a discontinuity right after it) leaves no path to fly: the
+// crew is told, as before the top of descent, and the message goes when a
+// path can be laid again.
+void Fms::vnavPathDescentAvailability(VnavTick& t) {
+    PerfData& p = *t.p;
+    const FlightPlan& plan = *t.plan;
+    if (!p.pathDesNotAvailableShown && p.pathDescentSelected && !plan.descentStartFound) {
+        postMessage(MSG_PATH_DES_NA, MESSAGE_ALERT);
+        p.pathDesNotAvailableShown = 1;
+    } else if (p.pathDesNotAvailableShown && plan.descentStartFound) {
+        dropMessage(MSG_PATH_DES_NA);
+        p.pathDesNotAvailableShown = 0;
+    }
+}
+
 void Fms::vnavSpeedDescent(VnavTick& t) {
     VnavPath& r = *t.r;
     const PerfData& p = *t.p;
@@ -376,11 +393,21 @@ void Fms::vnavEndMessages(VnavTick& t) {
         dropMessage(MSG_DRAG_REQUIRED);
     }
     if (p.descentPhase && t.plan->descentStartFound) {
-        if (!p.desPathUnachievableShown && r.requiredPathAngle > UNACHIEVABLE_ANGLE &&
+        // Far above the path, the path law regains it only so fast: where
+        // the next constraint comes first, that is said as well. Told by the
+        // angle alone, a late descent 3000 ft high crossed SOVIL's ceiling
+        // without a word.
+        const Autopilot* ap = g_aircraft ? g_aircraft->autopilot() : nullptr;
+        const double regainNm =
+            ap && r.phase == 6 ? ap->pathRegainNm(r.verticalDeviation, gpsGroundSpeed(g_aircraft), r.pathAngle) : 0;
+        const bool beforeRegain = regainNm > 0 && r.constraintDistance < regainNm;
+        const bool wellAfterRegain = regainNm == 0 || r.constraintDistance > regainNm + REGAIN_AGAIN_NM;
+        if (!p.desPathUnachievableShown && (r.requiredPathAngle > UNACHIEVABLE_ANGLE || beforeRegain) &&
             r.constraintDistance > UNACHIEVABLE_MIN_DISTANCE) {
             postMessage(MSG_DES_PATH_UNACHIEVABLE, MESSAGE_ADVISORY);
             p.desPathUnachievableShown = 1;
-        } else if (r.requiredPathAngle < ACHIEVABLE_ANGLE || r.constraintDistance <= UNACHIEVABLE_MIN_DISTANCE) {
+        } else if ((r.requiredPathAngle < ACHIEVABLE_ANGLE && wellAfterRegain) ||
+                   r.constraintDistance <= UNACHIEVABLE_MIN_DISTANCE) {
             p.desPathUnachievableShown = 0;
             dropMessage(MSG_DES_PATH_UNACHIEVABLE);
         }
@@ -440,6 +467,7 @@ void Fms::updateVnav(bool modified) {
     if (p.cruisePhase) {
         r.requiredVerticalSpeed = 0;
         if (t.active && p.descentPhase && pauseAtTod && !todPauseDone) vnavPauseAtTod();
+        if (t.active && p.descentPhase) vnavPathDescentAvailability(t);
         if (p.pathDescentInEffect && p.descentPhase && !fpl.descentStartFound) {
             p.pathDescentInEffect = 0;
             return;
