@@ -19,6 +19,7 @@
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/TurnsFlightBed.h"
 
+// Named: the flight tests are built together, and their fixtures share names.
 namespace lnav_sweep_capture {
 
 using host::GeoPoint;
@@ -156,9 +157,6 @@ TurnsFlightLevel withWind(TurnsFlightLevel level, double course, double across) 
 
 std::string windName(double across) { return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right"; }
 
-}  // namespace lnav_sweep_capture
-
-using namespace lnav_sweep_capture;
 
 // The captures: at FL350 near the fix (88 degrees, the intercept point
 // 2 NM before FIROM, 11.7 NM off, 30 kt of wind from 300 and from 120), and
@@ -192,10 +190,14 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                     for (double before : befores)
                         for (int side : {1, -1}) {
                             // CI's corners: the steepest and shallowest at the
-                            // lowest and highest levels, near the fix.
-                            const bool corner = side == 1 && across == 0 && before == 10 &&
-                                                ((angle == 45 && offset == 3) || (angle == 135 && offset == 1)) &&
-                                                (&level == &LEVELS[1] || &level == &LEVELS[3]);
+                            // lowest and highest levels, near the fix; one in
+                            // the wind across.
+                            const bool calmCorner = side == 1 && across == 0 && before == 10 &&
+                                                    ((angle == 45 && offset == 3) || (angle == 135 && offset == 1)) &&
+                                                    (&level == &LEVELS[1] || &level == &LEVELS[3]);
+                            const bool windCorner = side == 1 && across == -90 && before == 10 && angle == 60 &&
+                                                    offset == 3 && &level == &LEVELS[1];
+                            const bool corner = calmCorner || windCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
@@ -208,7 +210,6 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                         }
 }
 
-namespace lnav_sweep_capture {
 
 const GeoPoint ADLOX{47.2, 8.3};
 
@@ -278,7 +279,6 @@ CaptureSeen flyParallel(const Offset& o) {
     return seen;
 }
 
-}  // namespace lnav_sweep_capture
 
 // The offsets: parallel to the 029 line through FIROM on an
 // intercept leg, 0.32 and 0.39 NM off at 250 kt at 8000 ft and at FL220.
@@ -303,8 +303,9 @@ TEST(LnavSweepOffset, ParallelToTheLeg) {
         for (double across : WINDS)
             for (double offset : offsets)
                 for (int side : {1, -1}) {
-                    const bool corner = side == 1 && across == 0 && (offset == 0.25 || offset == 1.5) &&
-                                        (&level == &LEVELS[1] || &level == &LEVELS[2]);
+                    const bool corner = (side == 1 && across == 0 && (offset == 0.25 || offset == 1.5) &&
+                                         (&level == &LEVELS[1] || &level == &LEVELS[2])) ||
+                                        (side == -1 && across == -90 && offset == 1.5 && &level == &LEVELS[3]);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s %s %.2f NM %s", level.name, windName(across).c_str(),
@@ -314,3 +315,5 @@ TEST(LnavSweepOffset, ParallelToTheLeg) {
                     EXPECT_EQ(seen.broken, "") << name;
                 }
 }
+
+}  // namespace lnav_sweep_capture

@@ -14,7 +14,9 @@
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/SweepReport.h"
 
+// Named: the flight tests are built together, and their fixtures share names.
 namespace lnav_sweep_hold {
+
 
 using host::GeoPoint;
 
@@ -69,9 +71,6 @@ std::string flyHoldEntry(const HoldEntry& c) {
     return watch.report("hold", c.name, {{"circuitNotFlown", turnsOutbound >= 2 ? 0.0 : 1.0, 0}});
 }
 
-}  // namespace lnav_sweep_hold
-
-using namespace lnav_sweep_hold;
 
 // Direct (arrival 010), teardrop (135 right, 225 left) and parallel (225
 // right, 135 left) entries at 150, 200 and 250 kt, calm and with 30 kt
@@ -101,3 +100,5 @@ TEST(LnavSweepHold, EntriesDirectTeardropParallel) {
                     EXPECT_EQ(flyHoldEntry({name, knots, w.arrival, w.right, across, flaps}), "") << name;
                 }
 }
+
+}  // namespace lnav_sweep_hold

@@ -20,7 +20,9 @@
 #include "tests/flight/TurnsFlightBed.h"
 #include "tests/support/RouteBuilder.h"
 
+// Named: the flight tests are built together, and their fixtures share names.
 namespace lnav_sweep_turns {
+
 
 using host::GeoPoint;
 
@@ -240,9 +242,6 @@ std::string midTurn(const MidTurn& c) {
     return changedInTurn(c, fix, after, changed);
 }
 
-}  // namespace lnav_sweep_turns
-
-using namespace lnav_sweep_turns;
 
 // The turn laid again in its middle, the whole flight's geometry at
 // FL220 (291 kt, 400 kt true, the wind from 330 at 12 kt): on the leg east
@@ -274,8 +273,9 @@ TEST(LnavSweepTurns, FlyBy) {
         for (double across : WINDS)
             for (double turn : turns)
                 for (int side : {1, -1}) {
-                    const bool corner =
-                        across == 0 && side == -1 && turn == 90 && (&level == &LEVELS[1] || &level == &LEVELS[3]);
+                    const bool corner = across == 0 && ((side == -1 && turn == 90 && (&level == &LEVELS[1] ||
+                                                                                       &level == &LEVELS[3])) ||
+                                                        (side == 1 && turn == 120 && &level == &LEVELS[2]));
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "fly-by %s %s %.0f deg %s", level.name, windName(across).c_str(),
@@ -327,3 +327,5 @@ TEST(LnavSweepMidTurn, ARouteChangedInTheTurn) {
                     EXPECT_EQ(midTurn({name, level, across, ch.turn, ch.newTurn, turned}), "") << name;
                 }
 }
+
+}  // namespace lnav_sweep_turns
