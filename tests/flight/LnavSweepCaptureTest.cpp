@@ -16,6 +16,7 @@
 #include "guidance/AutopilotModes.h"
 #include "host/world/Earth.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/LnavSweepLevels.h"
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/TurnsFlightBed.h"
 
@@ -32,10 +33,8 @@ void routeInHdgSel(TurnsFlightBed& b, double heading) {
     b.ap->setHeadingBug(float(heading));
     b.ap->pressHdgSel();
     b.bed.frame(0.05);
-    b.keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n"
-           "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
-           "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-           perfInitKeys("FL150") + "cdu key LEGS\nrun 0.2\n");
+    b.typeFixtureRoute("FL150");
+    b.keys("run 0.2\n");
 }
 
 // DIR INTC, the fix on INTC LEG TO, the course on INTC CRS, EXEC.
@@ -131,31 +130,6 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
     return seen;
 }
 
-// The levels of the sweep: indicated speed (or Mach) and altitude, calm or
-// with 30 kt across the line from its left or its right.
-struct Level {
-    const char* name;
-    TurnsFlightLevel level;
-    double trueKnots;  // about, for placing the aircraft
-};
-const Level LEVELS[] = {
-    {"180 kt 5000 ft", {5000, 180, 0, 0, 0}, 195},
-    {"250 kt 8000 ft", {8000, 250, 0, 0, 0}, 283},
-    {"300 kt FL220", {22000, 300, 0, 0, 0}, 410},
-    {"M.78 FL350", {35000, 270, 0.78, 0, 0}, 450},
-};
-// The wind across the line: none, from its left, from its right.
-const double WINDS[] = {0, -90, 90};
-
-TurnsFlightLevel withWind(TurnsFlightLevel level, double course, double across) {
-    if (across != 0) {
-        level.windFrom = normalize360(course + across);
-        level.windKnots = 30;
-    }
-    return level;
-}
-
-std::string windName(double across) { return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right"; }
 
 
 // The captures: at FL350 near the fix (88 degrees, the intercept point
@@ -183,8 +157,8 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
     const double offsets[] = {0.3, 1, 3, 8, 20};
     const double befores[] = {2, 10, 30};
     const bool whole = sweepWholeGrid();
-    for (const Level& level : LEVELS)
-        for (double across : WINDS)
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
             for (double angle : angles)
                 for (double offset : offsets)
                     for (double before : befores)
@@ -194,16 +168,16 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // the wind across.
                             const bool calmCorner = side == 1 && across == 0 && before == 10 &&
                                                     ((angle == 45 && offset == 3) || (angle == 135 && offset == 1)) &&
-                                                    (&level == &LEVELS[1] || &level == &LEVELS[3]);
+                                                    (&level == &SWEEP_LEVELS[1] || &level == &SWEEP_LEVELS[3]);
                             const bool windCorner = side == 1 && across == -90 && before == 10 && angle == 60 &&
-                                                    offset == 3 && &level == &LEVELS[1];
+                                                    offset == 3 && &level == &SWEEP_LEVELS[1];
                             const bool corner = calmCorner || windCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
-                                          level.name, windName(across).c_str(), side > 0 ? "from left" : "from right",
+                                          level.name, windAcrossName(across).c_str(), side > 0 ? "from left" : "from right",
                                           angle, offset, before);
-                            Capture c{name, withWind(level.level, 29, across), 29, side * angle, offset, before, 1,
+                            Capture c{name, withWindAcross(level.level, 29, across), 29, side * angle, offset, before, 1,
                                       true};
                             const CaptureSeen seen = flyCapture(c, level.trueKnots);
                             EXPECT_EQ(seen.broken, "") << name;
@@ -299,19 +273,19 @@ TEST(LnavSweepOffset, SmallOffsetsClosedWithoutAStep) {
 TEST(LnavSweepOffset, ParallelToTheLeg) {
     const double offsets[] = {0.1, 0.2, 0.25, 0.3, 0.32, 0.35, 0.4, 0.5, 0.75, 1, 1.5, 2, 2.9};
     const bool whole = sweepWholeGrid();
-    for (const Level& level : LEVELS)
-        for (double across : WINDS)
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
             for (double offset : offsets)
                 for (int side : {1, -1}) {
                     const bool corner = (side == 1 && across == 0 && (offset == 0.25 || offset == 1.5) &&
-                                         (&level == &LEVELS[1] || &level == &LEVELS[2])) ||
-                                        (side == -1 && across == -90 && offset == 1.5 && &level == &LEVELS[3]);
+                                         (&level == &SWEEP_LEVELS[1] || &level == &SWEEP_LEVELS[2])) ||
+                                        (side == -1 && across == -90 && offset == 1.5 && &level == &SWEEP_LEVELS[3]);
                     if (!whole && !corner) continue;
                     char name[160];
-                    std::snprintf(name, sizeof name, "%s %s %.2f NM %s", level.name, windName(across).c_str(),
+                    std::snprintf(name, sizeof name, "%s %s %.2f NM %s", level.name, windAcrossName(across).c_str(),
                                   offset, side > 0 ? "right" : "left");
                     const CaptureSeen seen =
-                        flyParallel({name, withWind(level.level, 30, across), side * offset, false, level.trueKnots});
+                        flyParallel({name, withWindAcross(level.level, 30, across), side * offset, false, level.trueKnots});
                     EXPECT_EQ(seen.broken, "") << name;
                 }
 }

@@ -14,8 +14,9 @@
 
 #include "core/MathUtil.h"
 #include "module/DefaultTurnLaw.h"
-#include "tests/fms/ProcedureBed.h"
+#include "tests/flight/FlyOverSid.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/LnavSweepLevels.h"
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/TurnsFlightBed.h"
 #include "tests/support/RouteBuilder.h"
@@ -26,34 +27,10 @@ namespace lnav_sweep_turns {
 
 using host::GeoPoint;
 
-struct Level {
-    const char* name;
-    TurnsFlightLevel level;
-    double trueKnots;  // about, for laying the route out
-};
-const Level LEVELS[] = {
-    {"180 kt 5000 ft", {5000, 180, 0, 0, 0}, 195},
-    {"250 kt 8000 ft", {8000, 250, 0, 0, 0}, 283},
-    {"300 kt FL220", {22000, 300, 0, 0, 0}, 410},
-    {"M.78 FL350", {35000, 270, 0.78, 0, 0}, 450},
-};
-// The wind across the leg into the turn: none, from its left, its right.
-const double WINDS[] = {0, -90, 90};
-
-TurnsFlightLevel withWind(TurnsFlightLevel level, double course, double across) {
-    if (across != 0) {
-        level.windFrom = normalize360(course + across);
-        level.windKnots = 30;
-    }
-    return level;
-}
-std::string windName(double across) {
-    return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right";
-}
 
 // NM before a fix a fly-by turn of the angle begins at the level, with 30 kt
 // of wind behind: where the aircraft is placed ahead of it.
-double anticipationOf(const Level& l, double turn) {
+double anticipationOf(const SweepLevel& l, double turn) {
     double anticipation = 0;
     defaultTurnRadiusForHeadingChange(std::min(std::fabs(turn), 150.0), l.trueKnots + 30, &anticipation,
                                       l.level.feet);
@@ -115,7 +92,7 @@ std::string flyThrough(TurnsFlightBed& b, LnavWatch& watch, const std::string& l
 // straight on.
 struct FlyBy {
     std::string name;
-    Level level;
+    SweepLevel level;
     double across;
     double turn;  // degrees, right positive
 };
@@ -124,7 +101,7 @@ constexpr double EAST = 90;
 // The aircraft's place on the first leg, and the turn's fix ahead of it
 // beyond the turn's anticipation.
 GeoPoint placeOnFirstLeg() { return host::travel(TurnsFlightBed::START, EAST, 5); }
-GeoPoint turnFixAhead(const Level& level, double turn) {
+GeoPoint turnFixAhead(const SweepLevel& level, double turn) {
     return host::travel(placeOnFirstLeg(), EAST, anticipationOf(level, turn) + 6);
 }
 
@@ -135,7 +112,7 @@ std::string flyByTurn(const FlyBy& c) {
     const double out = in + c.turn;
     const GeoPoint after = host::travel(fix, out, std::max(20.0, 2 * anticipationOf(c.level, c.turn) + 6));
     const GeoPoint beyond = host::travel(after, out, 30);
-    TurnsFlightLevel level = withWind(c.level.level, in, c.across);
+    TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
     TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
     traceSweepCase(b.bed, c.name);
     b.typeRoute({fix, after, beyond});
@@ -151,30 +128,13 @@ std::string flyByTurn(const FlyBy& c) {
 const GeoPoint FOVR = host::travel({47.0, 8.0}, 30, 20);
 
 std::string flyOverSql(double turn) {
-    const GeoPoint next = host::travel(FOVR, 30 + turn, 25);
-    char fixes[320];
-    std::snprintf(fixes, sizeof fixes,
-                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-                  "(61, 'FOVR', %.6f, %.6f, 0, NULL), (62, 'FNX', %.6f, %.6f, 0, NULL);\n",
-                  FOVR.latitude, FOVR.longitude, next.latitude, next.longitude);
-    const auto leg = [](const char* type, int id, const GeoPoint& p) {
-        char row[200];
-        std::snprintf(row, sizeof row,
-                      "'2', NULL, '%s', %d, %.6f, %.6f, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
-                      type, id, p.latitude, p.longitude);
-        return std::string(row);
-    };
-    std::string sql = fixes;
-    sql += procedureSql(91, 2, "'FOV1', NULL, NULL, NULL", {leg("DF", 61, FOVR), leg("TF", 62, next)});
-    sql += "INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES (" + std::to_string(testLegId(91, 0)) +
-           ", 1, NULL);\n";
-    return sql;
+    return flyOverSidSql(FOVR, {{"FOV1", "FNX", host::travel(FOVR, 30 + turn, 25)}}, "");
 }
 
 std::string flyOverTurn(const FlyBy& c) {
     if (!sweepCaseWanted(c.name)) return "";
     // From XALP, where the departure starts, as the fly-over flights do.
-    TurnsFlightLevel level = withWind(c.level.level, 30, c.across);
+    TurnsFlightLevel level = withWindAcross(c.level.level, 30, c.across);
     TurnsFlightBed b(level, flyOverSql(c.turn));
     traceSweepCase(b.bed, c.name);
     b.keys(perfInitKeys("FL220"));
@@ -196,7 +156,7 @@ std::string flyOverTurn(const FlyBy& c) {
 // turn of `newTurn` at the fix, and executes it.
 struct MidTurn {
     std::string name;
-    Level level;
+    SweepLevel level;
     double across;
     double turn, newTurn, turned;
 };
@@ -204,7 +164,7 @@ struct MidTurn {
 std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint& after, const GeoPoint& changed) {
     if (!sweepCaseWanted(c.name)) return "";
     const double in = host::courseDeg(placeOnFirstLeg(), fix);
-    TurnsFlightLevel level = withWind(c.level.level, in, c.across);
+    TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
     TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
     traceSweepCase(b.bed, c.name);
     b.typeRoute({fix, after, host::travel(after, host::courseDeg(fix, after), 30)});
@@ -251,7 +211,7 @@ std::string midTurn(const MidTurn& c) {
 TEST(LnavSweepMidTurn, TheWholeFlightsTurnAtKat01) {
     const GeoPoint kat{47.059144, 7.907842}, mudek{47.585191, 8.405287}, sovil{47.985986, 8.792467};
     const GeoPoint kat01 = host::travel(kat, 90, 10);
-    const Level fl220{"FL220 291 kt", {22000, 291, 0, 330, 12}, 400};
+    const SweepLevel fl220{"FL220 291 kt", {22000, 291, 0, 330, 12}, 400};
     // Laid out east from XALP as from KAT: the fixes after KAT01 at their
     // bearings and distances from it.
     const double turn = host::wrap180(host::courseDeg(kat01, mudek) - host::courseDeg(kat, kat01));
@@ -269,16 +229,16 @@ TEST(LnavSweepMidTurn, TheWholeFlightsTurnAtKat01) {
 TEST(LnavSweepTurns, FlyBy) {
     const double turns[] = {15, 30, 45, 60, 90, 120, 150};
     const bool whole = sweepWholeGrid();
-    for (const Level& level : LEVELS)
-        for (double across : WINDS)
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
             for (double turn : turns)
                 for (int side : {1, -1}) {
-                    const bool corner = across == 0 && ((side == -1 && turn == 90 && (&level == &LEVELS[1] ||
-                                                                                       &level == &LEVELS[3])) ||
-                                                        (side == 1 && turn == 120 && &level == &LEVELS[2]));
+                    const bool corner = across == 0 && ((side == -1 && turn == 90 && (&level == &SWEEP_LEVELS[1] ||
+                                                                                       &level == &SWEEP_LEVELS[3])) ||
+                                                        (side == 1 && turn == 120 && &level == &SWEEP_LEVELS[2]));
                     if (!whole && !corner) continue;
                     char name[160];
-                    std::snprintf(name, sizeof name, "fly-by %s %s %.0f deg %s", level.name, windName(across).c_str(),
+                    std::snprintf(name, sizeof name, "fly-by %s %s %.0f deg %s", level.name, windAcrossName(across).c_str(),
                                   turn, side > 0 ? "right" : "left");
                     EXPECT_EQ(flyByTurn({name, level, across, side * turn}), "") << name;
                 }
@@ -289,16 +249,16 @@ TEST(LnavSweepTurns, FlyBy) {
 TEST(LnavSweepTurns, FlyOver) {
     const double turns[] = {15, 30, 60, 90, 120, 150, 180};
     const bool whole = sweepWholeGrid();
-    for (const Level& level : LEVELS)
-        for (double across : WINDS)
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
             for (double turn : turns)
                 for (int side : {1, -1}) {
                     if (level.level.feet > 25000) continue;
-                    const bool corner = across == 0 && side == 1 && turn == 60 && &level == &LEVELS[1];
+                    const bool corner = across == 0 && side == 1 && turn == 60 && &level == &SWEEP_LEVELS[1];
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "fly-over %s %s %.0f deg %s", level.name,
-                                  windName(across).c_str(), turn, side > 0 ? "right" : "left");
+                                  windAcrossName(across).c_str(), turn, side > 0 ? "right" : "left");
                     EXPECT_EQ(flyOverTurn({name, level, across, side * turn}), "") << name;
                 }
 }
@@ -313,17 +273,17 @@ TEST(LnavSweepMidTurn, ARouteChangedInTheTurn) {
     const Change changes[] = {{-75, -60}, {-75, -30}, {-60, -90}, {-45, 30}, {90, 60}, {90, 120}};
     const double turneds[] = {5, 20};
     const bool whole = sweepWholeGrid();
-    for (const Level& level : LEVELS)
-        for (double across : WINDS)
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
             for (const Change& ch : changes)
                 for (double turned : turneds) {
                     const bool corner = across == 0 && ch.turn == -75 && ch.newTurn == -60 && turned == 5 &&
-                                        &level == &LEVELS[1];
+                                        &level == &SWEEP_LEVELS[1];
                     if (!whole && !corner) continue;
                     if (turned >= std::fabs(ch.turn)) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "mid-turn %s %s %+.0f to %+.0f deg after %.0f", level.name,
-                                  windName(across).c_str(), ch.turn, ch.newTurn, turned);
+                                  windAcrossName(across).c_str(), ch.turn, ch.newTurn, turned);
                     EXPECT_EQ(midTurn({name, level, across, ch.turn, ch.newTurn, turned}), "") << name;
                 }
 }
