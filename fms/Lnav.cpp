@@ -289,6 +289,25 @@ void Fms::resyncModifiedPlan() {
     mod.recomputeGeometry();
 }
 
+bool Fms::turnUnderWayChanged(const FlightPlan& next) const {
+    const FlightPlan& act = route.actFpl;
+    if (!hasActiveLeg(act) || !hasActiveLeg(next)) return false;
+    const int a = act.activeLegIndex, n = next.activeLegIndex;
+    const FlightPlanLeg& flown = act.legs[a];
+    const int piece = flown.carriedValue;
+    // In the turn at its end: the fly-by's first half, its last piece.
+    if (piece < 0 || piece + 1 != int(flown.path.size()) || flown.path[piece].turnDirection == TURN_NONE)
+        return false;
+    if (!next.legs[n].matchesFix(flown)) return false;
+    // The leg after it is another, or laid another way.
+    if (a + 1 >= act.legCount() || n + 1 >= next.legCount()) return true;
+    const FlightPlanLeg& was = act.legs[a + 1];
+    const FlightPlanLeg& now = next.legs[n + 1];
+    return !now.matchesFix(was) || now.path.empty() || was.path.empty() ||
+           now.path.front().turnDirection != was.path.front().turnDirection ||
+           std::fabs(now.path.front().sweep - was.path.front().sweep) > 1e-6;
+}
+
 void Fms::keepLnavProgress(FlightPlan& next) const {
     const FlightPlan& act = route.actFpl;
     if (!hasActiveLeg(act) || !hasActiveLeg(next)) return;

@@ -98,10 +98,7 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
     b.ap->setHeadingBug(float(heading));
     b.ap->pressHdgSel();
     b.bed.frame(0.05);
-    b.keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n"
-           "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
-           "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-           perfInitKeys(c.level.feet > 20000 ? "FL370" : "FL150") + "cdu key LEGS\n");
+    b.typeFixtureRoute(c.level.feet > 20000 ? "FL370" : "FL150");
     const auto directTo = [&](const char* fix) {
         b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     };

@@ -25,9 +25,6 @@ constexpr double CORRECTION_STEP = 4.0;
 constexpr double KEPT_INTERCEPT = 15.0;
 // On a line: its bound off it and the track along it within this, degrees.
 constexpr double ALONG_LINE = 1.5;
-// Off a line by more than its bound and this (NM), LNAV turns towards it and
-// then onto it: a reversal of its own.
-constexpr double OWN_INTERCEPT_MARGIN = 0.05;
 // The side a line is approached from shows in this offset (NM) or, on it,
 // in this track error (degrees).
 constexpr double SIDE_OFFSET = 0.05;
@@ -97,10 +94,18 @@ void LnavWatch::newPiece() {
     const host::FlightState& s = bed_.sim().world().flight.state;
     const double e = host::wrap180(s.track - l.desiredTrack);
     need_ = std::fabs(e);
+    // A new piece of the path is a new turn of it: the bank between two
+    // turns the same way may dip without a correction of either.
+    peak_ = std::fabs(s.bank);
+    falling_ = false;
+    turnCorrections_ = 0;
     line_ = onStraight();
     lineOn_ = false;
     lineNeed_ = 0;
     lineSide_ = 0;
+    // The leg after an intercept leg's fix is not held to the bound beyond
+    // its line.
+    lineExempt_ = line_ && activeLeg_ == exemptLeg_;
     if (!line_) {
         expectTurn(turnOfPiece());
         return;
@@ -114,7 +119,7 @@ void LnavWatch::newPiece() {
     const double closing = -lineSide_ * e;
     // Already banked onto the line, the aircraft ends a turn of the path on
     // it (a fly-by's roll out): no capture of its own.
-    const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK;
+    const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
     if (lineSide_ != 0 && closing > 0 && !turningOnto) {
         // The turn onto the line at LNAV's bank limit, begun now: what it
         // carries the aircraft past the line, with its roll in.
@@ -124,7 +129,11 @@ void LnavWatch::newPiece() {
         const double radius = turnRadiusForBank(limit, gs, 0, nullptr);
         const double lag = std::max(ap->rollRateController.kp > 0 ? 1.0 / ap->rollRateController.kp : 0.0,
                                     START_TURN_ROLL_LAG);
-        const double rollIn = rollInDistance(gs, limit, std::fabs(ap->rollRateController.maxOutput), lag);
+        // The roll into it from the bank flown now: half the roll to the
+        // limit from wings level, more from a bank the other way.
+        const double rate = std::fabs(ap->rollRateController.maxOutput);
+        const double rolled = lineSide_ * s.bank;
+        const double rollIn = rate > 0 ? gs / 3600 * std::max(0.0, (limit / 2 - rolled) / rate + lag) : 0.0;
         const double c = std::min(closing, 180.0) * host::kDegToRad;
         lineNeed_ =
             std::max(0.0, radius * (1 - std::cos(c)) + rollIn * std::sin(std::min(c, M_PI / 2)) - std::fabs(offset));
@@ -137,7 +146,9 @@ void LnavWatch::newPiece() {
         expectTurn(lineSide_);
         expectTurn(-lineSide_);
         expectTurn(lineSide_);
-    } else if (std::fabs(offset) > onLineBound + OWN_INTERCEPT_MARGIN && !turningOnto) {
+    } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound && !turningOnto)) {
+        // Opening from it, or off it at a shallow intercept: back towards it
+        // first.
         if (closing < KEPT_INTERCEPT) expectTurn(-lineSide_);
         expectTurn(lineSide_);
     }
@@ -216,11 +227,12 @@ void LnavWatch::see() {
     }
     if (!lnav && lastRollMode_ == ROLL_LNAV && !crewLeft_ && mode == ROLL_NONE) {
         const bool said = !fms.messages.empty() && a->getTime() - fms.messages.back().timePosted <= MESSAGE_RECENT;
-        if (!said) ++drops;
+        if (!said) {
+            ++drops;
+            droppedUnasked_ = true;
+        }
     }
-    const bool dropped = !lnav && lastRollMode_ == ROLL_LNAV && !crewLeft_;
     lastRollMode_ = mode;
-    if (dropped) droppedUnasked_ = true;
     if (lnav) droppedUnasked_ = false;
     if (!engaged) return;
 
@@ -234,10 +246,16 @@ void LnavWatch::see() {
         if (!planSignature_.empty()) ++reversalsAllowed;
         planSignature_ = signature;
         activeLeg_ = plan.activeLegIndex;
+        exemptLeg_ = -1;
         fresh = true;
     } else if (plan.activeLegIndex != activeLeg_) {
         if (plan.activeLegIndex != activeLeg_ + 1) ++sequencingFaults;
+        // An intercept leg ends over its fix with no turn laid before it:
+        // the turn onto the next leg's line may carry the aircraft past it.
+        const bool afterIntercept = activeLeg_ >= 0 && activeLeg_ < plan.legCount() &&
+                                    plan.legs[activeLeg_].pathMode == PATH_INTERCEPT;
         activeLeg_ = plan.activeLegIndex;
+        exemptLeg_ = afterIntercept ? activeLeg_ : -1;
         fresh = true;
     }
     int piece = -1, phase = -1, entered = -1, entryFlown = -1;
@@ -264,9 +282,19 @@ void LnavWatch::see() {
         if (line_ != onStraight()) fresh = true;
     }
     const double e = host::wrap180(s.track - l.desiredTrack);
-    if (std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_)) > TRACK_JUMP) fresh = true;
+    const bool jumped = std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_)) > TRACK_JUMP;
     lastDesiredTrack_ = l.desiredTrack;
-    if (fresh && (lnav || droppedUnasked_)) newPiece();
+    // The FMS's values of a tick that sequenced a leg or moved to another
+    // piece are still the old piece's: the new one is taken up a frame on.
+    if (freshPending_ && !fresh && (lnav || droppedUnasked_)) {
+        freshPending_ = false;
+        newPiece();
+    } else if (fresh) {
+        freshPending_ = true;
+        return;
+    } else if (jumped) {
+        need_ = std::fabs(e);
+    }
 
     // The track: beyond the path's need, or, off a line, beyond LNAV's own
     // intercept towards it.
@@ -286,7 +314,7 @@ void LnavWatch::see() {
     bankOverLimit = std::max(bankOverLimit, std::fabs(s.bank) - ap->lnavBankLimit(indicatedAirspeed(a)));
     if (line_) {
         const double x = l.crossTrack;
-        if (lineSide_ != 0) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
+        if (lineSide_ != 0 && !lineExempt_) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
         if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE) lineOn_ = true;
         if (lineOn_) offLine = std::max(offLine, std::fabs(x));
     }

@@ -97,7 +97,8 @@ struct TurnOntoLineWatch {
 //   never farther off than the bound, 0.1 NM (0.13 NM at FL350 and above);
 //   never more than 0.15 NM beyond a line after a turn or capture onto it,
 //   plus, for a capture begun inside its lead, the overshoot a turn at
-//   LNAV's bank limit needs from where it began;
+//   LNAV's bank limit needs from where it began (the first line after an
+//   intercept leg's fix excepted: no turn is laid before that fix);
 // - every fix sequenced once, in order (a route the crew changes starts the
 //   count anew).
 class LnavWatch {
@@ -165,6 +166,9 @@ private:
     // whether the aircraft has been on it, and the overshoot its capture
     // needs.
     bool line_ = false, lineOn_ = false;
+    bool lineExempt_ = false;
+    bool freshPending_ = false;  // a new piece, taken up next frame
+    int exemptLeg_ = -1;  // the leg after an intercept leg's fix
     int lineSide_ = 0;
     double lineNeed_ = 0;
     // The bank: the present stretch of one side's bank, whether it is a

@@ -90,6 +90,16 @@ public:
         EXPECT_EQ(fms.route.actFpl.legCount(), int(fixes.size())) << "the route typed";
     }
 
+    // The fixture route as the DIRECT TO flights type it: RTE XALP to XBRV,
+    // ADLOX, FIROM and GAMUR on LEGS, ACTIVATE and EXEC; then PERF INIT with
+    // the cruise altitude typed ("FL150"), and LEGS shown.
+    void typeFixtureRoute(const std::string& cruise) {
+        keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n"
+             "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
+             "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
+             perfInitKeys(cruise) + "cdu key LEGS\n");
+    }
+
     // XALP, where the route starts.
     static constexpr host::GeoPoint START{47.0, 8.0};
     Fms& fms;
