@@ -139,6 +139,7 @@ void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::stri
     EXPECT_GT(a.touchdown, 0) << why;
     EXPECT_LT(a.touchdown, a.runwayLength / 3) << why << ": beyond the first third";
     EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING")) << why;
+    EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
 }
 
 }  // namespace
@@ -256,7 +257,7 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
     EXPECT_EQ(framesOutOfVnav, 0) << "VNAV gave up the climb leg";
     EXPECT_EQ(lowestTarget, 3000);
     EXPECT_EQ(highestTarget, 3000) << "VNAV climbs to the climb leg's altitude";
-    EXPECT_EQ(vnavSpeed, std::int32_t(b.fms.adc->flapPlacard)) << "VNAV's own speed, the flaps' limit";
+    EXPECT_EQ(vnavSpeed, std::int32_t(b.fms.adc->flapPlacard) - 5) << "VNAV's own speed, 5 kt under the flaps' limit";
     EXPECT_EQ(speedsApart, 0) << "the MCP shows the go-around's speed";
 
     // Beyond it the hold's altitude lies above the MCP's: held at 3000 ft.
@@ -332,6 +333,7 @@ TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAl
             EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV) << c.name << ": VNAV on past the climb leg";
             EXPECT_NEAR(speed, adc.flapPlacard, 8) << c.name << ": VNAV's speed";
         }
+        EXPECT_EQ(b.vertical.failures(), "") << c.name << ": the vertical bounds";
     }
 }
 
