@@ -161,7 +161,6 @@ void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::stri
     EXPECT_GT(a.touchdown, 0) << why;
     EXPECT_LT(a.touchdown, a.runwayLength / 3) << why << ": beyond the first third";
     EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING")) << why;
-    EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
 }
 
 }  // namespace
@@ -523,6 +522,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
                     why.c_str(), watch.outside, watch.settled);
 
         expectLanded(b, flyTheSecondApproach(b), "chosen again in the turn back, " + why);
+        EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
     }
 }
 
@@ -571,6 +571,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) 
         EXPECT_TRUE(plan.legs[plan.activeLegIndex].holding.exitArmed) << why;
         b.ap->setMcpAltitude(4000);
         expectLanded(b, flyTheSecondApproach(b), "chosen again in the hold, " + why);
+        EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
     }
 }
 
@@ -592,6 +593,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainAfterDirectToOsmanIsFlownToALan
         b.chooseTheApproachAgain();
         ASSERT_TRUE(b.activeIs("OSMAN")) << why;
         expectLanded(b, flyTheSecondApproach(b), "chosen again after DIRECT TO OSMAN, " + why);
+        EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
     }
 }
 
