@@ -44,7 +44,10 @@ void goAroundWith(ApproachBed& b, const CrewFlaps& flaps) {
 // from the way in), APP armed once LNAV has the aircraft on it (at the
 // latest 3 NM before TALIF), the localizer and the glide slope, then the
 // landing as the whole flight's: the gear down, CMD B, the missed approach's
-// altitude, flaps 15, 25 and 30 at VREF + 5, the speed brake armed.
+// altitude, flaps 15, 25 and 30 at VREF + 5, the speed brake armed. The
+// tests of the approach chosen again hold it to the vertical bounds: on the
+// path to TALIF at idle VNAV's speed fell 14 kt under the flaps' manoeuvring
+// speed before thrust came in, 15 kt under its target.
 struct SecondApproach {
     bool engaged = true;     // LNAV and VNAV from OSMAN to the localizer and the glide slope
     // VNAV's target above the approach's 150 kt, or above the manoeuvring
@@ -306,6 +309,10 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
 // The go-around's climb handed to a capture, its own or VNAV's, levels at
 // the altitude without gaining speed and then gains the go-around's, the
 // flaps' manoeuvring speed; with MCP 5000 VNAV climbs on past the climb leg.
+// VNAV pressed with TO/GA took the A/T to FMC SPD from the approach's
+// thrust, and the sink went on for 10.5 s, 78 ft, the speed 3 kt under the
+// go-around's floor; levelling at 5000 ft VNAV's speed, the flaps' limit,
+// went 3 kt past it. Each held to the vertical bounds.
 TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAltitude) {
     enum Vnav { NO_VNAV, VNAV_AT_ONCE, VNAV_AT_1000_FT };
     struct Case {

@@ -97,10 +97,11 @@ struct Arrival {
 constexpr double SOVIL_FEET = 15000;
 
 // The path VNAV's VERT DEV gives (the altitude less it) while the path law
-// flies: no step from one frame to the next on the same leg (held up 4000
-// ft above it, it fell from 1465 to 289 ft and back to 1799 as the angle
-// laid to the restriction zone's top steepened), and the path at SOVIL, seen
-// as the next leg begins, at or below its ceiling.
+// flies: no step from one frame to the next on the same leg (held up 3000
+// or 4000 ft above it, VERT DEV fell by 500 to 1500 ft and came back within
+// a second as the angle laid to the restriction zone's top steepened), and
+// the path at SOVIL, seen as the next leg begins, at or below its ceiling
+// (15 ft above it, as that VERT DEV read it).
 struct PathSeen {
     static constexpr double STEP_FT = 50;
     // VERT DEV in whole feet, the aircraft's altitude a frame on.
