@@ -42,6 +42,10 @@ constexpr double OPENING_AT_LIMIT = 20.0;
 // Banked onto the line less than this (degrees), the aircraft tracks it
 // rather than turns onto it.
 constexpr double TURNING_ON_LEAST = 2.0;
+// Banked onto the line (degrees) from the first, wholly from the second, a
+// turn onto it is under way: not one a small capture begins at a few
+// degrees of bank.
+constexpr double UNDER_WAY_FROM = 3.0, UNDER_WAY_WHOLE = 8.0;
 
 double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / RADIANS_PER_DEGREE; }
 // 0 at or below a, 1 at or above b, smooth between.
@@ -207,11 +211,13 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     if (g.offset < FINE_TRACKING_OFFSET && !(onCircle >= 0) && !(keptShare(g, c) > 0) &&
         g.closing > -STRAIGHT_OPENING && !turnLeft)
         return false;
-    // Nor is that turn steepened towards LNAV's own intercept near the line:
-    // it would roll out short of the line and in again.
+    // Nor is a turn under way onto the line steepened towards LNAV's own
+    // intercept near the line: it would roll out short of the line and in
+    // again. A capture's own shallow turn is left to it.
     double intercept = interceptBank(g, c);
     const double circle = turningCircleBank(g, c);
-    if (std::isfinite(circle) && intercept > circle) intercept -= turningOnShare(c, g) * (intercept - circle);
+    const double underWay = rising(std::max(0.0, -g.side * c.rollCommand), UNDER_WAY_FROM, UNDER_WAY_WHOLE);
+    if (std::isfinite(circle) && intercept > circle) intercept -= underWay * (intercept - circle);
     const double away = std::max({onCircle, intercept, turningOn});
     // Bank beyond the turn's own takes up a lag in the turn, not its last
     // degrees, where it would only be rolled off again at once.
