@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -352,6 +353,7 @@ public:
     std::int32_t mcpInputDropped = 0;  // reports whose presses were dropped since the last update
 
     std::int32_t vnavLastTargetAltitude = 0;
+    double pathAngleFollowed = NAN;  // degrees, the path law's nominal angle as it follows the path's
     float hdgLoSpd = 0;
     float hdgHiSpd = 0;
     float hdgLoKp = 0;

@@ -47,6 +47,10 @@ constexpr double PATH_SPEED_CLOSED_KT = 14;
 // The last of the deviation, closed at the correction's own gain, and the
 // pitch-over, minutes.
 constexpr double PATH_TAIL_MIN = 0.6;
+// The nominal rate follows a change of the path's angle over this time
+// constant, s: stepped at a fix by 260 fpm, the V/S law's overshoot made the
+// pitch swing a third time within the minute.
+constexpr double PATH_ANGLE_BLEND_S = 3;
 constexpr double PATH_SHALLOWEST_FPM = -1000.0;
 constexpr double RESTRICTION_LEVEL_OFF_FT = 100.0;
 constexpr double DECELERATION_AGAIN_KT = 10.0;  // over the restriction's speed
@@ -297,6 +301,7 @@ void Autopilot::flyVnav() {
     if (f.phase != f.previousPhase) {
         altController.integral = 0;
         vnavController.integral = 0;
+        pathAngleFollowed = NAN;
         resetSpeedOnPitch();
         lvlChgCasPredictor.lastInput = v;
         vsPredictor.lastInput = vs;
@@ -390,15 +395,28 @@ void Autopilot::flyVnav() {
     }
 }
 
-// On the path: the nominal rate of the next constraint's angle, corrected
-// toward the path's own rate, never shallower than 1000 fpm down. fpm.
+// On the path: the nominal rate of the line VERT DEV is measured against,
+// or else of the next AT constraint's angle, corrected toward the path's own
+// rate, never shallower than 1000 fpm down. fpm. Where a constraint between
+// lays the path steeper (SOVIL's at or below 15000 ft at 2.98 degrees before
+// an AT fix's 2.75), the next AT constraint's angle fell short of the line's
+// by some 100 fpm, and the correction, held to the deviation, made it up only
+// 30 to 50 ft above the path. Where the line's angle changes at a fix the
+// nominal rate follows it over PATH_ANGLE_BLEND_S, not in a step.
 double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const FlightPlan* plan = fmsActivePlan(aircraft);
     double angle = 0;
-    if (plan) {
+    if (std::isfinite(f.deviationAngle)) {
+        angle = f.deviationAngle;
+    } else if (plan) {
         const int l = plan->nextAtConstraintLeg();
         if (l >= 0 && l < plan->legCount()) angle = plan->legs[l].vnav.pathAngle;
     }
+    if (!std::isfinite(pathAngleFollowed) || !(frameSeconds > 0))
+        pathAngleFollowed = angle;
+    else
+        pathAngleFollowed += (angle - pathAngleFollowed) * std::min(frameSeconds / PATH_ANGLE_BLEND_S, 1.0);
+    angle = pathAngleFollowed;
     const double g = feetPerMinute(gpsGroundSpeed(aircraft));
     const double nominal = g * std::tan(-angle * RADIANS_PER_DEGREE);
     double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
