@@ -422,6 +422,13 @@ private:
     double pathRate(const VnavPathValues& path, double targetSpeed);
     double steepeningOpen(const VnavPathValues& path, double targetSpeed) const;
     bool aboveThePath(const VnavPathValues& path) const;
+    struct CeilingLead {
+        double feet = 0;  // under the path
+        double fpm = 0;   // the rate of that line beside the path's
+    };
+    bool levelsAtCeiling(int leg) const;
+    CeilingLead ceilingLead() const;
+    double ceilingHold(const VnavPathValues& path) const;
     bool slowingDownSoon(double speed) const;
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
