@@ -209,8 +209,9 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
     expectWithinBounds(bounds, {1800, 1200, 60, 120, 120});
-    // SOVIL's AT OR BELOW 15000, where the path levels off: VNAV levels
-    // before the fix, not on through it.
+    // SOVIL's AT OR BELOW 15000, which the path meets and goes on down
+    // from: crossed at or under it, 15035 ft before VNAV flew under the path
+    // about it.
     std::printf("[ flight   ] SOVIL passed at %.0f ft, %.2f NM off\n", sovil.feet, sovil.nm);
     EXPECT_LE(sovil.feet, 15000.0) << "SOVIL's ceiling crossed high, or SOVIL never passed";
     // The flight information display's route pages, from the cruise to the
