@@ -35,6 +35,13 @@ constexpr double LNAV_BANK_IN_HAND = 2.0;
 constexpr double REVERSAL_JOIN_ANGLE = 45.0;
 // Legs whose courses differ by less than this (degrees) do not turn back.
 constexpr double CLEARLY_NO_REVERSAL = 120.0;
+// A leg's first piece this close to the course from the leg's start to its
+// fix (degrees) is its straight part; a roll-in run before a start turn keeps
+// the course flown, at least the least turn laid (5 degrees) off it. (The
+// end turn's arc moves its start a few hundredths of a NM off a long leg's
+// line, and its first piece read 0.08 degrees off: the end turn was taken
+// for a start turn.)
+constexpr double STRAIGHT_PART_COURSE = 1.0;
 // A direct leg made banked the other way more than this (degrees) begins
 // with the turn it was made in, rolled level, of no more than this sweep.
 constexpr double AWAY_BANK = 3.0;
@@ -158,8 +165,12 @@ double FlightPlan::inboundCourse(int entry) const {
         if (org.kind == WAYPOINT_RUNWAY) return orgRwy.rwData.trueHeading;
         // A first leg already flown is not turned onto again from the track
         // flown now: laid so, its turn might not fit and take the path of the
-        // leg being flown back to the origin.
-        if (geometryList[0] < activeLegIndex)
+        // leg being flown back to the origin. Nor one flown in the air, where
+        // the aircraft is not at the origin: laid again from the track of a
+        // turn at the leg's end, the leg's line moved under the aircraft
+        // flying that turn, and a fly-by of 150 degrees became a fix flown
+        // over half way round.
+        if (geometryList[0] < activeLegIndex || planServices().inFlight())
             return gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
         return planServices().trueTrack();
     }
@@ -229,7 +240,7 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
         const PathSegment& run = leg.path[0];
         const double runCourse = gcCourse(run.startLatitude, run.startLongitude, run.endLatitude, run.endLongitude);
         const double toFix = gcCourse(fromLatitude, fromLongitude, fix.latitude, fix.longitude);
-        if (std::fabs(normalize180(runCourse - toFix)) < 0.01) return false;
+        if (std::fabs(normalize180(runCourse - toFix)) < STRAIGHT_PART_COURSE) return false;
         turn = 1;
     }
     if (turn >= leg.path.size() || leg.path[turn].turnDirection == TURN_NONE) return false;
