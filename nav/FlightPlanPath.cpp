@@ -342,7 +342,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
                            double* groundSpeed, bool flownNow, double flownAt) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
-    const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
+    double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
     // The radius needs the speed over the ground. With complete performance
     // data the predictions planned the leg's speed as a true airspeed;
     // without, it is the plan's indicated speed (or the leg's Mach).
@@ -359,7 +359,12 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
         flownNow = flownNow && services.turnFlownNow(services.baroAltitude(), flownSpeed, bankLimit);
     }
     if (flownNow) {
+        // Its bank limit too is the present altitude's: laid at the climb's
+        // planned altitude (FL220 and more) until the fix before it was passed
+        // and at the altitude flown from then on, the turn after a fly-over fix
+        // was laid again half way round 0.15 NM tighter.
         speed = flownSpeed;
+        altitude = services.baroAltitude();
     } else {
         // A turn laid ahead is flown on LNAV's arc at the speed planned, or
         // at the one the aircraft is brought to if slower: below a speed the
