@@ -453,13 +453,23 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     gcIntermediatePoint(vLat, vLon, nextFix.latitude, nextFix.longitude, anticipation / straightOut, arc.endLatitude,
                         arc.endLongitude);
     double side = arc.turnDirection == TURN_RIGHT ? 90.0 : -90.0;
+    // The radials square to each leg where the arc meets it, not to the
+    // legs' courses at the fix: a great circle's course turns along it, and
+    // from the ends of a 150 degree turn at M.78, 32 NM from the fix, radials
+    // square to the courses there met 0.26 NM off both legs, the arc beside
+    // its lines. (A DME arc's tangent at the fix stays the outbound course.)
+    const double startCourse = gcCourse(arc.startLatitude, arc.startLongitude, vLat, vLon);
+    const double endCourse =
+        next.trmLeg.legType == LEG_AF
+            ? outbound
+            : gcCourse(arc.endLatitude, arc.endLongitude, nextFix.latitude, nextFix.longitude);
     // Radials that never meet ahead, or meet only far across the earth (turns
     // beyond 180 degrees): the centre lies abeam the turn's start.
-    if (!gcIntersection(arc.startLatitude, arc.startLongitude, inbound + side, arc.endLatitude, arc.endLongitude,
-                        outbound + side, arc.centreLatitude, arc.centreLongitude) ||
+    if (!gcIntersection(arc.startLatitude, arc.startLongitude, startCourse + side, arc.endLatitude,
+                        arc.endLongitude, endCourse + side, arc.centreLatitude, arc.centreLongitude) ||
         gcDistance(arc.startLatitude, arc.startLongitude, arc.centreLatitude, arc.centreLongitude) > 2 * radius) {
         GcNav(arc.startLatitude, arc.startLongitude)
-            .project(inbound + side, radius, arc.centreLatitude, arc.centreLongitude);
+            .project(startCourse + side, radius, arc.centreLatitude, arc.centreLongitude);
     }
     placeArcEnds(arc, std::fabs(theta) > 180.0);
 
