@@ -120,7 +120,10 @@ void LnavWatch::newPiece() {
     // Already banked onto the line, the aircraft ends a turn of the path on
     // it (a fly-by's roll out): no capture of its own.
     const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
-    if (lineSide_ != 0 && closing > 0 && !turningOnto) {
+    // The line after an intercept leg's fix has no turn laid onto it: one
+    // under way from the fix, passed well off the line, may be too late to
+    // end on it.
+    if (lineSide_ != 0 && closing > 0 && (!turningOnto || lineExempt_)) {
         // The turn onto the line at LNAV's bank limit, begun now: what it
         // carries the aircraft past the line, with its roll in.
         Autopilot* ap = a->autopilot();

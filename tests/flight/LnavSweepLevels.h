@@ -3,6 +3,8 @@
 // The levels and winds the LNAV sweeps fly each case at: 150-250 kt below
 // 10,000 ft, 280-320 kt at FL220-FL250 and M.74-.78 at FL290-FL370, calm
 // and with 30 kt across the way in.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/MathUtil.h"
@@ -30,6 +32,12 @@ inline TurnsFlightLevel withWindAcross(TurnsFlightLevel level, double course, do
         level.windKnots = 30;
     }
     return level;
+}
+// The heading (degrees true) that holds a course at a true airspeed in the
+// level's wind.
+inline double headingOnCourse(double course, const TurnsFlightLevel& level, double trueKnots) {
+    const double across = level.windKnots * std::sin((course - level.windFrom) * M_PI / 180.0);
+    return normalize360(course - std::asin(std::clamp(across / trueKnots, -1.0, 1.0)) * 180.0 / M_PI);
 }
 inline std::string windAcrossName(double across) {
     return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right";

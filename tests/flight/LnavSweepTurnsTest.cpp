@@ -49,6 +49,8 @@ void planAsFlown(TurnsFlightBed& b, const TurnsFlightLevel& level) {
 
 // Seconds on a line that end a case: the turn is over.
 constexpr double SETTLED = 40;
+// A piece of the path starting this close to a leg's line (NM) lies on it.
+constexpr double ON_THE_LINE = 0.02;
 
 // Flies on in LNAV until the aircraft has been on a line of the leg after
 // `fix` for a while, or LNAV has ended, or the time is up; the case's line
@@ -69,8 +71,13 @@ std::string flyThrough(TurnsFlightBed& b, LnavWatch& watch, const std::string& l
                 passed = true;
                 const FlightPlanLeg& leg = plan.legs[i];
                 const int piece = leg.carriedValue;
+                // A straight piece on the leg's line (not a fly-over's
+                // join towards it).
+                const GeoPoint from{plan.legs[i - 1].wpt.latitude, plan.legs[i - 1].wpt.longitude};
+                const GeoPoint to{leg.wpt.latitude, leg.wpt.longitude};
                 if (piece >= 0 && piece < int(leg.path.size()) && leg.path[piece].turnDirection == TURN_NONE &&
-                    !b.fms.lnavState.arcSteering)
+                    !b.fms.lnavState.arcSteering &&
+                    std::fabs(worldOnLine(from, to, startOf(leg.path[piece])).crossTrack) < ON_THE_LINE)
                     offNext = std::max(offNext, std::fabs(b.fms.lnavState.crossTrack));
             }
             settled = passed && watch.onLine() ? settled + 0.05 : 0;
@@ -113,7 +120,9 @@ std::string flyByTurn(const FlyBy& c) {
     const GeoPoint after = host::travel(fix, out, std::max(20.0, 2 * anticipationOf(c.level, c.turn) + 6));
     const GeoPoint beyond = host::travel(after, out, 30);
     TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
-    TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
+    // Placed crabbed into the wind, on the leg's course: placed on the
+    // course's heading, it drifted off the line before the turn was near.
+    TurnsFlightBed b(level, placeOnFirstLeg(), headingOnCourse(EAST, level, c.level.trueKnots));
     traceSweepCase(b.bed, c.name);
     b.typeRoute({fix, after, beyond});
     planAsFlown(b, level);
