@@ -307,8 +307,12 @@ bool FlightPlan::turnsBackAtFixNow(int entry) const {
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
     // An intercept leg ends over its fix, the turn after it its own; a
-    // fly-over fix has its own turn after it.
-    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() || leg.trmLeg.flyOver != 0)
+    // fly-over fix has its own turn after it, but before a course-to-fix
+    // leg, which is flown on its own course from the fix with no turn laid:
+    // a reversal there is left to LNAV's capture of the course line from over
+    // the fix, 0.3 NM beyond it after 180 degrees in 30 kt of wind.
+    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() ||
+        (leg.trmLeg.flyOver != 0 && next.trmLeg.legType != LEG_CF))
         return false;
     if (!next.isRegularLeg() || next.trmLeg.legType == LEG_AF || next.isHold() || next.trmLeg.legType == LEG_PI)
         return false;

@@ -136,27 +136,40 @@ std::string flyByTurn(const FlyBy& c) {
 // its next fix FNX at the turn from the way in.
 const GeoPoint FOVR = host::travel({47.0, 8.0}, 30, 20);
 
-std::string flyOverSql(double turn) {
-    return flyOverSidSql(FOVR, {{"FOV1", "FNX", host::travel(FOVR, 30 + turn, 25)}}, "");
+// The departure's leg after FOVR: its type, and whether FOVR is flown over
+// (else the turn at it is the fly-by at the end of the DIRECT TO leg).
+struct AfterFovr {
+    const char* type;
+    bool flownOver;
+};
+
+std::string flyOverSql(double turn, const AfterFovr& after) {
+    return flyOverSidSql(FOVR, {{"FOV1", "FNX", host::travel(FOVR, 30 + turn, 25), after.type, after.flownOver}}, "");
 }
 
-std::string flyOverTurn(const FlyBy& c) {
+std::string flyOverTurn(const FlyBy& c, const AfterFovr& after = {"TF", true}) {
     if (!sweepCaseWanted(c.name)) return "";
     // From XALP, where the departure starts, as the fly-over flights do.
     TurnsFlightLevel level = withWindAcross(c.level.level, 30, c.across);
-    TurnsFlightBed b(level, flyOverSql(c.turn));
+    TurnsFlightBed b(level, flyOverSql(c.turn, after));
     traceSweepCase(b.bed, c.name);
-    b.keys(perfInitKeys("FL220"));
+    // Planned for the climb to FL220 (the fly-over flights'), or for the
+    // level flown: planned to climb while held level, a fly-by turn is laid
+    // for the speed and height predicted at its fix (at 5000 ft, 400 kt at
+    // FL200) and laid again for those flown as the fix is passed.
+    const bool climbPlanned = std::string(after.type) == "TF" && after.flownOver;
+    if (climbPlanned) b.keys(perfInitKeys("FL220"));
     // The SID as chosen before take-off: chosen in flight it would follow
     // the active leg after a discontinuity.
     b.fms.inFlight = 0;
     RouteBuilder(b.fms).origin("XALP").runway("27L").destination("XBRV").sid("FOV1").activate().exec();
     b.fms.inFlight = 1;
     b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type FOVR\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    if (!climbPlanned) planAsFlown(b, level);
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
-    return flyThrough(b, watch, "fly-over", c.name, "FOVR", 1200);
+    return flyThrough(b, watch, after.flownOver ? "fly-over" : "fly-by", c.name, "FOVR", 1200);
 }
 
 // A fly-by turn laid again in its middle: the route turns `turn` at the
@@ -270,6 +283,39 @@ TEST(LnavSweepTurns, FlyOver) {
                                   windAcrossName(across).c_str(), turn, side > 0 ? "right" : "left");
                     EXPECT_EQ(flyOverTurn({name, level, across, side * turn}), "") << name;
                 }
+}
+
+// The turn after the departure's fix FOVR, reached by a DIRECT TO, of 15 to
+// 180 degrees right and left, calm and with 30 kt across the way in: FOVR
+// flown over before a direct-to-fix leg and a course-to-fix leg, and flown by
+// (the DIRECT TO's fix) before a track-to-fix and a course-to-fix leg; the
+// course-to-fix legs below 10,000 ft, the others at each level below FL250.
+// (Flown over before a track-to-fix leg: FlyOver above. A fix before a
+// direct-to-fix leg is flown over whatever its mark.)
+TEST(LnavSweepTurns, AtADirectFixBeforeTfDfAndCf) {
+    const double turns[] = {15, 30, 60, 90, 120, 150, 180};
+    const AfterFovr afters[] = {{"DF", true}, {"CF", true}, {"TF", false}, {"CF", false}};
+    const bool whole = sweepWholeGrid();
+    for (const AfterFovr& after : afters)
+        for (const SweepLevel& level : SWEEP_LEVELS)
+            for (double across : SWEEP_WINDS)
+                for (double turn : turns)
+                    for (int side : {1, -1}) {
+                        const bool courseToFix = std::string(after.type) == "CF";
+                        if (level.level.feet > (courseToFix ? 10000 : 25000)) continue;
+                        // CI's corners: a course-to-fix leg after a fix flown
+                        // over, and one after a fix flown by in the wind
+                        // across, each at 250 kt.
+                        const bool corner =
+                            &level == &SWEEP_LEVELS[1] && side == 1 && courseToFix &&
+                            ((after.flownOver && across == 0 && turn == 120) || (!after.flownOver && across == 90 && turn == 90));
+                        if (!whole && !corner) continue;
+                        char name[180];
+                        std::snprintf(name, sizeof name, "%s before %s %s %s %.0f deg %s",
+                                      after.flownOver ? "fly-over" : "fly-by at a direct fix", after.type, level.name,
+                                      windAcrossName(across).c_str(), turn, side > 0 ? "right" : "left");
+                        EXPECT_EQ(flyOverTurn({name, level, across, side * turn}, after), "") << name;
+                    }
 }
 
 // A fly-by turn laid again once 5 to 20 degrees of it are turned: to a
