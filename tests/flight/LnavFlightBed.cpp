@@ -129,7 +129,13 @@ void LnavWatch::newPiece() {
         Autopilot* ap = a->autopilot();
         const double limit = ap->lnavBankLimit(indicatedAirspeed(a));
         const double gs = s.groundSpeed;
-        const double radius = turnRadiusForBank(limit, gs, 0, nullptr);
+        // Flown in the moving air: a circle at the true airspeed, carried
+        // beyond the line by the wind while it is flown (in 30 kt of wind
+        // across, a 150 degree turn at 180 kt drifts 0.4 NM). A wind back
+        // towards the line is not counted: the turn is not begun later for
+        // it.
+        const double tas = s.trueAirspeed > 0 ? s.trueAirspeed : gs;
+        const double radius = turnRadiusForBank(limit, tas, 0, nullptr);
         const double lag = std::max(ap->rollRateController.kp > 0 ? 1.0 / ap->rollRateController.kp : 0.0,
                                     START_TURN_ROLL_LAG);
         // The roll into it from the bank flown now: half the roll to the
@@ -138,8 +144,13 @@ void LnavWatch::newPiece() {
         const double rolled = lineSide_ * s.bank;
         const double rollIn = rate > 0 ? gs / 3600 * std::max(0.0, (limit / 2 - rolled) / rate + lag) : 0.0;
         const double c = std::min(closing, 180.0) * host::kDegToRad;
-        lineNeed_ =
-            std::max(0.0, radius * (1 - std::cos(c)) + rollIn * std::sin(std::min(c, M_PI / 2)) - std::fabs(offset));
+        const host::Atmosphere& air = bed_.sim().world().atmosphere;
+        const double course = l.desiredTrack * host::kDegToRad;
+        const double windRight = air.windEast() * std::cos(course) - air.windNorth() * std::sin(course);
+        const double windBeyond = std::max(0.0, -lineSide_ * windRight);
+        const double turnHours = tas > 0 ? (radius * c / tas + lag / 3600) : 0.0;
+        lineNeed_ = std::max(0.0, radius * (1 - std::cos(c)) + rollIn * std::sin(std::min(c, M_PI / 2)) +
+                                      windBeyond * turnHours - std::fabs(offset));
     }
     // The turns onto it: from its right a right turn; begun inside its
     // lead, on past it, back towards it and onto it; from a shallow

@@ -303,12 +303,17 @@ TEST(LnavSweepTurns, AtADirectFixBeforeTfDfAndCf) {
                     for (int side : {1, -1}) {
                         const bool courseToFix = std::string(after.type) == "CF";
                         if (level.level.feet > (courseToFix ? 10000 : 25000)) continue;
-                        // CI's corners: a course-to-fix leg after a fix flown
-                        // over, and one after a fix flown by in the wind
-                        // across, each at 250 kt.
+                        // CI's corners, right turns in 30 kt of wind: a
+                        // course-to-fix leg after a fix flown over at 180 kt,
+                        // 150 degrees (its capture from over the fix carried
+                        // beyond the line by the wind) and 180 (flown over and
+                        // back onto the line); one after a fix flown by at
+                        // 250 kt.
                         const bool corner =
-                            &level == &SWEEP_LEVELS[1] && side == 1 && courseToFix &&
-                            ((after.flownOver && across == 0 && turn == 120) || (!after.flownOver && across == 90 && turn == 90));
+                            side == 1 && courseToFix &&
+                            ((after.flownOver && &level == &SWEEP_LEVELS[0] && across == -90 &&
+                              (turn == 150 || turn == 180)) ||
+                             (!after.flownOver && &level == &SWEEP_LEVELS[1] && across == 90 && turn == 90));
                         if (!whole && !corner) continue;
                         char name[180];
                         std::snprintf(name, sizeof name, "%s before %s %s %s %.0f deg %s",
