@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/MathUtil.h"
+#include "host/world/Earth.h"
 #include "tests/flight/TurnsFlightBed.h"
 
 struct SweepLevel {
@@ -41,4 +42,11 @@ inline double headingOnCourse(double course, const TurnsFlightLevel& level, doub
 }
 inline std::string windAcrossName(double across) {
     return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right";
+}
+
+// The heading whose track is the course in the level's wind: where a case
+// places the aircraft on a line, flying it as it would have been.
+inline double crabbedHeading(double course, const TurnsFlightLevel& level, double trueKnots) {
+    const double across = level.windKnots * std::sin((level.windFrom - course) * host::kDegToRad);
+    return normalize360(course + std::asin(std::clamp(across / trueKnots, -1.0, 1.0)) / host::kDegToRad);
 }
