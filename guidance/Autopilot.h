@@ -226,6 +226,9 @@ public:
     void trackLaw(float track);
     void vorLocLaw();
     void lnavLaw();
+    // The heading's turn rate (degrees a second) that flies a path's turn
+    // rate over the ground.
+    double arcHeadingRate(double trackRate) const;
     void rollHoldLaw();
     void updateRollCommandRateLimited(float target);  // the flight director's roll bar
     void scheduleHeadingGain(float speed);

@@ -26,6 +26,10 @@ constexpr double LNAV_FLAPS_BANK = 20;  // degrees
 constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
 // The bank is still rolling in while it trails its command by more than this, degrees.
 constexpr double ROLL_IN_BANK_GAP = 2.5;
+// The ground speed over the true airspeed by which a path's turn rate is
+// taken for the heading's, within bounds only a bad reading meets.
+constexpr double ARC_RATE_RATIO_MIN = 0.5;
+constexpr double ARC_RATE_RATIO_MAX = 1.5;
 // Until captured, LNAV holds its engage heading farther off its path than this, NM.
 constexpr double LNAV_CAPTURE_DISTANCE = 3.0;
 // A capture is over once the aircraft is this close to its line (NM) and
@@ -267,6 +271,17 @@ void Autopilot::vorLocLaw() {
     }
 }
 
+double Autopilot::arcHeadingRate(double trackRate) const {
+    // The path's turn rate is its track's; the aircraft's own, which it is
+    // compared with, its heading's: in a headwind slower by the ground speed
+    // over the true airspeed. Compared as they were, the standing error was
+    // held off only by an error off the arc, 0.17 NM inside a 150 degree
+    // fly-by at M.78 into 30 kt.
+    const double gs = irs1GroundSpeed(aircraft);
+    if (!(trueAirspeed > 0) || !(gs > 0)) return trackRate;
+    return trackRate * std::clamp(gs / trueAirspeed, ARC_RATE_RATIO_MIN, ARC_RATE_RATIO_MAX);
+}
+
 void Autopilot::lnavLaw() {
     const auto lock = locked();
     const LnavState l = fmsLnav(aircraft);
@@ -329,7 +344,7 @@ void Autopilot::lnavLaw() {
         // is positive right of the path in both.
         const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
         const double correction = turnRateController.output;
-        turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
+        turnRateController.update(frameSeconds, c + arcHeadingRate(l.turnRate) - filteredTurnRate, 0, 1, 1);
         // Rolling into a turn from wings level (a fly-by turn from the
         // straight before it; the turn a leg starts with after a direct-to,
         // a fly-over fix or a climb) the turn rate lags by the roll, not by

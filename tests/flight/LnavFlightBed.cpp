@@ -161,9 +161,11 @@ void LnavWatch::newPiece() {
     // Already banked onto the line, the aircraft ends a turn of the path on
     // it (a fly-by's roll out): no capture of its own. Not so a turn the
     // crew laid again while it was flown: its line is captured from where
-    // the turn already is, a larger turn's begun inside its lead.
+    // the turn already is, a larger turn's begun inside its lead. The line
+    // after an intercept leg's fix has no turn laid onto it: one under way
+    // from the fix, passed well off the line, may be too late to end on it.
     const bool turningOnto = !relaid && lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
-    if (lineSide_ != 0 && closing > 0 && !turningOnto) {
+    if (lineSide_ != 0 && closing > 0 && (!turningOnto || lineExempt_)) {
         // The turn onto the line at LNAV's bank limit, begun now: what it
         // carries the aircraft past the line, rolled in from the bank flown.
         Autopilot* ap = a->autopilot();

@@ -647,10 +647,13 @@ TEST(MissedApproachFlight, TheReversalOntoTheFinalIsFlownOverItsFixAndBackOntoIt
         // On the way back VNAV flies its own cruise speed in the missed
         // approach's cruise, not the approach's: only the lateral bounds.
         expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, c.directTo);
-        // Held to the LNAV watch, but for 0.18 NM beyond the intercept's
-        // line at 210 kt after the turn of 225 degrees (its bound 0.15).
+        // Held to the LNAV watch; but DIRECT TO OSMAN, given at 150 kt with
+        // flaps 15 as they come up, begins with a turn of 180 degrees laid for
+        // that speed and its 20 degrees of bank, which the aircraft flies
+        // accelerating to 210 kt: at LNAV's 30 degrees it rolls out 0.18 NM
+        // beyond the line to OSMAN (its bound 0.15).
         for (SweepFigure f : a.watched) {
-            if (f.name == "beyondLineNm") f.bound = 0.2;
+            if (f.name == "beyondLineNm" && c.directTo) f.bound = 0.2;
             EXPECT_FALSE(sweepFigureBroken(f)) << c.name << ": the LNAV watch's " << f.name << " " << f.value;
         }
     }
