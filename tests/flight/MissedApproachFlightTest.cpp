@@ -652,9 +652,12 @@ TEST(MissedApproachFlight, TheReversalOntoTheFinalIsFlownOverItsFixAndBackOntoIt
         const SecondApproach a = flyTheSecondApproach(b);
         // On the way back VNAV flies its own cruise speed in the missed
         // approach's cruise, not the approach's: only the lateral bounds.
+        // So after DIRECT TO too, now that LNAV's arc holds the flaps' 20
+        // degrees while they run in through the DIRECT TO's turn: the
+        // aircraft reaches OSMAN in that cruise, at 240 kt in the reversal.
         // Held to the LNAV watch, but for 0.18 NM beyond the intercept's
         // line at 210 kt after the turn of 225 degrees (its bound 0.15).
-        expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, c.directTo, 0.2);
+        expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, false, 0.2);
     }
 }
 
