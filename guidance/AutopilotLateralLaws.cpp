@@ -21,7 +21,7 @@ constexpr std::int32_t BACK_COURSE_FLAG = 4;
 
 double limitedTo(double value, double limit) { return clampBetween(-limit, limit, value); }
 
-// LNAV's track law banks no more than this with the flaps at or beyond this.
+// LNAV banks no more than this with the flaps at or beyond this.
 constexpr double LNAV_FLAPS_BANK = 20;  // degrees
 constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
 // The bank is still rolling in while it trails its command by more than this, degrees.
@@ -80,16 +80,13 @@ double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed,
                              anticipation);
 }
 
-double Autopilot::lnavArcBankLimit(double ias) {
-    const auto lock = locked();
-    return ias < lnavMaxBankIas ? std::min(double(maxBank), lnavMaxBank) : double(maxBank);
-}
-
 double Autopilot::lnavBankLimit(double ias) {
     const auto lock = locked();
-    double limit = lnavArcBankLimit(ias);
-    if (flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) limit = std::min(limit, LNAV_FLAPS_BANK);
-    return limit;
+    const double clean = ias < lnavMaxBankIas ? std::min(double(maxBank), lnavMaxBank) : double(maxBank);
+    // The arc's law as well as the straight's: with the arc's own limit
+    // alone, a hold's turn at flaps 15 banked 30 degrees, 10 beyond the 20
+    // the track law keeps there.
+    return flapAngle(aircraft) >= LNAV_FLAPS_ANGLE ? std::min(clean, LNAV_FLAPS_BANK) : clean;
 }
 
 LineCapture Autopilot::lineCaptureFor(const LnavState& l) {
@@ -356,7 +353,7 @@ void Autopilot::lnavLaw() {
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
-        rollCommand = float(limitedTo(b, lnavArcBankLimit(indicatedAirspeed(aircraft))));
+        rollCommand = float(limitedTo(b, lnavBankLimit(indicatedAirspeed(aircraft))));
         driveAilerons(cmdEngaged() && !onGround);
         updateRollCommandRateLimited(rollCommand);
         return;

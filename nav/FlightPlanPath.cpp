@@ -400,6 +400,27 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     return radius;
 }
 
+void FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const {
+    PlanServices& services = planServices();
+    const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
+    const double speed = leg.holding.speed;
+    // The racetrack's 25 degrees where LNAV's arc law gives them and a little
+    // in hand for its corrections; else less. Laid at 25 degrees they were
+    // flown at LNAV's 24.5 below its speed, or 20 with the flaps at 15: the
+    // aircraft trailed the turn and ran 0.3 NM beyond the side after it.
+    bank = HOLD_TURN_BANK;
+    const double limit = services.lnavArcBankLimit(speed, altitude);
+    if (limit > LNAV_BANK_IN_HAND) bank = std::min(bank, limit - LNAV_BANK_IN_HAND);
+    // Each turn goes half round, the two of them all round: somewhere the
+    // whole wind is behind.
+    double windFrom = 0.0, windSpeed = 0.0;
+    if (leg.windDirection >= 0 && leg.windSpeed > 0)
+        windSpeed = leg.windSpeed;
+    else if (!services.presentWind(windFrom, windSpeed) || !(windSpeed > 0.0))
+        windSpeed = 0.0;
+    groundSpeed = speed + windSpeed;
+}
+
 bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {
     anticipation = 0.0;
     pieces.clear();
