@@ -1,6 +1,5 @@
 #include "host/Variables.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "host/Units.h"
@@ -93,19 +92,23 @@ void Variables::lookupToken(TokenVar* record) {
 void Variables::setAircraftVar(int id, int index, double value, const std::string& unit) {
     double base = value;
     if (!unit.empty()) base = value * unitFactor(id, unit);
-    aircraftVars_[{id, index}] = base;
+    *aircraftVarSlot(id, index) = base;
+}
+
+double* Variables::aircraftVarSlot(int id, int index) {
+    aircraftVarIds_.insert(id);
+    return &aircraftVars_[aircraftVarKey(id, index)];
 }
 
 double Variables::aircraftVar(int id, int index, const std::string& unit) const {
-    auto it = aircraftVars_.find({id, index});
+    auto it = aircraftVars_.find(aircraftVarKey(id, index));
     const double base = it == aircraftVars_.end() ? 0.0 : it->second;
     if (unit.empty()) return base;
     return base / unitFactor(id, unit);
 }
 
 bool Variables::knowsAircraftVar(int id) const {
-    auto it = aircraftVars_.lower_bound({id, std::numeric_limits<int>::min()});
-    return it != aircraftVars_.end() && it->first.first == id;
+    return aircraftVarIds_.count(id) != 0;
 }
 
 std::int32_t Variables::unitId(const std::string& name) {
@@ -115,7 +118,7 @@ std::int32_t Variables::unitId(const std::string& name) {
 }
 
 double Variables::readAircraftVar(std::int32_t id, std::int32_t unit, std::int32_t index) {
-    auto it = aircraftVars_.find({id, index});
+    auto it = aircraftVars_.find(aircraftVarKey(id, index));
     const double base = it == aircraftVars_.end() ? 0.0 : it->second;
     const Unit* u = unitById(unit);
     const Dimension dimension = variableDimension(id);

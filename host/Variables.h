@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,7 @@ public:
     };
     TokenEntry* tokenEntry(int id) { return &entry(id); }
     // An aircraft variable's value in its base unit, likewise.
-    double* aircraftVarSlot(int id, int index) { return &aircraftVars_[{id, index}]; }
+    double* aircraftVarSlot(int id, int index);
 
 private:
     struct NamedEntry {
@@ -118,7 +119,11 @@ private:
     const TokenEntry* find(int id) const;
     std::vector<TokenEntry> directTokens_ = std::vector<TokenEntry>(DIRECT_TOKENS);
     std::map<int, TokenEntry> otherTokens_;
-    std::map<std::pair<int, int>, double> aircraftVars_;  // base units
+    // Base units, by id and index (aircraftVarKey): the module reads
+    // hundreds of them every tick. Entries stay where they are.
+    static std::int64_t aircraftVarKey(int id, int index) { return std::int64_t(id) << 32 | std::uint32_t(index); }
+    std::unordered_map<std::int64_t, double> aircraftVars_;
+    std::set<int> aircraftVarIds_;  // every id with an entry
     std::set<std::pair<std::int32_t, std::int32_t>> reportedUnits_;  // (variable, unit) logged once
     std::vector<std::string> namedNames_;  // registered by the module
     std::vector<std::string> namedIds_;    // looked up by id

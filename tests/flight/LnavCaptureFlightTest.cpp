@@ -12,6 +12,7 @@
 #include <string>
 
 #include "module/SystemQueries.h"
+#include "nav/Nav.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/TurnsFlightBed.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "guidance/AutopilotControlRecord.h"
 #include "host/Scenario.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
@@ -505,4 +506,95 @@ TEST(SavedWorld, AFlightLoadedWithoutItsNavigationDatabaseNamesTheFirstIdentMiss
     EXPECT_FALSE(loaded(flight, "navdb flight.sql\n")->sim().log().contains(warning)) << "its own database";
     EXPECT_FALSE(loaded(withoutSectionsStarting(flight, "Simulator"), "")->sim().log().contains(warning))
         << "a flight without the mark loads as it always has";
+}
+
+namespace {
+
+// The ILS of a runway at sea level, threshold at 47 N 8 E, course 090: the
+// world a go-around flight is saved in and resumed in.
+constexpr const char* GO_AROUND_WORLD =
+    "preference Startup startupMode 2\n"
+    "terrain 0\n"
+    "navaid ils IAPP 110.30 47.0 8.0 90 0\n";
+
+}  // namespace
+
+// Both channels on the ILS with the MCP at 2000 ft, TO/GA at 1000 ft above
+// the runway, and the flight saved 5 s later, in the go-around's first 15 s:
+// its capture of 2000 ft, due within them, goes by the vertical speed the
+// pitch-up is heading for, and the climb handed to the capture keeps the
+// go-around's speed. Resumed in a fresh run, it climbs, captures and levels
+// as the run that saved it flew on, within 3.1 ft and 0.11 kt when written,
+// second by second. The same flight as saved before the go-around's capture
+// was carried ("controls" without it) still loads and levels at 2000 ft, but
+// with the capture at rest: 23 ft and 0.8 kt from it.
+TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
+    std::string flight;
+    EachSecond onward;
+    {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed, std::string(GO_AROUND_WORLD) +
+                                                       "fly 2000 210 90 47.0 7.6579\n"
+                                                       "start\n"
+                                                       "run 2\n"
+                                                       "call radio1 adjustNavStandbyFrequency 2 300\n"
+                                                       "call radio1 transferNavFrequencies\n"
+                                                       "call radio2 adjustNavStandbyFrequency 2 300\n"
+                                                       "call radio2 transferNavFrequencies\n"
+                                                       "call autopilot toggleFd1\n"
+                                                       "call autopilot toggleAtArm\n"
+                                                       "call autopilot setApA 1\n"
+                                                       "call autopilot adjustIas 100\n"
+                                                       "call autopilot adjustAltitude 2000\n"
+                                                       "call autopilot adjustHeading 90\n"
+                                                       "call autopilot pressHdgSel\n"
+                                                       "call autopilot pressAltHold\n"
+                                                       "run 3\n"
+                                                       "call autopilot pressApp\n"
+                                                       "wait call autopilot getPitchMode = 7 300\n"
+                                                       "wait call radalt getAltitude < 1400 300\n"
+                                                       "call autopilot setApB 1\n"
+                                                       "wait call radalt getAltitude < 1000 300\n"
+                                                       "call autopilot pressToga\n"
+                                                       "run 5\n"
+                                                       "expect call autopilot getApB 1\n"
+                                                       "expect call autopilot getPitchMode 11\n"  // both channels
+                                                       "save flight go-around.flt\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        ASSERT_EQ(o.failures, 0) << o.out;
+        flight = bed.folder().read("go-around.flt");
+        onward = flyOn(bed, 90);
+    }
+    const auto flyResumed = [](const std::string& file, EachSecond& resumed) {
+        TestBed bed;
+        bed.folder().write("go-around.flt", file);
+        ASSERT_TRUE(runScenario(bed, std::string(GO_AROUND_WORLD) + "start\nload flight go-around.flt\n").ok);
+        resumed = flyOn(bed, 90);
+        const ScenarioOutcome o = runScenario(bed,
+                                              "expect call autopilot getPitchMode 3\n"  // ALT HOLD, captured
+                                              "expect flight altitude 2000 20\n");
+        EXPECT_EQ(o.failures, 0) << o.out;
+    };
+    {
+        EachSecond resumed;
+        ASSERT_NO_FATAL_FAILURE(flyResumed(flight, resumed));
+        ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
+        const Apart w = worstApart(onward, resumed);
+        EXPECT_LE(w.feet, 6) << "at " << w.feetAt << " s";
+        EXPECT_LE(w.knots, 0.3) << "at " << w.knotsAt << " s";
+    }
+    {
+        // As a build before the go-around's capture was carried saved it.
+        std::string older;
+        std::istringstream lines(flight);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("controls=", 0) == 0)
+                line.resize(std::string("controls=").size() + 2 * CONTROL_RECORD_BEFORE_GO_AROUND);
+            older += line + "\n";
+        }
+        ASSERT_NE(older.size(), flight.size()) << "the flight carries the go-around's capture";
+        EachSecond resumed;
+        ASSERT_NO_FATAL_FAILURE(flyResumed(older, resumed));
+        EXPECT_GT(worstApart(onward, resumed).feet, 15) << "the capture at rest: what the key's go-around part spares";
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
 #include "tests/nav/PlanFixtures.h"
 #include "tests/support/FakePlanServices.h"
 
