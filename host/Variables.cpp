@@ -26,6 +26,9 @@ double unitFactor(std::int32_t variable, const std::string& name) {
     return unitFactor(*unit, dimension);
 }
 
+bool direct(int id, int index, int ids, int indexes) { return id >= 0 && id < ids && index >= 0 && index < indexes; }
+std::int64_t otherKey(int id, int index) { return std::int64_t(id) << 32 | std::uint32_t(index); }
+
 }  // namespace
 
 Variables::Variables(HostLog& log) : log_(log) {
@@ -97,12 +100,26 @@ void Variables::setAircraftVar(int id, int index, double value, const std::strin
 
 double* Variables::aircraftVarSlot(int id, int index) {
     aircraftVarIds_.insert(id);
-    return &aircraftVars_[aircraftVarKey(id, index)];
+    return aircraftVarEntry(id, index);
+}
+
+double* Variables::aircraftVarEntry(int id, int index) {
+    if (direct(id, index, DIRECT_VAR_IDS, DIRECT_VAR_INDEXES))
+        return &directVars_[std::size_t(id * DIRECT_VAR_INDEXES + index)];
+    return &otherVars_[otherKey(id, index)];
+}
+
+// Null for a variable nothing set (it reads 0).
+const double* Variables::findAircraftVar(int id, int index) const {
+    if (direct(id, index, DIRECT_VAR_IDS, DIRECT_VAR_INDEXES))
+        return &directVars_[std::size_t(id * DIRECT_VAR_INDEXES + index)];
+    auto it = otherVars_.find(otherKey(id, index));
+    return it == otherVars_.end() ? nullptr : &it->second;
 }
 
 double Variables::aircraftVar(int id, int index, const std::string& unit) const {
-    auto it = aircraftVars_.find(aircraftVarKey(id, index));
-    const double base = it == aircraftVars_.end() ? 0.0 : it->second;
+    const double* entry = findAircraftVar(id, index);
+    const double base = entry ? *entry : 0.0;
     if (unit.empty()) return base;
     return base / unitFactor(id, unit);
 }
@@ -118,8 +135,8 @@ std::int32_t Variables::unitId(const std::string& name) {
 }
 
 double Variables::readAircraftVar(std::int32_t id, std::int32_t unit, std::int32_t index) {
-    auto it = aircraftVars_.find(aircraftVarKey(id, index));
-    const double base = it == aircraftVars_.end() ? 0.0 : it->second;
+    const double* entry = findAircraftVar(id, index);
+    const double base = entry ? *entry : 0.0;
     const Unit* u = unitById(unit);
     const Dimension dimension = variableDimension(id);
     if (u && unitMeasures(*u, dimension)) return base / unitFactor(*u, dimension);

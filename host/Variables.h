@@ -119,11 +119,16 @@ private:
     const TokenEntry* find(int id) const;
     std::vector<TokenEntry> directTokens_ = std::vector<TokenEntry>(DIRECT_TOKENS);
     std::map<int, TokenEntry> otherTokens_;
-    // Base units, by id and index (aircraftVarKey): the module reads
-    // hundreds of them every tick. Entries stay where they are.
-    static std::int64_t aircraftVarKey(int id, int index) { return std::int64_t(id) << 32 | std::uint32_t(index); }
-    std::unordered_map<std::int64_t, double> aircraftVars_;
-    std::set<int> aircraftVarIds_;  // every id with an entry
+    // Aircraft variables in base units. The module reads hundreds of them
+    // every tick: the ids and indexes it uses index an array, others (a
+    // scenario may set any) are kept aside. Entries stay where they are.
+    static constexpr int DIRECT_VAR_IDS = 1024;
+    static constexpr int DIRECT_VAR_INDEXES = 8;
+    double* aircraftVarEntry(int id, int index);
+    const double* findAircraftVar(int id, int index) const;
+    std::vector<double> directVars_ = std::vector<double>(DIRECT_VAR_IDS * DIRECT_VAR_INDEXES);
+    std::unordered_map<std::int64_t, double> otherVars_;
+    std::set<int> aircraftVarIds_;  // every id given an entry
     std::set<std::pair<std::int32_t, std::int32_t>> reportedUnits_;  // (variable, unit) logged once
     std::vector<std::string> namedNames_;  // registered by the module
     std::vector<std::string> namedIds_;    // looked up by id
