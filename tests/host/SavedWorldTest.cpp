@@ -399,6 +399,18 @@ Apart worstApart(const EachSecond& a, const EachSecond& b) {
     return w;
 }
 
+// A saved flight loaded in a fresh run, after the world's lines, and flown
+// on for the seconds; then the lines that check the modes it flies in.
+void flyResumed(const std::string& world, const std::string& flight, double seconds, const std::string& modes,
+                EachSecond& resumed) {
+    TestBed bed;
+    bed.folder().write("resumed.flt", flight);
+    ASSERT_TRUE(runScenario(bed, world + "start\nload flight resumed.flt\n").ok);
+    resumed = flyOn(bed, seconds);
+    const ScenarioOutcome o = runScenario(bed, modes);
+    EXPECT_EQ(o.failures, 0) << o.out;
+}
+
 }  // namespace
 
 // A flight saved in a turn at FL220, CMD A in HDG SEL and ALT HOLD with the
@@ -440,21 +452,17 @@ TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
     }
     // The flight file loaded in a fresh run and flown on as long, in the
     // modes it was saved in.
-    const auto flyResumed = [](const std::string& file, EachSecond& resumed) {
-        TestBed bed;
-        bed.folder().write("cruise.flt", file);
-        ASSERT_TRUE(runScenario(bed, "start\nload flight cruise.flt\n").ok);
-        resumed = flyOn(bed, 300);
-        const ScenarioOutcome o = runScenario(bed,
-                                              "expect call autopilot getApA 1\n"
-                                              "expect call autopilot getPitchMode 2\n"  // ALT HOLD
-                                              "expect call autopilot getRollMode 1\n"   // HDG SEL
-                                              "expect call autopilot getAtMode 6\n");   // MCP SPD
-        EXPECT_EQ(o.failures, 0) << o.out;
+    const auto flyCruiseResumed = [](const std::string& file, EachSecond& resumed) {
+        flyResumed("", file, 300,
+                   "expect call autopilot getApA 1\n"
+                   "expect call autopilot getPitchMode 2\n"  // ALT HOLD
+                   "expect call autopilot getRollMode 1\n"   // HDG SEL
+                   "expect call autopilot getAtMode 6\n",    // MCP SPD
+                   resumed);
     };
     {
         EachSecond resumed;
-        ASSERT_NO_FATAL_FAILURE(flyResumed(cruise, resumed));
+        ASSERT_NO_FATAL_FAILURE(flyCruiseResumed(cruise, resumed));
         ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
         const Apart w = worstApart(onward, resumed);
         EXPECT_LE(w.feet, 20) << "at " << w.feetAt << " s";
@@ -469,7 +477,7 @@ TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
             if (line.rfind("controls=", 0) != 0) older += line + "\n";
         ASSERT_NE(older.size(), cruise.size()) << "the flight carries its loops";
         EachSecond resumed;
-        ASSERT_NO_FATAL_FAILURE(flyResumed(older, resumed));
+        ASSERT_NO_FATAL_FAILURE(flyCruiseResumed(older, resumed));
         EXPECT_GT(worstApart(onward, resumed).feet, 20) << "the loops at rest: a dip the key is there to spare";
     }
 }
@@ -565,19 +573,15 @@ TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
         flight = bed.folder().read("go-around.flt");
         onward = flyOn(bed, 90);
     }
-    const auto flyResumed = [](const std::string& file, EachSecond& resumed) {
-        TestBed bed;
-        bed.folder().write("go-around.flt", file);
-        ASSERT_TRUE(runScenario(bed, std::string(GO_AROUND_WORLD) + "start\nload flight go-around.flt\n").ok);
-        resumed = flyOn(bed, 90);
-        const ScenarioOutcome o = runScenario(bed,
-                                              "expect call autopilot getPitchMode 3\n"  // ALT HOLD, captured
-                                              "expect flight altitude 2000 20\n");
-        EXPECT_EQ(o.failures, 0) << o.out;
+    const auto flyGoAroundResumed = [](const std::string& file, EachSecond& resumed) {
+        flyResumed(GO_AROUND_WORLD, file, 90,
+                   "expect call autopilot getPitchMode 3\n"  // ALT HOLD, captured
+                   "expect flight altitude 2000 20\n",
+                   resumed);
     };
     {
         EachSecond resumed;
-        ASSERT_NO_FATAL_FAILURE(flyResumed(flight, resumed));
+        ASSERT_NO_FATAL_FAILURE(flyGoAroundResumed(flight, resumed));
         ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
         const Apart w = worstApart(onward, resumed);
         EXPECT_LE(w.feet, 6) << "at " << w.feetAt << " s";
@@ -594,7 +598,7 @@ TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
         }
         ASSERT_NE(older.size(), flight.size()) << "the flight carries the go-around's capture";
         EachSecond resumed;
-        ASSERT_NO_FATAL_FAILURE(flyResumed(older, resumed));
+        ASSERT_NO_FATAL_FAILURE(flyGoAroundResumed(older, resumed));
         EXPECT_GT(worstApart(onward, resumed).feet, 15) << "the capture at rest: what the key's go-around part spares";
     }
 }
