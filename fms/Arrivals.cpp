@@ -35,9 +35,11 @@ std::string arrivalVia(const PerfData& p, std::int32_t procKind, const std::stri
 // route's leg at the STAR's first fix went with it: the STAR's leg took that
 // leg over, and gives it back when the STAR is rebuilt or dropped, so that it
 // joins there again or the route keeps its fix. The STAR legs from where
-// they were removed on are the new ones.
+// they were removed on are the new ones. Airborne the leg being flown may be
+// the STAR's first: it took the STAR's leg over, not the other way round, and
+// the next STAR leg took nothing over.
 void markStarJoin(FlightPlan& plan) {
-    for (int i = plan.approachSearchStart(); i < plan.legCount(); ++i) {
+    for (int i = std::max(plan.activeLegIndex, 0); i < plan.legCount(); ++i) {
         FlightPlanLeg& leg = plan.legs[i];
         if (leg.trmLeg.procKind != PROC_STAR || leg.isDiscontinuity()) continue;
         if (i > 0 && !plan.legs[i - 1].isDiscontinuity()) ProcedureLegBuilder::markRouteFix(leg);
@@ -61,6 +63,16 @@ void appendArrivalRows(ProcedureLegBuilder& builder, std::vector<TerminalLegReco
         previous = part;
         i = builder.buildRow(rows, i, via);
     }
+}
+
+// An approach transition, final approach or runway leg ahead of the leg flown.
+bool hasApproachPart(const FlightPlan& plan) {
+    for (int i = plan.approachSearchStart(); i < plan.legCount(); ++i) {
+        const std::int32_t part = plan.legs[i].trmLeg.procKind;
+        if (!plan.legs[i].isDiscontinuity() && (part == PROC_FINAL_APPROACH || part == PROC_APPROACH_TRANSITION))
+            return true;
+    }
+    return false;
 }
 
 // The last STAR leg of the plan from the active leg on; -1 when none stands.
@@ -247,12 +259,22 @@ void Fms::buildArrivalLegs() {
     arrival.destRwy = plan.destRwy;
     arrival.dest = plan.dest;
 
+    // The approach part goes when an approach or a runway is chosen, or a
+    // STAR that serves one runway only. Otherwise, with the lists loaded
+    // again, the approach or runway the route flies stands whole, its names
+    // kept: the STAR built again joins it, and nothing closes the STAR with
+    // a runway of its own.
+    const bool approachRebuilt =
+        p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected);
+    const bool standingApproach = !approachRebuilt && hasApproachPart(plan);
+
     // The runway the arrival ends on when no approach is chosen: the STAR's
     // only runway, else the runway the route already ends on.
     Waypoint endRunway;
     if (p.arrRunways.size() == 1 && !p.arrivalRunwaySelected && p.starSelected) {
         endRunway = p.arrRunways.front();
-    } else if (plan.destinationFound && plan.destinationLegIndex >= 0 && plan.destinationLegIndex < plan.legCount() &&
+    } else if (!standingApproach && plan.destinationFound && plan.destinationLegIndex >= 0 &&
+               plan.destinationLegIndex < plan.legCount() &&
                plan.legs[plan.destinationLegIndex].wpt.kind == WAYPOINT_RUNWAY) {
         endRunway = plan.legs[plan.destinationLegIndex].wpt;
     }
@@ -266,7 +288,7 @@ void Fms::buildArrivalLegs() {
     // The lists loaded again leave the STAR the route flies not chosen; it
     // stands whole, its name kept, while the approach or runway changes.
     const bool standingStar = !p.starSelected && !p.star.empty() && lastStarLeg(plan) >= 0;
-    if (p.iapSelected || p.arrivalRunwaySelected || (p.arrRunways.size() == 1 && p.starSelected)) {
+    if (approachRebuilt) {
         if (standingStar) returnStarFixesToStandingStar();
         index = std::min(index, plan.removeApproachLegs());
     }
@@ -283,11 +305,11 @@ void Fms::buildArrivalLegs() {
 
     if (!p.starSelected && !standingStar) p.star.clear();
     if (!p.starTransitionSelected && !standingStar) p.starTransition.clear();
-    if (!p.iapSelected) {
+    if (!p.iapSelected && !standingApproach) {
         p.iap.clear();
         p.iapFull.clear();
     }
-    if (!p.iapTransitionSelected) p.iapTransition.clear();
+    if (!p.iapTransitionSelected && !standingApproach) p.iapTransition.clear();
 
     ProcedureLegBuilder builder(*this, arrival, ProcedureLegBuilder::Kind::Arrival);
     if (!p.arrRunways.empty()) builder.arrivalRunway = p.arrRunways.front();
@@ -296,10 +318,19 @@ void Fms::buildArrivalLegs() {
 
     std::vector<TerminalLegRecord> rows;
     const Runway queried = p.iapSelected || p.arrivalRunwaySelected ? builder.arrivalRunway : Runway();
-    // A standing STAR is not built again: only the approach's rows.
-    const std::string star = p.starSelected ? p.star : std::string();
-    const std::string starTransition = p.starSelected ? p.starTransition : std::string();
-    getStarIapLegs(p.arrIcao, queried, star, starTransition, p.iap, p.iapFull, p.iapTransition, rows);
+    // A standing STAR is not built again: only the approach's rows; nor is
+    // a standing approach, nor a STAR chosen again while the aircraft flies
+    // the standing approach: it lies behind.
+    const int a = plan.activeLegIndex;
+    const bool onTheApproach = inFlight && standingApproach && a >= 0 && a < plan.legCount() &&
+                               (plan.legs[a].trmLeg.procKind == PROC_FINAL_APPROACH ||
+                                plan.legs[a].trmLeg.procKind == PROC_APPROACH_TRANSITION);
+    const std::string star = p.starSelected && !onTheApproach ? p.star : std::string();
+    const std::string starTransition = p.starSelected && !onTheApproach ? p.starTransition : std::string();
+    const std::string iap = p.iapSelected ? p.iap : std::string();
+    const std::string iapFull = p.iapSelected ? p.iapFull : std::string();
+    const std::string iapTransition = p.iapSelected ? p.iapTransition : std::string();
+    getStarIapLegs(p.arrIcao, queried, star, starTransition, iap, iapFull, iapTransition, rows);
     appendArrivalRows(builder, rows, p);
     // An approach ends on its runway also when its missed-approach point
     // stands there and no missed approach follows.
@@ -330,8 +361,9 @@ void Fms::buildArrivalLegs() {
     plan.recomputationSuspended = suspended;
     // The leg being flown is never given up for the procedure's leg to the
     // same fix, which would be laid from the fix before, where the aircraft
-    // is not.
-    plan.keepActiveLegBeforeSameFix();
+    // is not; the arrival built right after it joins it there.
+    const bool builtAfterFlown = index == plan.activeLegIndex + 1;
+    plan.keepActiveLegBeforeSameFix(builtAfterFlown ? index + arrival.legCount() : -1);
     plan.joinRouteToArrival();
     plan.normalizeDiscontinuities();
     if (p.starSelected) markStarJoin(plan);

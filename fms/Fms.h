@@ -737,6 +737,7 @@ private:
     void vnavClimbStep(VnavTick& t);
     void vnavCruiseStep(VnavTick& t);
     void vnavSpeedDescent(VnavTick& t);
+    void vnavPathDescentAvailability(VnavTick& t);
     void vnavPathDescentPhase(VnavTick& t, std::int32_t target);
     void vnavEndMessages(VnavTick& t);
     // The altitude of a "T/D-" point's name (fms/VnavDescentPath.cpp).

@@ -215,7 +215,12 @@ bool ProcedureLegBuilder::buildFix(std::vector<TerminalLegRecord>& rows, std::si
         if (gcDistance(from.latitude, from.longitude, fix.latitude, fix.longitude) < INITIAL_FIX_MIN_DISTANCE)
             return false;
     }
-    if ((row.legType == LEG_IF || row.legType == LEG_TF) && index > 0 && fix == start) return false;
+    if ((row.legType == LEG_IF || row.legType == LEG_TF) && index > 0 && fix == start) {
+        // A STAR's common part begins at its transition's last fix: that leg
+        // takes the constraints the common part gives the fix.
+        if (arrival()) takeRepeatedFixConstraints(row, index - 1);
+        return false;
+    }
     const bool missedApproachPoint = arrival() && row.altitudeText == "MAP";
     if (missedApproachPoint && !arrivalRunway.ident.empty() && samePosition(fix, arrivalRunway)) return false;
 
@@ -445,18 +450,7 @@ void ProcedureLegBuilder::receiveRow(const TerminalLegRecord& row, int index, co
     leg.trmLeg = row;
     leg.setVia(via);
     const bool missedApproachPoint = arrival() && row.altitudeText == "MAP";
-    if (!row.altitudeText.empty() && !missedApproachPoint) {
-        VnavRecord& vnav = leg.vnav;
-        bool parsed = fms_.parser.parseAtAltitudeEntry(row.altitudeText, vnav);
-        std::int32_t altitude = 0, kind = ALTITUDE_NONE;
-        if (!parsed && fms_.parser.parseAltitudeConstraint(row.altitudeText, altitude, kind)) {
-            vnav.altitude = altitude;
-            vnav.altitudeType = kind;
-            vnav.altitudeValid = 1;
-            parsed = true;
-        }
-        if (parsed) vnav.altitudePhase = arrival() ? ALTITUDE_PHASE_DESCENT : ALTITUDE_PHASE_CLIMB;
-    }
+    if (!missedApproachPoint) parseRowAltitude(row, leg.vnav);
     if (missedApproachPoint) appendRunwayLeg(arrivalRunway);
     if (row.verticalAngle > 0.0f) {
         float angle = row.verticalAngle;
@@ -470,6 +464,26 @@ void ProcedureLegBuilder::receiveRow(const TerminalLegRecord& row, int index, co
         leg.vnav.angleEntered = arrival() && angle >= MINIMUM_GLIDE_PATH;
     }
     if (arrival() && row.procKind == PROC_FINAL_APPROACH) setSpeed(leg, FINAL_APPROACH_SPEED);
+}
+
+void ProcedureLegBuilder::parseRowAltitude(const TerminalLegRecord& row, VnavRecord& vnav) const {
+    if (row.altitudeText.empty()) return;
+    bool parsed = fms_.parser.parseAtAltitudeEntry(row.altitudeText, vnav);
+    std::int32_t altitude = 0, kind = ALTITUDE_NONE;
+    if (!parsed && fms_.parser.parseAltitudeConstraint(row.altitudeText, altitude, kind)) {
+        vnav.altitude = altitude;
+        vnav.altitudeType = kind;
+        vnav.altitudeValid = 1;
+        parsed = true;
+    }
+    if (parsed) vnav.altitudePhase = arrival() ? ALTITUDE_PHASE_DESCENT : ALTITUDE_PHASE_CLIMB;
+}
+
+void ProcedureLegBuilder::takeRepeatedFixConstraints(const TerminalLegRecord& row, int index) {
+    if (index < 0 || index >= plan_.legCount() || row.altitudeText == "MAP") return;
+    FlightPlanLeg& leg = plan_.legs[index];
+    if (!leg.vnav.altitudeValid) parseRowAltitude(row, leg.vnav);
+    if (leg.trmLeg.speedLimit <= 0) leg.trmLeg.speedLimit = row.speedLimit;
 }
 
 void ProcedureLegBuilder::completeIntercept(const std::vector<TerminalLegRecord>& rows, std::size_t i, int index) {

@@ -109,6 +109,12 @@ private:
     PilotPoint makePoint(const std::string& ident, std::int32_t ppType, double latitude, double longitude) const;
     // The leg at the index takes the row: its data, via, constraints and path angle.
     void receiveRow(const TerminalLegRecord& row, int index, const std::string& via);
+    // The row's altitude text as the leg's constraint, when it reads as one.
+    void parseRowAltitude(const TerminalLegRecord& row, VnavRecord& vnav) const;
+    // An arrival row that repeats the fix of the leg at the index adds no
+    // leg; that leg takes its altitude constraint and speed limit where it
+    // has none of its own.
+    void takeRepeatedFixConstraints(const TerminalLegRecord& row, int index);
     // A course-to-intercept point built for the previous row moves to where
     // that course meets this row's inbound course.
     void completeIntercept(const std::vector<TerminalLegRecord>& rows, std::size_t i, int index);

@@ -287,6 +287,22 @@ void Fms::vnavCruiseStep(VnavTick& t) {
     if (t.active && pauseAtTod && !todPauseDone && nmBeforeTod >= d) vnavPauseAtTod();
 }
 
+// A route changed in the descent so that no first descent leg follows the
+// leg flown (a discontinuity right after it) leaves no path to fly: the
+// crew is told, as before the top of descent, and the message goes when a
+// path can be laid again.
+void Fms::vnavPathDescentAvailability(VnavTick& t) {
+    PerfData& p = *t.p;
+    const FlightPlan& plan = *t.plan;
+    if (!p.pathDesNotAvailableShown && p.pathDescentSelected && !plan.descentStartFound) {
+        postMessage(MSG_PATH_DES_NA, MESSAGE_ALERT);
+        p.pathDesNotAvailableShown = 1;
+    } else if (p.pathDesNotAvailableShown && plan.descentStartFound) {
+        dropMessage(MSG_PATH_DES_NA);
+        p.pathDesNotAvailableShown = 0;
+    }
+}
+
 void Fms::vnavSpeedDescent(VnavTick& t) {
     VnavPath& r = *t.r;
     const PerfData& p = *t.p;
@@ -440,6 +456,7 @@ void Fms::updateVnav(bool modified) {
     if (p.cruisePhase) {
         r.requiredVerticalSpeed = 0;
         if (t.active && p.descentPhase && pauseAtTod && !todPauseDone) vnavPauseAtTod();
+        if (t.active && p.descentPhase) vnavPathDescentAvailability(t);
         if (p.pathDescentInEffect && p.descentPhase && !fpl.descentStartFound) {
             p.pathDescentInEffect = 0;
             return;

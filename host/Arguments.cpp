@@ -8,12 +8,12 @@
 namespace host {
 
 double parseReal(const std::string& text) {
-    errno = 0;
     char* end = nullptr;
     const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size()) throw std::invalid_argument("not a number: '" + text + "'");
-    if (errno == ERANGE || !std::isfinite(v))
-        throw std::invalid_argument("'" + text + "' is not a finite number");
+    // Too large overflows to infinity; too small underflows to a finite
+    // number, a value a saved flight may hold (a rate decayed to nothing).
+    if (!std::isfinite(v)) throw std::invalid_argument("'" + text + "' is not a finite number");
     return v;
 }
 

@@ -154,11 +154,14 @@ public:
     int removeApproachLegs();
     int removeStarLegs();
     void joinSidToRoute();
-    // In flight, a procedure whose first fix is the active leg's joins the
-    // route at the leg being flown: the procedure's leg to that fix (and a
-    // discontinuity before it) goes, and the active leg takes its procedure
-    // part, via and constraints. True when it did.
-    bool keepActiveLegBeforeSameFix();
+    // In flight, a procedure that reaches the active leg's fix joins the
+    // route at the leg being flown: the procedure's leg to that fix goes,
+    // with the discontinuity and the legs before it, which lie behind, and
+    // the active leg takes its procedure part, via and constraints. The fix
+    // is looked for in the next leg, in the one after a discontinuity, and,
+    // when the legs after the active leg up to `builtEnd` are the procedure
+    // just built, among those up to its runway. True when it joined.
+    bool keepActiveLegBeforeSameFix(int builtEnd = -1);
     void joinRouteToArrival();
 
     // Geometry of the legs (entries are positions in the geometry list).

@@ -249,16 +249,35 @@ bool FlightPlan::deleteLeg(int index) {
     return true;
 }
 
+namespace {
+
+// Of two legs to one fix the later stays; it keeps the altitude constraint
+// of the one that goes when it has none of its own (a STAR's fix met by a
+// missed approach's direct leg), so that no constraint the procedures give
+// the fix is lost.
+void keepAltitudeConstraint(const FlightPlanLeg& gone, FlightPlanLeg& kept) {
+    if (kept.vnav.altitudeValid || !gone.vnav.altitudeValid || gone.isDiscontinuity() || kept.isHold()) return;
+    kept.vnav.altitude = gone.vnav.altitude;
+    kept.vnav.secondAltitude = gone.vnav.secondAltitude;
+    kept.vnav.altitudeType = gone.vnav.altitudeType;
+    kept.vnav.altitudePhase = gone.vnav.altitudePhase;
+    kept.vnav.altitudeValid = 1;
+}
+
+}  // namespace
+
 void FlightPlan::normalizeDiscontinuities() {
     if (recomputationSuspended || procedureBuilding) return;
     for (int i = 0; i + 1 < legCount(); ++i) {
         if (legs[i].sameFixAs(legs[i + 1])) {
+            keepAltitudeConstraint(legs[i], legs[i + 1]);
             eraseLegs(i, i + 1);
             break;
         }
     }
     for (int i = 0; i + 2 < legCount(); ++i) {
         if (samePosition(legs[i].wpt, legs[i + 2].wpt) && !legs[i + 1].isRegularLeg()) {
+            keepAltitudeConstraint(legs[i], legs[i + 2]);
             eraseLegs(i, i + 2);
             break;
         }
@@ -385,6 +404,12 @@ int FlightPlan::removeStarLegs() {
             if (first < 0) first = i;
             last = i;
         } else if (first < 0 && isApproachPartLeg(legs[i])) {
+            // No STAR before the approach: the STAR goes in before it. An
+            // approach's own leg stays, with the rest of its approach; the
+            // route's own runway or destination goes, for the arrival to end
+            // on it again.
+            const std::int32_t part = legs[i].trmLeg.procKind;
+            if (part >= PROC_FINAL_APPROACH || legs[i].viaText == "MISSED APPRCH") return i;
             eraseLegs(i, i + 1);
             recomputeGeometry();
             return i;
@@ -411,27 +436,53 @@ void FlightPlan::joinSidToRoute() {
     if (!legs.empty() && legs.back().isDiscontinuity() && legs.back().trmLeg.procKind == PROC_SID) legs.pop_back();
 }
 
-bool FlightPlan::keepActiveLegBeforeSameFix() {
+bool FlightPlan::keepActiveLegBeforeSameFix(int builtEnd) {
     const int a = activeLegIndex;
-    if (!planServices().inFlight() || a < 0 || a + 1 >= legCount() || !legs[a].isRegularLeg()) return false;
-    // The same fix next, or after one leg that is no leg of its own (a
-    // discontinuity): the two cases the clean-up would settle by dropping
-    // the first, the leg flown.
-    int same = -1;
-    if (legs[a].matchesFix(legs[a + 1])) same = a + 1;
-    else if (a + 2 < legCount() && !legs[a + 1].isRegularLeg() && samePosition(legs[a].wpt, legs[a + 2].wpt))
-        same = a + 2;
-    if (same < 0 || !legs[same].isRegularLeg()) return false;
-    // The leg flown keeps its path from where the aircraft is; it now belongs
-    // to the procedure, with the procedure's constraints at the fix (a hold
-    // keeps its own altitude and speed).
-    FlightPlanLeg& flown = legs[a];
-    const FlightPlanLeg& built = legs[same];
-    flown.trmLeg.procKind = built.trmLeg.procKind;
-    flown.viaText = built.viaText;
-    if (!flown.isHold()) flown.vnav = built.vnav;
-    eraseLegs(a + 1, same + 1);
-    return true;
+    if (!planServices().inFlight() || a < 0 || !legs[a].isRegularLeg()) return false;
+    auto approachLeg = [](const FlightPlanLeg& leg) {
+        return leg.trmLeg.procKind == PROC_FINAL_APPROACH || leg.trmLeg.procKind == PROC_APPROACH_TRANSITION;
+    };
+    bool approachBuilt = false;
+    for (int i = a + 1; i < std::min(builtEnd, legCount()); ++i) approachBuilt = approachBuilt || approachLeg(legs[i]);
+    // Once more after each join: the approach may meet the STAR just joined
+    // at the same fix.
+    bool joined = false;
+    for (;;) {
+        if (a + 1 >= legCount()) return joined;
+        // The same fix next, or after one leg that is no leg of its own (a
+        // discontinuity): the two cases the clean-up would settle by dropping
+        // the first, the leg flown.
+        int same = -1;
+        if (legs[a].matchesFix(legs[a + 1])) same = a + 1;
+        else if (a + 2 < legCount() && !legs[a + 1].isRegularLeg() && samePosition(legs[a].wpt, legs[a + 2].wpt))
+            same = a + 2;
+        // Further into the procedure just built (a STAR built again, its
+        // transition, an approach transition from the fix flown to): its legs
+        // before the fix are behind the aircraft. Its runway and missed
+        // approach are not where the route meets it.
+        for (int i = a + 1; same < 0 && i < std::min(builtEnd, legCount()); ++i) {
+            const FlightPlanLeg& leg = legs[i];
+            if (leg.wpt.kind == WAYPOINT_RUNWAY || leg.trmLeg.procKind == PROC_MISSED_APPROACH) break;
+            if (leg.isRegularLeg() && legs[a].matchesFix(leg)) same = i;
+        }
+        if (same < 0 || !legs[same].isRegularLeg()) return joined;
+        // The leg flown keeps its path from where the aircraft is; it now
+        // belongs to the procedure, with the procedure's constraints at the
+        // fix (a hold keeps its own altitude and speed). An approach leg
+        // flown to a STAR's last fix stays the approach's where that approach
+        // stands (a STAR built alone), as the route keeps the approach's leg
+        // where the two meet.
+        FlightPlanLeg& flown = legs[a];
+        const FlightPlanLeg& built = legs[same];
+        if (!(built.trmLeg.procKind == PROC_STAR && approachLeg(flown) && !approachBuilt)) {
+            flown.trmLeg.procKind = built.trmLeg.procKind;
+            flown.viaText = built.viaText;
+            if (!flown.isHold()) flown.vnav = built.vnav;
+        }
+        eraseLegs(a + 1, same + 1);
+        builtEnd -= same - a;
+        joined = true;
+    }
 }
 
 void FlightPlan::joinRouteToArrival() {

@@ -74,16 +74,12 @@ public:
                          b.sim().useFolderDatabase();
                      }),
           fms(*aircraft->fms()) {
-        char zfw[32];
-        std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
-        char mcp[96];
-        std::snprintf(mcp, sizeof mcp, "call autopilot adjustAltitude %d\ncall autopilot adjustIas %d\n",
-                      start.mcpFeet - int(ap->mcpAltitude), int(start.knots - ap->mcpIas));
         cdu("wind 330 12\n"
             "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
             "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-            perfInitKeys(start.cruise, 45, zfw) + "cdu key LEGS\nrun 0.2\ncdu type " +
-            std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + mcp + start.crewFirst +
+            perfInitKeysForWeightFlown(aircraft, start.cruise) + "cdu key LEGS\nrun 0.2\ncdu type " +
+            std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
+            mcpTurnedTo(*ap, start.mcpFeet, start.knots) + start.crewFirst +
             "call autopilot pressLnav\nrun 0.05\ncall autopilot pressVnav\nrun 1\n"
             "expect call autopilot getRollMode 3\nexpect call autopilot getPitchMode 6\n");
         EXPECT_EQ(activeIdent(), to.ident);

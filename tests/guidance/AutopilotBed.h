@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -95,6 +96,15 @@ public:
     Aircraft* aircraft = nullptr;
     Autopilot* ap = nullptr;
 };
+
+// Scenario lines that turn the MCP's altitude and speed knobs from where
+// they stand to these.
+inline std::string mcpTurnedTo(const Autopilot& ap, int feet, double knots) {
+    char lines[96];
+    std::snprintf(lines, sizeof lines, "call autopilot adjustAltitude %d\ncall autopilot adjustIas %d\n",
+                  feet - int(ap.mcpAltitude), int(knots - ap.mcpIas));
+    return lines;
+}
 
 // Runs the bed 50 ms a frame until done() or the time is up, calling each()
 // after every frame; the seconds run.

@@ -107,6 +107,15 @@ TEST(Scenario, ArgumentsOutOfTheirRangeAreErrorsNamingTheLine) {
 
 // One scenario for the three builds: a line for other builds is skipped, and
 // the command of a line that runs sees its own words (the bed is a 734).
+// A number below the smallest normal double, as a saved flight writes a
+// rate decayed to nothing, reads as the tiny finite number it is.
+TEST(Scenario, ANumberTooSmallToBeNormalIsRead) {
+    TestBed bed;
+    const ScenarioOutcome o = runScenario(bed, "set named X -3.5e-323\nexpect named X 0 1e-300\n");
+    EXPECT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+}
+
 TEST(Scenario, VariantLinesRunOnlyOnTheBuildsTheyName) {
     {
         TestBed bed;

@@ -391,7 +391,13 @@ TEST_F(EditTest, RemoveApproachAndStarLegs) {
     route("ABCDE");
     plan.legs[1].viaText = "MISSED APPRCH";
     plan.legs[3].trmLeg.procKind = PROC_STAR;
-    EXPECT_EQ(plan.removeStarLegs(), 1) << "an approach leg before any STAR leg goes alone";
+    EXPECT_EQ(plan.removeStarLegs(), 1) << "an approach leg before any STAR leg: the STAR goes in before it";
+    EXPECT_EQ(idents(plan), "A B C D E") << "the approach stays whole";
+
+    route("ABCDE");
+    plan.legs[1].wpt.kind = WAYPOINT_RUNWAY;
+    plan.legs[3].trmLeg.procKind = PROC_STAR;
+    EXPECT_EQ(plan.removeStarLegs(), 1) << "the route's own runway before any STAR leg goes alone";
     EXPECT_EQ(idents(plan), "A C D E");
 
     route("ABC");

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
 #include "fms/Fms.h"
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
+#include "tests/support/ScenarioRun.h"
 
 // What a crew enters on PERF INIT.
 struct PerfInitEntry {
@@ -28,6 +30,15 @@ inline void completePerfInit(Aircraft* aircraft, const PerfInitEntry& entry = {}
         data->cruiseAltitude = entry.cruiseAltitude;
         data->referenceGrossWeight = weight;
     }
+}
+
+// PERF INIT's keys as the flight tests' crews type them, with the zero-fuel
+// weight that makes the FMS's gross weight (the tanks plus it) the air
+// data's.
+inline std::string perfInitKeysForWeightFlown(const Aircraft* aircraft, const std::string& cruise) {
+    char zfw[32];
+    std::snprintf(zfw, sizeof zfw, "%.1f", (grossWeight(aircraft) - fuelOnBoardLb(aircraft)) / 1000.0);
+    return perfInitKeys(cruise, 45, zfw);
 }
 
 // The CDU's message list holds the text.
