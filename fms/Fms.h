@@ -217,6 +217,7 @@ public:
     void drawSelOat(int row);
     void drawTakeoffN1(int row, bool right);
     bool enterSelOat();
+    bool storeSelOat();  // the entry alone, without its effect on the speeds
 
     // ---- Performance pages -----------------------------------------------
     // Their shared rules (fms/PerfPageRules.cpp). The record and path shown,

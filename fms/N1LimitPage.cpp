@@ -82,6 +82,22 @@ void Fms::drawTakeoffN1(int row, bool right) {
 
 bool Fms::enterSelOat() {
     ThrustLimits& t = thrustLimits;
+    const bool assumedBefore = t.assumedTemperatureEntered != 0;
+    const double assumedTemperatureBefore = t.assumedTemperature;
+    const bool entered = storeSelOat();
+    // The speeds belong to the thrust flown: an assumed temperature entered,
+    // changed or deleted takes the selected ones away and the FMC's are
+    // computed again for it, as a derate's change does.
+    if (assumedBefore != (t.assumedTemperatureEntered != 0) ||
+        (assumedBefore && assumedTemperatureBefore != t.assumedTemperature)) {
+        deleteTakeoffSpeeds();
+        computeTakeoffSpeeds();
+    }
+    return entered;
+}
+
+bool Fms::storeSelOat() {
+    ThrustLimits& t = thrustLimits;
     if (isScratchpadDelete()) {
         t.assumedTemperatureEntered = t.oatEntered = 0;
         scratchpad.clear();

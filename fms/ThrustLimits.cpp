@@ -140,11 +140,13 @@ N1Limits ThrustLimits::takeoffN1(const ThrustInputs& in) const {
     const float bleed = TAKEOFF_CORRECTIONS.sum(in);
     N1Limits n1;
     n1.full = lookup(takeoffTable, in.altitude, temperature) + bleed;
+    // The derate's rating (the engine's own without one); an assumed
+    // temperature reduces from it. Reduced from the full rating instead, TO-2
+    // with an assumed temperature gave more thrust than TO-2 alone.
+    n1.selected = std::min(lookup(takeoffDerateTable, in.altitude, temperature) + bleed, n1.full);
     if (assumedTemperatureEntered) {
         const double above = clampBetween(0.0, ASSUMED_RANGE, assumedTemperature - temperature);
-        n1.selected = n1.full - float(ASSUMED_REDUCTION * above / ASSUMED_RANGE);
-    } else {
-        n1.selected = std::min(lookup(takeoffDerateTable, in.altitude, temperature) + bleed, n1.full);
+        n1.selected -= float(ASSUMED_REDUCTION * above / ASSUMED_RANGE);
     }
     return n1;
 }

@@ -31,6 +31,7 @@ constexpr double TOD_WARNING_DISTANCE = 5.0;  // NM
 constexpr double UNACHIEVABLE_ANGLE = 7.1;    // degrees
 constexpr double ACHIEVABLE_ANGLE = 6.9;
 constexpr double UNACHIEVABLE_MIN_DISTANCE = 1.0;  // NM
+constexpr double REGAIN_AGAIN_NM = 1.0;  // the constraint this much farther than the path regained: achievable again
 constexpr double LEVEL_OFF_MINIMUM = 150.0;  // ft: the autopilot's capture range is never less
 constexpr double MCP_WELL_ABOVE = 250.0;     // ft above the MCP altitude: on the approach, captured in any mode
 
@@ -392,11 +393,21 @@ void Fms::vnavEndMessages(VnavTick& t) {
         dropMessage(MSG_DRAG_REQUIRED);
     }
     if (p.descentPhase && t.plan->descentStartFound) {
-        if (!p.desPathUnachievableShown && r.requiredPathAngle > UNACHIEVABLE_ANGLE &&
+        // Far above the path, the path law regains it only so fast: where
+        // the next constraint comes first, that is said as well. Told by the
+        // angle alone, a late descent 3000 ft high crossed SOVIL's ceiling
+        // without a word.
+        const Autopilot* ap = g_aircraft ? g_aircraft->autopilot() : nullptr;
+        const double regainNm =
+            ap && r.phase == 6 ? ap->pathRegainNm(r.verticalDeviation, gpsGroundSpeed(g_aircraft), r.pathAngle) : 0;
+        const bool beforeRegain = regainNm > 0 && r.constraintDistance < regainNm;
+        const bool wellAfterRegain = regainNm == 0 || r.constraintDistance > regainNm + REGAIN_AGAIN_NM;
+        if (!p.desPathUnachievableShown && (r.requiredPathAngle > UNACHIEVABLE_ANGLE || beforeRegain) &&
             r.constraintDistance > UNACHIEVABLE_MIN_DISTANCE) {
             postMessage(MSG_DES_PATH_UNACHIEVABLE, MESSAGE_ADVISORY);
             p.desPathUnachievableShown = 1;
-        } else if (r.requiredPathAngle < ACHIEVABLE_ANGLE || r.constraintDistance <= UNACHIEVABLE_MIN_DISTANCE) {
+        } else if ((r.requiredPathAngle < ACHIEVABLE_ANGLE && wellAfterRegain) ||
+                   r.constraintDistance <= UNACHIEVABLE_MIN_DISTANCE) {
             p.desPathUnachievableShown = 0;
             dropMessage(MSG_DES_PATH_UNACHIEVABLE);
         }

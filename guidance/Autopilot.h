@@ -188,6 +188,11 @@ public:
     void checkGlideSlopeCapture();
     void cancelVerticalSpeed();
     bool isAltitudeWithinCapture(float altitude);  // also asked by the FMS's VNAV
+    // How far along the path, NM, VNAV's path law takes to regain it from
+    // this far above it (ft) at a ground speed (kt) along a path angle
+    // (degrees), idle holding the speed; 0 within its margin. Asked by the
+    // FMS's VNAV for DES PATH UNACHIEVABLE.
+    double pathRegainNm(double aboveFt, double groundSpeedKt, double pathAngleDeg) const;
     // How fast the V/S law pitches the nose over into a descent, degrees a
     // second: its integral step on the largest change of rate it asks for, at
     // the descent's share of the gain for the present altitude; 0 without an
@@ -195,6 +200,13 @@ public:
     double descentPitchRate() const;
     // The share of the V/S law's gain in a descent of 1000 fpm or more.
     static constexpr double VS_DESCENT_GAIN_SHARE = 0.5;
+    // On the glide slope the V/S law flies this many times its gain, never
+    // the descent's share: the beam's correction tightens as the beam
+    // narrows, and the law must follow the attitude and speed of a landing
+    // configuration selected on it. At its plain gain (halved below -1000
+    // fpm) it lagged by 500 fpm for 20 s after flaps 30 at 1300 ft: 1.24 dot
+    // low, then 2.5 dots high at the flare.
+    static constexpr double GS_VS_GAIN_SHARE = 3.0;
     void stabiliserTrimStep(float amount);          // one step of the stabiliser, a fraction of full travel
 
     // Speed on pitch: level change, VNAV, TO/GA and the go-arounds.
@@ -354,6 +366,10 @@ public:
     void restoreControls(const AutopilotControlRecord& record);
 
 private:
+    // The go-around's attitude phases: the pitch bars, nose up negative.
+    static constexpr float GO_AROUND_PITCH = -15.0f;
+    static constexpr float GO_AROUND_ENGINE_OUT_PITCH = -13.0f;
+
     // Held by every operation for its whole run.
     [[nodiscard]] std::lock_guard<std::recursive_mutex> locked() { return std::lock_guard<std::recursive_mutex>(mcpLock); }
     std::int32_t now() const;
@@ -363,11 +379,19 @@ private:
     bool anyFdOn() const { return fd1On || fd2On; }
     bool guidanceAvailable() const { return cmdEngaged() || anyFdOn(); }
     bool approachLocked() const { return pitchMode == PITCH_GS && rollMode == ROLL_VOR_LOC; }
+    // The elevator is flown: in the air, or on the wheels at go-around or
+    // climb thrust, a go-around's touch of the runway (not a landing).
+    bool elevatorFlown() const { return !onGround || atMode == AT_GA || atMode == AT_N1; }
     bool climbing() const { return altitude < mcpAltitude; }
     bool descending() const { return altitude > mcpAltitude; }
     bool sideIsMaster(int side) const;
     void setChannel(int channel, std::int32_t state);
+    // The pitch, less the speed brake's share of it: what the pitch laws'
+    // controllers are reset to.
     float presentPitchLimited() const;
+    // The nose-up the speed brake's spoilers take to hold the lift they
+    // spoil, degrees (nose up negative): the pitch laws add it to their own.
+    float speedBrakePitch() const;
     float commandLimited(float x) const;
     float presentBankLimited() const;
     void resetPitchControllerToElevator();
@@ -387,11 +411,17 @@ private:
     void overspeedCheck();
     void flyDecelerationSegment(const PerfGuidanceValues& perf);
     double decelerationSegmentRate(const PerfGuidanceValues& perf) const;
-    double pathRate(const VnavPathValues& path);
+    double pathRate(const VnavPathValues& path, double targetSpeed);
+    double steepeningOpen(const VnavPathValues& path, double targetSpeed) const;
+    bool aboveThePath(const VnavPathValues& path) const;
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
     void setGoAroundSpeed();
+    float goAroundFloor(float v) const;
+    double speedOnPitchFloor(bool climb) const;
+    bool goAroundClimb() const;
+    bool goAroundPitchUp();
     void handGoAroundToCapture(int oldPitchMode);
     void updateGoAroundCapture();
     bool flysGoAroundCapture(const VnavPathValues& path) const;

@@ -17,7 +17,7 @@ void Autopilot::setAtMode(int mode) {
             break;
         case AT_N1:
             // The climb thrust: climbing in level change, the takeoff, or the VNAV climb.
-            if ((climbing() && pitchMode == PITCH_LVL_CHG) || pitchMode == PITCH_TOGA ||
+            if (((climbing() || goAroundClimb()) && pitchMode == PITCH_LVL_CHG) || pitchMode == PITCH_TOGA ||
                 (pitchMode == PITCH_VNAV && fmsVnavPhase(aircraft) == VNAV_CLIMB)) {
                 n1Controller1.reset(thrustLever(aircraft, 1));
                 n1Controller2.reset(thrustLever(aircraft, 2));

@@ -23,7 +23,9 @@ void Autopilot::updateAutothrottle() {
     n1Predictor1.update(frameSeconds, engineN1(aircraft, 1));
     n1Predictor2.update(frameSeconds, engineN1(aircraft, 2));
 
-    if (atArmed && onGround && touchdownLatch && elapsedMs(now(), touchdownTime) >= 2000) {
+    // A touch at go-around or climb thrust is a go-around's, not a landing.
+    if (atArmed && onGround && touchdownLatch && elapsedMs(now(), touchdownTime) >= 2000 && atMode != AT_GA &&
+        atMode != AT_N1) {
         toggleAtArm();
         touchdownLatch = false;
     }
@@ -133,6 +135,12 @@ void Autopilot::flySpeedOnThrust(float target) {
         }
     }
 
+    // The loops' gains are set for two engines' thrust. On one engine each
+    // lever moves half the thrust, and the speed sagged 8 kt level at 170 kt
+    // as the engine failed and 7 kt in the turn after a go-around's level-off
+    // before the live engine's thrust came up: its loop takes both shares,
+    // level too.
+    const double engineShare = isEngineBurning(aircraft, 1) && isEngineBurning(aircraft, 2) ? 1.0 : 2.0;
     for (int engine = 1; engine <= 2; ++engine) {
         if (engine == 1 ? n1Loop1Engaged : n1Loop2Engaged) {
             flyN1Engine(engine, n1Limit);
@@ -145,7 +153,8 @@ void Autopilot::flySpeedOnThrust(float target) {
         controller.output = lever;
         controller.previousOutput = lever;
         const double gain = controller.kp;
-        if (level) controller.kp *= 0.6;
+        controller.kp *= engineShare;
+        if (level && engineShare == 1) controller.kp *= 0.6;
         controller.update(frameSeconds, p - v, a, 1, 1);
         controller.kp = gain;
         setThrustLever(aircraft, engine, float(controller.output));

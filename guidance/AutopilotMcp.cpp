@@ -107,6 +107,8 @@ void Autopilot::setMcpAltitude(int feet) {
     // Sent and handed to the FMS also when unchanged.
     sendSimKeyEvent(EVENT_AP_ALTITUDE_SET, std::uint32_t(feet));
     fmsPushScratchpadNumber(aircraft, feet);
+    // A go-around's level change climbs until the MCP altitude is set anew.
+    if (float(feet) != mcpAltitude) togaFlag3 = false;
     mcpAltitude = float(feet);
     mcpAltitudeChangeTime = now();
 }

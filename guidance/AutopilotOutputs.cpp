@@ -37,9 +37,20 @@ void sendControl(const Aircraft* aircraft, std::uint32_t offset, std::uint32_t e
 
 int toControl(double fraction) { return truncateToInt32(fraction * CONTROL_FULL_SCALE); }
 
+// The flight spoilers take about a tenth of the lift coefficient at a given
+// angle of attack: some 1.2 degrees more of it, and of pitch, hold the flight
+// path with the speed brake out, added as the spoilers move. Found by the
+// laws' own loops, the lift was found late, through a sink when the speed
+// brake came out and a climb when it went in.
+constexpr double SPEED_BRAKE_PITCH_DEG = 1.2;
+
 }  // namespace
 
-float Autopilot::presentPitchLimited() const { return float(clampBetween(pitchUpLimit, pitchDownLimit, pitch)); }
+float Autopilot::speedBrakePitch() const { return float(-SPEED_BRAKE_PITCH_DEG * flightSpoilersUp(aircraft)); }
+
+float Autopilot::presentPitchLimited() const {
+    return float(clampBetween(pitchUpLimit, pitchDownLimit, pitch - speedBrakePitch()));
+}
 
 float Autopilot::commandLimited(float x) const {
     // Nose up (negative) no further than the angle-of-attack margin allows.

@@ -85,6 +85,9 @@ void Autopilot::setPitchMode(int mode) {
             if (pitchMode != PITCH_NONE && pitchMode != PITCH_VS && pitchMode != PITCH_LVL_CHG &&
                 pitchMode != PITCH_VNAV && !(pitchMode >= PITCH_GO_AROUND_CMD && pitchMode <= PITCH_GO_AROUND_ENGINE_OUT))
                 break;
+            // Asked by the FMS's MCP altitude rule too: the go-around's
+            // pitch-up keeps its hold (checkAltitudeCapture).
+            if (goAroundPitchUp() && !(mcpAltitude > altitude && irs1VerticalSpeed(aircraft) > 0)) break;
             targetAltitude = mcpAltitude;
             altAcqController.integral = 0;
             vsRateController.integral = 0;
@@ -189,6 +192,7 @@ void Autopilot::setPitchMode(int mode) {
             lvlChgAccController.integral = 0;
             goAroundTrack = gpsTrueTrack(aircraft);
             togaFlag1 = togaFlag2 = false;
+            togaSpeedTarget = goAroundFloor(airspeed);
             // LNAV stays; anything else holds the track.
             if (rollMode != ROLL_LNAV) {
                 headingController.integral = 0;
@@ -208,6 +212,7 @@ void Autopilot::setPitchMode(int mode) {
 
     if (pitchMode != old) {
         pitchModeChangeTime = now();
+        togaFlag3 = false;
         lvlChgCasPredictor.lastInput = indicatedAirspeed(aircraft);
         vsPredictor.lastInput = irs1VerticalSpeed(aircraft);
         handGoAroundToCapture(old);

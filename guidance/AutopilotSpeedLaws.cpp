@@ -10,6 +10,7 @@
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
+#include "module/SystemQueriesPfd.h"
 #include "nav/FlightPlan.h"
 
 namespace {
@@ -23,10 +24,29 @@ double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
 // this, fpm per foot: a 12 s time constant, about critically damped with the
 // V/S law's answer to a change of a few hundred fpm (some 3 s).
 constexpr double PATH_DEVIATION_GAIN = 5.0;
-// Nor does it steepen the descent by more than this share of the path's own
-// rate: a deviation left at a constraint or a change of the path's angle is
-// closed without a dive that outruns the speed.
-constexpr double PATH_STEEPENING_SHARE = 0.3;
+// Nor, within the margin of the path, does it steepen the descent by more
+// than this share of the path's own rate: a deviation left at a constraint or
+// a change of the path's angle is closed without a dive that outruns the
+// speed. At 0.3 the V/S law's lag took it to 1.4 times the path's rate 300 ft
+// above the path.
+constexpr double PATH_STEEPENING_SHARE = 0.22;
+// Above the path by more than the margin (ft) the A/T keeps idle, and from
+// a little higher the cap opens over a width (ft) to the correction's own
+// limit, so that a late descent regains the path: capped at the share, one
+// held up 3000 ft above it descended at 1.2 times the path's rate and
+// crossed two constraints 2000 and 800 ft high. The cap has closed again
+// this far above the margin, the V/S law's lag after it.
+constexpr double PATH_MARGIN_FT = 300;
+constexpr double PATH_CLOSED_ABOVE_MARGIN_FT = 200;
+constexpr double PATH_OPENING_FT = 500;
+// The steeper descent gives the speed room over the target up to where
+// DRAG REQUIRED shows (10 kt), and none at this many kt over it: where idle
+// cannot hold the speed the crew is asked for drag, not the path given up.
+constexpr double PATH_SPEED_ROOM_KT = 10;
+constexpr double PATH_SPEED_CLOSED_KT = 14;
+// The last of the deviation, closed at the correction's own gain, and the
+// pitch-over, minutes.
+constexpr double PATH_TAIL_MIN = 0.6;
 constexpr double PATH_SHALLOWEST_FPM = -1000.0;
 constexpr double RESTRICTION_LEVEL_OFF_FT = 100.0;
 constexpr double DECELERATION_AGAIN_KT = 10.0;  // over the restriction's speed
@@ -37,6 +57,9 @@ constexpr double SPEED_DESCENT_GAIN_KT = 2.0;
 // With an engine out the speed-on-pitch law's fixed climb rates are flown
 // whole only this far above its speed floor, kt, and not at all at it.
 constexpr double ENGINE_OUT_SPEED_BAND = 10.0;
+// Below its target an engine-out climb asks for the whole speed change from
+// this climb rate up, fpm, and for less the less it climbs.
+constexpr double ENGINE_OUT_ACCELERATION_FPM = 1000.0;
 
 // On the path, FMC SPD gives the thrust back to idle (RETARD) once the
 // airspeed is this far over the target, as the deceleration segment does.
@@ -46,6 +69,10 @@ constexpr double PATH_IDLE_AGAIN_KT = 5.0;
 // A/T's target at most this far ahead of the speed, kt: some 0.2 kt a
 // second, which the altitude hold follows within 50 ft with the flaps out.
 constexpr float GO_AROUND_LEVEL_SPEED_LEAD = 5;
+
+// A go-around's attitude phase hands over to its speed phase, the sink
+// stopped, this near its floor, kt.
+constexpr float GO_AROUND_FLOOR_LEAD_KT = 2;
 
 }  // namespace
 
@@ -60,14 +87,16 @@ void Autopilot::flySpeedOnPitch(float target) {
     const auto lock = locked();
     const float v = indicatedAirspeed(aircraft);
     const double upper = atArmed ? currentMaxSpeed(aircraft) : maxOperatingSpeed(aircraft);
-    // With an engine out a climb puts the speed first: never slower than V2
-    // with the flaps out, nor than the minimum manoeuvre speed + 5 clean, the
-    // climb rate given up for it. Climbing at the fixed rates whatever the
-    // speed, one engine fell below V2 after takeoff and stalled in a go-around.
+    // A go-around climbs away whatever the MCP altitude. Begun above it, the
+    // law flew towards it at go-around thrust, the descent's branches and
+    // the capture's loss undoing each other every frame, and the speed ran
+    // to 290 kt with the flaps at 15. An MCP altitude near enough is
+    // captured as in any climb (ALT ACQ).
+    const bool goAround = goAroundClimb();
+    const bool climb = goAround || climbing();
+    const bool descend = !goAround && descending();
     const bool engineOut = !onGround && (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2));
-    double floor = minManoeuvreSpeed(aircraft) + 5.0;
-    if (engineOut && climbing() && flapAngle(aircraft) > 0)
-        floor = std::max(floor, double(fmsTakeoffSpeeds(aircraft).v2));
+    const double floor = speedOnPitchFloor(climb);
     const double t = clampBetween(floor, upper - 2, double(target));
     const double p = lvlChgCasPredictor.update(frameSeconds, v);
     double a = lvlChgClimbAccelerateFpm;
@@ -79,11 +108,11 @@ void Autopilot::flySpeedOnPitch(float target) {
     const double vs = irs1VerticalSpeed(aircraft);
 
     if (isAtArmed()) {
-        if (climbing() && atMode != AT_N1) {
+        if (climb && atMode != AT_N1) {
             if (elapsedMs(now(), liftOffTime(aircraft)) >= LIFT_OFF_THRUST_DELAY_MS || atMode == AT_MCP_SPD ||
                 atMode == AT_FMC_SPD)
                 setAtMode(AT_N1);
-        } else if (descending() && atMode != AT_RETARD && atMode != AT_ARM) {
+        } else if (descend && atMode != AT_RETARD && atMode != AT_ARM) {
             setAtMode(AT_RETARD);
         }
     }
@@ -95,22 +124,22 @@ void Autopilot::flySpeedOnPitch(float target) {
     };
     if (!lvlChgSpeedCaptured) {
         bool capture = false;
-        if (climbing() && vs < a / 8) {
+        if (climb && vs < a / 8) {
             flyVerticalSpeed(float(climbRate(a / 3)));
             return;
-        } else if (descending() && vs > d / 8) {
+        } else if (descend && vs > d / 8) {
             flyVerticalSpeed(float(d / 3));
             return;
-        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff && !(engineOut && climbing() && p < floor)) {
+        } else if (std::fabs(p - t) <= lvlChgCaptureCasDiff && !(engineOut && climb && p < floor)) {
             capture = true;
-        } else if (p < t && climbing() && vs <= a && !engineOut) {
+        } else if (p < t && climb && vs <= a && (!engineOut || p >= floor)) {
             capture = true;
-        } else if (p > t && descending() && vs >= d) {
+        } else if (p > t && descend && vs >= d) {
             capture = true;
-        } else if (p < t && climbing()) {
+        } else if (p < t && climb) {
             flyVerticalSpeed(float(climbRate(a)));
             return;
-        } else if (p > t && descending()) {
+        } else if (p > t && descend) {
             flyVerticalSpeed(float(d));
             return;
         }
@@ -122,9 +151,13 @@ void Autopilot::flySpeedOnPitch(float target) {
         }
     }
 
-    // One engine's climb at the speed is what it is: slow, it keeps the capture.
-    if (std::fabs(v - t) > lvlChgLooseCasDiff || (climbing() && vs < a / 2 && !engineOut) ||
-        (descending() && vs > d / 2)) {
+    // One engine's climb at the speed is what it is: slow, it keeps the
+    // capture; and far below its target too, the speed law gaining the speed
+    // (its capture lost every frame, the pitch was held where one engine
+    // climbed at a speed between the floor and the target, for good).
+    const bool engineOutClimbBelow = engineOut && climb && v < t && p >= floor;
+    if ((std::fabs(v - t) > lvlChgLooseCasDiff && !engineOutClimbBelow) || (climb && vs < a / 2 && !engineOut) ||
+        (descend && vs > d / 2)) {
         lvlChgSpeedCaptured = false;
         vsPredictor.lastInput = vs;
         vsController.reset(presentPitchLimited());
@@ -132,18 +165,58 @@ void Autopilot::flySpeedOnPitch(float target) {
 
     // The speed law, softer in steep descents and after an airspeed jump.
     const double gain = lvlChgController.kp;
-    if (descending() && vs < -500) lvlChgController.kp *= 0.5 + 0.5 * (1 - std::min(std::fabs(vs) - 500, 2000.0) / 2000);
-    const double c = lvlChgAccController.update(frameSeconds, p, t, 0, 1, 1);
+    if (descend && vs < -500) lvlChgController.kp *= 0.5 + 0.5 * (1 - std::min(std::fabs(vs) - 500, 2000.0) / 2000);
+    double c = lvlChgAccController.update(frameSeconds, p, t, 0, 1, 1);
+    // With an engine out a climb gains speed with the climb it gives up,
+    // never with a descent: the speed change asked for shrinks with the
+    // climb rate, to none level, and is whole again below the floor.
+    if (engineOut && climb) {
+        const double share = std::max(std::clamp(vs / ENGINE_OUT_ACCELERATION_FPM, 0.0, 1.0),
+                                      std::clamp((floor - p) / ENGINE_OUT_SPEED_BAND, 0.0, 1.0));
+        c = std::min(c, lvlChgAccController.maxOutput * share);
+    }
     if (airspeedJumpFlag) lvlChgController.kp *= 0.5;
     lvlChgController.update(frameSeconds, p - v, c, 1, 1);
     lvlChgController.kp = gain;
-    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, lvlChgController.output));
-    driveElevator(cmdEngaged() && !onGround);
+    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, lvlChgController.output + speedBrakePitch()));
+    driveElevator(cmdEngaged() && elevatorFlown());
     updatePitchCommandRateLimited(pitchCommand);
+}
+
+// With an engine out a climb puts the speed first: never slower than V2
+// with the flaps out, nor than the minimum manoeuvre speed + 5 clean, the
+// climb rate given up for it. Climbing at the fixed rates whatever the
+// speed, one engine fell below V2 after takeoff and stalled in a go-around.
+// In a go-around its own floor, the speed it began at, stands for V2: below
+// V2 from VREF + 4 the law commanded no climb, and the aircraft sank from
+// 200 ft to 58 ft.
+double Autopilot::speedOnPitchFloor(bool climb) const {
+    const bool engineOut = !onGround && (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2));
+    double floor = minManoeuvreSpeed(aircraft) + 5.0;
+    if (engineOut && climb && flapAngle(aircraft) > 0)
+        floor = std::max(floor, goAroundClimb() ? double(togaSpeedTarget) : double(fmsTakeoffSpeeds(aircraft).v2));
+    return floor;
+}
+
+// A go-around's climb: its own modes, or the level change an engine-out
+// go-around becomes with CMD (togaFlag3) until the MCP altitude is set anew.
+bool Autopilot::goAroundClimb() const {
+    return (pitchMode >= PITCH_GO_AROUND_CMD && pitchMode <= PITCH_GO_AROUND_ENGINE_OUT) ||
+           (togaFlag3 && pitchMode == PITCH_LVL_CHG);
 }
 
 void Autopilot::flyLevelChange() {
     const auto lock = locked();
+    if (togaFlag3 && !togaFlag1) {
+        // The go-around's attitude phase, the elevator driven.
+        const bool engineOut = !isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2);
+        resetSpeedOnPitch();
+        climbThresholdWatch(engineOut ? 600 : 1000);
+        setPitchCommandLimited(engineOut ? GO_AROUND_ENGINE_OUT_PITCH : GO_AROUND_PITCH);
+        driveElevator(cmdEngaged() && elevatorFlown());
+        updatePitchCommandRateLimited(pitchCommand);
+        return;
+    }
     if (!machSelected) {
         if (machChangeoverPending && adcMachFromCas(aircraft, mcpIas) >= 0.6)
             toggleIasMach();
@@ -304,7 +377,7 @@ void Autopilot::flyVnav() {
 
 // On the path: the nominal rate of the next constraint's angle, corrected
 // toward the path's own rate, never shallower than 1000 fpm down. fpm.
-double Autopilot::pathRate(const VnavPathValues& f) {
+double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const FlightPlan* plan = fmsActivePlan(aircraft);
     double angle = 0;
     if (plan) {
@@ -324,8 +397,39 @@ double Autopilot::pathRate(const VnavPathValues& f) {
     correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
                             PATH_DEVIATION_GAIN * std::max(-above, 0.0));
     const double floor = std::min(nominal, PATH_SHALLOWEST_FPM);
-    correction = std::max(correction, PATH_STEEPENING_SHARE * floor);
+    const double onPath = PATH_STEEPENING_SHARE * floor;
+    const double full = std::min(vnavController.minOutput, onPath);
+    correction = std::max(correction, onPath + (full - onPath) * steepeningOpen(f, targetSpeed));
     return std::min(nominal + correction, PATH_SHALLOWEST_FPM);
+}
+
+// How far the cap on the path's steepening is open, 0 on the path to 1: by
+// the height above the path beyond the margin, and by the speed's room
+// under what DRAG REQUIRED asks drag for. Smooth in both.
+double Autopilot::steepeningOpen(const VnavPathValues& f, double targetSpeed) const {
+    const auto smooth = [](double x) {
+        const double t = std::clamp(x, 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    const double height =
+        smooth((f.verticalDeviation - PATH_MARGIN_FT - PATH_CLOSED_ABOVE_MARGIN_FT) / PATH_OPENING_FT);
+    const double over = indicatedAirspeed(aircraft) - targetSpeed;
+    const double speed = smooth((PATH_SPEED_CLOSED_KT - over) / (PATH_SPEED_CLOSED_KT - PATH_SPEED_ROOM_KT));
+    return height * speed;
+}
+
+bool Autopilot::aboveThePath(const VnavPathValues& f) const { return f.verticalDeviation > PATH_MARGIN_FT; }
+
+double Autopilot::pathRegainNm(double aboveFt, double groundSpeedKt, double pathAngleDeg) const {
+    if (!(aboveFt > PATH_MARGIN_FT) || !(groundSpeedKt > 0)) return 0;
+    const double nominal = std::max(feetPerMinute(groundSpeedKt) * std::tan(pathAngleDeg * RADIANS_PER_DEGREE),
+                                    -PATH_SHALLOWEST_FPM);
+    const double closed = PATH_MARGIN_FT + PATH_CLOSED_ABOVE_MARGIN_FT;
+    // At the full correction down to where the cap closes, then at the
+    // on-path share the rest of the way, its last 100 ft or so slower still.
+    const double minutes = std::max(aboveFt - closed, 0.0) / std::max(-vnavController.minOutput, 1.0) +
+                           std::min(aboveFt, closed) / (PATH_STEEPENING_SHARE * nominal) + PATH_TAIL_MIN;
+    return minutes * groundSpeedKt / 60;
 }
 
 void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r, double s, bool decelerationSegment) {
@@ -347,7 +451,7 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         // written, whatever the path.
         const double rate = decelerationSegmentRate(r);
         const bool constraintAbove = f.targetAltitude >= r.restrictionAltitude && altitude > r.restrictionAltitude;
-        flyVerticalSpeed(float(constraintAbove ? std::min(rate, pathRate(f)) : rate));
+        flyVerticalSpeed(float(constraintAbove ? std::min(rate, pathRate(f, s)) : rate));
         if (!r.decelSpeedFlag) {
             requestRetardUnlessIdle();
             if (v <= r.restrictionSpeed - 15) {
@@ -365,7 +469,7 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         return;
     }
 
-    flyVerticalSpeed(float(pathRate(f)));
+    flyVerticalSpeed(float(pathRate(f, s)));
 
     const ApproachRefValues ref = fmsApproachRef(aircraft);
     const float flaps = flapAngle(aircraft);
@@ -376,7 +480,9 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         if (atArmed && atMode != AT_FMC_SPD) setAtMode(AT_FMC_SPD);
     } else if (!r.decelSpeedFlag) {
         requestRetardUnlessIdle();
-        if (v <= s - 15) {
+        // Above the path the descent steepens for the speed, idle kept:
+        // thrust there pushed against the speed brake.
+        if (v <= s - 15 && !aboveThePath(f)) {
             setAtMode(AT_FMC_SPD);
             setFmsDecelSpeedFlag(aircraft, true);
         }
@@ -384,9 +490,10 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         // Thrust came in because the path is shallower than idle at this
         // speed: back at idle below the target the speed would fall again,
         // and the throttles would hunt. The speed loop idles by itself where
-        // the path steepens; only a speed beyond the target says idle holds it.
+        // the path steepens; only a speed beyond the target, or the path
+        // falling away below, says idle holds it.
         requestAtUnlessHeld(AT_FMC_SPD);
-        if (v >= s + PATH_IDLE_AGAIN_KT && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
+        if ((v >= s + PATH_IDLE_AGAIN_KT || aboveThePath(f)) && atArmed && atMode != AT_ARM && atMode != AT_RETARD) {
             setAtMode(AT_RETARD);
             setFmsDecelSpeedFlag(aircraft, false);
         }
@@ -436,22 +543,29 @@ void Autopilot::flyTakeoffToga() {
 }
 
 void Autopilot::climbThresholdWatch(double fpm) {
-    if (!togaFlag2 && irs1VerticalSpeed(aircraft) > fpm) {
+    const double vs = irs1VerticalSpeed(aircraft);
+    if (!togaFlag2 && vs > fpm) {
         togaFlag2 = true;
         togaTimer = now();
     }
     if (togaFlag2 && elapsedMs(now(), togaTimer) >= 3000) togaFlag1 = true;
+    // The sink stopped, the speed phase begins as the speed, 5 s ahead on its
+    // trend, comes down to the go-around's floor: held at the attitude until
+    // 3 s past the threshold, a heavy aircraft lost 8 kt, and the speed law
+    // took 20 s to win them back.
+    const double ahead = indicatedAirspeed(aircraft) + airData(aircraft).speedTrend / 2;  // 5 s on
+    if (vs > 0 && ahead <= togaSpeedTarget + GO_AROUND_FLOOR_LEAD_KT) togaFlag1 = true;
 }
 
 void Autopilot::flyGoAround() {
     const auto lock = locked();
     if (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2)) {
         // An engine out: straight to the engine-out go-around, no bookkeeping.
+        // Its speed is the go-around's own floor or better, not V2: V2, a
+        // takeoff's speed, lies above VREF + 5 at a landing weight.
         pitchMode = PITCH_GO_AROUND_ENGINE_OUT;
         flyGoAroundEngineOut();
-        const int v2 = fmsTakeoffSpeeds(aircraft).v2;
-        const float reference = v2 != 0 ? float(v2) : mcpIas;
-        togaSpeedTarget = engineOutSpeedTarget(reference, indicatedAirspeed(aircraft), false);
+        togaSpeedTarget = engineOutSpeedTarget(togaSpeedTarget, indicatedAirspeed(aircraft), false);
         return;
     }
     if (togaFlag1) {
@@ -461,15 +575,24 @@ void Autopilot::flyGoAround() {
     }
     resetSpeedOnPitch();
     climbThresholdWatch(1000);  // the speed phase begins on the next tick
-    updatePitchCommandRateLimited(-15);
-    setPitchCommandLimited(-15);
-    driveElevator(cmdEngaged() && !onGround);
+    updatePitchCommandRateLimited(GO_AROUND_PITCH);
+    setPitchCommandLimited(GO_AROUND_PITCH);
+    driveElevator(cmdEngaged() && elevatorFlown());
 }
 
-// The go-around's speed: the manoeuvring speed of the flaps as they are.
+// The go-around's speed: the manoeuvring speed of the flaps as they are, or
+// the go-around's floor where that is higher.
 void Autopilot::setGoAroundSpeed() {
     if (machSelected) toggleIasMach();
-    setMcpIas(truncateToInt32(manoeuvreSpeedForFlaps(aircraft)));
+    setMcpIas(truncateToInt32(std::max(manoeuvreSpeedForFlaps(aircraft), togaSpeedTarget)));
+}
+
+// A go-around's floor: the speed it begins at, not below VREF. The flaps'
+// manoeuvring speed (151 kt with flaps 15 at 120,000 lb) lies below VREF 15
+// (155 kt), and V2 above VREF 30 + 5.
+float Autopilot::goAroundFloor(float v) const {
+    const int vref = fmsApproachRef(aircraft).vref;
+    return vref > 0 ? std::max(v, float(vref)) : v;
 }
 
 // From 300 to 1000 ft above the field the missed approach altitude is
@@ -537,5 +660,5 @@ void Autopilot::flyGoAroundEngineOut() {
     }
     resetSpeedOnPitch();
     climbThresholdWatch(600);
-    updatePitchCommandRateLimited(-13);
+    updatePitchCommandRateLimited(GO_AROUND_ENGINE_OUT_PITCH);
 }

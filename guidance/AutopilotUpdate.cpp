@@ -233,8 +233,16 @@ void Autopilot::runGuidance() {
         }
         setMcpIas(truncateToInt32(togaSpeedTarget));
     } else if (cmdEngaged() && (pitchMode == PITCH_GO_AROUND || pitchMode == PITCH_GO_AROUND_ENGINE_OUT)) {
+        // Level change goes on with the go-around's climb (togaFlag3 marks
+        // it), whatever the MCP altitude, until that is set anew: the
+        // go-around's attitude phase, its thrust, its floor and the
+        // capture's wait of a go-around on both channels. Begun above the
+        // MCP altitude, it descended at idle to 250 ft above the field;
+        // from level, its vertical speed law took 14 s to stop the sink of
+        // an engine-out go-around begun at 200 ft, and 158 ft were lost.
         setPitchMode(PITCH_LVL_CHG);
-        if (mcpAltitude > altitude) setAtMode(AT_N1);
+        if (pitchMode == PITCH_LVL_CHG) togaFlag3 = true;
+        setAtMode(AT_N1);
     }
 
     updateVerticalModes();

@@ -13,11 +13,23 @@
 #include "module/Aircraft.h"
 #include "module/SimAccess.h"
 #include "module/SystemQueries.h"
+#include "module/SystemQueriesPfd.h"
 
 namespace {
 
 // After a go-around with both channels in CMD the altitude capture waits this long.
 constexpr std::int32_t GO_AROUND_CAPTURE_HOLD_MS = 15000;
+// With an engine out a climbing capture eases off over this much airspeed
+// below the MCP's, kt.
+constexpr double CAPTURE_SPEED_BAND_KT = 3;
+// A climbing capture asks for no more than the present climb above this, fpm.
+constexpr double CAPTURE_LEAST_CLIMB_FPM = 1000;
+// How fast a climbing capture eases its climb at most, fpm a minute: some
+// 80 fpm a second, what the vertical speed law follows from 3000 fpm.
+constexpr double CAPTURE_EASING_FPM_PER_MIN = 4800;
+
+// The height a climb of this rate (fpm) takes to ease off to level, ft.
+double easingHeight(double fpm) { return fpm * fpm / (2 * CAPTURE_EASING_FPM_PER_MIN); }
 
 }  // namespace
 
@@ -62,7 +74,11 @@ void Autopilot::speedProtection() {
     if (onGround) return;
     const float v = indicatedAirspeed(aircraft);
     const float m = minManoeuvreSpeed(aircraft);
-    if (v <= m && pitchMode == PITCH_VS) setPitchMode(PITCH_LVL_CHG);
+    // V/S gives way as the speed, 5 s ahead on its trend, reaches level
+    // change's own floor: at the minimum manoeuvre speed, one engine climbing
+    // at +1500 fpm with the flaps at 5 had lost 25 to 40 kt below V2.
+    if (pitchMode == PITCH_VS && v + airData(aircraft).speedTrend / 2 <= speedOnPitchFloor(climbing()))
+        setPitchMode(PITCH_LVL_CHG);
     if (!atArmed) {
         if (v <= m && (pitchMode == PITCH_ALT_HOLD || pitchMode == PITCH_ALT_HOLD_CAPTURED ||
                        pitchMode == PITCH_ALT_ACQ || pitchMode == PITCH_GS))
@@ -103,6 +119,8 @@ void Autopilot::flyVerticalSpeed(float target) {
     // The scheduled gain, shaped for this step only: scheduleGains sets it anew.
     if (pitchMode == PITCH_FLARE) {
         vsController.kp *= 1.2;
+    } else if (pitchMode == PITCH_GS) {
+        vsController.kp *= GS_VS_GAIN_SHARE;
     } else if (holdsAltitude()) {
         vsController.kp *= std::fabs(bank) < 5 && std::fabs(s) < 150 ? 0.6 : 0.8;
     } else if (target <= -1000 && s <= -500) {
@@ -113,8 +131,8 @@ void Autopilot::flyVerticalSpeed(float target) {
 
     const double correction = vsRateController.update(frameSeconds, p, target, 0, 1, 1);
     vsController.update(frameSeconds, p - s, correction, 1, 1);
-    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, vsController.output));
-    driveElevator(cmdEngaged() && !onGround);
+    pitchCommand = float(clampBetween(pitchUpLimit, pitchDownLimit, vsController.output + speedBrakePitch()));
+    driveElevator(cmdEngaged() && elevatorFlown());
     updatePitchCommandRateLimited(pitchCommand);
 
     if (pitchMode == PITCH_VS && ((mcpAltitude > altitude + 300 && mcpVerticalSpeed < 0) ||
@@ -145,7 +163,27 @@ void Autopilot::flyAltitudeAcquire(float target) {
             setPitchMode(PITCH_ALT_HOLD_CAPTURED);
         return;
     }
-    flyVerticalSpeed(float(altAcqController.update(frameSeconds, altitude, target, 0, 1, 1)));
+    double rate = altAcqController.update(frameSeconds, altitude, target, 0, 1, 1);
+    // A climbing capture eases the climb, never steepens it, and no faster
+    // than the vertical speed law follows (CAPTURE_EASING_FPM_PER_MIN):
+    // taken from a light go-around's pitch-up, the climb went on from 2400
+    // to 2800 fpm, and the capture's own easing, in proportion to the
+    // altitude left, outran the pitch; the aircraft passed the altitude by
+    // 170 ft.
+    if (rate > 0) {
+        rate = std::min(rate, std::max(s, CAPTURE_LEAST_CLIMB_FPM));
+        rate = std::min(rate, std::sqrt(2 * CAPTURE_EASING_FPM_PER_MIN * std::max(target - altitude, 0.0f)));
+    }
+    // One engine's capture climbs no faster than the speed allows: captured
+    // at 1400 fpm from a go-around, the speed fell 19 kt below the MCP's
+    // before the climb had eased. None with the speed, 10 s ahead on its
+    // trend, CAPTURE_SPEED_BAND_KT below it.
+    const bool engineOut = !isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2);
+    if (engineOut && rate > 0) {
+        const double ahead = indicatedAirspeed(aircraft) + airData(aircraft).speedTrend;  // 10 s on
+        rate *= std::clamp((ahead - mcpIas) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
+    }
+    flyVerticalSpeed(float(rate));
 }
 
 void Autopilot::checkAltitudeCapture() {
@@ -154,25 +192,40 @@ void Autopilot::checkAltitudeCapture() {
     const double d = mcpAltitude - altitude;
     const double s = irs1VerticalSpeed(aircraft);
     double ks = altAcqGain * s;
-    // After a go-around on both channels the capture waits, so that the
-    // go-around's pitch-up is not taken for a capture of an altitude it
-    // sinks or levels through; an altitude it climbs up to is captured as
-    // in any climb, by the vertical speed the pitch-up is heading for: from
-    // 1000 ft above the field the missed approach's is seconds away, and
-    // waiting took the aircraft 250 to 450 ft through it.
-    if (bothCmd() && pitchMode == PITCH_GO_AROUND_CMD &&
-        elapsedMs(now(), pitchModeChangeTime) <= GO_AROUND_CAPTURE_HOLD_MS) {
+    // After a go-around on both channels (or its level change on one engine)
+    // the capture waits, so that the go-around's pitch-up is not taken for a
+    // capture of an altitude it sinks or levels through; an altitude it
+    // climbs up to is captured as in any climb, by the vertical speed the
+    // pitch-up is heading for: from 1000 ft above the field the missed
+    // approach's is seconds away, and waiting took the aircraft 250 to 450 ft
+    // through it.
+    // One engine's level change climbs too slowly for the pitch-up's
+    // heading to count: after a touch of the runway it read a capture 800 ft
+    // below the altitude, which the climb could not then hold.
+    if (goAroundPitchUp()) {
         const double heading = goAroundVsPredictor.update(frameSeconds, s);
         if (!(d > 0 && s > 0)) return;
-        ks = altAcqGain * std::max(s, heading);
+        const double climb = pitchMode == PITCH_GO_AROUND_CMD ? std::max(s, heading) : s;
+        ks = std::max(altAcqGain * climb, easingHeight(climb));
     } else {
         goAroundVsPredictor.lastInput = s;
         goAroundVsPredictor.smoothedRate = 0;
+        // A fast climb is captured where it can ease off (flyAltitudeAcquire).
+        if (s > 0) ks = std::max(ks, easingHeight(s));
     }
     const bool reaching = (d > 0 && ks >= d) || (d < 0 && ks <= d);
     const bool capturable = pitchMode == PITCH_NONE || pitchMode == PITCH_VS || pitchMode == PITCH_LVL_CHG ||
                             isGoAroundMode();
     if (reaching && capturable) setPitchMode(PITCH_ALT_ACQ);
+}
+
+// The first seconds of a go-around on both channels, or of the level change
+// an engine-out go-around becomes with CMD (togaFlag3): its pitch-up.
+bool Autopilot::goAroundPitchUp() {
+    const bool pitchUp = (bothCmd() && pitchMode == PITCH_GO_AROUND_CMD) ||
+                         (cmdEngaged() && pitchMode == PITCH_GO_AROUND_ENGINE_OUT) ||
+                         (togaFlag3 && pitchMode == PITCH_LVL_CHG);
+    return pitchUp && elapsedMs(now(), pitchModeChangeTime) <= GO_AROUND_CAPTURE_HOLD_MS;
 }
 
 bool Autopilot::isAltitudeWithinCapture(float target) {

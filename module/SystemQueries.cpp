@@ -145,6 +145,11 @@ bool isGearDown(const Aircraft* aircraft) {
     return m && m->isGearDown();
 }
 
+float flightSpoilersUp(const Aircraft* aircraft) {
+    const Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
+    return m ? m->flightSpoilersUp() : 0.0f;
+}
+
 bool isGearUp(const Aircraft* aircraft) {
     Mechanisation* m = aircraft ? aircraft->mechanisation() : nullptr;
     return !m || m->isGearUp();

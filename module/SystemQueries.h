@@ -37,6 +37,7 @@ int leftGearPosition(const Aircraft* aircraft);
 int rightGearPosition(const Aircraft* aircraft);
 bool isGearDown(const Aircraft* aircraft);  // all three at 16383
 bool isGearUp(const Aircraft* aircraft);    // all three at 0
+float flightSpoilersUp(const Aircraft* aircraft);  // 0..1, the speed brake in the air
 // The control positions the autopilot compares its commands with, and the
 // stabiliser trim, in the simulator's -16383..16383.
 inline constexpr double CONTROL_FULL_SCALE = 16383.0;

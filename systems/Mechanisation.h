@@ -119,6 +119,9 @@ public:
     bool isSpeedBrakeExtended() override;
     float getSpeedBrakeLever() override;
     bool isSpeedBrakeLeverOut() override;
+    // The share of the flight spoilers the speed brake has up in the air,
+    // 0..1: its position, less the groups held down.
+    float flightSpoilersUp() const;
     bool isSpeedBrakeArmedLight() override;
     void sendEvent66066() override;
     void sendEvent66064() override;

@@ -63,6 +63,12 @@ void Mechanisation::holdSpoilerGroups(SimAircraftData* data) {
     if (noHydraulics || !spoiler2On) data->spoilers[3] = data->spoilers[1] = 0;
 }
 
+float Mechanisation::flightSpoilersUp() const {
+    if (onGround || bothHydraulicsLow() || speedBrakeArmed != 0 || speedBrakeLever == 0) return 0;
+    const float groups = (spoiler1On ? 0.5f : 0.0f) + (spoiler2On ? 0.5f : 0.0f);
+    return float(clampBetween(0.0, 1.0, speedBrakePosition / 16383.0)) * groups;
+}
+
 // ---------------------------------------------------------------- autobrake
 
 void Mechanisation::setAutobrake(std::int32_t value) {

@@ -14,7 +14,13 @@ struct Airframe {
     double inducedDrag = 0.045;     // × CL²
     double gearDrag = 0.02;         // gear down
     double spoilerDrag = 0.04;      // spoilers fully out
-    double spoilerLiftLoss = 0.35;
+    // In the air only the flight spoilers come up, outboard panels over some
+    // 40 % of the span: on a swept transport wing that takes about a tenth
+    // of the lift coefficient at a given angle of attack (the published
+    // spoiler increments of such wings), a degree or so of angle of attack,
+    // as crews hold the path with a little more nose-up. 0.35 took a third of
+    // the wing's lift, 4 degrees of it.
+    double spoilerLiftLoss = 0.10;
     double groundSpoilerLiftLoss = 1.0;  // on the wheels the ground spoilers come up too
     // Static stability: the angle of attack the aircraft settles at for a
     // trim and elevator (each −1..1, positive nose up), in degrees.

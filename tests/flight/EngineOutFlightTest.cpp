@@ -9,6 +9,7 @@
 #include "fms/FmsStatics.h"
 #include "guidance/Autopilot.h"
 #include "module/SystemQueries.h"
+#include "tests/flight/VerticalBounds.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -43,8 +44,10 @@ TEST(EngineOutFlight, AnEngineLostAfterTakeoffIsFlownNoSlowerThanV2) {
 
     double slowest = 999, firstBelow = -1, lowest = start;
     int framesOut = 0;
+    VerticalBounds bounds(aircraft);
     for (double t = 0; t < 150; t += FRAME) {
         bed.frame(FRAME);
+        bounds.measure(bed.sim());
         const double ias = indicatedAirspeed(&aircraft);
         slowest = std::min(slowest, ias);
         if (ias < v2 - 1 && firstBelow < 0) firstBelow = t;
@@ -60,4 +63,5 @@ TEST(EngineOutFlight, AnEngineLostAfterTakeoffIsFlownNoSlowerThanV2) {
     EXPECT_GT(gained, 500) << "the climb goes on";
     EXPECT_LT(start - lowest, 50) << "no height given for the speed";
     EXPECT_EQ(framesOut, 0) << "CMD A in LNAV and VNAV throughout";
+    EXPECT_EQ(bounds.failures(), "");
 }

@@ -87,6 +87,7 @@ std::string FlightBounds::operator()(host::Simulator& sim) {
     thrust.measure(aircraft_, now, (engines.engine[0].n1 + engines.engine[1].n1) / 2,
                    sim.world().indicatedAirspeed());
     topOfDescent.measure(aircraft_, now);
+    vertical.measure(sim);
     return "";
 }
 
@@ -137,6 +138,7 @@ std::string FlightBounds::report() const {
     text += descent.report();
     text += thrust.report();
     text += topOfDescent.report();
+    text += vertical.report();
     if (jumps > 0) text += "the scenario set the aircraft elsewhere " + std::to_string(jumps) + " time(s)\n";
     return text;
 }

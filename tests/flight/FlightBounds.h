@@ -10,6 +10,7 @@
 #include "tests/flight/PathDescentBounds.h"
 #include "tests/flight/PathThrustBounds.h"
 #include "tests/flight/TopOfDescentShown.h"
+#include "tests/flight/VerticalBounds.h"
 
 class Aircraft;
 
@@ -43,7 +44,8 @@ NearestSegment nearestSegment(const FlightPlan& plan, int first, int last, doubl
 // - VNAV's path descent from its top of descent (PathDescentBounds);
 // - the autothrottle on the path (PathThrustBounds);
 // - the top of descent shown on the CDU and the map against where the
-//   descent begins (TopOfDescentShown).
+//   descent begins (TopOfDescentShown);
+// - the vertical laws' and the autothrottle's invariants (VerticalBounds).
 class FlightBounds {
 public:
     static constexpr double POSITION_NM = 0.2;
@@ -61,7 +63,7 @@ public:
         double seconds = 0; // time it was measured for
     };
 
-    explicit FlightBounds(Aircraft& aircraft) : aircraft_(aircraft) {}
+    explicit FlightBounds(Aircraft& aircraft) : vertical(aircraft), aircraft_(aircraft) {}
 
     // For Scenario::setWatch: measures, never stops the run.
     std::string operator()(host::Simulator& sim);
@@ -70,6 +72,7 @@ public:
     PathDescentBounds descent;
     PathThrustBounds thrust;
     TopOfDescentShown topOfDescent;
+    VerticalBounds vertical;
     int jumps = 0;  // times the scenario set the aircraft elsewhere once aligned
 
     // Each worst against its bound, one line each.

@@ -15,94 +15,15 @@
 #include "core/MathUtil.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
-#include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/ApproachBed.h"
+#include "tests/flight/VerticalBounds.h"
 #include "tests/support/FmsSetup.h"
 
 namespace {
 
 using host::GeoPoint;
-
-std::string flightDatabaseSql() { return fileText(std::string(SCENARIO_DIR) + "/../data/navdb/flight.sql"); }
-
-// OSMAN, where the approach begins and the missed approach ends.
-constexpr GeoPoint OSMAN{48.422377, 9.105047};
-
-// Scenario lines: engine 1 lost (its fuel cut off), the APU started and its
-// generator put on bus 1 for the radio altimeters.
-const std::string ENGINE_ONE_LOST =
-    "call engine1 setFuelLeverCutoff\ncall apu setApuSwitch 2\nwait call apu isGeneratorAvailable = 1 120\n"
-    "call electric setApuGen1Switch 2\n";
-
-// On the ILS 05's final course at 4000 ft, 2 NM past OSMAN, on CMD A with
-// the A/T: the route XVEN to XTAL with the ILS 05, direct to TALIF. Or
-// elsewhere at another height and speed, direct to another fix.
-struct ApproachStart {
-    double feet = 4000, knots = 170, heading = 48;
-    GeoPoint place = host::travel(OSMAN, 48, 2);
-    const char* directTo = "TALIF";
-    const char* cruise = "FL220";
-};
-
-class ApproachBed : public EngagedBed {
-public:
-    explicit ApproachBed(const ApproachStart& at = {})
-        : EngagedBed({at.knots, at.feet, at.heading}, true, {{"IRS/enableDrift", "0"}},
-                     [](TestBed& b) { b.navDatabase(buildNavDb(b.folder(), flightDatabaseSql(), false)); }),
-          fms(*aircraft->fms()) {
-        bed.sim().useFolderDatabase();
-        char text[120];
-        std::snprintf(text, sizeof text, "fly %.0f %.0f %.0f %.6f %.6f\n", at.feet, at.knots, at.heading,
-                      at.place.latitude, at.place.longitude);
-        run(text);
-        ap->setMcpAltitude(float(at.feet));
-        ap->setMcpIas(float(at.knots));
-        ap->pressAltHold();
-        run("cdu key RTE\ncdu type XVEN\ncdu key 1L\ncdu type XTAL\ncdu key 1R\nrun 0.2\n"
-            "cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\n"
-            "cdu key LEGS\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key DIR_INTC\ncdu type " + std::string(at.directTo) +
-            "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" + perfInitKeys(at.cruise) + "cdu key LEGS\nrun 0.2\n");
-    }
-
-    void run(const std::string& lines) { runLines(bed, lines); }
-    GeoPoint here() { return world().flight.state.position; }
-    bool activeIs(const char* ident) const {
-        const FlightPlan& plan = fms.route.actFpl;
-        return plan.activeLegIndex >= 0 && plan.activeLegIndex < plan.legCount() &&
-               plan.legs[plan.activeLegIndex].wpt.ident == ident;
-    }
-
-    // The ILS tuned on both receivers and APP pressed; at the glide slope's
-    // capture the gear down, the missed approach's altitude (or another) on
-    // the MCP, CMD B, flaps 15 and the MCP speed 30 kt down.
-    void onTheIls(int mcpAltitude = 3000) {
-        run("call radio1 adjustNavActiveFrequency 1 900\ncall radio2 adjustNavActiveFrequency 1 900\nrun 1\n"
-            "call autopilot pressApp\nwait call autopilot getPitchMode = 7 600\n"
-            "call mechanisation sendGearDownEvent\ncall autopilot adjustAltitude " +
-            std::to_string(mcpAltitude - 4000) +
-            "\ncall autopilot setApB 1\n"
-            "event 65698 10239\ncall autopilot adjustIas -30\n");
-    }
-    // The ILS on both channels to 300 ft, TO/GA, flaps 15, the gear up at a
-    // positive rate, LNAV at 400 ft and VNAV at 1000 ft; the missed
-    // approach's altitude on the MCP, or another.
-    void goAround(int mcpAltitude = 3000) {
-        ap->pressLnav();
-        onTheIls(mcpAltitude);
-        run("wait call autopilot getArmedPitchMode = 9 600\n"
-            "wait call radalt getAltitude < 300 120\n"
-            "call autopilot pressToga\nevent 65698 10239\nwait flight vs > 300 30\n"
-            "call mechanisation setGearLever -1\nwait call radalt getAltitude > 400 60\ncall autopilot pressLnav\n"
-            "wait call radalt getAltitude > 1000 120\ncall autopilot pressVnav\n");
-    }
-    // I05 chosen again on ARRIVALS and executed.
-    void chooseTheApproachAgain() {
-        run("cdu key DEP_ARR\ncdu key 2R\nrun 0.2\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
-    }
-    bool messageShown(const char* text) const { return ::messageShown(fms, text); }
-
-    Fms& fms;
-};
+using ils05::ENGINE_ONE_LOST;
+using ils05::OSMAN;
 
 // The flaps the crew flies the second approach with: the go-around's 15 kept,
 // or 5 selected once VNAV is engaged in the missed approach's climb.
@@ -292,6 +213,7 @@ TEST(MissedApproachFlight, TheTurnToTheMissedApproachFixStartsWhereTheClimbEnded
     EXPECT_LT(watch.settled, 0.1) << "off the line to OSMAN from 3 NM on";
     EXPECT_LT(bankWorst, 30 + 0.5);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+    EXPECT_EQ(b.vertical.failures(), "") << "the vertical bounds";
 }
 
 // VNAV engaged in the go-around's climb, at 1000 ft above the field, flies
@@ -347,6 +269,7 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
     EXPECT_EQ(vnav.targetAltitude, 5000);
     EXPECT_TRUE(b.messageShown("VNAV DISCONNECT")) << "the new altitude lies beyond the MCP's";
     EXPECT_NEAR(indicatedAirspeed(b.aircraft), goAroundSpeed, 5) << "flown at the go-around's speed";
+    EXPECT_EQ(b.vertical.failures(), "") << "the vertical bounds";
 }
 
 
@@ -458,19 +381,25 @@ TEST(MissedApproachFlight, VnavFliesNoSlowerThanTheFlapsAllow) {
         EXPECT_GT(slowest, floor - 5) << "flaps " << stage.flaps;
         EXPECT_LT(pitchMost, 8) << "flaps " << stage.flaps;
     }
+    EXPECT_EQ(b.vertical.failures(), "") << "the vertical bounds";
 }
 
 // The whole flight's ILS on one engine (engine 1's fuel cut off level at
 // 4000 ft on the localizer, the APU's generator on bus 1 for the radio
-// altimeters), both channels, flaps 30 at VREF + 5, and TO/GA at 200 ft:
+// altimeters), both channels, flaps 30 at VREF + 4, and TO/GA at 200 ft:
 // the go-around becomes level change at once (CMD engaged in the engine-out
-// go-around), the crew selects flaps 15 and raises the gear at a positive
-// rate. Level change, climbing below A/8, flew its fixed A/3 whatever the
-// speed and slowed to 138 kt, below the V2 selected on TAKEOFF REF before
-// the takeoff (in the whole flight 136 kt; with the flaps and gear left down
-// there, 99 kt at 21 degrees of alpha, and the aircraft came down). With one
-// engine the speed comes first: the climb away is flown at V2.
-TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
+// go-around), the crew selects flaps 15, raises the gear at a positive rate
+// and engages LNAV at 400 ft; the missed approach levels at 3000 ft and
+// turns to OSMAN. Its floor V2 (142 kt, a takeoff's) above the 136 kt it
+// began at, the law commanded no climb, the pitch only stopped the sink: at
+// -940 fpm the aircraft came down to 58 ft 14 s after TO/GA, then climbed at
+// 230 to 310 fpm; levelling at 3000 ft in MCP SPD the A/T took engine 2
+// from 91.9 to 83.6 % N1 as the turn began and the speed fell to 129.5 kt
+// (VREF 132) before the thrust came back 45 s later. Flown from its own
+// attitude and floor, the speed it began at, the go-around loses no more
+// than 100 ft, climbs at that speed (within 3 kt), and the A/T holds its target
+// within 5 kt through the level-off and the turn (the vertical bounds).
+TEST(MissedApproachFlight, AOneEngineGoAroundFromTwoHundredFeetClimbsAwayAtItsSpeed) {
     TestBed bed;
     runLines(bed, wholeFlightBefore("# TALIF at 4000 ft.") + "allow caution 0 1 2 3 4 5 6 7 8 9 10 11\n" +
                       ENGINE_ONE_LOST +
@@ -484,21 +413,31 @@ TEST(MissedApproachFlight, AOneEngineGoAroundClimbsAwayAtV2) {
     ASSERT_EQ(takeoffData.selectedV2, 142) << "the whole flight's V2, selected for the takeoff";
     ASSERT_FALSE(isEngineBurning(aircraft, 1));
     ASSERT_EQ(ap.mcpIas, 137);
-    runLines(bed, "call autopilot pressToga\nevent 65698 10239\nrun 1\n");
+    const double began = indicatedAirspeed(aircraft);
+    VerticalBounds bounds(*aircraft);
+    runWatched(bed, bounds, "call autopilot pressToga\nevent 65698 10239\nrun 1\n");
     EXPECT_EQ(ap.pitchMode, PITCH_LVL_CHG) << "CMD engaged in the engine-out go-around";
-    runLines(bed, "wait flight vs > 0 30\ncall mechanisation setGearLever -1\nrun 15\n");
-    double slowest = 999, lowestHeight = 1e9;
-    flyUntil(bed, 150, [] { return false; }, [&] {
+    runWatched(bed, bounds, "wait flight vs > 0 30\nrun 10\ncall mechanisation setGearLever -1\n");
+    double slowest = 999;
+    flyUntil(bed, 120, [&] { return radioAltitude(aircraft) > 400; }, [&] {
+        bounds.measure(bed.sim());
         slowest = std::min(slowest, double(indicatedAirspeed(aircraft)));
-        lowestHeight = std::min(lowestHeight, double(radioAltitude(aircraft)));
     });
-    const double height = radioAltitude(aircraft);
-    std::printf("[ flight   ] one-engine go-around: from 20 s on the slowest %.1f kt (V2 142) and the lowest %.0f ft "
-                "above the ground, %.0f ft 2.5 min on\n",
-                slowest, lowestHeight, height);
-    EXPECT_GE(slowest, 142 - 1) << "below V2";
-    EXPECT_GT(height, lowestHeight + 400) << "the climb away";
-    EXPECT_EQ(ap.pitchMode, PITCH_LVL_CHG);
+    runWatched(bed, bounds, "call autopilot pressLnav\n");
+    bool turned = false;
+    flyUntil(bed, 600, [&] { return turned && std::fabs(bed.sim().world().flight.state.bank) < 1; }, [&] {
+        bounds.measure(bed.sim());
+        if (ap.pitchMode == PITCH_LVL_CHG) slowest = std::min(slowest, double(indicatedAirspeed(aircraft)));
+        turned = turned || std::fabs(bed.sim().world().flight.state.bank) > 10;
+    });
+    std::printf("[ flight   ] one-engine go-around from 200 ft at %.1f kt: %.0f ft lost, the sink stopped after %.1f s; "
+                "slowest %.1f kt climbing; at %.0f ft in pitch mode %d; A/T off its target by %.1f kt at most level\n",
+                began, bounds.goAroundLost.value, bounds.arrestSeconds.value, slowest,
+                bed.sim().world().flight.state.altitude, ap.pitchMode, bounds.levelTarget.value);
+    EXPECT_EQ(bounds.goArounds, 1);
+    EXPECT_TRUE(turned) << "the turn to OSMAN";
+    EXPECT_GE(slowest, began - 3) << "climbing below the speed the go-around began at";
+    EXPECT_EQ(bounds.failures(), "");
 }
 
 // After the go-around, in the left turn of the missed approach's direct leg

@@ -8,6 +8,16 @@
 // LOGIC_SWEEP=full (scripts/sweep) the tests fly the whole grid.
 bool sweepWholeGrid();
 
+// The cases of a grid a run flies: all of them with LOGIC_SWEEP=full, else
+// those whose `corner` is set.
+template <class Case>
+std::vector<Case> sweepCasesFlown(const std::vector<Case>& grid) {
+    std::vector<Case> cases;
+    for (const Case& c : grid)
+        if (c.corner || sweepWholeGrid()) cases.push_back(c);
+    return cases;
+}
+
 // One invariant's worst figure in a case, against its bound: a figure above
 // its bound breaks the invariant (state each so that larger is worse: a count
 // of drops or reversals, NM beyond a line, degrees over a limit).

@@ -15,111 +15,14 @@
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
+#include "tests/flight/ArrivalFlightBed.h"
 #include "tests/flight/PathDescentBounds.h"
+#include "tests/flight/VerticalBounds.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
 
-namespace {
-
-using host::GeoPoint;
-
-// UY300's and the STAR's fixes.
-struct AirwayFix {
-    const char* ident;
-    GeoPoint at;
-};
-const AirwayFix BEKOS{"BEKOS", {46.530985, 7.420137}};
-const AirwayFix KAT{"KAT", {47.059144, 7.907842}};
-const AirwayFix MUDEK{"MUDEK", {47.585191, 8.405287}};
-const AirwayFix SOVIL{"SOVIL", {47.985986, 8.792467}};
-const AirwayFix LARIK{"LARIK", {48.241046, 8.978134}};
-const AirwayFix OSMAN{"OSMAN", {48.422377, 9.105047}};
-constexpr double ARRIVAL_CRUISE_FT = 22000;
-constexpr double ARRIVAL_CRUISE_KT = 290;
-constexpr int ARRIVAL_MCP_FT = 10000;  // cleared to LARIK's altitude, as the whole flight is
-// The path is watched down to here: below, the deviation is measured against
-// the speed restriction's zone (240 kt below 10000 ft, 2000 ft above it).
-constexpr double PATH_WATCHED_ABOVE_FT = 12500;
-
-GeoPoint shortOfFix(const AirwayFix& from, const AirwayFix& to, double nm) {
-    return host::travel(to.at, host::courseDeg(to.at, from.at), nm);
-}
-
-// Where the arrival begins: level at the cruise altitude and speed.
-struct ArrivalStart {
-    double feet = ARRIVAL_CRUISE_FT;
-    double knots = ARRIVAL_CRUISE_KT;
-    int mcpFeet = ARRIVAL_MCP_FT;
-    std::string cruise = "FL220";  // PERF INIT's CRZ ALT, as typed
-    std::string crewFirst;         // scenario lines before LNAV and VNAV
-};
-
-// logic734 level at FL220 and 290 kt (or as `start` says) on UY300, `before`
-// NM short of `to` on the airway from `from`, CMD A and FD 1 on, the A/T
-// armed, in a wind from 330 at 12 kt (the whole flight's world, with its
-// learned performance file). The crew loads the company route XVEN-XTAL with
-// the STAR SOV1B and ILS 05, completes PERF INIT with its cruise altitude
-// (the start's), goes direct to `to`, sets the MCP altitude (10000 ft) and
-// engages LNAV and VNAV.
-class ArrivalFlight : public EngagedBed {
-public:
-    ArrivalFlight(const AirwayFix& from, const AirwayFix& to, double before, const ArrivalStart& start = {})
-        : EngagedBed({start.knots, start.feet, host::courseDeg(shortOfFix(from, to, before), to.at)}, true,
-                     {{"IRS/enableDrift", "0"}},
-                     [&](TestBed& b) {
-                         b.sim().world().flight.state.position = shortOfFix(from, to, before);
-                         const ScenarioOutcome world = runScenario(b, "navdb flight.sql\nperf learned\nvariation 2\n");
-                         EXPECT_TRUE(world.ok) << world.error;
-                         b.sim().useFolderDatabase();
-                     }),
-          fms(*aircraft->fms()) {
-        cdu("wind 330 12\n"
-            "cdu key RTE\ncdu type XVEN-XTAL\ncdu key 2L\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n"
-            "cdu key DEP_ARR\nrun 0.2\ncdu key 2R\nrun 0.2\ncdu key 1L\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-            perfInitKeysForWeightFlown(aircraft, start.cruise) + "cdu key LEGS\nrun 0.2\ncdu type " +
-            std::string(to.ident) + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-            mcpTurnedTo(*ap, start.mcpFeet, start.knots) + start.crewFirst +
-            "call autopilot pressLnav\nrun 0.05\ncall autopilot pressVnav\nrun 1\n"
-            "expect call autopilot getRollMode 3\nexpect call autopilot getPitchMode 6\n");
-        EXPECT_EQ(activeIdent(), to.ident);
-        const bool onTheStar = to.ident != std::string("OSMAN");
-        EXPECT_NE(legIdents().find(onTheStar ? "SOVIL LARIK OSMAN" : "OSMAN TALIF RW05"), std::string::npos)
-            << legIdents();
-    }
-
-    // Runs scenario lines on the bed; their failures are the test's.
-    std::string cdu(const std::string& lines) { return runLines(bed, lines); }
-    std::vector<std::string> screen() { return cduRows(cdu("print cdu\n")); }
-    const FlightPlan& plan() const { return fms.route.actFpl; }
-    std::string activeIdent() const { return plan().legs[plan().activeLegIndex].wpt.ident; }
-    std::string legIdents() const {
-        std::string idents;
-        for (int i = plan().activeLegIndex; i < plan().legCount(); ++i)
-            idents += (idents.empty() ? "" : " ") + plan().legs[i].wpt.ident;
-        return idents;
-    }
-    // NM along the route from the aircraft to the predicted T/D.
-    double toTopOfDescent() const {
-        const int a = plan().activeLegIndex;
-        double before = 0;
-        for (int i = 0; i < a; ++i) before += plan().legs[i].distance;
-        const Waypoint start = plan().legStartFix(a);
-        const Waypoint& fix = plan().legs[a].wpt;
-        double cross = 0, along = 0;
-        gcCrossTrack(start.latitude, start.longitude, fix.latitude, fix.longitude, fmsPosition.latitude,
-                     fmsPosition.longitude, cross, along);
-        return fms.actPerf.summaries[0].topOfDescent.distance - before - along;
-    }
-    bool messageSeen(const std::string& text) const { return messageShown(fms, text); }
-    double altitude() { return world().flight.state.altitude; }
-    double ias() { return indicatedAirspeed(aircraft); }
-    double n1() { return (world().engines.engine[0].n1 + world().engines.engine[1].n1) / 2; }
-
-    Fms& fms;
-};
-
-}  // namespace
+using namespace arrival;
 
 // DES NOW on the DES page 30 NM before T/D, then EXEC: the descent begins at
 // once, at about 1000 fpm towards the path (VNAV phase 5), instead of level
@@ -383,9 +286,12 @@ TEST(VnavArrivalFlight, TheStarIsFlownInVnavToItsEndWithoutADiveOrALevelOff) {
 // "/15000A" typed at SOVIL and "/13000B" at LARIK and VNAV again: SOVIL is
 // captured at 15000 ft; past it LARIK's ceiling lies above the path laid to
 // OSMAN, whose path lies well below the aircraft. VNAV goes down towards it
-// no steeper than 1.4 times the path's rate and no faster than its target
-// speed: the path law's full correction dived at -3717 fpm and 4.4 degrees
-// nose down to 297.5 kt against 290.
+// no steeper than the path's correction allows (2000 fpm beyond its rate),
+// and no steeper than 1.4 times its rate once within 300 ft of it; the speed
+// no more than 14 kt over VNAV's target, and more than 10 kt over it only
+// with DRAG REQUIRED shown. The path law's full correction once dived at
+// -3717 fpm and 4.4 degrees nose down to 297.5 kt against 290; capped at 0.3
+// of the path's rate, a late descent never regained the path.
 TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
     ArrivalFlight b(KAT, MUDEK, 10);
     b.flyUntil(1200, [&] { return b.altitude() < 19000; }, [] {});
@@ -393,27 +299,40 @@ TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
     b.cdu("call autopilot pressLvlChg\nrun 60\ncdu key LEGS\nrun 0.2\ncdu type /15000A\ncdu key 1R\nrun 0.2\n"
           "cdu type /13000B\ncdu key 2R\nrun 0.2\ncdu key EXEC\nrun 0.5\ncall autopilot pressVnav\nrun 1\n"
           "expect call autopilot getPitchMode 6\n");
-    PathDescentBounds bounds;
-    double now = 0, sovilFeet = 0, sovilNm = 1e9;
+    VerticalBounds watch(*b.aircraft);
+    const double descentTarget = vnavTargetCas(b.fms.actVnav, b.altitude());
+    double sovilFeet = 0, sovilNm = 1e9, mostOver = -1e9, mostOverUnannounced = -1e9, mostAbove = 0;
     bool disconnected = false;
     b.flyUntil(
         600, [&] { return b.activeIdent() == "LARIK" && b.altitude() < 12500; },
         [&] {
-            now += 0.05;
+            watch.measure(b.bed.sim());
             const host::FlightState& s = b.world().flight.state;
-            bounds.measure(*b.aircraft, now, s.altitude, s.verticalSpeed, s.pitch);
             if (host::distanceNm(s.position, SOVIL.at) < sovilNm) {
                 sovilNm = host::distanceNm(s.position, SOVIL.at);
                 sovilFeet = s.altitude;
             }
+            mostAbove = std::max(mostAbove, double(b.fms.actVnav.verticalDeviation));
+            // Over the descent's own target (not one slowed to for LARIK).
+            const double target = vnavTargetCas(b.fms.actVnav, s.altitude);
+            if (pathLawFlies(*b.aircraft) && std::fabs(target - descentTarget) < 1) {
+                const double over = b.ias() - target;
+                mostOver = std::max(mostOver, over);
+                if (!b.messageSeen("DRAG REQUIRED")) mostOverUnannounced = std::max(mostOverUnannounced, over);
+            }
             disconnected |= b.messageSeen("OVERSPEED DISCONNECT") || b.messageSeen("VNAV DISCONNECT");
         });
-    std::printf("typed /15000A at SOVIL, /13000B at LARIK: SOVIL at %.0f ft\n%s", sovilFeet, bounds.report().c_str());
+    std::printf("typed /15000A at SOVIL, /13000B at LARIK: SOVIL at %.0f ft, %.0f ft above the path at most; IAS "
+                "%.1f kt over the target at most, %.1f without DRAG REQUIRED\n%s",
+                sovilFeet, mostAbove, mostOver, mostOverUnannounced, watch.report().c_str());
     EXPECT_EQ(b.activeIdent(), "LARIK");
     EXPECT_NEAR(sovilFeet, 15000, 100) << "SOVIL's 15000 ft, at or above";
-    EXPECT_LE(bounds.steepestShare, PathDescentBounds::STEEPEST_SHARE) << bounds.report();
-    EXPECT_LE(bounds.mostOver, PathDescentBounds::OVER_TARGET_KT) << bounds.report();
-    EXPECT_LE(bounds.mostSwings, PathDescentBounds::MAX_SWINGS) << bounds.report();
+    EXPECT_GT(mostAbove, 500) << "the path no longer well below";
+    EXPECT_LE(watch.beyondCorrection.value, VerticalBounds::CORRECTION_OVERSHOOT_FPM) << watch.report();
+    EXPECT_LE(watch.pathShare.value, VerticalBounds::STEEPEST_SHARE) << watch.report();
+    EXPECT_LE(watch.pitchSwings.value, VerticalBounds::MAX_PITCH_SWINGS) << watch.report();
+    EXPECT_LE(mostOver, 14);
+    EXPECT_LE(mostOverUnannounced, 10);
     EXPECT_FALSE(disconnected);
     EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV);
 }
@@ -442,7 +361,7 @@ TEST(VnavArrivalFlight, AnMcpAltitudeAboveTheApproachsPathIsNotPassed) {
         {"cleared to 6000 ft", 7000, 240, 8, 6000, 0, 0, false},
         {"cleared to 5500 ft", 7000, 240, 8, 5500, 0, 0, false},
         {"turned to 5800 ft passing 6100 ft", 7000, 240, 8, 5000, 6100, 5800, false},
-        {"cleared to 5000 ft, high on the path", 7320, 250, 3, 5000, 0, 0, true},
+        {"cleared to 5000 ft, high on the path", 7320, 250, 1.5, 5000, 0, 0, true},
     };
     for (const Clearance& c : clearances) {
         ArrivalStart start;

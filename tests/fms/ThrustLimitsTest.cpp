@@ -184,7 +184,10 @@ TEST(ThrustLimitsN1, ClimbDeratesBlendOutWithAltitude) {
     }
 }
 
-TEST(ThrustLimitsN1, AnAssumedTemperatureTakesUpToFifteenPercentOff) {
+// An assumed temperature reduces from the selected rating, the derate's with
+// one: never more thrust than the derate alone (reduced from the engine's
+// own rating, TO-2 with 40 °C over 13 gave 91.9 against TO-2's 90.7).
+TEST(ThrustLimitsN1, AnAssumedTemperatureTakesUpToFifteenPercentOffTheSelectedRating) {
     struct Case {
         double assumed;
         double outside;
@@ -194,18 +197,26 @@ TEST(ThrustLimitsN1, AnAssumedTemperatureTakesUpToFifteenPercentOff) {
         {130, 20, 15.0f},  // 110 above: all of it
         {200, 20, 15.0f},  // more: no more
         {75, 20, 7.5f},    // half the range
+        {40, 13, 15.0f * 27 / 110},
         {21, 20, 15.0f / 110},
         {20, 20, 0.0f},
-        {10, 20, 0.0f},  // below the takeoff temperature: the full value
+        {10, 20, 0.0f},  // below the takeoff temperature: the derate's own value
     };
-    ThrustLimits t = rated(kVariant734, 0);
-    t.selectTakeoffRating(2);  // an assumed temperature replaces the derate
-    t.assumedTemperatureEntered = 1;
-    for (const Case& c : cases) {
-        t.assumedTemperature = c.assumed;
-        const N1Limits n1 = t.takeoffN1(at(0, c.outside));
-        EXPECT_NEAR(n1.full - n1.selected, c.reduction, 1e-4f) << c.assumed << " over " << c.outside;
-        EXPECT_NEAR(n1.full, rated(kVariant734, 0).takeoffN1(at(0, c.outside)).full, EPS);
+    for (int derate : {0, 1, 2}) {
+        ThrustLimits t = rated(kVariant734, 0);
+        t.selectTakeoffRating(derate);
+        for (const Case& c : cases) {
+            const std::string label =
+                "TO-" + std::to_string(derate) + ", " + std::to_string(c.assumed) + " over " + std::to_string(c.outside);
+            t.assumedTemperatureEntered = 0;
+            const N1Limits alone = t.takeoffN1(at(0, c.outside));
+            t.assumedTemperatureEntered = 1;
+            t.assumedTemperature = c.assumed;
+            const N1Limits n1 = t.takeoffN1(at(0, c.outside));
+            EXPECT_NEAR(alone.selected - n1.selected, c.reduction, 1e-4f) << label;
+            EXPECT_LE(n1.selected, alone.selected) << label;
+            EXPECT_NEAR(n1.full, rated(kVariant734, 0).takeoffN1(at(0, c.outside)).full, EPS) << label;
+        }
     }
 }
 
@@ -277,6 +288,7 @@ TEST(ThrustLimitsUpdate, AReducedTakeoffBringsAReducedClimbOnTheGround) {
         {0, 130, 2, true, 2},
         {2, -1, 0, false, 0},   // in the air nothing changes
         {0, 70, 0, true, 1},    // 97.8 - 5.45 = 92.35
+        {2, 70, 0, true, 2},    // 92.8 - 5.45 = 87.35: from the derate's rating
     };
     for (const Case& c : cases) {
         ThrustLimits t = rated(kVariant734, 0);

@@ -103,6 +103,7 @@ TEST(AutopilotGoAroundFlight, GoAroundWithBothChannelsClimbsToTheMcpAltitude) {
     b.descendTo(800);
     ASSERT_EQ(ap.armedPitchMode, ARMED_FLARE);
     const float n1AtPress = engineN1(b.aircraft, 1);
+    const float began = indicatedAirspeed(b.aircraft);
 
     b.goAround();
     ASSERT_EQ(ap.pitchMode, PITCH_GO_AROUND_CMD);
@@ -110,7 +111,7 @@ TEST(AutopilotGoAroundFlight, GoAroundWithBothChannelsClimbsToTheMcpAltitude) {
     EXPECT_EQ(ap.apB, CHANNEL_CMD);
     EXPECT_EQ(ap.apDisconnectWarning, WARNING_GO_AROUND_BOTH);
 
-    double t = 0, climbingAt = -1, speedPhaseAt = -1, lowest = 1e9, worstTrack = 0, highest = 0;
+    double t = 0, climbingAt = -1, stoppedAt = -1, speedPhaseAt = -1, lowest = 1e9, worstTrack = 0, highest = 0;
     double n1Highest = 0, acquireAt = -1, holdAt = -1;
     float mcpIasInSpeedPhase = 0, manoeuvreSpeed = 0;
     bool warningClearedAfter15 = false;
@@ -122,6 +123,7 @@ TEST(AutopilotGoAroundFlight, GoAroundWithBothChannelsClimbsToTheMcpAltitude) {
             highest = std::max<double>(highest, b.world().flight.state.altitude);
             n1Highest = std::max<double>(n1Highest, engineN1(b.aircraft, 1));
             if (climbingAt < 0 && irs1VerticalSpeed(b.aircraft) > 1000) climbingAt = t;
+            if (stoppedAt < 0 && irs1VerticalSpeed(b.aircraft) > 0) stoppedAt = t;
             if (speedPhaseAt < 0 && ap.togaFlag1) {
                 speedPhaseAt = t;
             } else if (speedPhaseAt >= 0 && mcpIasInSpeedPhase == 0 && ap.pitchMode == PITCH_GO_AROUND_CMD) {
@@ -139,8 +141,12 @@ TEST(AutopilotGoAroundFlight, GoAroundWithBothChannelsClimbsToTheMcpAltitude) {
                 n1Highest, acquireAt, holdAt, highest);
     EXPECT_GT(lowest, 600) << "the go-around loses little height";
     ASSERT_GE(climbingAt, 0);
-    EXPECT_NEAR(speedPhaseAt - climbingAt, 3.0, 0.1) << "the speed phase 3 s after 1000 fpm";
-    EXPECT_EQ(mcpIasInSpeedPhase, std::trunc(manoeuvreSpeed)) << "the manoeuvre speed for the flaps";
+    // The speed phase 3 s after 1000 fpm, or once the sink has stopped with
+    // the speed down to the go-around's floor, the speed it began at.
+    EXPECT_LE(speedPhaseAt - climbingAt, 3.0 + 0.1) << "the speed phase 3 s after 1000 fpm at the latest";
+    EXPECT_GE(speedPhaseAt, stoppedAt) << "the sink stopped first";
+    EXPECT_EQ(mcpIasInSpeedPhase, std::trunc(std::max(manoeuvreSpeed, began)))
+        << "the manoeuvre speed for the flaps, or the speed the go-around began at";
     EXPECT_LT(worstTrack, 2.0) << "the track of the go-around held";
     EXPECT_GT(n1Highest, n1AtPress + 10) << "go-around thrust";
     EXPECT_TRUE(warningClearedAfter15) << "the A/P lamp's go-around warning lasts 15 s";

@@ -6,6 +6,7 @@
 
 #include "guidance/Autopilot.h"
 #include "module/SystemQueries.h"
+#include "systems/Adc.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "nav/FlightPlan.h"
@@ -578,9 +579,11 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
 
 // On the path at a ground speed: the nominal rate of the next constraint's
 // angle, corrected toward the path's own rate (gain -24, within 2000 fpm) by
-// no more than closes VERT DEV at 5 fpm a foot and steepens it by 0.3 of
-// the nominal rate (of 1000 fpm where that is shallower), never shallower
-// than 1000 fpm down.
+// no more than closes VERT DEV at 5 fpm a foot and, within 500 ft above the
+// path, steepens it by 0.22 of the nominal rate (of 1000 fpm where that is
+// shallower), never shallower than 1000 fpm down. From 500 to 1000 ft above
+// it the steepening opens smoothly to the controller's 2000 fpm, as long as
+// the speed is no more than 10 kt over VNAV's target (none from 14 kt over).
 TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     struct Row {
         const char* what;
@@ -589,14 +592,21 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         double pathFromNominal;  // the path's own rate less the nominal one, fpm
         int above;               // VERT DEV, ft above the path
         double expectedFromNominal;  // the target less the nominal rate; NAN: -1000
+        int target = 250;            // kt, VNAV's target at 250 kt
     };
+    // 0.22 of the nominal rate at 250 kt on 3 degrees (-1326.7 fpm).
+    const double share = -0.22 * 1326.7094;
     const Row rows[] = {
         {"on the path's rate", 250, 3, 0, 0, 0},
         {"the path 10 fpm shallower, 500 ft below it", 250, 3, 10, -500, 240},
         {"the path 10 fpm steeper, 500 ft above it", 250, 3, -10, 500, -240},
-        // 0.3 of the nominal rate (-1326.7 fpm): the controller's 2000 fpm
-        // and the deviation's 5000 lie beyond it.
-        {"the correction at its limit, 0.3 of the nominal rate", 250, 3, -100, 1000, -398.0128},
+        // The controller's 2000 fpm and the deviation's 2000 lie beyond it.
+        {"the correction at its limit, 400 ft above", 250, 3, -100, 400, share},
+        {"the steepening half open, 750 ft above", 250, 3, -100, 750, share + (-2000 - share) * 0.5},
+        {"the steepening open, 1000 ft above", 250, 3, -100, 1000, -2000},
+        {"open, 10 kt over the target", 250, 3, -100, 1000, -2000, 240},
+        {"half closed, 12 kt over the target", 250, 3, -100, 1000, share + (-2000 - share) * 0.5, 238},
+        {"closed, 14 kt over the target", 250, 3, -100, 1000, share, 236},
         {"the path 10 fpm steeper, 20 ft above it", 250, 3, -10, 20, -100},
         {"the path 10 fpm shallower, 20 ft below it", 250, 3, 10, -20, 100},
         {"the rates apart, on the path", 250, 3, -100, 0, 0},
@@ -611,7 +621,9 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         makeActivePlan(b.aircraft);
         activePlan(b.aircraft).legs[1].vnav.pathAngle = row.angle;
         b.aircraft->gps()->groundSpeed = row.groundSpeed;
+        b.aircraft->adc()->ias = 250;
         b.engageVnav(6, 3000);
+        b.path.targetCas = row.target;
         ap.altitude = 9000;
         ap.mcpAltitude = 2000;
         const double nominal =

@@ -1,0 +1,391 @@
+#include "tests/flight/VerticalBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "fms/Fms.h"
+#include "guidance/Autopilot.h"
+#include "guidance/AutopilotModes.h"
+#include "host/Simulator.h"
+#include "module/Aircraft.h"
+#include "module/SystemQueries.h"
+#include "module/SystemQueriesGuidance.h"
+#include "nav/GcNav.h"
+#include "systems/Adc.h"
+#include "tests/flight/PathDescentBounds.h"
+#include "tests/support/FmsSetup.h"
+#include "host/Scenario.h"
+#include "tests/support/ScenarioRun.h"
+
+namespace {
+
+// The autopilot in CMD or a flight director on: a pitch mode flies.
+bool pitchModeFlies(const Autopilot& ap) {
+    return ap.pitchMode != PITCH_NONE && (ap.apA == CHANNEL_CMD || ap.apB == CHANNEL_CMD || ap.fd1On || ap.fd2On);
+}
+
+bool goAroundMode(int mode) { return mode >= PITCH_GO_AROUND_CMD && mode <= PITCH_GO_AROUND_ENGINE_OUT; }
+
+// A go-around ends with its flaps retracted below those it is flown with,
+// or with the glide slope captured again.
+constexpr double GO_AROUND_FLAPS = 14.5;
+// The active leg changed within this of its fix, NM: the fix was passed,
+// not left by a change of the plan.
+constexpr double PASSED_NM = 2.0;
+// From this radio altitude and higher a go-around loses no more than its
+// bound (the grid's 200 ft, pressed as the radio altimeter passes it).
+constexpr double HIGH_GO_AROUND_FT = 150;
+// The speed brake counts as extended beyond this share of its travel.
+constexpr double SPEED_BRAKE_OUT = 0.05;
+// Climbing: more than this below the MCP altitude, ft.
+constexpr double LEVEL_FT = 50;
+// The A/T's target moved by more than this since the speed reached it, kt:
+// it is to be reached anew.
+constexpr double TARGET_MOVED_KT = 1;
+// Without VREF entered a go-around's floor is the speed it began at less
+// this, kt: an approach is flown at VREF + 5.
+constexpr double UNKNOWN_VREF_KT = 2;
+// The flare's height: below it the speed bleeds off by design.
+constexpr double FLARE_FT = 50;
+
+const char* const CONSTRAINT_ALERTS[] = {"DES PATH UNACHIEVABLE", "DRAG REQUIRED", "UNABLE NEXT ALTITUDE"};
+
+}  // namespace
+
+void VerticalBounds::Worst::keep(double v, double now, const std::string& text) {
+    if (time >= 0 && v <= value) return;
+    value = v;
+    time = now;
+    what = text;
+}
+
+std::string VerticalBounds::operator()(host::Simulator& sim) {
+    measure(sim);
+    return "";
+}
+
+void VerticalBounds::measure(host::Simulator& sim) {
+    const double now = sim.simTime();
+    const double frameSeconds = lastTime_ < 0 ? 0 : now - lastTime_;
+    lastTime_ = now;
+    const Autopilot* ap = aircraft_.autopilot();
+    if (!ap || !aircraft_.fms() || !aircraft_.adc()) return;
+    const host::FlightState& state = sim.world().flight.state;
+    const double ias = indicatedAirspeed(&aircraft_);
+    // A go-around's floors apply from the frame it begins.
+    measureGoAround(sim, now);
+    if (!state.onGround) {
+        measureSpeed(now, ias);
+        measureAltitude(sim, now);
+        measurePath(sim, now, frameSeconds);
+    }
+    measureThrust(sim, now, ias);
+    lastPitchMode_ = ap->pitchMode;
+}
+
+void VerticalBounds::measureSpeed(double now, double ias) {
+    const Autopilot& ap = *aircraft_.autopilot();
+    const Adc& adc = *aircraft_.adc();
+    const int pm = ap.pitchMode, at = ap.atMode;
+    const bool pitchFlies = pitchModeFlies(ap);
+    const bool thrustFlies = at != AT_OFF && at != AT_ARM;
+    if (!pitchFlies && !thrustFlies) return;
+
+    const float flaps = flapAngle(&aircraft_);
+    const double limit = flaps > 0 ? std::min(adc.maxSpeed, adc.flapPlacard) : adc.maxSpeed;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f kt, flaps %.0f, pitch mode %d, A/T %d", ias, flaps, pm, at);
+    overLimit.keep(ias - limit, now, text);
+
+    const int vref = fmsApproachRef(&aircraft_).vref;
+    const int v2 = fmsTakeoffSpeeds(&aircraft_).v2;
+    const bool approach = pm == PITCH_GS || ap.armedPitchMode == ARMED_GS || ap.armedPitchMode == ARMED_GS_AND_VS ||
+                          ap.rollMode == ROLL_VOR_LOC;
+    const bool climbing = ap.altitude < ap.mcpAltitude - LEVEL_FT;
+    if (pm == PITCH_FLARE) return;
+    if (goingAround_) {
+        belowVref.keep(gaFloor_ - ias, now, text);
+    } else if (approach) {
+        if (vref > 0 && radioAltitude(&aircraft_) > FLARE_FT) belowVref.keep(vref - ias, now, text);
+    } else if (climbing && flaps > 0 && v2 > 0) {
+        belowV2.keep(v2 - ias, now, text);
+    } else if (climbing) {
+        // Gaining the climb's speed after the flaps came up on schedule:
+        // the speed-on-pitch law's own floor.
+        belowManoeuvre.keep(adc.minManoeuvreSpeed + 5 - ias, now, text);
+    } else {
+        belowManoeuvre.keep(std::min(double(adc.manoeuvreSpeed), double(ap.mcpIas)) - ias, now, text);
+    }
+}
+
+void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
+    const host::FlightState& state = sim.world().flight.state;
+    const double altitude = state.altitude;
+    const Autopilot& ap = *aircraft_.autopilot();
+    const Fms& fms = *aircraft_.fms();
+    const int pm = ap.pitchMode;
+    char text[96];
+
+    // The MCP's altitude, on the side the aircraft was when it was set or
+    // when a pitch mode that captures it began to fly.
+    const bool pitchFlies = pitchModeFlies(ap) && pm != PITCH_GS && pm != PITCH_FLARE;
+    if (ap.mcpAltitude != mcpAltitude_ || !pitchFlies) {
+        mcpAltitude_ = ap.mcpAltitude;
+        mcpSide_ = altitude > mcpAltitude_ ? 1 : -1;
+    }
+    const bool excepted = goingAround_ && gaAboveMcp_ && ap.mcpAltitude == gaMcp_;
+    if (pitchFlies && !excepted) {
+        std::snprintf(text, sizeof text, "%.0f ft, MCP %.0f, pitch mode %d", altitude, double(mcpAltitude_), pm);
+        pastMcp.keep(mcpSide_ * (mcpAltitude_ - altitude), now, text);
+    }
+
+    for (const char* alert : CONSTRAINT_ALERTS)
+        if (messageShown(fms, alert)) alerted_ = true;
+
+    // The active leg's constraint, kept as it stood: passing its fix writes
+    // the altitude it was passed at into the leg.
+    const FlightPlan& plan = fms.route.actFpl;
+    const int active = plan.activeLegIndex;
+    if (pm != PITCH_VNAV || active < 0 || active >= plan.legCount()) {
+        constraint_ = {};
+        return;
+    }
+    const FlightPlanLeg& leg = plan.legs[std::size_t(active)];
+    if (active != constraint_.leg || leg.wpt.latitude != constraint_.latitude ||
+        leg.wpt.longitude != constraint_.longitude) {
+        if (constraint_.leg >= 0 && constraint_.type != ALTITUDE_NONE) {
+            const double off = gcDistance(constraint_.latitude, constraint_.longitude, state.position.latitude,
+                                          state.position.longitude);
+            if (off < PASSED_NM) {
+                ++constraintsPassed;
+                const double missed = std::max({constraint_.low - altitude, altitude - constraint_.high, 0.0});
+                std::snprintf(text, sizeof text, "%.0f ft at %s (%.0f to %.0f)%s", altitude,
+                              plan.legs[std::size_t(constraint_.leg)].wpt.ident.c_str(), constraint_.low,
+                              constraint_.high, alerted_ ? ", announced" : "");
+                constraintMissed.keep(alerted_ ? 0.0 : missed, now, text);
+                alerted_ = false;
+            }
+        }
+        constraint_ = {};
+        constraint_.leg = active;
+        constraint_.latitude = leg.wpt.latitude;
+        constraint_.longitude = leg.wpt.longitude;
+        if (leg.hasAltitudeConstraint() && leg.vnav.altitudeValid && !leg.endsAtAltitude()) {
+            const VnavRecord& v = leg.vnav;
+            constraint_.type = v.altitudeType;
+            constraint_.low = -1e9;
+            constraint_.high = 1e9;
+            if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_ABOVE ||
+                v.altitudeType == ALTITUDE_WINDOW)
+                constraint_.low = v.altitude;
+            if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_BELOW)
+                constraint_.high = v.altitude;
+            if (v.altitudeType == ALTITUDE_WINDOW) constraint_.high = v.secondAltitude;
+        }
+    }
+    if (constraint_.type == ALTITUDE_NONE) return;
+    // Beyond it in the direction it forbids, once on the side it allows.
+    constraint_.lowReached = constraint_.lowReached || altitude >= constraint_.low;
+    constraint_.highReached = constraint_.highReached || altitude <= constraint_.high;
+    std::snprintf(text, sizeof text, "%.0f ft before %s (%.0f to %.0f)", altitude, leg.wpt.ident.c_str(),
+                  constraint_.low, constraint_.high);
+    if (constraint_.lowReached) pastConstraint.keep(constraint_.low - altitude, now, text);
+    if (constraint_.highReached) pastConstraint.keep(altitude - constraint_.high, now, text);
+}
+
+void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameSeconds) {
+    if (!pathLawFlies(aircraft_)) {
+        pitchSwings_.restart();
+        return;
+    }
+    const Fms& fms = *aircraft_.fms();
+    const host::FlightState& state = sim.world().flight.state;
+    const double deviation = fms.actVnav.verticalDeviation;
+    const double nominal = nominalPathRate(aircraft_, nextConstraintAngle(fms.route.actFpl));
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f fpm, nominal %.0f, %.0f ft above the path, pitch %.1f",
+                  state.verticalSpeed, nominal, deviation, state.pitch);
+    if (std::fabs(deviation) <= PATH_MARGIN_FT) {
+        pathSeconds += frameSeconds;
+        pathShare.keep(state.verticalSpeed / nominal, now, text);
+        pitchSwings_.add(now, state.pitch);
+        pitchSwings.keep(pitchSwings_.count(now), now, text);
+    } else {
+        pitchSwings_.restart();
+        if (deviation > 0) beyondCorrection.keep(nominal - PATH_CORRECTION_FPM - state.verticalSpeed, now, text);
+    }
+}
+
+void VerticalBounds::measureThrust(host::Simulator& sim, double now, double ias) {
+    const Autopilot& ap = *aircraft_.autopilot();
+    const Fms& fms = *aircraft_.fms();
+    const Adc& adc = *aircraft_.adc();
+    const host::World& world = sim.world();
+    const host::Engines& engines = world.engines;
+    double n1 = 0;
+    int burning = 0;
+    for (int e = 0; e < 2; ++e) {
+        if (!isEngineBurning(&aircraft_, e + 1)) continue;
+        n1 += engines.engine[e].n1;
+        ++burning;
+    }
+    n1 = burning > 0 ? n1 / burning : 0;
+    thrust.measure(aircraft_, now, n1, ias);
+    if (world.flight.state.onGround) return;
+    const int pm = ap.pitchMode, at = ap.atMode;
+    char text[96];
+
+    // The A/T's target within its envelope, held level once reached.
+    const VnavPath& f = fms.actVnav;
+    // On one engine the level-off counts too: the speed held by the pitch
+    // until the capture is the A/T's from there.
+    const bool engineOut = !isEngineBurning(&aircraft_, 1) || !isEngineBurning(&aircraft_, 2);
+    const bool capturing = pm == PITCH_ALT_ACQ || (pm == PITCH_VNAV && f.phase == VNAV_CAPTURE);
+    const bool level = pm == PITCH_ALT_HOLD || pm == PITCH_ALT_HOLD_CAPTURED ||
+                       (pm == PITCH_VNAV && (f.phase == VNAV_LEVEL || (f.phase == VNAV_PATH && f.todFound))) ||
+                       (engineOut && capturing);
+    const bool holding = level && (at == AT_MCP_SPD || at == AT_FMC_SPD) && ap.goAroundCapture.limit == 0;
+    const double target = std::clamp(double(ap.mcpIas), double(adc.minManoeuvreSpeed) + 5,
+                                      std::max(double(adc.currentMaxSpeed) - 2, double(adc.minManoeuvreSpeed) + 5));
+    // A target that moves (with the flaps, or set anew) is reached again.
+    if (!holding || std::fabs(target - levelTarget_) > TARGET_MOVED_KT) {
+        levelCaptured_ = false;
+        levelTarget_ = target;
+    }
+    if (holding) {
+        levelCaptured_ = levelCaptured_ || std::fabs(ias - target) <= LEVEL_TARGET_KT;
+        std::snprintf(text, sizeof text, "%.1f kt, target %.0f, N1 %.1f, pitch mode %d, A/T %d", ias, target, n1,
+                      pm, at);
+        if (levelCaptured_) levelTarget.keep(std::fabs(ias - target), now, text);
+    }
+
+    // No thrust against the speed brake above the path.
+    const bool descending = f.phase == VNAV_PATH || f.phase == VNAV_DESCENT_ON_SPEED || f.phase == VNAV_TOWARD_PATH;
+    if (pm == PITCH_VNAV && descending && f.verticalDeviation > PATH_MARGIN_FT &&
+        world.controls.spoilerFraction() > SPEED_BRAKE_OUT) {
+        std::snprintf(text, sizeof text, "N1 %.1f, idle %.1f, %d ft above the path, A/T %d", n1, world.idleN1(),
+                      f.verticalDeviation, at);
+        speedBrakeThrust.keep(n1 - world.idleN1(), now, text);
+    }
+}
+
+void VerticalBounds::measureGoAround(host::Simulator& sim, double now) {
+    const Autopilot& ap = *aircraft_.autopilot();
+    const host::FlightState& state = sim.world().flight.state;
+    const int pm = ap.pitchMode;
+    char text[96];
+    if (!goingAround_ && goAroundMode(pm) && !goAroundMode(lastPitchMode_) && !state.onGround) {
+        goingAround_ = true;
+        ++goArounds;
+        gaStart_ = now;
+        gaStartAltitude_ = gaLowest_ = state.altitude;
+        gaStartHeight_ = radioAltitude(&aircraft_);
+        const double ias = indicatedAirspeed(&aircraft_);
+        const int vref = fmsApproachRef(&aircraft_).vref;
+        gaFloor_ = vref > 0 ? std::min(ias, double(vref)) : ias - UNKNOWN_VREF_KT;
+        gaArrested_ = false;
+        gaAboveMcp_ = ap.altitude > ap.mcpAltitude;
+        gaMcp_ = ap.mcpAltitude;
+        gaPeak_ = -1;
+        gaLeftGround_ = now;
+    }
+    if (!goingAround_) return;
+    // A touch of the runway is flown through: the time on the wheels.
+    if (!state.onGround) gaLeftGround_ = now;
+    if (state.onGround) {
+        std::snprintf(text, sizeof text, "on the runway at %.1f kt, pitch mode %d, A/T %d",
+                      double(indicatedAirspeed(&aircraft_)), pm, ap.atMode);
+        goAroundOnGround.keep(now - std::max(gaLeftGround_, gaStart_), now, text);
+    }
+    if (pm == PITCH_GS || pm == PITCH_FLARE || flapAngle(&aircraft_) < GO_AROUND_FLAPS ||
+        (state.onGround && now - gaLeftGround_ > GO_AROUND_GROUND_S + 1)) {
+        goingAround_ = false;
+        return;
+    }
+    if (!gaArrested_) {
+        gaLowest_ = std::min(gaLowest_, state.altitude);
+        std::snprintf(text, sizeof text, "from %.0f ft above the ground, %.0f ft lost", gaStartHeight_,
+                      gaStartAltitude_ - gaLowest_);
+        arrestSeconds.keep(now - gaStart_, now, text);
+        if (state.onGround) goAroundTouchdown.keep(state.touchdownRate, now, text);
+        if (state.verticalSpeed >= 0 || state.onGround) {
+            gaArrested_ = true;
+            if (gaStartHeight_ >= HIGH_GO_AROUND_FT) goAroundLost.keep(gaStartAltitude_ - gaLowest_, now, text);
+        }
+        return;
+    }
+    if (ap.atMode == AT_GA || ap.atMode == AT_N1) {
+        gaPeak_ = std::max(gaPeak_ < 0 ? state.altitude : gaPeak_, state.altitude);
+        std::snprintf(text, sizeof text, "%.0f ft, %.0f fpm, pitch mode %d, A/T %d", state.altitude,
+                      state.verticalSpeed, pm, ap.atMode);
+        gaThrustDescent.keep(gaPeak_ - state.altitude, now, text);
+    } else {
+        gaPeak_ = -1;
+    }
+}
+
+std::vector<VerticalBounds::Row> VerticalBounds::rows() const {
+    return {
+        {{"overLimitKt", overLimit.value, OVER_LIMIT_KT}, &overLimit},
+        {{"belowVrefKt", belowVref.value, BELOW_VREF_KT}, &belowVref},
+        {{"belowV2Kt", belowV2.value, BELOW_V2_KT}, &belowV2},
+        {{"belowManoeuvreKt", belowManoeuvre.value, BELOW_MANOEUVRE_KT}, &belowManoeuvre},
+        {{"pastMcpFt", pastMcp.value, PAST_ALTITUDE_FT}, &pastMcp},
+        {{"pastConstraintFt", pastConstraint.value, PAST_ALTITUDE_FT}, &pastConstraint},
+        {{"constraintMissedFt", constraintMissed.value, PAST_ALTITUDE_FT}, &constraintMissed},
+        {{"pathVsShare", pathShare.value, STEEPEST_SHARE}, &pathShare},
+        {{"pathPitchSwings", pitchSwings.value, double(MAX_PITCH_SWINGS)}, &pitchSwings},
+        {{"beyondCorrectionFpm", beyondCorrection.value, CORRECTION_OVERSHOOT_FPM}, &beyondCorrection},
+        {{"atModeChanges", double(thrust.mostModeChanges), double(MAX_AT_MODE_CHANGES)}, nullptr},
+        {{"levelTargetKt", levelTarget.value, LEVEL_TARGET_KT}, &levelTarget},
+        {{"speedBrakeN1Pct", speedBrakeThrust.value, SPEED_BRAKE_N1_PCT}, &speedBrakeThrust},
+        {{"gaArrestS", arrestSeconds.value, ARREST_S}, &arrestSeconds},
+        {{"gaLostFt", goAroundLost.value, GO_AROUND_LOST_FT}, &goAroundLost},
+        {{"gaTouchdownFpm", goAroundTouchdown.value, TOUCHDOWN_FPM}, &goAroundTouchdown},
+        {{"gaOnGroundS", goAroundOnGround.value, GO_AROUND_GROUND_S}, &goAroundOnGround},
+        {{"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT}, &gaThrustDescent},
+    };
+}
+
+std::vector<SweepFigure> VerticalBounds::figures() const {
+    std::vector<SweepFigure> all;
+    for (const Row& r : rows()) all.push_back(r.figure);
+    return all;
+}
+
+std::string VerticalBounds::report() const {
+    std::string text;
+    char line[300];
+    std::snprintf(line, sizeof line, "vertical bounds: %d go-around(s), %d constraint(s) passed in VNAV, %.0f s on "
+                  "the path\n", goArounds, constraintsPassed, pathSeconds);
+    text += line;
+    for (const Row& r : rows()) {
+        const SweepFigure& f = r.figure;
+        const char* mark = sweepFigureBroken(f) ? "  BROKEN" : "";
+        // The A/T's mode changes are PathThrustBounds' own.
+        const double time = r.worst ? r.worst->time : thrust.mostModeChangesTime;
+        if (time < 0)
+            std::snprintf(line, sizeof line, "  %-20s never measured (bound %g)\n", f.name.c_str(), f.bound);
+        else
+            std::snprintf(line, sizeof line, "  %-20s %8.3g (bound %g) at %.1f s%s%s%s\n", f.name.c_str(), f.value,
+                          f.bound, time, r.worst ? ": " : "", r.worst ? r.worst->what.c_str() : "", mark);
+        text += line;
+    }
+    return text;
+}
+
+std::string VerticalBounds::failures() const {
+    for (const SweepFigure& f : figures())
+        if (sweepFigureBroken(f)) return report();
+    return "";
+}
+
+std::string runWatched(TestBed& bed, VerticalBounds& watch, const std::string& lines) {
+    const ScenarioOutcome o =
+        runScenario(bed, lines, [&](host::Scenario& scenario) { scenario.setWatch("vertical bounds", std::ref(watch)); });
+    EXPECT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.failures, 0) << o.out;
+    return o.out;
+}
