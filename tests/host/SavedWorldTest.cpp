@@ -528,14 +528,15 @@ constexpr const char* GO_AROUND_WORLD =
 }  // namespace
 
 // Both channels on the ILS with the MCP at 2000 ft, TO/GA at 1000 ft above
-// the runway, and the flight saved 5 s later, in the go-around's first 15 s:
-// its capture of 2000 ft, due within them, goes by the vertical speed the
-// pitch-up is heading for, and the climb handed to the capture keeps the
-// go-around's speed. Resumed in a fresh run, it climbs, captures and levels
-// as the run that saved it flew on, within 3.1 ft and 0.11 kt when written,
-// second by second. The same flight as saved before the go-around's capture
-// was carried ("controls" without it) still loads and levels at 2000 ft, but
-// with the capture at rest: 23 ft and 0.8 kt from it.
+// the runway, and the flight saved 8 s later, in the go-around's first 15 s
+// and both channels' go-around still: its capture of 2000 ft, due within
+// seconds, goes by the vertical speed the pitch-up is heading for, and the
+// climb handed to the capture keeps the go-around's speed. Resumed in a fresh
+// run, it climbs, captures and levels as the run that saved it flew on,
+// second by second (within 1.5 ft and 0.03 kt when written). The same flight
+// as saved before the go-around's capture was carried ("controls" without it)
+// still loads and levels at 2000 ft, but with the capture at rest: 22 ft and
+// 0.7 kt from it.
 TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
     std::string flight;
     EachSecond onward;
@@ -564,7 +565,7 @@ TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
                                                        "call autopilot setApB 1\n"
                                                        "wait call radalt getAltitude < 1000 300\n"
                                                        "call autopilot pressToga\n"
-                                                       "run 5\n"
+                                                       "run 8\n"
                                                        "expect call autopilot getApB 1\n"
                                                        "expect call autopilot getPitchMode 11\n"  // both channels
                                                        "save flight go-around.flt\n");
@@ -584,8 +585,8 @@ TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
         ASSERT_NO_FATAL_FAILURE(flyGoAroundResumed(flight, resumed));
         ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
         const Apart w = worstApart(onward, resumed);
-        EXPECT_LE(w.feet, 6) << "at " << w.feetAt << " s";
-        EXPECT_LE(w.knots, 0.3) << "at " << w.knotsAt << " s";
+        EXPECT_LE(w.feet, 4) << "at " << w.feetAt << " s";
+        EXPECT_LE(w.knots, 0.2) << "at " << w.knotsAt << " s";
     }
     {
         // As a build before the go-around's capture was carried saved it.
@@ -599,6 +600,6 @@ TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
         ASSERT_NE(older.size(), flight.size()) << "the flight carries the go-around's capture";
         EachSecond resumed;
         ASSERT_NO_FATAL_FAILURE(flyGoAroundResumed(older, resumed));
-        EXPECT_GT(worstApart(onward, resumed).feet, 15) << "the capture at rest: what the key's go-around part spares";
+        EXPECT_GT(worstApart(onward, resumed).feet, 12) << "the capture at rest: what the key's go-around part spares";
     }
 }
