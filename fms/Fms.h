@@ -340,6 +340,9 @@ public:
     // At EXEC: the plan about to become active keeps LNAV's progress on its
     // active leg when that is the leg being flown, flown the same way.
     void keepLnavProgress(FlightPlan& next) const;  // fms/Lnav.cpp
+    // At EXEC: whether the aircraft is in the turn at the end of the leg being
+    // flown and the plan about to become active turns otherwise there.
+    bool turnUnderWayChanged(const FlightPlan& next) const;  // fms/Lnav.cpp
     void updateThrustMode();      // fms/ThrustLimits.cpp
     void updateN1Limit();         // fms/ThrustLimits.cpp
     // Each mode's N1 limits (% N1), full and selected, from the air data,
@@ -646,6 +649,10 @@ public:
 
     // ---- Members ---------------------------------------------------------
     LnavState lnavState;
+    // EXEC laid again the turn the aircraft is in: LNAV's next tick decides
+    // how it is flown on (not saved: a turn is over long before a flight
+    // is loaded again).
+    bool turnLaidAgain = false;
     VnavPath actVnav;
     VnavPath modVnav;
     // The path descent's span to its next constraint, of the active plan (0)

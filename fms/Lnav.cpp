@@ -145,10 +145,7 @@ void LnavTick::finishTick(double plannedSpeed) {
 }
 
 double LnavTick::alongActiveLeg() const {
-    const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);
-    const LinePosition p = measureOnLine(start.latitude, start.longitude, leg_->wpt.latitude, leg_->wpt.longitude,
-                                         in_.latitude, in_.longitude);
-    return p.hasLength() ? p.alongTrack : 0.0;
+    return plan_.alongLeg(plan_.activeLegIndex, in_.latitude, in_.longitude);
 }
 
 bool LnavTick::postAndLeave(const char* message) {
@@ -290,6 +287,25 @@ void Fms::resyncModifiedPlan() {
     if (truncateToFeet(baroAltitude(g_aircraft), feet)) leg.src.elevation = feet;
     FlightPlan::startDirectLegNow(leg);
     mod.recomputeGeometry();
+}
+
+bool Fms::turnUnderWayChanged(const FlightPlan& next) const {
+    const FlightPlan& act = route.actFpl;
+    if (!hasActiveLeg(act) || !hasActiveLeg(next)) return false;
+    const int a = act.activeLegIndex, n = next.activeLegIndex;
+    const FlightPlanLeg& flown = act.legs[a];
+    const int piece = flown.carriedValue;
+    // In the turn at its end: the fly-by's first half, its last piece.
+    if (piece < 0 || piece + 1 != int(flown.path.size()) || flown.path[piece].turnDirection == TURN_NONE)
+        return false;
+    if (!next.legs[n].matchesFix(flown)) return false;
+    // The leg after it is another, or laid another way.
+    if (a + 1 >= act.legCount() || n + 1 >= next.legCount()) return true;
+    const FlightPlanLeg& was = act.legs[a + 1];
+    const FlightPlanLeg& now = next.legs[n + 1];
+    return !now.matchesFix(was) || now.path.empty() || was.path.empty() ||
+           now.path.front().turnDirection != was.path.front().turnDirection ||
+           std::fabs(now.path.front().sweep - was.path.front().sweep) > 1e-6;
 }
 
 void Fms::keepLnavProgress(FlightPlan& next) const {

@@ -43,8 +43,20 @@ constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
 // chord, the track law rolled out with a sixth of the turn still to go and
 // ran 0.16 NM beyond the next leg at 400 kt.
 constexpr int LAST_CHORD_BEFORE_STRAIGHT = 4;
+// A turn laid again while flown is flown on its arc when the aircraft is
+// this close to it (NM); else as a capture of the next leg's line.
+constexpr double RELAID_TURN_ON_ARC = 0.1;
+// Nor when short of its start by more than this, degrees round it, nor
+// with the track this far from its tangent, degrees.
+constexpr double RELAID_TURN_SHORT = 2.0;
+constexpr double RELAID_TURN_TRACK = 3.0;
 // Turn rate of a curve: GS in knots, the radius in feet.
 constexpr double TURN_RATE_FACTOR = 96.7;
+
+const FlightPlanLeg* activeLegOf(const FlightPlan& plan) {
+    const int i = plan.activeLegIndex;
+    return i >= 0 && i < plan.legCount() ? &plan.legs[i] : nullptr;
+}
 
 double steeringFor(double crossTrack, double gain) { return clampBetween(-1.0, 1.0, -gain * crossTrack); }
 
@@ -118,6 +130,10 @@ bool LnavTick::regularLeg() {
     if (leg_->path.empty() || index >= int(leg_->path.size())) {
         sequenceNow();
         return false;
+    }
+    if (fms_.turnLaidAgain) {
+        fms_.turnLaidAgain = false;
+        if (turnPassedBy()) return false;
     }
 
     // The active waypoint: the first leg from here on that is not bypassed.
@@ -325,6 +341,54 @@ bool LnavTick::interceptLeg() {
                         (closing > 0.0 && closing < 90.0 &&
                          std::fabs(crossTrack) / std::sin(closing * NAV_DEG_TO_RAD) < l_.distanceToGo);
 
-    if (alongTrack >= from.distanceTo(fix.latitude, fix.longitude) && sequenceNow()) return false;
+    if (alongTrack >= from.distanceTo(fix.latitude, fix.longitude) && sequenceNow()) {
+        // Passed abeam its fix well off its line (a capture begun too near the
+        // fix to end on the line), the next leg's turn laid over the fix lies
+        // out of reach: LNAV goes on onto its line.
+        if (std::fabs(crossTrack) > ARC_STEERING_CROSS_TRACK) {
+            passStartTurn(fms_.route.actFpl);
+            FlightPlan& mod = fms_.route.modFpl;
+            const FlightPlan& act = fms_.route.actFpl;
+            if (activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act)))
+                passStartTurn(mod);
+        }
+        return false;
+    }
     return true;
+}
+
+bool LnavTick::turnPassedBy() {
+    // The turn laid again, its arc away from the aircraft already turning
+    // (a smaller turn begins later, a larger one earlier): no arc steering
+    // would bring it back onto it. The fix is passed here and the turn under
+    // way flown on as LNAV's capture of the next leg's line.
+    const PathSegment& turn = leg_->path.back();
+    if (turn.turnDirection == TURN_NONE || !(turn.radius > 0.0)) return false;
+    const GcNav centre(turn.centreLatitude, turn.centreLongitude);
+    const double off = centre.distanceTo(in_.latitude, in_.longitude);
+    // Round the arc from its start, the turn's way: short of it, negative.
+    const double swept = headingDelta(float(turn.startBearing), float(centre.courseTo(in_.latitude, in_.longitude)));
+    const double along = turn.sweep >= 0.0 ? swept : -swept;
+    // The arc's tangent there, the way it turns.
+    const double tangent = normalize360(centre.courseTo(in_.latitude, in_.longitude) + (turn.sweep >= 0.0 ? 90.0 : -90.0));
+    const bool onArc = std::fabs(off - turn.radius) < RELAID_TURN_ON_ARC && along > -RELAID_TURN_SHORT &&
+                       std::fabs(headingDelta(float(in_.trueTrack), float(tangent))) < RELAID_TURN_TRACK &&
+                       leg_->carriedValue + 1 == int(leg_->path.size());
+    if (onArc || !sequenceNow()) return false;
+    passStartTurn(fms_.route.actFpl);
+    FlightPlan& mod = fms_.route.modFpl;
+    const FlightPlan& act = fms_.route.actFpl;
+    if (activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act))) passStartTurn(mod);
+    return true;
+}
+
+void LnavTick::passStartTurn(FlightPlan& plan) const {
+    if (!activeLegOf(plan)) return;
+    FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+    if (leg.isHold() || leg.pathMode == PATH_INTERCEPT || leg.trmLeg.legType == LEG_AF) return;
+    for (std::size_t k = std::size_t(std::max(leg.carriedValue, 0)); k < leg.path.size(); ++k)
+        if (leg.path[k].turnDirection == TURN_NONE && segmentLength(leg.path[k]) > 0.0) {
+            leg.carriedValue = int(k);
+            return;
+        }
 }

@@ -82,6 +82,13 @@ private:
     // An altitude leg just passed ends where the aircraft is: the plan's
     // paths are laid again from there.
     void endClimbLegHere(FlightPlan& plan, int passed) const;
+    // The active leg is flown from its first straight piece on: the turn it
+    // starts with, laid over the fix just passed, is passed by.
+    void passStartTurn(FlightPlan& plan) const;
+    // EXEC laid the turn at the active leg's end again while it was flown:
+    // off its new arc, the fix is passed and the next leg's line captured.
+    // True when the leg was sequenced.
+    bool turnPassedBy();
 
     // ---- fms/LnavLegs.cpp ----
     // Each returns false when the tick ends with it (the leg was sequenced).

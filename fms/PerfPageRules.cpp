@@ -71,11 +71,7 @@ const FlightPlanLeg* Fms::modLegAt(std::int32_t index) const {
 
 double Fms::alongTrackOnCurrentLeg(const PerfPageView& view) const {
     if (!view.complete) return 0.0;
-    const Waypoint start = route.modFpl.legStartFix(view.legIndex);
-    double crossTrack = 0.0, alongTrack = 0.0;
-    gcCrossTrack(start.latitude, start.longitude, view.leg.wpt.latitude, view.leg.wpt.longitude,
-                 fmsPosition.latitude, fmsPosition.longitude, crossTrack, alongTrack);
-    return std::isfinite(alongTrack) ? alongTrack : 0.0;
+    return route.modFpl.alongLeg(view.legIndex, fmsPosition.latitude, fmsPosition.longitude);
 }
 
 bool Fms::holdAhead(const PerfPageView& view) const {

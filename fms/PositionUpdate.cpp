@@ -399,7 +399,12 @@ void Fms::updateNearbyNavdata() {
     noteManualChange(*h2, nearby.nav2Freq, nearby.nav2Manual);
 
     const std::int32_t sides = (h1->isNavAutoTuneEnabled() ? 1 : 0) + (h2->isNavAutoTuneEnabled() ? 1 : 0);
-    if (sides == 0 || autopilotRollMode(g_aircraft) == ROLL_VOR_LOC) return;
+    // Not while the autopilot flies the receivers' station, nor while it is
+    // armed to capture it: a retune then takes the localizer away before
+    // the capture, and the aircraft crosses it.
+    if (sides == 0 || autopilotRollMode(g_aircraft) == ROLL_VOR_LOC ||
+        autopilotArmedRollMode(g_aircraft) == ARMED_VOR_LOC)
+        return;
     const std::int32_t now = g_aircraft->getTime();
     if (elapsedMs(now, nearby.lastTuneTime) < AUTOTUNE_INTERVAL_MS && sides == nearby.lastTuneSides && !nearby.retune)
         return;

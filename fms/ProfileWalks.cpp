@@ -113,11 +113,8 @@ float FmsPerf::flownPart(const FlightPlan& plan, int legCount) {
     if (i < 0 || i >= legCount || !fmsPosition.valid) return 0.0f;
     const FlightPlanLeg& leg = plan.legs[i];
     if (!leg.isRegularLeg() || leg.isHold()) return 0.0f;
-    const Waypoint start = plan.legStartFix(i);
-    double crossTrack = 0.0, alongTrack = 0.0;
-    gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, fmsPosition.latitude,
-                 fmsPosition.longitude, crossTrack, alongTrack);
-    return float(clampBetween(0.0, std::max(leg.distance, 0.0), finiteOr(alongTrack, 0.0)));
+    return float(clampBetween(0.0, std::max(leg.distance, 0.0),
+                              plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)));
 }
 
 float FmsPerf::walkWeight(bool useModified) const {

@@ -508,6 +508,7 @@ void Fms::executeModification() {
     if (active > 0 && active < plan.legCount() && plan.legs[active].isHold())
         plan.legs[active].holding.followsPresentPosition = 0;
     if (route.routeActive) {
+        turnLaidAgain = turnUnderWayChanged(plan);
         keepLnavProgress(plan);
         route.actFpl = plan;
         actIdentNumbers = modIdentNumbers;

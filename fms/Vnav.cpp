@@ -65,7 +65,7 @@ struct Fms::VnavTick {
 
 double Fms::vnavAlongTrack(const FlightPlan& plan) const {
     const int i = plan.activeLegIndex;
-    if (i < 0 || i >= plan.legCount() || plan.legs[i].pathMode == PATH_INTERCEPT) return 0.0;
+    if (i < 0 || i >= plan.legCount()) return 0.0;
     return alongTrackOnLeg(plan, i);
 }
 
@@ -74,11 +74,7 @@ double Fms::alongTrackOnLeg(const FlightPlan& plan, int index) const {
 }
 
 double Fms::alongTrackOfPoint(const FlightPlan& plan, int index, double latitude, double longitude) const {
-    const Waypoint start = plan.legStartFix(index);
-    const Waypoint& fix = plan.legs[index].wpt;
-    double cross = 0, along = 0;
-    gcCrossTrack(start.latitude, start.longitude, fix.latitude, fix.longitude, latitude, longitude, cross, along);
-    return std::isfinite(along) ? along : 0.0;
+    return plan.alongLeg(index, latitude, longitude);
 }
 
 // Altitude capture of the autopilot; without one nothing is within capture.

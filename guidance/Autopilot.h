@@ -16,6 +16,7 @@
 #include "guidance/IAutopilot.h"
 #include "guidance/LnavCapture.h"
 #include "module/SystemQueries.h"
+struct FlightPlanLeg;
 
 // The last report of an MCP unit of product 0x60: five knob counts (course,
 // heading, speed, vertical speed, altitude), the button byte, the switch byte.
@@ -241,6 +242,11 @@ public:
     double lnavBankLimit(double indicatedAirspeed);
     // The aircraft against LNAV's straight line and the turn onto it.
     LineCapture lineCaptureFor(const LnavState& l);
+    // A capture of a line LNAV has begun is under way until the aircraft is
+    // on a line: LNAV flies it to its end, though the heading no longer
+    // passes the test LNAV was engaged by.
+    void watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& l);
+    bool lnavCaptureUnderway = false;
 
     // The autothrottle's laws, the last step of each tick.
     void updateAutothrottle();

@@ -40,6 +40,7 @@ void Autopilot::setRollMode(int mode) {
         case ROLL_LNAV:
             if (!guidance) break;
             lnavCaptured = false;
+            lnavCaptureUnderway = false;
             lnavEngageHeading = irsReferenceHeading(aircraft, 1);
             rollMode = ROLL_LNAV;
             headingController.integral = 0;

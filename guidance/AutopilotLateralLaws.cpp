@@ -28,6 +28,10 @@ constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
 constexpr double ROLL_IN_BANK_GAP = 2.5;
 // Until captured, LNAV holds its engage heading farther off its path than this, NM.
 constexpr double LNAV_CAPTURE_DISTANCE = 3.0;
+// A capture is over once the aircraft is this close to its line (NM) and
+// this close to its course (degrees).
+constexpr double CAPTURED_OFFSET = 0.3;
+constexpr double CAPTURED_TRACK = 10.0;
 
 // The active leg is flown on a straight line now, which LNAV captures with
 // a turn onto it: a straight piece of a leg, or an intercept leg's rhumb
@@ -90,7 +94,16 @@ LineCapture Autopilot::lineCaptureFor(const LnavState& l) {
     c.rollRate = std::fabs(rollRateController.maxOutput);
     c.rollLag = rollRateController.kp > 0 ? 1.0 / rollRateController.kp : 0.0;
     c.rollCommand = rollCommandRateLimited;
+    c.straightIntercept = std::min(std::fabs(lnavController.kp * l.steering), std::fabs(lnavController.maxOutput));
     return c;
+}
+
+void Autopilot::watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& l) {
+    const auto lock = locked();
+    if (!lnavCaptured || !capturesLine(leg) || l.arcSteering) return;
+    const double trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
+    const bool onLine = std::fabs(l.crossTrack) < CAPTURED_OFFSET && std::fabs(trackError) < CAPTURED_TRACK;
+    if (onLine) lnavCaptureUnderway = false;
 }
 
 void Autopilot::updateRollCommandRateLimited(float target) {
@@ -175,7 +188,10 @@ void Autopilot::trackLaw(float target) {
     const double e = normalize180(normalize180(target) - normalize180(gpsTrueTrack(aircraft)));
     scheduleHeadingGain(irs1GroundSpeed(aircraft));
     double b = headingController.update(frameSeconds, 0, clampBetween(-90.0, 90.0, e), 0, 1, 1);
-    if (rollMode == ROLL_LNAV && flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) b = limitedTo(b, LNAV_FLAPS_BANK);
+    // LNAV's limit whatever its law: the arc law's below its speed too, not
+    // only with the flaps at 15 (a turn's last part or a leg's start turn
+    // flown on chords banked to 30 degrees at 180 kt).
+    if (rollMode == ROLL_LNAV) b = limitedTo(b, lnavBankLimit(indicatedAirspeed(aircraft)));
     rollCommand = float(limitedTo(b, maxBank));
     driveAilerons(cmdEngaged() && !onGround);
     updateRollCommandRateLimited(rollCommand);
@@ -234,9 +250,19 @@ void Autopilot::vorLocLaw() {
 void Autopilot::lnavLaw() {
     const auto lock = locked();
     const LnavState l = fmsLnav(aircraft);
-    if (!l.captureAllowed) {
+    // A capture under way is flown to its end, onto its line or, where its
+    // fix is passed first, onto the next leg's: its turn may carry the
+    // aircraft beyond 3 NM with a heading that no longer meets the line.
+    if (!l.captureAllowed && !lnavCaptureUnderway) {
         setRollMode(ROLL_NONE);
-        if (l.interceptWarn) postFmsMessage(aircraft, "NOT ON INTERCEPT HEADING", 0);
+        // On an intercept leg too: the heading held (a crosswind carrying the
+        // track parallel to the line) no longer meets the line before its fix,
+        // and the crew is told why LNAV has gone.
+        const FlightPlan* plan = fmsActivePlan(aircraft);
+        const int index = plan ? plan->activeLegIndex : -1;
+        const bool interceptLeg =
+            plan && index >= 0 && index < plan->legCount() && plan->legs[index].pathMode == PATH_INTERCEPT;
+        if (l.interceptWarn || interceptLeg) postFmsMessage(aircraft, "NOT ON INTERCEPT HEADING", 0);
         return;
     }
 
@@ -261,7 +287,9 @@ void Autopilot::lnavLaw() {
             return;
         }
         lnavCaptured = true;
+        lnavCaptureUnderway = line;
     }
+    watchCaptureUnderway(leg, l);
     if (!l.arcSteering) turnRateController.reset(0);
     if (l.segmentChanged) {
         clearFmsLnavSkipFlag(aircraft);
@@ -306,6 +334,8 @@ void Autopilot::lnavLaw() {
     if (capturesLine(leg)) {
         double b = 0;
         if (lineCaptureBank(lineCaptureFor(l), b)) {
+            // Off the line, a turn onto it has begun.
+            if (std::fabs(l.crossTrack) >= CAPTURED_OFFSET) lnavCaptureUnderway = true;
             rollCommand = float(limitedTo(b, maxBank));
             driveAilerons(cmdEngaged() && !onGround);
             updateRollCommandRateLimited(rollCommand);

@@ -13,18 +13,45 @@ namespace {
 
 // A crew's intercept from this up to a right angle is kept until the capture
 // turn, degrees; a shallower one would take too long, and LNAV flies its own.
+// Kept from wings level, not while LNAV rolls towards an intercept of its
+// own: the keeping fades in over these degrees of intercept and of bank.
 constexpr double KEPT_INTERCEPT = 15.0;
+constexpr double KEPT_FADE = 5.0;
 constexpr double RIGHT_ANGLE = 90.0;
 // Short of the capture circle the track error towards it counts this many
 // times the heading gain: the turn begins near where the circle does, not
 // easing in over its last ten degrees and falling behind it.
 constexpr double OUTSIDE_GAIN = 3.0;
+// Near the line the capture's turns are gentle: no more than this bank
+// (degrees; the roll settles a degree or two beyond it, within 20) up to
+// the first offset (NM), the turn law's bank from the second, between them
+// in proportion.
+constexpr double GENTLE_BANK = 18.0;
+constexpr double GENTLE_OFFSET = 0.5;
+constexpr double TURN_BANK_OFFSET = 1.0;
+// Opening from the line by more than this (degrees) near it, the aircraft
+// is turning back to it, not tracking it: the straight steering's bank is
+// no more than its heading gain times this there, so the capture takes
+// over within every bank limit.
+constexpr double STRAIGHT_OPENING = 5.0;
+// Turning back to a line already passed (a capture begun inside its lead),
+// LNAV banks to its limit once its track opens this far from the line,
+// degrees; from the turn's own bank when parallel to it.
+constexpr double OPENING_AT_LIMIT = 20.0;
+
+double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / RADIANS_PER_DEGREE; }
+// 0 at or below a, 1 at or above b, smooth between.
+double rising(double x, double a, double b) {
+    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
 
 // The aircraft against the line and the capture turn laid from it.
 struct Geometry {
     double offset = 0;   // NM off the line
     double side = 1;     // +1 right of it, -1 left
     double closing = 0;  // degrees the track closes on the line (negative: opens)
+    double bank = 0;     // degrees, of the capture turn
     double radius = 0;   // NM, of the capture turn
     // Degrees: the closing angle of the capture circle through the present
     // position, at its tangent there (up to 180 farther off than the turn's
@@ -33,24 +60,25 @@ struct Geometry {
     double rollOut = 0;  // degrees turned while the turn's bank rolls off
 };
 
-double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / RADIANS_PER_DEGREE; }
-
 Geometry geometryOf(const LineCapture& c) {
     Geometry g;
     g.offset = std::fabs(c.crossTrack);
     g.side = c.crossTrack >= 0 ? 1 : -1;
     const double error = normalize180(c.trackError);
     g.closing = c.crossTrack >= 0 ? -error : error;
-    g.radius = turnRadiusForBank(c.turnBank, c.groundSpeed, 0, nullptr);
+    // Laid with the turn law's bank, gentler near the line.
+    const double turnBank = std::fabs(c.turnBank);
+    const double gentle = std::min(turnBank, GENTLE_BANK);
+    g.bank = gentle + (turnBank - gentle) * rising(g.offset, GENTLE_OFFSET, TURN_BANK_OFFSET);
+    g.radius = turnRadiusForBank(g.bank, c.groundSpeed, 0, nullptr);
     if (!(g.radius > 0)) return g;
     // The turn is begun the roll-in's distance early, as a leg's start turn
     // is, so that its roll is centred on the circle's start: half the roll
     // and the bank's two seconds behind its command from wings level, less
     // as far as the roll command has gone that way.
-    const double bank = std::fabs(c.turnBank);
     const double rolled = std::max(0.0, -g.side * c.rollCommand);
     const double lag = std::max(c.rollLag, START_TURN_ROLL_LAG);
-    const double rollSeconds = c.rollRate > 0 ? (bank / 2 - rolled) / c.rollRate + lag : 0;
+    const double rollSeconds = c.rollRate > 0 ? (g.bank / 2 - rolled) / c.rollRate + lag : 0;
     const double rollIn = c.groundSpeed / SECONDS_PER_HOUR * std::max(0.0, rollSeconds);
     const double lead =
         g.closing > 0 ? rollIn * std::sin(std::min(g.closing, RIGHT_ANGLE) * RADIANS_PER_DEGREE) : 0.0;
@@ -58,7 +86,7 @@ Geometry geometryOf(const LineCapture& c) {
     // The roll out is centred on the turn's end, as the roll into a turn on
     // its start: half the roll of the bank flown at the roll rate, and the
     // roll loop's lag.
-    const double flown = std::max(bank, std::fabs(c.rollCommand));
+    const double flown = std::max(g.bank, std::fabs(c.rollCommand));
     const double rate =
         c.groundSpeed / SECONDS_PER_HOUR / turnRadiusForBank(flown, c.groundSpeed, 0, nullptr) / RADIANS_PER_DEGREE;
     g.rollOut = c.rollRate > 0 ? rate * (flown / c.rollRate / 2 + c.rollLag) : 0;
@@ -74,32 +102,65 @@ double circleBank(const Geometry& g, const LineCapture& c) {
     // The circle's tangent turns as the aircraft closes on the line: by the
     // circle's own rate when the aircraft is on it.
     const double closingSine = std::sin(g.closing * RADIANS_PER_DEGREE);
-    const double turn = std::tan(std::fabs(c.turnBank) * RADIANS_PER_DEGREE) * closingSine /
-                        std::max(tangentSine, closingSine * 1e-3);
+    const double turn =
+        std::tan(g.bank * RADIANS_PER_DEGREE) * closingSine / std::max(tangentSine, closingSine * 1e-3);
     const double error = g.closing - g.circle;
     return std::atan(turn) / RADIANS_PER_DEGREE + c.headingGain * (error < 0 ? OUTSIDE_GAIN : 1.0) * error;
 }
 
-// The aircraft closes on the line at an intercept kept until the capture turn.
-bool keptIntercept(const Geometry& g) { return g.closing >= KEPT_INTERCEPT && g.closing <= RIGHT_ANGLE; }
+// The intercept LNAV flies of its own: no steeper than the turn onto it and
+// back fits in the offset, growing out of the straight steering's near the
+// line.
+double ownIntercept(const Geometry& g, const LineCapture& c) {
+    const double own = std::min(OWN_INTERCEPT, acosDegrees(1 - g.offset / (2 * g.radius)));
+    const double straight = std::fabs(c.straightIntercept);
+    return straight + (own - straight) * rising(g.offset, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
+}
+
+// How far a crew's intercept is kept, 0 to 1: one of 15 degrees up to a
+// right angle, flown wings level; not one LNAV is rolling towards.
+double keptShare(const Geometry& g, const LineCapture& c) {
+    if (!(g.closing <= RIGHT_ANGLE)) return 0;
+    const double towards = std::max(0.0, g.side * c.rollCommand);
+    return rising(g.closing, KEPT_INTERCEPT - KEPT_FADE, KEPT_INTERCEPT) *
+           (1 - rising(towards, 0, KEPT_FADE));
+}
 
 // Bank away from the line that brings the track to the intercept flown
-// until the capture turn: a crew's steep enough one kept, else LNAV's own,
-// no steeper than the turn onto it and back fits in the offset.
+// until the capture turn: a crew's steep enough one kept, else LNAV's own;
+// towards the line no more than the capture turn's bank, or, turning back
+// to a line passed, LNAV's limit.
 double interceptBank(const Geometry& g, const LineCapture& c) {
-    double target = g.closing;
-    if (!keptIntercept(g)) target = std::min(OWN_INTERCEPT, acosDegrees(1 - g.offset / (2 * g.radius)));
-    // A turn like the capture's, at its bank.
-    const double bank = std::fabs(c.turnBank);
-    return std::clamp(c.headingGain * (g.closing - target), -bank, bank);
+    const double own = ownIntercept(g, c);
+    const double target = own + keptShare(g, c) * (g.closing - own);
+    const double limit = std::max(std::fabs(c.bankLimit), g.bank);
+    double towards = g.bank + (limit - g.bank) * rising(-g.closing, 0, OPENING_AT_LIMIT);
+    // The turn back already banked that way is not eased until the track
+    // closes on the line again.
+    const double banked = std::min(limit, std::max(0.0, g.side * c.rollCommand));
+    towards = std::max(towards, banked * (1 - rising(g.closing, 0, KEPT_FADE)));
+    return std::clamp(c.headingGain * (g.closing - target), -towards, g.bank);
+}
+
+// Bank away from the line of the circle through the present position that
+// ends on the line: the turn already under way onto it (banked that way)
+// flown on at the bank it needs, not rolled out to wait for the capture
+// circle and rolled in again. Wings level, none.
+double turningOnBank(const Geometry& g, const LineCapture& c) {
+    if (!(g.closing > 0) || !(g.offset > 0)) return -std::numeric_limits<double>::infinity();
+    const double onto = std::max(0.0, -g.side * c.rollCommand);
+    const double radius = g.offset / (1 - std::cos(std::min(g.closing, 180.0) * RADIANS_PER_DEGREE));
+    // Rolling in, it takes over from nothing: a floor for the law's other
+    // commands, below any of them until the bank is 5 degrees that way.
+    return bankForTurn(c.groundSpeed, radius) - (1 - rising(onto, 0, KEPT_FADE)) * 2 * RIGHT_ANGLE;
 }
 
 // Every value the law goes by is a number, and the aircraft moves.
 bool usable(const LineCapture& c) {
     return std::isfinite(c.crossTrack) && std::isfinite(c.trackError) && std::isfinite(c.turnBank) &&
            std::isfinite(c.bankLimit) && std::isfinite(c.headingGain) && std::isfinite(c.rollRate) &&
-           std::isfinite(c.rollLag) && std::isfinite(c.rollCommand) && c.groundSpeed > 0 &&
-           std::isfinite(c.groundSpeed);
+           std::isfinite(c.rollLag) && std::isfinite(c.rollCommand) && std::isfinite(c.straightIntercept) &&
+           c.groundSpeed > 0 && std::isfinite(c.groundSpeed);
 }
 
 }  // namespace
@@ -116,17 +177,22 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     if (!(g.radius > 0)) return false;
     // What is left of the turn is its roll out: the straight steering's.
     if (g.closing > 0 && g.circle <= g.rollOut) return false;
-    // Near the line the straight steering flies, unless a capture turn is
-    // under way or due from a crew's intercept.
+    // Near the line and along it the straight steering flies, unless a
+    // capture turn is due or a crew's intercept is kept; a turn back to a
+    // line just passed stays the capture's.
     const double onCircle = circleBank(g, c);
-    if (g.offset < FINE_TRACKING_OFFSET && !(onCircle >= 0) && !keptIntercept(g)) return false;
-    const double away = std::max(onCircle, interceptBank(g, c));
+    if (g.offset < FINE_TRACKING_OFFSET && !(onCircle >= 0) && !(keptShare(g, c) > 0) &&
+        g.closing > -STRAIGHT_OPENING)
+        return false;
+    const double away = std::max({onCircle, interceptBank(g, c), turningOnBank(g, c)});
     // Bank beyond the turn's own takes up a lag in the turn, not its last
     // degrees, where it would only be rolled off again at once.
-    const double spare = std::max(0.0, std::fabs(c.bankLimit) - std::fabs(c.turnBank));
+    const double spare = std::max(0.0, std::fabs(c.bankLimit) - g.bank);
     const bool turning = g.closing > 0 && g.rollOut > 0;
-    const double ending = turning ? std::clamp((g.circle - g.rollOut) / g.rollOut, 0.0, 1.0) : 1.0;
-    const double limit = std::fabs(c.turnBank) + spare * ending;
+    // The turn's last degrees: what is left of it to turn, the closing angle
+    // (on the circle its own angle; begun inside it, more).
+    const double ending = turning ? std::clamp((g.closing - g.rollOut) / g.rollOut, 0.0, 1.0) : 1.0;
+    const double limit = g.bank + spare * ending;
     // Away from the line on its right is a right turn: a negative roll command.
     bank = -g.side * std::clamp(away, -limit, limit);
     return true;

@@ -24,12 +24,17 @@ struct LineCapture {
     double rollRate = 0;     // degrees a second the autopilot rolls at
     double rollLag = 0;      // seconds the bank trails a ramping command
     double rollCommand = 0;  // degrees commanded now, rising at the roll rate (left wing down positive)
+    // Degrees the straight steering would close on the line at now: near
+    // the line LNAV's own intercept blends into it.
+    double straightIntercept = 0;
 };
 
 // Closer to the line than this (NM), away from a capture turn, the straight
-// steering flies as it always has.
-inline constexpr double FINE_TRACKING_OFFSET = 0.3;
-// The intercept LNAV flies of its own onto a line farther than that, degrees.
+// steering flies as it always has; from there LNAV's own intercept grows
+// out of the straight steering's, whole from the second.
+inline constexpr double FINE_TRACKING_OFFSET = 0.1;
+inline constexpr double OWN_INTERCEPT_WHOLE = 0.3;
+// The steepest intercept LNAV flies of its own onto a line, degrees.
 inline constexpr double OWN_INTERCEPT = 30.0;
 
 // The bank the capture commands (degrees, left wing down positive, as the

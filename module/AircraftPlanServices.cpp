@@ -70,6 +70,8 @@ public:
 
     double baroAltitude() override { return ::baroAltitude(g_aircraft); }
     double trueTrack() override { return irs1TrueTrack(g_aircraft); }
+    // The IRS reads the simulator's bank, left wing down positive.
+    double bank() override { return -double(irsRoll(g_aircraft, 1)); }
     double magneticTrack() override { return irs1MagneticTrack(g_aircraft); }
     double trueAirspeed(double calibrated, double mach, double altitude) override {
         return standardTrueAirspeed(calibrated, mach, altitude);

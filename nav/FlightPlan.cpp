@@ -10,6 +10,7 @@
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
 #include "nav/PlanServices.h"
+#include "nav/RhumbNav.h"
 
 namespace {
 
@@ -60,6 +61,24 @@ Waypoint FlightPlan::legStartFix(int n) const {
             if (legs[k].isRegularLeg()) return legs[k].wpt;
     }
     return legs[n - 1].wpt;
+}
+
+double FlightPlan::alongLeg(int n, double latitude, double longitude) const {
+    if (n < 0 || n >= legCount()) return 0.0;
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    double along = 0.0;
+    if (leg.pathMode == PATH_INTERCEPT) {
+        // Measured from its start the leg read 2000 NM flown, and the route
+        // ahead less than nothing.
+        along = leg.distance - RhumbNav(latitude, longitude).distanceTo(leg.wpt.latitude, leg.wpt.longitude);
+    } else {
+        const Waypoint start = legStartFix(n);
+        if (gcDistance(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude) <= 0.0) return 0.0;
+        double crossTrack = 0.0;
+        gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude, longitude,
+                     crossTrack, along);
+    }
+    return std::isfinite(along) ? along : 0.0;
 }
 
 int FlightPlan::findNextActiveLeg(int offset) {

@@ -94,6 +94,11 @@ public:
     bool lastLeg(FlightPlanLeg& leg) const;
     // The fix leg n starts from; an empty waypoint for an index outside the legs.
     Waypoint legStartFix(int n) const;
+    // How far along leg n (NM) a point lies, as LNAV, VNAV, the predictions
+    // and the pages measure it: on the great circle from the leg's start to
+    // its fix; on an intercept leg, whose start lies far behind, the leg's
+    // length less the rhumb-line way left to its fix. 0 outside the legs.
+    double alongLeg(int n, double latitude, double longitude) const;
     // Index of the first regular leg at or after active + offset, or -1; the
     // offset found from the active leg is kept in nextActiveOffset.
     int findNextActiveLeg(int offset);
@@ -265,9 +270,17 @@ private:
     bool resolveBothFlyOver(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool bracketManualTermination(const FlightPlanLeg& p, const FlightPlanLeg& l);
     bool breakDirectTo(const FlightPlanLeg& p, const FlightPlanLeg& l);
-    // The route turns back at the fix of this entry, a direct leg, by more
-    // than a fly-by turn is laid for: the fix is flown over.
-    bool turnsBackAtDirectFix(int entry) const;
+    // The route turns back at the fix of this entry by more than a fly-by
+    // turn is laid for: the fix is flown over. The line the next leg turns
+    // back onto: its course line for a course-to-fix leg, else from the fix.
+    bool turnsBackAtFix(int entry) const;
+    bool turnsBackAtFixNow(int entry) const;
+    bool lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const;
+    // After such a fix, a track or course-to-fix leg turns on past its line
+    // and joins it at an intercept: pieces laid, false where they do not fit.
+    bool addReversalJoin(int entry, double& anticipation);
+    // The entry is the active leg and the aircraft already beyond its fix.
+    bool beyondActiveFix(int entry) const;
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);
     void markMerged(FlightPlanLeg& leg);
     void recomputeLeg(int n, bool perfComplete);

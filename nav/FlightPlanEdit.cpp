@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
@@ -57,6 +58,9 @@ void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
     // to now, not at the one planned for the leg (on the ground it has none).
     leg.holding.directToTrack = static_cast<float>(services.trueTrack());
     leg.holding.directToTrackKept = 1;
+    const double bank = services.inFlight() ? services.bank() : 0.0;
+    leg.holding.directToBank =
+        std::isfinite(bank) ? static_cast<std::int8_t>(std::lround(std::clamp(bank, -90.0, 90.0))) : 0;
     double trueAirspeed = 0.0, bankLimit = 0.0;
     const bool flown = services.inFlight() && services.turnFlownNow(services.baroAltitude(), trueAirspeed, bankLimit);
     leg.holding.keepDirectToSpeed(flown ? trueAirspeed : 0.0);

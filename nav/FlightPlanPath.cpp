@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "nav/FlightPlan.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
@@ -29,6 +30,15 @@ constexpr double COURSE_LINE_VERTEX = 1.0;
 // arc's corrections: laid at the limit, the roll-in's error was never taken
 // back (0.09 NM beyond a 90 degree turn at 150 kt).
 constexpr double LNAV_BANK_IN_HAND = 2.0;
+// The intercept (degrees) at which the path after a fix where the route
+// turns back joins the next leg's line.
+constexpr double REVERSAL_JOIN_ANGLE = 45.0;
+// Legs whose courses differ by less than this (degrees) do not turn back.
+constexpr double CLEARLY_NO_REVERSAL = 120.0;
+// A direct leg made banked the other way more than this (degrees) begins
+// with the turn it was made in, rolled level, of no more than this sweep.
+constexpr double AWAY_BANK = 3.0;
+constexpr double MAX_AWAY_SWEEP = 45.0;
 
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
@@ -42,6 +52,9 @@ struct FlyByTurnLaid {
     double anticipation = 0.0;
     bool hasPieces = false;
     PathSegment secondHalf;
+    // Whether the route turns back at each entry's fix, once its start turn
+    // is laid (-1 not yet known): asked several times an entry.
+    std::vector<signed char> turnsBack;
 };
 thread_local FlyByTurnLaid flyByTurnLaidLast;
 
@@ -223,7 +236,18 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
     const PathSegment& startOfTurn = leg.path[0];
     if (gcDistance(startOfTurn.startLatitude, startOfTurn.startLongitude, fromLatitude, fromLongitude) > SAME_END)
         return false;
-    const PathSegment& arc = leg.path[lastPieceOfTurn(leg.path, turn)];
+    const std::size_t last = lastPieceOfTurn(leg.path, turn);
+    const PathSegment& arc = leg.path[last];
+    // A turn back after a fix joins the leg's line by a turn of its own the
+    // other way: the straight part runs on that line.
+    if (last + 2 < leg.path.size() && leg.path[last + 1].turnDirection == TURN_NONE &&
+        leg.path[last + 2].turnDirection != TURN_NONE && leg.path[last + 2].turnDirection != arc.turnDirection) {
+        const PathSegment& join = leg.path[last + 2];
+        double crossTrack = 0.0, alongTrack = 0.0;
+        gcCrossTrack(fromLatitude, fromLongitude, fix.latitude, fix.longitude, join.endLatitude, join.endLongitude,
+                     crossTrack, alongTrack);
+        if (std::fabs(crossTrack) <= SAME_END) return false;
+    }
     // A turn ending at the fix leaves no straight part to lay a turn on.
     if (gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude) <= SAME_END) return false;
     double crossTrack = 0.0, alongTrack = 0.0;
@@ -237,21 +261,70 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
 
 }  // namespace
 
-bool FlightPlan::turnsBackAtDirectFix(int entry) const {
-    if (entry < 0 || entry + 1 >= entryCount()) return false;
+bool FlightPlan::lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const {
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
-    if (leg.pathMode != PATH_DIRECT || leg.src.kind == WAYPOINT_NONE || leg.trmLeg.flyOver != 0) return false;
-    if (!next.isRegularLeg() || next.src.kind != WAYPOINT_NONE || next.trmLeg.legType == LEG_AF || next.isHold() ||
-        next.trmLeg.legType == LEG_PI)
+    to = next.wpt;
+    from = leg.wpt;
+    if (next.src.kind == WAYPOINT_NONE) return true;
+    if (next.trmLeg.legType != LEG_CF || next.pathMode != PATH_NORMAL) return false;
+    // A course line that passes near the fix, ahead of it: the route turns
+    // back onto that line there.
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(next.src.latitude, next.src.longitude, to.latitude, to.longitude, from.latitude, from.longitude,
+                 crossTrack, alongTrack);
+    if (!(std::fabs(crossTrack) <= COURSE_LINE_VERTEX) ||
+        !(alongTrack < gcDistance(next.src.latitude, next.src.longitude, to.latitude, to.longitude)))
         return false;
+    from = next.src;
+    return true;
+}
+
+bool FlightPlan::turnsBackAtFix(int entry) const {
+    if (entry < 0 || entry + 1 >= entryCount()) return false;
+    std::vector<signed char>& known = flyByTurnLaidLast.turnsBack;
+    const bool inPass = flyByTurnLaidLast.plan == this;
+    if (inPass && known.size() != std::size_t(entryCount())) known.assign(std::size_t(entryCount()), -1);
+    if (inPass && known[std::size_t(entry)] >= 0) return known[std::size_t(entry)] != 0;
+    const bool back = turnsBackAtFixNow(entry);
+    // Known once the entry's own start turn is laid, which it depends on.
+    if (inPass && !entryLeg(entry).path.empty()) known[std::size_t(entry)] = back ? 1 : 0;
+    return back;
+}
+
+bool FlightPlan::turnsBackAtFixNow(int entry) const {
+    const FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& next = entryLeg(entry + 1);
+    // An intercept leg ends over its fix, the turn after it its own; a
+    // fly-over fix has its own turn after it.
+    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() || leg.trmLeg.flyOver != 0)
+        return false;
+    if (!next.isRegularLeg() || next.trmLeg.legType == LEG_AF || next.isHold() || next.trmLeg.legType == LEG_PI)
+        return false;
+    // A leg flown on its own line (no direct leg, nor after a fix flown over
+    // or a climb) whose course differs from the next one's by far less than
+    // a reversal does not end in one: its line bends by a few degrees at most.
+    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    const bool ownLine = !direct && next.src.kind == WAYPOINT_NONE &&
+                         (entry == 0 || (!entryLeg(entry - 1).isFlyOver() && !entryLeg(entry - 1).endsAtAltitude() &&
+                                         !turnsBackAtFix(entry - 1)));
+    if (ownLine && std::fabs(turnAngle(leg.course, next.course, next.trmLeg.turnDirection)) < CLEARLY_NO_REVERSAL)
+        return false;
+    Waypoint from, to;
+    if (!lineAfterReversal(entry, from, to)) return false;
     const Waypoint& fix = leg.wpt;
-    double aLat = leg.src.latitude, aLon = leg.src.longitude;
+    double aLat, aLon;
+    entryStart(entry, aLat, aLon);
     straightPartStart(leg, aLat, aLon, aLat, aLon);
-    if (gcDistance(aLat, aLon, fix.latitude, fix.longitude) <= SAME_END) return false;
+    if (gcDistance(aLat, aLon, fix.latitude, fix.longitude) <= SAME_END ||
+        gcDistance(from.latitude, from.longitude, to.latitude, to.longitude) <= SAME_END)
+        return false;
     const double inbound = gcCourseAtFraction(aLat, aLon, fix.latitude, fix.longitude, 0.999);
-    const double outbound = gcCourse(fix.latitude, fix.longitude, next.wpt.latitude, next.wpt.longitude);
-    return std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection)) > MAX_FLY_BY_TURN;
+    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
+    const double theta = std::fabs(turnAngle(inbound, outbound, next.trmLeg.turnDirection));
+    // A procedure's turn the long way round, past half round, is its own
+    // fly-by; a direct leg's fix is flown over whatever the turn.
+    return theta > MAX_FLY_BY_TURN && (direct || theta <= 180.0);
 }
 
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
@@ -435,6 +508,17 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     const Waypoint& turnPoint = leg.src.kind != WAYPOINT_NONE ? leg.src : entry == 0 ? org : previous.wpt;
     const Waypoint& fix = leg.wpt;
     double legCourse = gcCourse(turnPoint.latitude, turnPoint.longitude, fix.latitude, fix.longitude);
+    // After a fix where the route turns back, a leg with a line of its own
+    // (a course-to-fix leg's course line too) is joined on that line; a
+    // direct-to-fix leg flies from the turn straight to its fix. Made active
+    // without the aircraft flying to that fix (the leg after it chosen, the
+    // aircraft placed beyond it), it has no join to fly: LNAV takes it onto
+    // the line from where it is.
+    if (entry > 0 && !(leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE) &&
+        leg.trmLeg.legType != LEG_DF && turnsBackAtFix(entry - 1)) {
+        if (addReversalJoin(entry, anticipation)) return true;
+        if (geometryList[entry] == activeLegIndex || beyondActiveFix(entry - 1)) return true;
+    }
 
     double inbound = inboundCourse(entry);
     if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold())
@@ -461,7 +545,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // straight ahead on the present track. The aircraft passes a fly-over
     // fix wings level too, and the turn after it starts so as well.
     const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
-    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtDirectFix(entry - 1);
+    const bool afterDirectFix = entry > 0 && !direct && turnsBackAtFix(entry - 1);
     const bool overFix = entry > 0 && !direct && (previous.trmLeg.flyOver != 0 || afterDirectFix) &&
                          previous.isRegularLeg() && !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI &&
                          !previous.isHold();
@@ -496,11 +580,34 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         }
     }
     double rollIn = 0.0;
+    // A direct leg made banked the other way: the turn it was made in goes on
+    // while the aircraft rolls level (degrees of it, at this radius, NM).
+    double awaySweep = 0.0, awayRadius = 0.0;
     if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
         rollLag = std::max(rollLag, START_TURN_ROLL_LAG);
-        rollIn = rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, rollLag);
+        // A direct leg made in a turn starts from the bank it was made in.
+        const double madeIn = direct ? double(leg.holding.directToBank) * (theta >= 0 ? 1.0 : -1.0) : 0.0;
+        const double bank = bankForTurn(groundSpeed, radius);
+        rollIn = rollInDistanceFrom(groundSpeed, bank, madeIn, rollRate, rollLag);
+        if (madeIn < -AWAY_BANK && rollRate > 0.0) {
+            // Laid as a run straight ahead, the turn the other way began off
+            // the aircraft's track: 0.1 NM at FL220, flown with corrections
+            // of up to 17 degrees of bank. The bank goes on turning the
+            // aircraft as it rolls level, as half of it held.
+            awayRadius = radiusForBank(groundSpeed, -madeIn);
+            const double seconds = -madeIn / rollRate / 2.0;
+            awaySweep = awayRadius > 0.0 ? groundSpeed * seconds / SECONDS_PER_HOUR / awayRadius * NAV_RAD_TO_DEG
+                                         : 0.0;
+            awaySweep = std::min(awaySweep, MAX_AWAY_SWEEP);
+            rollIn = rollInDistance(groundSpeed, bank, rollRate, 0.0);
+        }
+        // Made at the turn's bank or more, the turn starts at once; its run
+        // ahead is kept, however short: begun with its turn, the path's
+        // first arc read as the second half of a fly-by turn, handed on after
+        // its fourth chord (10 degrees of bank taken and given back at M.78).
+        if (direct && rollRate > 0.0) rollIn = std::max(rollIn, SAME_END);
     }
     // A leg too short for the roll keeps the turn from the fix itself rather
     // than losing a fix of the plan.
@@ -518,13 +625,30 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     arc.radius = radius;
     arc.startLatitude = turnPoint.latitude;
     arc.startLongitude = turnPoint.longitude;
+    if (awaySweep > 0.0) {
+        // On round the way it was turning, to where the wings are level.
+        PathSegment away;
+        away.turnDirection = arc.turnDirection == TURN_RIGHT ? TURN_LEFT : TURN_RIGHT;
+        away.radius = awayRadius;
+        away.startLatitude = turnPoint.latitude;
+        away.startLongitude = turnPoint.longitude;
+        const double awaySide = away.turnDirection == TURN_RIGHT ? 1.0 : -1.0;
+        const GcNav start(turnPoint.latitude, turnPoint.longitude);
+        start.project(inbound + awaySide * 90.0, awayRadius, away.centreLatitude, away.centreLongitude);
+        const double level = normalize360(inbound + awaySide * awaySweep);
+        GcNav(away.centreLatitude, away.centreLongitude)
+            .project(level - awaySide * 90.0, awayRadius, away.endLatitude, away.endLongitude);
+        buildArcPoints(away, false);
+        leg.path.push_back(away);
+        arc.startLatitude = away.endLatitude;
+        arc.startLongitude = away.endLongitude;
+        inbound = level;
+    }
     if (rollIn > 0.0) {
-        GcNav(turnPoint.latitude, turnPoint.longitude)
-            .project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
-        leg.path.push_back(
-            straightSegment(turnPoint.latitude, turnPoint.longitude, arc.startLatitude, arc.startLongitude));
-        inbound = normalize360(gcCourse(arc.startLatitude, arc.startLongitude, turnPoint.latitude,
-                                        turnPoint.longitude) + 180.0);
+        const double fromLatitude = arc.startLatitude, fromLongitude = arc.startLongitude;
+        GcNav(fromLatitude, fromLongitude).project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
+        leg.path.push_back(straightSegment(fromLatitude, fromLongitude, arc.startLatitude, arc.startLongitude));
+        inbound = normalize360(gcCourse(arc.startLatitude, arc.startLongitude, fromLatitude, fromLongitude) + 180.0);
         anticipation += rollIn;
     }
     bool right = arc.turnDirection == TURN_RIGHT;
@@ -587,6 +711,134 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     return true;
 }
 
+bool FlightPlan::beyondActiveFix(int entry) const {
+    if (geometryList[entry] != activeLegIndex) return false;
+    // Placed there, or the leg made active behind the aircraft.
+    double latitude = 0.0, longitude = 0.0;
+    planServices().presentPosition(latitude, longitude);
+    return alongLeg(activeLegIndex, latitude, longitude) >= entryLeg(entry).distance;
+}
+
+bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
+    anticipation = 0.0;
+    FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    const Waypoint& fix = previous.wpt;
+    Waypoint from, to;
+    if (!lineAfterReversal(entry - 1, from, to)) return false;
+    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
+    const double inbound = arrivalCourse(previous, fix);
+    const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
+    const double side = theta >= 0 ? 1.0 : -1.0;
+    // On past the line's course by the join's intercept, the same way round.
+    const double swept = theta + side * REVERSAL_JOIN_ANGLE;
+    // Flown from wings level over the fix, as after a fly-over fix; laid for
+    // the speed of now once the aircraft flies to the fix or beyond.
+    const bool nextOrNow = geometryList[entry] == activeLegIndex || geometryList[entry - 1] == activeLegIndex;
+    double groundSpeed = 0.0, unused = 0.0;
+    double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, nextOrNow, 0.0);
+    if (!(radius > 0.0)) return false;
+    // Kept as last laid while the aircraft flew to the fix (in that leg's
+    // hold block, which it has no other use for): laid again for each new
+    // speed once begun, the path would move round the aircraft flying it.
+    HoldRecord& kept = entryLeg(entry - 1).holding;
+    if (geometryList[entry - 1] == activeLegIndex) {
+        if (beyondActiveFix(entry - 1)) {
+            kept.radius = kept.speed = 0.0;
+            return false;
+        }
+        kept.radius = radius;
+        kept.speed = groundSpeed;
+    } else if (geometryList[entry] == activeLegIndex) {
+        if (!(std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0))
+            return false;
+        radius = kept.radius;
+        groundSpeed = kept.speed;
+    }
+    double rollRate = 0.0, rollLag = 0.0;
+    planServices().autopilotRoll(rollRate, rollLag);
+    const double bank = bankForTurn(groundSpeed, radius);
+    const double rollIn = rollInDistance(groundSpeed, bank, rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
+
+    std::vector<PathSegment> pieces;
+    PathSegment arc;
+    arc.turnDirection = rightOrLeft(theta);
+    arc.radius = radius;
+    GcNav(fix.latitude, fix.longitude).project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
+    if (rollIn > 0.0)
+        pieces.push_back(straightSegment(fix.latitude, fix.longitude, arc.startLatitude, arc.startLongitude));
+    const double turnCourse =
+        rollIn > 0.0
+            ? normalize360(gcCourse(arc.startLatitude, arc.startLongitude, fix.latitude, fix.longitude) + 180.0)
+            : inbound;
+    GcNav(arc.startLatitude, arc.startLongitude)
+        .project(turnCourse + side * 90.0, radius, arc.centreLatitude, arc.centreLongitude);
+    const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    centre.project(turnCourse + swept - side * 90.0, radius, arc.endLatitude, arc.endLongitude);
+    placeArcEnds(arc, std::fabs(swept) > 180.0);
+    // The join needs the line ahead on the side the intercept closes.
+    const double intercept = normalize360(outbound + side * REVERSAL_JOIN_ANGLE);
+    double crossTrack = 0.0, alongTrack = 0.0;
+    gcCrossTrack(from.latitude, from.longitude, to.latitude, to.longitude, arc.endLatitude, arc.endLongitude,
+                 crossTrack, alongTrack);
+    if (!(crossTrack * side < 0.0)) return false;
+    double vLat = 0.0, vLon = 0.0;
+    if (!gcIntersection(arc.endLatitude, arc.endLongitude, intercept, to.latitude, to.longitude,
+                        gcCourse(to.latitude, to.longitude, from.latitude, from.longitude), vLat, vLon))
+        return false;
+    const double toVertex = gcDistance(arc.endLatitude, arc.endLongitude, vLat, vLon);
+    // The join is a fly-by turn of the intercept's angle the other way (as
+    // the great circles meet at the vertex), with room for the roll from one
+    // bank to the other before it.
+    const double meeting = std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) -
+                                                  gcCourse(vLat, vLon, arc.endLatitude, arc.endLongitude) - 180.0));
+    const double lead = radius * std::tan(meeting / 2.0 * NAV_PI / 180.0);
+    const double vertexToFix = gcDistance(vLat, vLon, to.latitude, to.longitude);
+    if (!(toVertex > lead + 2.0 * rollIn) || toVertex > 2.0 * (std::fabs(crossTrack) + radius) ||
+        !(vertexToFix > lead) ||
+        std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) - outbound)) > 90.0)
+        return false;
+    if (std::fabs(swept) > 180.0) {
+        // More than half round, in two halves: the ends of each say which
+        // way the aircraft goes round.
+        PathSegment half = arc;
+        centre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
+        buildArcPoints(half, true);
+        pieces.push_back(half);
+        half.startLatitude = half.endLatitude;
+        half.startLongitude = half.endLongitude;
+        half.endLatitude = arc.endLatitude;
+        half.endLongitude = arc.endLongitude;
+        buildArcPoints(half, true);
+        pieces.push_back(half);
+    } else {
+        PathSegment piece = arc;
+        buildArcPoints(piece, false);
+        pieces.push_back(piece);
+    }
+    PathSegment join;
+    join.turnDirection = theta >= 0 ? TURN_LEFT : TURN_RIGHT;
+    join.radius = radius;
+    gcIntermediatePoint(arc.endLatitude, arc.endLongitude, vLat, vLon, (toVertex - lead) / toVertex,
+                        join.startLatitude, join.startLongitude);
+    gcIntermediatePoint(vLat, vLon, to.latitude, to.longitude, lead / vertexToFix, join.endLatitude,
+                        join.endLongitude);
+    // The centre abeam the join's end, which lies on the line.
+    GcNav(join.endLatitude, join.endLongitude)
+        .project(gcCourse(join.endLatitude, join.endLongitude, to.latitude, to.longitude) - side * 90.0, radius,
+                 join.centreLatitude, join.centreLongitude);
+    pieces.push_back(straightSegment(arc.endLatitude, arc.endLongitude, join.startLatitude, join.startLongitude));
+    buildArcPoints(join, false);
+    pieces.push_back(join);
+    leg.path.insert(leg.path.end(), pieces.begin(), pieces.end());
+    // What the join takes off the way to the fix, from the leg's start.
+    double startLat, startLon;
+    entryStart(entry, startLat, startLon);
+    anticipation = gcDistance(startLat, startLon, to.latitude, to.longitude) -
+                   gcDistance(join.endLatitude, join.endLongitude, to.latitude, to.longitude);
+    return true;
+}
+
 bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     FlightPlanLeg& leg = entryLeg(entry);
     int previousEntry = entry > 0 ? entry - 1 : 0;
@@ -622,7 +874,7 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
 
     // Where the route turns back at a direct leg's fix, the aircraft flies
     // over it and turns after it, as at a fly-over fix.
-    if (!endFlyOver && turnsBackAtDirectFix(entry)) endFlyOver = true;
+    if (!endFlyOver && turnsBackAtFix(entry)) endFlyOver = true;
     bool endFitted = endFlyOver ? true : addEndTurn(entry, s2);
     bool endPiece = leg.path.size() > startPieces;
     double toLat = endPiece ? leg.path[startPieces].startLatitude : fix.latitude;
@@ -696,7 +948,7 @@ void FlightPlan::resolveConflict(int entry, bool startFitted, bool endFitted) {
     // the fix the crew went direct to stays, a discontinuity after it.
     bool direct = leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_DIRECT;
     // A direct leg's fix the route turns back at is flown over, and kept.
-    const bool previousFlownOver = previous.isFlyOver() || (entry > 0 && turnsBackAtDirectFix(entry - 1));
+    const bool previousFlownOver = previous.isFlyOver() || (entry > 0 && turnsBackAtFix(entry - 1));
 
     if (previous.isFlyOver() && leg.isFlyOver()) {
         if (legCount() < 2 || !resolveBothFlyOver(previous, leg)) markMerged(legs[legIndex]);
@@ -857,7 +1109,7 @@ bool FlightPlan::geometryPass() {
         }
         bool endFlyOver = !flyBy;
         if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
-        startFlyOver = endFlyOver || turnsBackAtDirectFix(i);
+        startFlyOver = endFlyOver || turnsBackAtFix(i);
     }
 
     // Three merged legs in a row: the route is broken after the second.

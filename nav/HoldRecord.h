@@ -45,7 +45,10 @@ struct HoldRecord {
     // track is taken then.
     float directToTrack = 0.0f;           // degrees true
     std::uint8_t directToTrackKept = 0;   // directToTrack holds that track
-    std::uint8_t padding213 = 0;
+    // The bank (degrees, right positive) the aircraft was in then: its start
+    // turn is laid from that bank, not from wings level. 0 in flights saved
+    // before it was kept.
+    std::int8_t directToBank = 0;
     // And for the true airspeed the aircraft was brought to then (kt). 0
     // (flights saved before it was kept, no air data then): the one it is
     // brought to when the path is laid.

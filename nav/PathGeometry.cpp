@@ -84,9 +84,28 @@ double bankForTurn(double groundSpeed, double radius) {
                      (TURN_LAW_GRAVITY * radius * TURN_LAW_METRES_PER_NM)) * NAV_RAD_TO_DEG;
 }
 
+double radiusForBank(double groundSpeed, double bank) {
+    const double tangent = std::tan(std::fabs(bank) * NAV_PI / 180.0);
+    if (!(tangent > 0.0) || !std::isfinite(tangent)) return 0.0;
+    const double metresPerSecond = groundSpeed * TURN_LAW_METRES_PER_NM / SECONDS_PER_HOUR;
+    return metresPerSecond * metresPerSecond / (TURN_LAW_GRAVITY * tangent) / TURN_LAW_METRES_PER_NM;
+}
+
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag) {
     if (!(rollRate > 0.0) || !(groundSpeed > 0.0)) return 0.0;
     return groundSpeed / SECONDS_PER_HOUR * (std::fabs(bank) / rollRate / 2.0 + rollLag);
+}
+
+double rollInDistanceFrom(double groundSpeed, double bank, double presentBank, double rollRate, double rollLag) {
+    if (!(rollRate > 0.0) || !(groundSpeed > 0.0) || !std::isfinite(presentBank)) return 0.0;
+    const double target = std::fabs(bank);
+    if (!(target > 0.0) || presentBank >= target) return 0.0;
+    // The bank ramps from the present one to the turn's: the heading it
+    // turns meanwhile is that of the turn's bank held for all but `lead`.
+    const double rolling = (target - presentBank) / rollRate;
+    const double turned = presentBank * rolling + rollRate * rolling * rolling / 2.0;
+    const double lead = rolling - turned / target;
+    return groundSpeed / SECONDS_PER_HOUR * (lead + rollLag);
 }
 
 bool truncateToFeet(double altitude, std::int32_t& feet) {

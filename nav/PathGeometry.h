@@ -40,12 +40,19 @@ double segmentLength(const PathSegment& segment);
 // The bank (degrees) that holds a turn of the radius (NM) at the ground
 // speed (kt): the inverse of the autopilot's turn law.
 double bankForTurn(double groundSpeed, double radius);
+// Its inverse: the radius (NM) the bank (degrees) turns at the ground speed.
+double radiusForBank(double groundSpeed, double bank);
 // How far (NM) before the start of a turn the roll into its bank (degrees)
 // begins at that ground speed (kt), so that the roll is centred on the
 // turn's start: half the roll at the autopilot's roll rate (degrees a
 // second), and the time (s) the bank trails a ramping command. None without
 // a roll rate.
 double rollInDistance(double groundSpeed, double bank, double rollRate, double rollLag);
+// The same from a present bank (degrees, positive into the turn): the turn
+// flown from it reaches the heading of a turn begun this far ahead at its
+// bank. Already banked into the turn the roll is shorter; banked the other
+// way, the aircraft first rolls level and turns back what it turned away.
+double rollInDistanceFrom(double groundSpeed, double bank, double presentBank, double rollRate, double rollLag);
 // Seconds the bank trails the command into a turn from wings level (a fly-by
 // turn from the straight before it, the turn a direct leg starts with, the
 // one after a fly-over fix or a climb just flown), rolled into on the arc's

@@ -57,6 +57,7 @@ public:
     // Air data, first inertial reference, clock.
     virtual double baroAltitude() = 0;  // feet
     virtual double trueTrack() = 0;     // degrees
+    virtual double bank() = 0;          // degrees, right wing down positive
     virtual double magneticTrack() = 0;
     // The true airspeed (kt) of a calibrated airspeed (kt), or of a Mach
     // number when one is given (above 0), at an altitude (ft) in the

@@ -67,15 +67,6 @@ const double STRAIGHT = host::courseDeg(ADLOX, FIROM);
 constexpr double SETTLED = 10.0;
 constexpr double ON_STRAIGHT = 20.0;
 
-std::string fixSql(int id, const char* ident, const GeoPoint& p) {
-    char row[200];
-    std::snprintf(row, sizeof row,
-                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-                  "(%d, '%s', %.6f, %.6f, 0, NULL);\n",
-                  id, ident, p.latitude, p.longitude);
-    return row;
-}
-
 // What was seen of the DIRECT TO after EXEC.
 struct DirectToSeen {
     bool madeActive = false;     // the fix was the active waypoint, on a direct leg, at EXEC
@@ -103,13 +94,11 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
         sql += fixSql(72, "DCTGT", host::travel(keyed, heading + c.fixAt.relative, c.fixAt.distance));
     }
     TurnsFlightBed b(c.level, start, heading, sql);
+    LnavWatch watch(b.bed);
     b.ap->setHeadingBug(float(heading));
     b.ap->pressHdgSel();
     b.bed.frame(0.05);
-    b.keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n"
-           "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
-           "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
-           perfInitKeys(c.level.feet > 20000 ? "FL370" : "FL150") + "cdu key LEGS\n");
+    b.typeFixtureRoute(c.level.feet > 20000 ? "FL370" : "FL150");
     const auto directTo = [&](const char* fix) {
         b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     };
@@ -162,6 +151,10 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
             seen.lnavThroughout = seen.lnavThroughout && b.ap->rollMode == ROLL_LNAV;
             if (seen.seconds > 20) seen.offPath = std::max(seen.offPath, std::fabs(b.fms.lnavState.crossTrack));
         });
+    // Keyed in the start turn of another direct leg, the DIRECT TO swung the
+    // wings twice on its way into the new turn, laid from wings level; laid
+    // from the bank it is keyed in, it is one turn.
+    expectWatchHeld(watch, c.name);
     return seen;
 }
 

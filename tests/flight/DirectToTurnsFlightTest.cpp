@@ -55,6 +55,7 @@ bool samePiece(const PathSegment& a, const PathSegment& b) {
 // predictions then plan the legs' speeds.
 DirectToSeen flyDirectTo(const DirectTo& d, bool perfInit) {
     TurnsFlightBed b(d.level);
+    LnavWatch lnavWatch(b.bed);
     const GeoPoint keyed = host::travel(TurnsFlightBed::START, 0, DIRECT_TO_AT);
     // North on and on: the route's own turns lie far beyond the direct-to.
     const GeoPoint onward = host::travel(TurnsFlightBed::START, 0, 80);
@@ -121,6 +122,7 @@ DirectToSeen flyDirectTo(const DirectTo& d, bool perfInit) {
         });
     EXPECT_TRUE(changed) << d.name << ": the fix was never added";
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << d.name << ": still in LNAV";
+    expectWatchHeld(lnavWatch, d.name);
     return seen;
 }
 

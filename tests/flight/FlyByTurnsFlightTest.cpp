@@ -81,6 +81,7 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
                std::to_string(int(c.knots)) + "\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
         EXPECT_EQ(b.fms.route.actFpl.legs[0].vnav.speed, int(c.knots)) << c.name << ": planned at the speed flown";
     }
+    LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name << ": LNAV engaged";
@@ -130,6 +131,7 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << c.name << ": still in LNAV";
     EXPECT_TRUE(done()) << c.name << ": on leg " << plan.activeLegIndex << ", " << b.fms.lnavState.distanceToGo
                         << " NM to go";
+    expectWatchHeld(watch, c.name);
     return seen;
 }
 

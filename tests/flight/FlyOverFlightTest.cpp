@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/MathUtil.h"
-#include "tests/fms/ProcedureBed.h"
+#include "tests/flight/FlyOverSid.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/TurnsFlightBed.h"
 #include "tests/support/RouteBuilder.h"
@@ -29,25 +29,7 @@ const GeoPoint FNXR = host::travel(FOVR, 90, 20);
 const GeoPoint FNXL = host::travel(FOVR, 330, 20);
 
 std::string flyOverSidSql() {
-    char fixes[320];
-    std::snprintf(fixes, sizeof fixes,
-                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
-                  "(61, 'FOVR', %.6f, %.6f, 0, NULL), (62, 'FNXR', %.6f, %.6f, 0, NULL), "
-                  "(63, 'FNXL', %.6f, %.6f, 0, NULL);\n",
-                  FOVR.latitude, FOVR.longitude, FNXR.latitude, FNXR.longitude, FNXL.latitude, FNXL.longitude);
-    const auto leg = [](const char* type, int id, const GeoPoint& p) {
-        char row[200];
-        std::snprintf(row, sizeof row,
-                      "'2', NULL, '%s', %d, %.6f, %.6f, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '11000A', NULL",
-                      type, id, p.latitude, p.longitude);
-        return std::string(row);
-    };
-    std::string sql = fixes;
-    sql += procedureSql(91, 2, "'FOV1', NULL, NULL, NULL", {leg("DF", 61, FOVR), leg("TF", 62, FNXR)});
-    sql += procedureSql(92, 2, "'FOV2', NULL, NULL, NULL", {leg("DF", 61, FOVR), leg("TF", 63, FNXL)});
-    sql += "INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES (" + std::to_string(testLegId(91, 0)) +
-           ", 1, NULL), (" + std::to_string(testLegId(92, 0)) + ", 1, NULL);\n";
-    return sql;
+    return ::flyOverSidSql(FOVR, {{"FOV1", "FNXR", FNXR}, {"FOV2", "FNXL", FNXL}}, "11000A");
 }
 
 struct FlyOver {
@@ -71,6 +53,7 @@ struct FlyOverSeen {
 FlyOverSeen flyOver(const FlyOver& c) {
     FlyOverSeen seen;
     TurnsFlightBed b(c.level, flyOverSidSql());
+    LnavWatch lnavWatch(b.bed);
     b.keys(perfInitKeys("FL220"));
     // The SID as chosen before take-off: chosen in flight it would follow
     // the active leg after a discontinuity.
@@ -121,6 +104,7 @@ FlyOverSeen flyOver(const FlyOver& c) {
             watch.see(p);
         });
     seen.lnav = b.ap->rollMode == ROLL_LNAV;
+    expectWatchHeld(lnavWatch, c.name);
     return seen;
 }
 

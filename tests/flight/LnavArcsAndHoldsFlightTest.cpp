@@ -309,6 +309,7 @@ TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
         HoldFlight route(b, 10, true, LEG_HF);
         ASSERT_GT(route.hold, 0) << wind.name;
         b.startOn(route.hold - 1);
+        LnavWatch watch(b.bed);
         ASSERT_TRUE(b.engageLnav()) << wind.name;
         int turnsOutbound = 0, phase = -1;
         double atFix = 0;
@@ -325,5 +326,6 @@ TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
         EXPECT_EQ(turnsOutbound, 1) << wind.name << ": after one circuit";
         EXPECT_LT(atFix, 1.0) << wind.name << ": at the fix";
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
+        expectWatchHeld(watch, wind.name);
     }
 }

@@ -52,6 +52,7 @@ void flyOntoLine(TurnsFlightBed& b, CaptureSeen& seen, const char* name, double 
     seen.line.lineEnd = BEYOND_FIX;
     const double engagedAlong = worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack;
     double rollOutAlong = 1e9;
+    LnavWatch watch(b.bed);
     b.flyUntil(
         1200, [&] { return worldOnLine(LINE_START, BEYOND_FIX, b.here()).alongTrack > rollOutAlong + beyondRollOut; },
         [&] {
@@ -71,6 +72,7 @@ void flyOntoLine(TurnsFlightBed& b, CaptureSeen& seen, const char* name, double 
                 seen.settledAfterRollOut = std::max(seen.settledAfterRollOut, std::fabs(x.crossTrack));
         });
     EXPECT_GE(seen.rollOutOffset, 0) << name << ": never rolled out onto the line";
+    expectWatchHeld(watch, name);
 }
 
 struct Intercept {
@@ -175,8 +177,7 @@ TEST(LnavCaptureFlight, TheTurnFromAnInterceptHeadingEndsOnTheLine) {
 // own, no more than 30 degrees, then captures it as from a crew's heading.
 // The straight steering alone (-0.25 a mile, an intercept of 11 degrees at
 // 1.5 NM falling to 2 near the line) was still 0.28 NM off after 290 s at
-// 156 kt, some 12 NM. Under 0.3 NM the straight steering flies as always:
-// a gentle bank onto the line.
+// 156 kt, some 12 NM. Under 0.1 NM the straight steering flies as always.
 TEST(LnavCaptureFlight, ALargeOffsetClosesAtAnInterceptOfLnavsOwn) {
     const TurnsFlightLevel slow{4000, 156, 0, 0, 0}, mid{8000, 200, 0, 0, 0}, fast{8000, 250, 0, 270, 20};
     const TurnsFlightLevel fl220{22000, 291, 0, 330, 12};
@@ -196,9 +197,13 @@ TEST(LnavCaptureFlight, ALargeOffsetClosesAtAnInterceptOfLnavsOwn) {
         EXPECT_LT(seen.line.outside, 0.15) << o.name << ": beyond the line";
         EXPECT_LT(seen.bankWorst, seen.bankAllowed + 0.5) << o.name;
     }
-    // A quarter of a mile: the straight steering's own gentle join.
+    // A quarter of a mile: LNAV's own intercept grown out of the straight
+    // steering's, at a gentle bank. The straight steering alone, 3 degrees
+    // of bank, took 7 NM to come within 0.1 NM.
     const CaptureSeen near = joinFromBeside({"250 kt at 8000 ft, 0.25 NM right", {8000, 250, 0, 0, 0}, 0.25, false});
-    std::printf("[ flight   ] 0.25 NM: bank %.1f, beyond %.3f\n", near.bankWorst, near.line.outside);
-    EXPECT_LT(near.bankWorst, 5.0) << "a small offset is joined gently";
+    std::printf("[ flight   ] 0.25 NM: bank %.1f, beyond %.3f, within 0.1 NM %.1f NM along\n", near.bankWorst,
+                near.line.outside, near.withinAlong);
+    EXPECT_LT(near.bankWorst, 20.0) << "a small offset is joined gently";
     EXPECT_LT(near.line.outside, 0.05);
+    EXPECT_LT(near.withinAlong, 5.0);
 }

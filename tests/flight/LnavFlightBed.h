@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fms/FmsStatics.h"
 #include "host/world/Earth.h"
 #include "nav/FlightPlan.h"
+#include "tests/flight/SweepReport.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/NavDbFixture.h"
 #include "tests/support/RouteBuilder.h"
@@ -75,6 +77,117 @@ struct TurnOntoLineWatch {
         if (x.alongTrack >= 3) settled = std::max(settled, std::fabs(x.crossTrack));
     }
 };
+
+// The crew's invariants of a flight in LNAV, watched frame by frame from the
+// moment LNAV is first engaged (call see() after every frame):
+// - LNAV, once engaged, stays engaged unless the crew leaves it (say so with
+//   crewLeavesLnav) or a message posted then says why;
+// - each turn (one side's bank beyond 10 degrees) is one roll in, a steady
+//   bank and one roll out, with at most one correction of no more than 10
+//   degrees (a fall and rise again of the bank by 4 degrees or more, or a
+//   smaller bank to either side after the turn); the bank reverses only
+//   where the laid path asks it to: a turn of the path the other way, the
+//   turn towards a line before the turn onto it (LNAV's own intercept), a
+//   capture begun inside its lead (on past the line, back and onto it), a
+//   route changed by the crew, LNAV engaged while banked;
+// - the track never turns more than 30 degrees beyond what the path needs
+//   (no circling, no S-turn);
+// - the bank within LNAV's limit at the speed flown;
+// - once on a straight line of the path (within the bound and along it),
+//   never farther off than the bound, 0.1 NM (0.13 NM at FL350 and above);
+//   never more than 0.15 NM beyond a line after a turn or capture onto it,
+//   plus, for a capture begun inside its lead, the overshoot a turn at
+//   LNAV's bank limit needs from where it began (the first line after an
+//   intercept leg's fix excepted: no turn is laid before that fix);
+// - every fix sequenced once, in order (a route the crew changes starts the
+//   count anew).
+class LnavWatch {
+public:
+    // Watches every frame the bed runs from now on, whatever runs it (a
+    // scenario's run, flyUntil, a frame), until it is destroyed.
+    explicit LnavWatch(TestBed& bed);
+    ~LnavWatch();
+    LnavWatch(const LnavWatch&) = delete;
+    LnavWatch& operator=(const LnavWatch&) = delete;
+    // The crew leaves LNAV now (a mode pressed, the autopilot disengaged).
+    void crewLeavesLnav() { crewLeft_ = true; }
+    // LNAV flies a straight line of the path now, and has come onto it.
+    bool onLine() const { return lastRollMode_ == ROLL_LNAV && line_ && lineOn_; }
+
+    // The figures against their bounds, larger worse; the text of those
+    // broken (empty when all held); the same with the case's own figures,
+    // the case reported to the sweep.
+    std::vector<SweepFigure> figures() const;
+    std::string broken() const;
+    std::string report(const std::string& law, const std::string& caseName,
+                       const std::vector<SweepFigure>& more = {}) const;
+
+    bool engaged = false;  // LNAV was engaged at some time
+    int drops = 0;         // LNAV left with no message and not by the crew
+    int reversals = 0, reversalsAllowed = 0;
+    int corrections = 0;          // the most in one turn
+    double correctionSize = 0;    // degrees of bank, the largest
+    double headingBeyond = 0;     // degrees beyond the path's need
+    double bankOverLimit = -90;   // degrees, the bank less LNAV's limit at its worst
+    double offLine = 0;           // NM, off a line once on it
+    double beyondLine = 0;        // NM beyond a line, less a late capture's own overshoot
+    double lateCaptureNeed = 0;   // NM, that overshoot at its largest
+    int sequencingFaults = 0;
+    double onLineBound = 0.1;     // NM, 0.13 at FL350 and above
+
+    static constexpr double BEYOND_BOUND = 0.15;        // NM
+    static constexpr double HEADING_BOUND = 30.0;       // degrees
+    static constexpr double CORRECTION_BOUND = 10.0;    // degrees
+    static constexpr double BANK_TOLERANCE = 0.5;       // degrees over the limit, the roll's own overshoot
+
+private:
+    void see();
+    // The straight line LNAV flies now, or none (a turn, a hold's turn, an arc).
+    bool onStraight() const;
+    void newPiece();
+    // The turn the present piece of the path is (+1 right, -1 left, 0 none).
+    int turnOfPiece() const;
+    // The path asks for a turn that way next: against the one before, a
+    // reversal of its own.
+    void expectTurn(int side);
+    void watchBank(double bank);
+
+    TestBed& bed_;
+    std::function<void()> before_;  // the simulator's watch before this one
+    bool crewLeft_ = false;
+    bool droppedUnasked_ = false;  // LNAV left of itself: the track is still watched
+    int lastRollMode_ = 0;
+    std::string planSignature_;
+    int activeLeg_ = -1, piece_ = -1, holdPhase_ = -1, holdEntered_ = -1, entryFlown_ = -1, arc_ = -1;
+    double lastDesiredTrack_ = 0;
+    // The track error the path imposes, shrinking as the aircraft takes it up.
+    double need_ = 0;
+    // The present line: its approach side (+1 from its right, 0 unknown),
+    // whether the aircraft has been on it, and the overshoot its capture
+    // needs.
+    bool line_ = false, lineOn_ = false;
+    bool lineExempt_ = false;
+    bool freshPending_ = false;  // a new piece, taken up next frame
+    int exemptLeg_ = -1;  // the leg after an intercept leg's fix
+    int lineSide_ = 0;
+    double lineNeed_ = 0;
+    // The bank: the present stretch of one side's bank, whether it is a
+    // turn, its extremes; the side of the last turn and its corrections; the
+    // side of the path's last turn.
+    int stretchSide_ = 0, turnSide_ = 0, expectedSide_ = 0;
+    bool stretchIsTurn_ = false, falling_ = false;
+    double peak_ = 0, trough_ = 0;
+    int turnCorrections_ = 0;
+};
+
+// The watch's invariants held, each broken one named with the case.
+inline void expectWatchHeld(const LnavWatch& watch, const std::string& caseName) {
+    EXPECT_EQ(watch.broken(), "") << caseName;
+}
+
+// With LOGIC_SWEEP_TRACE naming a folder, the case's flight is traced there
+// as simhost traces one (CASE.csv, its blanks as '-', for scripts/plot).
+void traceSweepCase(TestBed& bed, const std::string& caseName);
 
 // A leg to a fix exactly at the place (an entered latitude/longitude keeps
 // only tenths of a minute), to be appended to the plan.

@@ -55,6 +55,7 @@ TurnsFlown flyTurns(const LnavWind& wind) {
         route.leg(b.fixLeg(fix, "T" + std::to_string(++n)));
     }
     route.activate().exec();
+    LnavWatch watch(b.bed);
     EXPECT_TRUE(b.engageLnav()) << wind.name;
 
     TurnsFlown seen;
@@ -113,6 +114,7 @@ TurnsFlown flyTurns(const LnavWind& wind) {
             }
         });
     EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
+    expectWatchHeld(watch, wind.name);
     return seen;
 }
 
@@ -175,6 +177,7 @@ TEST(LnavFlight, EngagedFourMilesOffTheHeadingIsHeldToThreeMilesThenTheLegIsCapt
             .activate()
             .exec();
         b.startOn(1);
+        LnavWatch watch(b.bed);
         ASSERT_TRUE(b.engageLnav()) << wind.name;
         const double engaged = b.ap->lnavEngageHeading;
         double headingWorst = 0, capturedAt = -1;
@@ -202,6 +205,7 @@ TEST(LnavFlight, EngagedFourMilesOffTheHeadingIsHeldToThreeMilesThenTheLegIsCapt
             120, [] { return false; },
             [&] { worst = std::max(worst, std::fabs(worldOnLine(p1, p2, b.here()).crossTrack)); });
         EXPECT_LT(worst, 0.1) << wind.name << ": held";
+        expectWatchHeld(watch, wind.name);
         std::printf("[ flight   ] capture, %s: heading held within %.2f deg, captured at %.3f NM, within 0.1 NM "
                     "%.0f s later, then within %.3f NM\n",
                     wind.name, headingWorst, capturedAt, joined, worst);
@@ -224,6 +228,7 @@ TEST(LnavFlight, TheEndOfTheRouteAndADiscontinuityLeaveLnav) {
         }
         route.activate().exec();
         b.startOn(1);
+        LnavWatch watch(b.bed);
         ASSERT_TRUE(b.engageLnav());
         const char* expected = discontinuity ? "DISCONTINUITY" : "END OF ROUTE";
         b.fly(
@@ -232,6 +237,8 @@ TEST(LnavFlight, TheEndOfTheRouteAndADiscontinuityLeaveLnav) {
         EXPECT_EQ(b.messageLine(), expected);
         EXPECT_EQ(b.act().activeLegIndex, 2) << expected;
         EXPECT_LT(host::distanceNm(b.here(), p2), 1.0) << expected << ": left at P2";
+        // Left with the message that says why.
+        expectWatchHeld(watch, expected);
         // Leaving LNAV ends the alerts: the pilot clears the one shown.
         b.fms.pressKey(KEY_CLR);
         b.fly(

@@ -8,9 +8,11 @@
 // set of invariants: no fix twice in a row or with only a discontinuity
 // between; the procedures' altitude constraints on LEGS as the database
 // gives them; the route from the leg flown on as the same keys give it in
-// the cruise; LNAV's line on the leg flown where it was; in the descent,
-// VNAV's path laid again within a second or a VNAV message saying why not;
-// LNAV and VNAV kept, or VNAV left saying why.
+// the cruise (after a go-around, which leaves the missed approach the plan,
+// as they give the procedures on the route without an arrival); LNAV's line
+// on the leg flown where it was; in the descent, VNAV's path laid again
+// within a second or a VNAV message saying why not; LNAV and VNAV kept, or
+// VNAV left saying why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +111,8 @@ const Base BASES[] = {
     {"go-around", placed(fix::OSMAN, fix::TALIF, 6, 4000, 170, SOV1B_I05, 4000), {{"TALIF", ILS_AND_GO_AROUND}}},
     {"go-around to OSMAN", placed(fix::OSMAN, fix::TALIF, 6, 4000, 170, SOV1B_I05, 4000),
      {{"TALIF", ILS_AND_GO_AROUND}, {"OSMAN", "run 5\n"}}},
+    // The cruise on the company route without an arrival chosen.
+    {"cruise without an arrival", placed(fix::RALON, fix::BEKOS, 3, 22000, 290, {}, 10000), {{"KAT", "run 5\n"}}},
 };
 
 // A flight saved at a base, flown once a process.
@@ -126,6 +130,15 @@ const std::string& baseFlight(const Base& base) {
     return saved[base.name] = f.bed.folder().read("base.flt");
 }
 
+std::string directTo(const char* fix) {
+    return std::string("cdu key DIR_INTC\nrun 0.2\ncdu type ") + fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n";
+}
+// HOLD with the missed approach's hold in the plan: NEXT HOLD, then PPOS
+// (offered with the scratchpad cleared of its messages).
+const std::string HOLD_HERE =
+    "cdu key CLR\nrun 0.2\ncdu key CLR\nrun 0.2\ncdu key HOLD\nrun 0.2\ncdu key 6L\nrun 0.2\ncdu key 6R\nrun 0.2\n"
+    "cdu key EXEC\nrun 0.2\n";
+
 // Where a change is made: a base and what the crew did there (DIRECT TO, a
 // hold at the present position), the leg then flown and the arrival chosen
 // in the preflight, by which the cruise's route is found.
@@ -136,16 +149,11 @@ struct Start {
     const char* active;  // the active leg's fix
     bool approachByOsman;
     bool afterGoAround = false;
-};
 
-std::string directTo(const char* fix) {
-    return std::string("cdu key DIR_INTC\nrun 0.2\ncdu type ") + fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n";
-}
-// HOLD with the missed approach's hold in the plan: NEXT HOLD, then PPOS
-// (offered with the scratchpad cleared of its messages).
-const std::string HOLD_HERE =
-    "cdu key CLR\nrun 0.2\ncdu key CLR\nrun 0.2\ncdu key HOLD\nrun 0.2\ncdu key 6L\nrun 0.2\ncdu key 6R\nrun 0.2\n"
-    "cdu key EXEC\nrun 0.2\n";
+    // The leg flown is not on the route the cruise flies: a hold made here,
+    // or the missed approach after a go-around.
+    bool offTheCruisesRoute() const { return afterGoAround || crew == HOLD_HERE; }
+};
 
 const Start STARTS[] = {
     {"cruise, TF", BASES[0], "", "KAT", false},
@@ -160,11 +168,19 @@ const Start STARTS[] = {
     {"STAR, hold", BASES[3], HOLD_HERE, "WPT01", false},
     {"approach transition, TF", BASES[4], "", "NEBOR", true},
     {"approach transition, direct", BASES[4], directTo("KIRAS"), "KIRAS", true},
+    {"approach transition, hold", BASES[4], HOLD_HERE, "WPT01", true},
     {"final approach, CF", BASES[5], "", "TALIF", false},
     {"go-around, CA", BASES[6], "", "(3000)", false, true},
     {"go-around, DF", BASES[7], "", "OSMAN", false, true},
     {"go-around, direct", BASES[6], directTo("OSMAN"), "OSMAN", false, true},
 };
+
+// The cruise whose routes are the references: on the plan the flight was
+// placed with (SOV1B with I05, or with I23 by OSMAN), or on the company route
+// without an arrival.
+const Start& CRUISE = STARTS[0];
+const Start& CRUISE_TO_I23 = STARTS[3];
+const Start CRUISE_WITHOUT_AN_ARRIVAL = {"cruise without an arrival, TF", BASES[8], "", "KAT", false};
 
 // ---- The changes ------------------------------------------------------------
 
@@ -276,46 +292,109 @@ int fixesTwice(const FlightPlan& plan) {
 
 std::string identOf(const std::string& text) { return text.substr(0, text.rfind(' ')); }
 
-// The route after the leg flown against the cruise's from its active leg
-// on: from the leg flown's fix on where the cruise has it before its runway
-// (the route and the procedures may both hold it: from either), and after a
-// go-around in its missed approach too; else (and after a go-around, where
-// the approach flown is gone, also) the end of the cruise's route after a
-// discontinuity or legs that stood there before the change. The legs that
-// differ from the closest.
-int legsApartFromTheCruise(const std::vector<std::string>& after, const std::string& flownFix,
-                           const std::vector<std::string>& before, const std::vector<std::string>& cruise,
-                           bool afterGoAround) {
-    auto differing = [](std::vector<std::string>::const_iterator a, std::vector<std::string>::const_iterator aEnd,
-                        std::vector<std::string>::const_iterator b, std::vector<std::string>::const_iterator bEnd) {
-        int apart = 0;
-        for (; a != aEnd || b != bEnd; ++apart) {
-            if (a != aEnd && b != bEnd && *a == *b) --apart;
-            if (a != aEnd) ++a;
-            if (b != bEnd) ++b;
-        }
-        return apart;
-    };
-    int best = -1;
-    bool runway = false;
-    for (std::size_t k = 0; k < cruise.size(); ++k) {
-        runway = runway || cruise[k].rfind("RW", 0) == 0;
-        if (cruise[k] == "--" || identOf(cruise[k]) != flownFix || (runway && !afterGoAround)) continue;
-        const int apart = differing(after.begin(), after.end(), cruise.begin() + k + 1, cruise.end());
-        if (best < 0 || apart < best) best = apart;
+// Legs of `a` that differ from `b`, place by place.
+int differing(std::vector<std::string>::const_iterator a, std::vector<std::string>::const_iterator aEnd,
+              std::vector<std::string>::const_iterator b, std::vector<std::string>::const_iterator bEnd) {
+    int apart = 0;
+    for (; a != aEnd || b != bEnd; ++apart) {
+        if (a != aEnd && b != bEnd && *a == *b) --apart;
+        if (a != aEnd) ++a;
+        if (b != bEnd) ++b;
     }
-    // After a go-around the fix may be the missed approach's and the route
-    // the cruise's up to the approach, or the approach chosen again.
-    if (best >= 0 && !afterGoAround) return best;
+    return apart;
+}
+
+// How many legs at the start of `after` stood there before the change, or
+// are discontinuities.
+std::size_t legsKeptBefore(const std::vector<std::string>& after, const std::vector<std::string>& before) {
     std::size_t kept = 0;
     while (kept < after.size() &&
            (after[kept] == "--" || std::find(before.begin(), before.end(), after[kept]) != before.end()))
         ++kept;
+    return kept;
+}
+
+// The route after the leg flown against the cruise's from its active leg
+// on: from the leg flown's fix on where the cruise has it before its runway
+// (the route and the procedures may both hold it: from either); else the
+// end of the cruise's route after a discontinuity or legs that stood there
+// before the change. The legs that differ from the closest.
+int legsApartFromTheCruise(const std::vector<std::string>& after, const std::string& flownFix,
+                           const std::vector<std::string>& before, const std::vector<std::string>& cruise) {
+    int best = -1;
+    bool runway = false;
+    for (std::size_t k = 0; k < cruise.size(); ++k) {
+        runway = runway || cruise[k].rfind("RW", 0) == 0;
+        if (cruise[k] == "--" || identOf(cruise[k]) != flownFix || runway) continue;
+        const int apart = differing(after.begin(), after.end(), cruise.begin() + k + 1, cruise.end());
+        if (best < 0 || apart < best) best = apart;
+    }
+    if (best >= 0) return best;
+    const std::size_t kept = legsKeptBefore(after, before);
     for (std::size_t m = 0; m <= kept; ++m)
         for (std::size_t j = 0; j <= cruise.size(); ++j) {
             const int apart = differing(after.begin() + m, after.end(), cruise.begin() + j, cruise.end());
             if (best < 0 || apart < best) best = apart;
         }
+    return best;
+}
+
+// A leg's parts as LEGS shows them.
+std::string speedOf(const std::string& text) {
+    const std::size_t space = text.rfind(' '), slash = text.rfind('/');
+    return text.substr(space + 1, slash - space - 1);
+}
+std::string altitudeOf(const std::string& text) { return text.substr(text.rfind('/') + 1); }
+
+// The procedures' legs followed by legs that stood, met at a common fix as
+// the route meets it: the later leg stays, with the earlier's altitude
+// constraint when it has none of its own.
+std::vector<std::string> joinedAtCommonFix(std::vector<std::string> procedures,
+                                           std::vector<std::string>::const_iterator standing,
+                                           std::vector<std::string>::const_iterator standingEnd) {
+    if (!procedures.empty() && standing != standingEnd && procedures.back() != "--" &&
+        identOf(procedures.back()) == identOf(*standing)) {
+        const std::string own = altitudeOf(*standing);
+        const std::string altitude = own.empty() ? altitudeOf(procedures.back()) : own;
+        procedures.back() = identOf(*standing) + " " + speedOf(*standing) + "/" + altitude;
+        ++standing;
+    }
+    procedures.insert(procedures.end(), standing, standingEnd);
+    return procedures;
+}
+
+// The route the same keys give in the cruise from its active leg on, and
+// where the procedures they chose leave the route flown before them.
+struct CruiseRoute {
+    std::vector<std::string> legs;
+    std::size_t procedures = 0;
+};
+
+// Where the leg flown is off the cruise's route (a hold made here, or the
+// missed approach after a go-around, which erased the approach flown and the
+// STAR before it), the route after it against the procedures the keys
+// choose as the cruise builds them on the route without an arrival: from
+// the leg flown's fix on where they hold it, else from where they leave the
+// route, after a discontinuity or legs that stood there before the change;
+// then any legs that stood at the end, met at a common fix. The legs that
+// differ from the closest.
+int legsApartFromTheProcedures(const std::vector<std::string>& after, const std::string& flownFix,
+                               const std::vector<std::string>& before, const CruiseRoute& alone) {
+    const std::vector<std::string>& legs = alone.legs;
+    std::vector<std::vector<std::string>> procedures;
+    for (std::size_t k = alone.procedures; k < legs.size(); ++k)
+        if (legs[k] != "--" && identOf(legs[k]) == flownFix) procedures.emplace_back(legs.begin() + k + 1, legs.end());
+    const std::size_t starts = procedures.size();
+    if (alone.procedures < legs.size()) procedures.emplace_back(legs.begin() + alone.procedures, legs.end());
+    int best = -1;
+    for (std::size_t p = 0; p < procedures.size(); ++p)
+        for (std::size_t m = 0; m <= (p < starts ? 0 : legsKeptBefore(after, before)); ++m)
+            for (std::size_t s = 0; s <= before.size(); ++s) {
+                const std::vector<std::string> route =
+                    joinedAtCommonFix(procedures[p], before.begin() + s, before.end());
+                const int apart = differing(after.begin() + m, after.end(), route.begin(), route.end());
+                if (best < 0 || apart < best) best = apart;
+            }
     return best;
 }
 
@@ -373,6 +452,7 @@ struct Outcome {
     std::vector<std::string> after;   // the legs after the leg flown
     std::vector<std::string> before;  // the same before the change
     std::vector<std::string> fromFlown;  // the legs from the leg flown on
+    std::vector<std::string> fromFlownBefore;  // the same before the change
     std::string flownFix;
     int fixesTwice = 0;
     int constraintsWrong = 0;
@@ -402,6 +482,7 @@ Outcome makeTheChange(const Start& start, const Change& change) {
     f.run(std::string(kXtalArrivals) + arrivalKeys(change.keys, false));
     const LegFlown beforeExec = legFlown(plan);
     o.before = legTexts(plan, plan.activeLegIndex + 1);
+    o.fromFlownBefore = legTexts(plan, plan.activeLegIndex);
     f.run("cdu key EXEC\n");
     bool settled = false;
     for (double t = 0; t < WATCHED_AFTER_EXEC; t += 0.05) {
@@ -422,14 +503,19 @@ Outcome makeTheChange(const Start& start, const Change& change) {
     return o;
 }
 
-// The route the same keys give in the cruise, from its active leg on.
-const std::vector<std::string>& cruiseRoute(bool approachByOsman, const Change& change) {
-    static std::map<std::string, std::vector<std::string>> routes;
-    const std::string key = std::string(approachByOsman ? "I23 " : "I05 ") + change.name;
+// The route the same keys give in a cruise, made once a process.
+const CruiseRoute& cruiseRoute(const Start& cruise, const Change& change) {
+    static std::map<std::string, CruiseRoute> routes;
+    const std::string key = std::string(cruise.name) + " / " + change.name;
     auto found = routes.find(key);
     if (found != routes.end()) return found->second;
-    const Outcome o = makeTheChange(STARTS[approachByOsman ? 3 : 0], change);
-    return routes[key] = o.fromFlown;
+    const Outcome o = makeTheChange(cruise, change);
+    CruiseRoute& route = routes[key];
+    route.legs = o.fromFlown;
+    while (route.procedures < route.legs.size() && route.procedures < o.fromFlownBefore.size() &&
+           route.legs[route.procedures] == o.fromFlownBefore[route.procedures])
+        ++route.procedures;
+    return route;
 }
 
 struct SweepCase {
@@ -475,8 +561,19 @@ TEST_P(ProcedureSweepChanges, KeepTheRouteTheLegFlownAndThePath) {
     const SweepCase& c = GetParam();
     const Outcome o = makeTheChange(*c.start, *c.change);
     ASSERT_TRUE(o.startHeld) << o.startWhy;
-    const std::vector<std::string>& cruise = cruiseRoute(c.start->approachByOsman, *c.change);
-    const int apart = legsApartFromTheCruise(o.after, o.flownFix, o.before, cruise, c.start->afterGoAround);
+    // After a go-around the plan flown is its missed approach, the cruise's
+    // approach and the STAR before it gone: the procedures alone are its
+    // reference. In a hold made here, the closer of the two (in a hold on the
+    // approach's transition its first fix lies behind, and a STAR chosen
+    // again keeps its own leg there, not the transition's).
+    const CruiseRoute& cruise = cruiseRoute(c.start->approachByOsman ? CRUISE_TO_I23 : CRUISE, *c.change);
+    int apart = c.start->afterGoAround ? -1 : legsApartFromTheCruise(o.after, o.flownFix, o.before, cruise.legs);
+    const CruiseRoute* alone = nullptr;
+    if (c.start->offTheCruisesRoute() && apart != 0) {
+        alone = &cruiseRoute(CRUISE_WITHOUT_AN_ARRIVAL, *c.change);
+        const int fromAlone = legsApartFromTheProcedures(o.after, o.flownFix, o.before, *alone);
+        if (apart < 0 || fromAlone < apart) apart = fromAlone;
+    }
     const std::string broken = reportSweepCase(
         "procedures", caseName(c),
         {{"fixes twice", double(o.fixesTwice), 0},
@@ -487,7 +584,9 @@ TEST_P(ProcedureSweepChanges, KeepTheRouteTheLegFlownAndThePath) {
          {"LNAV or VNAV left untold frames", double(o.modesLeft), 0}});
     EXPECT_TRUE(broken.empty()) << caseName(c) << ":\n"
                                 << broken << "flown " << o.flownFix << ", then " << joined(o.after)
-                                << "\nthe cruise's: " << joined(cruise) << "\nbefore: " << joined(o.before);
+                                << "\nthe cruise's: " << joined(cruise.legs)
+                                << (alone ? "\nthe procedures alone: " + joined(alone->legs) : "")
+                                << "\nbefore: " << joined(o.before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcedureSweep, ProcedureSweepChanges, testing::ValuesIn(sweepCases()), testName);

@@ -9,6 +9,11 @@ bool sweepWholeGrid() {
     return mode != nullptr && std::strcmp(mode, "full") == 0;
 }
 
+bool sweepCaseWanted(const std::string& caseName) {
+    const char* text = std::getenv("LOGIC_SWEEP_CASE");
+    return text == nullptr || caseName.find(text) != std::string::npos;
+}
+
 bool sweepFigureBroken(const SweepFigure& figure) {
     // NaN breaks too: a figure that could not be measured holds nothing.
     return !(figure.value <= figure.bound);

@@ -7,6 +7,9 @@
 // one set of invariants. CTest flies a few corners of each grid; with
 // LOGIC_SWEEP=full (scripts/sweep) the tests fly the whole grid.
 bool sweepWholeGrid();
+// Whether the case is to be flown: with LOGIC_SWEEP_CASE set, only the cases
+// whose names hold its text (to fly one case again, traced, say).
+bool sweepCaseWanted(const std::string& caseName);
 
 // The cases of a grid a run flies: all of them with LOGIC_SWEEP=full, else
 // those whose `corner` is set.

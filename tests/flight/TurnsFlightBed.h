@@ -17,6 +17,16 @@
 #include "tests/support/NavDbFixture.h"
 #include "tests/support/ScenarioRun.h"
 
+// A fix of the test's own for the navigation database (extraSql).
+inline std::string fixSql(int id, const char* ident, const host::GeoPoint& p) {
+    char row[200];
+    std::snprintf(row, sizeof row,
+                  "INSERT INTO Waypoints (ID, Ident, Latitude, Longtitude, Collocated, NavaidID) VALUES "
+                  "(%d, '%s', %.6f, %.6f, 0, NULL);\n",
+                  id, ident, p.latitude, p.longitude);
+    return row;
+}
+
 // Where and how the aircraft flies.
 struct TurnsFlightLevel {
     double feet;
@@ -24,6 +34,13 @@ struct TurnsFlightLevel {
     double mach;   // on the MCP instead of the knots, when above 0
     double windFrom, windKnots;
 };
+
+// The level in a uniform wind, blowing from a direction (calm at 0 kt).
+inline TurnsFlightLevel inWind(TurnsFlightLevel level, double windFrom, double windKnots) {
+    level.windFrom = windFrom;
+    level.windKnots = windKnots;
+    return level;
+}
 
 class TurnsFlightBed : public EngagedBed {
 public:
@@ -71,6 +88,16 @@ public:
         lines += "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n";
         keys(lines);
         EXPECT_EQ(fms.route.actFpl.legCount(), int(fixes.size())) << "the route typed";
+    }
+
+    // The fixture route as the DIRECT TO flights type it: RTE XALP to XBRV,
+    // ADLOX, FIROM and GAMUR on LEGS, ACTIVATE and EXEC; then PERF INIT with
+    // the cruise altitude typed ("FL150"), and LEGS shown.
+    void typeFixtureRoute(const std::string& cruise) {
+        keys("cdu key RTE\ncdu type XALP\ncdu key 1L\ncdu type XBRV\ncdu key 1R\nrun 0.2\n"
+             "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
+             "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
+             perfInitKeys(cruise) + "cdu key LEGS\n");
     }
 
     // XALP, where the route starts.

@@ -13,7 +13,7 @@
 #include "guidance/AutopilotModes.h"
 #include "host/world/FlightQuantities.h"
 #include "module/SystemQueries.h"
-#include "systems/Radio.h"
+#include "tests/flight/IlsTuning.h"
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/TraceFile.h"
 #include "tests/flight/VerticalBounds.h"
@@ -29,15 +29,17 @@ constexpr double FIELD_FT = 1750;
 const host::GeoPoint INTERCEPT{48.318529, 9.079807};
 
 // logic734 on CMD A with the A/T, level at 4000 ft in ALT HOLD at 210 kt on
-// HDG SEL 016 toward ILS 05 (both receivers on ITAL 109.90), APP armed once
-// the localizer is received, in the whole flight's world and wind.
+// HDG SEL 016 toward ILS 05 (both receivers tuned by the crew to ITAL
+// 109.90), APP armed once the localizer is received, in the whole flight's
+// world and its wind from the start.
 class IlsApproach : public EngagedBed {
 public:
     explicit IlsApproach(const char* wind = "wind 330 12\n")
         : EngagedBed({210, 4000, 18}, true, {{"IRS/enableDrift", "0"}},
-                     [](TestBed& b) {
+                     [wind](TestBed& b) {
                          b.sim().world().flight.state.position = INTERCEPT;
-                         const ScenarioOutcome world = runScenario(b, "navdb flight.sql\nvariation 2\n");
+                         const ScenarioOutcome world =
+                             runScenario(b, "navdb flight.sql\nvariation 2\n" + std::string(wind));
                          EXPECT_TRUE(world.ok) << world.error;
                          b.sim().useFolderDatabase();
                      }),
@@ -46,13 +48,10 @@ public:
         ap->setMcpIas(210);
         ap->pressAltHold();
         run("call autopilot adjustHeading " + std::to_string(16 - int(ap->mcpHeading)) +
-            "\ncall autopilot pressHdgSel\n" + tuneIls(1) + tuneIls(2));
+            "\ncall autopilot pressHdgSel\n" + ilsTunedByTheCrew(aircraft, 1) + ilsTunedByTheCrew(aircraft, 2));
         flyUntil(600, [&] { return isLocalizerValid(aircraft, 1); }, [] {});
-        // The wind from the localizer's capture on: met 30 degrees to it
-        // this far out, its sector edge handed the receivers to another
-        // station as the wind drifted the aircraft across it.
         run("call autopilot pressApp\nrun 1\nexpect call autopilot getArmedRollMode 2\n"
-            "wait call autopilot getRollMode = 2 600\n" + std::string(wind));
+            "wait call autopilot getRollMode = 2 600\n");
     }
 
     // Scenario lines, the watch measuring after every timer call.
@@ -64,14 +63,6 @@ public:
             watch.measure(bed.sim());
             each();
         });
-    }
-    // A receiver's active frequency turned from where it stands to ITAL's 109.90.
-    std::string tuneIls(int receiver) {
-        const Radio::Half& half = receiver == 1 ? aircraft->radio()->half1 : aircraft->radio()->half2;
-        int mhz = 0, khz = 0;
-        std::sscanf(half.navActiveText.c_str(), "%d.%d", &mhz, &khz);
-        return "call radio" + std::to_string(receiver) + " adjustNavActiveFrequency " + std::to_string(109 - mhz) +
-               " " + std::to_string(900 - khz * 10) + "\nrun 0.2\n";
     }
     double radioAltitudeFt() { return radioAltitude(aircraft); }
     double aboveField() { return world().flight.state.altitude - FIELD_FT; }

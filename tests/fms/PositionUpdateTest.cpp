@@ -400,6 +400,7 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         std::int32_t rollMode;
         BcdFrequency side1, side2;  // 0: the DLP DME by its channel
         bool auto1, auto2;
+        std::int32_t armedRollMode = ARMED_ROLL_NONE;
     } cases[] = {
         {"the nearest two, the DME by its channel", XALP_LAT, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, 0, false,
          false},
@@ -418,6 +419,9 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
          false},
         {"on the approach the destination ILS", XALP_LAT, 3, true, true, DEFAULT_WORD, ROLL_HDG_SEL, IALP, IALP, true, true},
         {"not in VOR/LOC", XALP_LAT, 0, false, true, DEFAULT_WORD, ROLL_VOR_LOC, DEFAULT_WORD, DEFAULT_WORD, false, false},
+        // The receivers the autopilot is about to capture are kept.
+        {"nor with VOR/LOC armed", XALP_LAT, 0, false, true, DEFAULT_WORD, ROLL_HDG_SEL, DEFAULT_WORD, DEFAULT_WORD, false,
+         false, ARMED_VOR_LOC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -429,6 +433,7 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         rig.half(1).navAutoTune = c.side1Auto;
         rig.half(1).navActive = rig.fms.nearbyNavdata.nav1Freq = c.side1Before;
         rig.autopilot.rollMode = c.rollMode;
+        rig.autopilot.armedRollMode = c.armedRollMode;
         FlightPlan& act = rig.fms.route.actFpl;
         act.legs.resize(2);
         act.activeLegIndex = 1;
@@ -448,7 +453,7 @@ TEST(PositionUpdate, TheAutoTuneChoice) {
         EXPECT_EQ(bool(nearby.nav2Auto), c.auto2);
         EXPECT_FALSE(nearby.nav1Manual);
         EXPECT_FALSE(nearby.nav2Manual);
-        if (c.rollMode != ROLL_VOR_LOC) {
+        if (c.rollMode != ROLL_VOR_LOC && c.armedRollMode != ARMED_VOR_LOC) {
             EXPECT_FALSE(nearby.retune);
         }
         EXPECT_TRUE(std::is_sorted(nearby.navaids.begin(), nearby.navaids.end(),

@@ -253,9 +253,19 @@ TEST(AutopilotLateral, LnavFromFilledRecords) {
     EXPECT_EQ(lnav(b.aircraft).segmentChanged, 0);
     EXPECT_EQ(ap.lnavController.setPoint, 99);
 
-    // Steering not valid: LNAV drops, with the intercept message.
+    // Steering not valid while the capture begun is still short of the
+    // line: LNAV flies it on. Once on the line, LNAV drops, with the
+    // intercept message.
     lnav(b.aircraft).captureAllowed = 0;
     lnav(b.aircraft).interceptWarn = 1;
+    ap.lnavLaw();
+    EXPECT_EQ(ap.rollMode, ROLL_LNAV) << "the capture begun flown to its end";
+    EXPECT_TRUE(messages(b.aircraft).empty());
+    lnav(b.aircraft).captureAllowed = 1;
+    lnav(b.aircraft).crossTrack = 0.1;
+    lnav(b.aircraft).desiredTrack = gpsTrueTrack(b.aircraft);
+    ap.lnavLaw();
+    lnav(b.aircraft).captureAllowed = 0;
     ap.lnavLaw();
     EXPECT_EQ(ap.rollMode, ROLL_NONE);
     ASSERT_FALSE(messages(b.aircraft).empty());

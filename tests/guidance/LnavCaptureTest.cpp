@@ -64,31 +64,60 @@ TEST(LnavCapture, TheTurnOntoALineIsDueWhereItsCircleBegins) {
 }
 
 // Away from the line the law takes an intercept of its own, 30 degrees at
-// most and at the turn law's bank; a crew's intercept of 15 degrees or more
-// is kept (no bank) until its turn. Within 0.3 NM, parallel or closing
-// gently, the straight steering flies; a capture turn under way there stays
-// the capture's.
+// most and at the turn law's bank, gentler within a mile; a crew's
+// intercept of 15 degrees or more is kept (no bank) until its turn. Within
+// 0.1 NM, parallel or closing gently, the straight steering flies; a
+// capture turn under way there stays the capture's, as does a turn back to
+// a line just passed.
 TEST(LnavCapture, FarOffItsOwnInterceptNearTheLineTheStraightSteering) {
     double bank = 0;
     ASSERT_TRUE(lineCaptureBank(fl220(1.5, 0), bank));
     EXPECT_DOUBLE_EQ(bank, 25.5) << "left towards the line, at the turn's bank";
+    ASSERT_TRUE(lineCaptureBank(fl220(0.4, 0), bank));
+    EXPECT_NEAR(bank, 18, 1e-9) << "within half a mile, gently";
     ASSERT_TRUE(lineCaptureBank(fl220(1.5, -10), bank));
     EXPECT_GT(bank, 0) << "10 degrees: on towards LNAV's own intercept";
     ASSERT_TRUE(lineCaptureBank(fl220(2.5, -20), bank));
     EXPECT_DOUBLE_EQ(bank, 0) << "a crew's 20 degrees kept";
-    EXPECT_FALSE(lineCaptureBank(fl220(0.25, 0), bank)) << "parallel within 0.3 NM";
-    EXPECT_FALSE(lineCaptureBank(fl220(0.25, -2), bank)) << "closing gently within 0.3 NM";
+    LineCapture rolling = fl220(2.5, -20);
+    rolling.rollCommand = 20;
+    ASSERT_TRUE(lineCaptureBank(rolling, bank));
+    EXPECT_GT(bank, 10) << "20 degrees LNAV is rolling through on to its own 30";
+    EXPECT_FALSE(lineCaptureBank(fl220(0.08, 0), bank)) << "parallel within 0.1 NM";
+    EXPECT_FALSE(lineCaptureBank(fl220(0.08, -2), bank)) << "closing gently within 0.1 NM";
     // On the capture circle 0.1 NM off: the closing angle of its tangent.
-    const double radius = turnRadiusForBank(25.5, 400, 0, nullptr);
+    const double radius = turnRadiusForBank(18, 400, 0, nullptr);
     const double onCircle = std::acos(1 - 0.1 / radius) / NAV_DEG_TO_RAD;
     LineCapture turning = fl220(0.1, -onCircle);
-    turning.rollCommand = -25.5;
+    turning.rollCommand = -18;
     ASSERT_TRUE(lineCaptureBank(turning, bank));
-    EXPECT_NEAR(bank, -25.5, 2.0) << "the turn flown on";
+    EXPECT_NEAR(bank, -18, 2.0) << "the turn flown on";
     // Its last degrees, the roll out of its bank, are the straight steering's.
     turning.crossTrack = 0.002;
     turning.trackError = -std::acos(1 - 0.002 / radius) / NAV_DEG_TO_RAD;
     EXPECT_FALSE(lineCaptureBank(turning, bank));
+    // Just past the line, opening from it 30 degrees and banked back
+    // towards it: the turn back at LNAV's limit.
+    LineCapture back = fl220(-0.05, -30);
+    back.rollCommand = -30;
+    ASSERT_TRUE(lineCaptureBank(back, bank));
+    EXPECT_DOUBLE_EQ(bank, -30);
+}
+
+// The intercept grows with the offset, with no step anywhere: parallel to
+// the line from 0.05 to 2 NM off, each hundredth of a mile commands within
+// two degrees of the last (the straight steering's own command near the line:
+// its heading gain times its intercept, 7.5 degrees a mile).
+TEST(LnavCapture, TheOwnInterceptGrowsWithTheOffsetWithoutAStep) {
+    double last = 0;
+    for (double offset = 0.05; offset <= 2.0; offset += 0.01) {
+        LineCapture c = fl220(offset, 0);
+        c.straightIntercept = 7.5 * offset;
+        double bank = 0;
+        if (!lineCaptureBank(c, bank)) bank = c.headingGain * c.straightIntercept;
+        if (offset > 0.05) EXPECT_NEAR(bank, last, 2.0) << offset << " NM off";
+        last = bank;
+    }
 }
 
 // Nothing to go by: the straight steering flies, no bank is made up.

@@ -326,7 +326,7 @@ TEST_F(ConflictTest, TurnsThatDoNotFitMergeTheLeg) {
     Chain d;
     d.add("A", 0, 30);
     d.add("B", 90, 4);
-    d.add("C", -60, 30);  // 150 degrees at B: the end turn does not fit on 4 NM
+    d.add("C", -55, 30);  // 145 degrees at B: the end turn does not fit on 4 NM (past 150 B is flown over)
     d.plan.recomputeGeometry();
     EXPECT_TRUE(d.plan.legs[1].merged) << "the start turn fitted, the end turn did not: the leg is merged";
     EXPECT_FALSE(d.plan.legs[0].merged);

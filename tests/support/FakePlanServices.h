@@ -91,6 +91,7 @@ public:
 
     double baroAltitude() override { return altitude; }
     double trueTrack() override { return track; }
+    double bank() override { return bankValue; }
     double magneticTrack() override { return magneticTrackValue; }
     double trueAirspeed(double calibrated, double mach, double alt) override {
         return standardTrueAirspeed(calibrated, mach, alt);
@@ -132,7 +133,7 @@ public:
     float variation = 0;
     double altitude = 0;
     double windFrom = 0, windSpeed = 0;  // the measured wind; none while 0 kt
-    double track = 0, magneticTrackValue = 0;
+    double track = 0, magneticTrackValue = 0, bankValue = 0;
     std::int32_t clock = 0;
     double rollRate = 0, rollLag = 0;  // no autopilot to roll: no roll-in allowance
     // How a turn begun now is flown: kt true and degrees; neither told while 0.

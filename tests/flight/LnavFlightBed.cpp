@@ -1,0 +1,364 @@
+#include "tests/flight/LnavFlightBed.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "module/Aircraft.h"
+#include "module/DefaultTurnLaw.h"
+#include "module/SystemQueries.h"
+#include "nav/PathGeometry.h"
+
+namespace {
+
+// Degrees of bank: a stretch is one side's bank beyond the first until it
+// falls below the second or reverses; a stretch beyond the third is a turn,
+// a smaller one a correction of the turn before it, as is a fall and a rise
+// again of the fourth within a turn.
+constexpr double STRETCH_BANK = 5.0;
+constexpr double STRETCH_ENDED_BANK = 2.0;
+constexpr double TURN_BANK = 10.0;
+constexpr double CORRECTION_STEP = 4.0;
+// A crew's intercept this steep is kept until the capture turn, degrees;
+// a shallower one LNAV steepens, turning towards the line first.
+constexpr double KEPT_INTERCEPT = 15.0;
+// On a line: its bound off it and the track along it within this, degrees.
+constexpr double ALONG_LINE = 1.5;
+// The side a line is approached from shows in this offset (NM) or, on it,
+// in this track error (degrees).
+constexpr double SIDE_OFFSET = 0.05;
+constexpr double SIDE_TRACK = 2.0;
+// LNAV closes on a line off it at an intercept of its own up to this, degrees.
+constexpr double OWN_INTERCEPT_DEG = 30.0;
+// The path's desired track moving by more than this in a frame is a new
+// need (a fix passed, a route changed), degrees.
+constexpr double TRACK_JUMP = 5.0;
+// A message posted this recently (ms) says why LNAV was left.
+constexpr int MESSAGE_RECENT = 2000;
+constexpr double FL350 = 34950.0;  // ft, with the altimeter's own play
+
+int signOf(double x, double dead) { return x > dead ? 1 : x < -dead ? -1 : 0; }
+
+}  // namespace
+
+LnavWatch::LnavWatch(TestBed& bed) : bed_(bed), before_(bed.sim().afterTimer) {
+    bed.sim().afterTimer = [this] {
+        if (before_) before_();
+        see();
+    };
+}
+
+LnavWatch::~LnavWatch() { bed_.sim().afterTimer = before_; }
+
+bool LnavWatch::onStraight() const {
+    Fms& fms = *bed_.aircraft()->fms();
+    const FlightPlan& plan = fms.route.actFpl;
+    const int index = plan.activeLegIndex;
+    if (index < 0 || index >= plan.legCount() || fms.lnavState.arcSteering) return false;
+    const FlightPlanLeg& leg = plan.legs[index];
+    if (leg.isHold()) {
+        const HoldRecord& h = leg.holding;
+        if (!h.entered) return h.entry != 0 && !h.entryFlown;
+        return h.holdPhase == 0 || h.holdPhase == 2;
+    }
+    if (leg.pathMode == PATH_INTERCEPT) return true;
+    if (leg.trmLeg.legType == LEG_AF || leg.isManualTermination()) return false;
+    const int piece = leg.carriedValue;
+    return piece >= 0 && piece < int(leg.path.size()) && leg.path[std::size_t(piece)].turnDirection == TURN_NONE;
+}
+
+int LnavWatch::turnOfPiece() const {
+    Fms& fms = *bed_.aircraft()->fms();
+    const FlightPlan& plan = fms.route.actFpl;
+    const int index = plan.activeLegIndex;
+    if (index < 0 || index >= plan.legCount()) return 0;
+    const FlightPlanLeg& leg = plan.legs[index];
+    if (leg.isHold()) {
+        const HoldRecord& h = leg.holding;
+        const int right = h.rightTurns ? 1 : -1;
+        // The turn back after the entry path: a teardrop the hold's way, a
+        // parallel entry the other.
+        if (!h.entered) return !h.entryFlown ? 0 : h.entry == 2 ? -right : right;
+        return h.holdPhase == 1 || h.holdPhase == 3 ? right : 0;
+    }
+    const int piece = leg.carriedValue;
+    if (piece < 0 || piece >= int(leg.path.size())) return 0;
+    const int turn = leg.path[std::size_t(piece)].turnDirection;
+    return turn == TURN_RIGHT ? 1 : turn == TURN_LEFT ? -1 : 0;
+}
+
+void LnavWatch::newPiece() {
+    Aircraft* a = bed_.aircraft();
+    const LnavState& l = a->fms()->lnavState;
+    const host::FlightState& s = bed_.sim().world().flight.state;
+    const double e = host::wrap180(s.track - l.desiredTrack);
+    need_ = std::fabs(e);
+    // A new piece of the path is a new turn of it: the bank between two
+    // turns the same way may dip without a correction of either.
+    peak_ = std::fabs(s.bank);
+    falling_ = false;
+    turnCorrections_ = 0;
+    line_ = onStraight();
+    lineOn_ = false;
+    lineNeed_ = 0;
+    lineSide_ = 0;
+    // The leg after an intercept leg's fix is not held to the bound beyond
+    // its line.
+    lineExempt_ = line_ && activeLeg_ == exemptLeg_;
+    if (!line_) {
+        expectTurn(turnOfPiece());
+        return;
+    }
+    const double offset = l.crossTrack;
+    lineSide_ = std::fabs(offset) > SIDE_OFFSET ? signOf(offset, 0)
+                : std::fabs(e) > SIDE_TRACK    ? -signOf(e, 0)
+                                               : signOf(s.bank, STRETCH_ENDED_BANK);
+    // Degrees the track closes on the line: from its right, a track left of
+    // its course.
+    const double closing = -lineSide_ * e;
+    // Already banked onto the line, the aircraft ends a turn of the path on
+    // it (a fly-by's roll out): no capture of its own.
+    const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
+    if (lineSide_ != 0 && closing > 0 && !turningOnto) {
+        // The turn onto the line at LNAV's bank limit, begun now: what it
+        // carries the aircraft past the line, with its roll in.
+        Autopilot* ap = a->autopilot();
+        const double limit = ap->lnavBankLimit(indicatedAirspeed(a));
+        const double gs = s.groundSpeed;
+        const double radius = turnRadiusForBank(limit, gs, 0, nullptr);
+        const double lag = std::max(ap->rollRateController.kp > 0 ? 1.0 / ap->rollRateController.kp : 0.0,
+                                    START_TURN_ROLL_LAG);
+        // The roll into it from the bank flown now: half the roll to the
+        // limit from wings level, more from a bank the other way.
+        const double rate = std::fabs(ap->rollRateController.maxOutput);
+        const double rolled = lineSide_ * s.bank;
+        const double rollIn = rate > 0 ? gs / 3600 * std::max(0.0, (limit / 2 - rolled) / rate + lag) : 0.0;
+        const double c = std::min(closing, 180.0) * host::kDegToRad;
+        lineNeed_ =
+            std::max(0.0, radius * (1 - std::cos(c)) + rollIn * std::sin(std::min(c, M_PI / 2)) - std::fabs(offset));
+    }
+    // The turns onto it: from its right a right turn; begun inside its
+    // lead, on past it, back towards it and onto it; from a shallow
+    // intercept off it, towards it first.
+    if (lineNeed_ > 0) {
+        lateCaptureNeed = std::max(lateCaptureNeed, lineNeed_);
+        expectTurn(lineSide_);
+        expectTurn(-lineSide_);
+        expectTurn(lineSide_);
+    } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound && !turningOnto)) {
+        // Opening from it, or off it at a shallow intercept: back towards it
+        // first.
+        if (closing < KEPT_INTERCEPT) expectTurn(-lineSide_);
+        expectTurn(lineSide_);
+    }
+}
+
+void LnavWatch::expectTurn(int side) {
+    if (side == 0) return;
+    if (expectedSide_ == -side) ++reversalsAllowed;
+    expectedSide_ = side;
+}
+
+void LnavWatch::watchBank(double bank) {
+    const int side = signOf(bank, STRETCH_BANK);
+    const double b = std::fabs(bank);
+    // A stretch ends as its bank falls away or reverses: a small one is a
+    // correction of the turn before it.
+    if (stretchSide_ != 0 && (b < STRETCH_ENDED_BANK || (side != 0 && side != stretchSide_))) {
+        if (!stretchIsTurn_) {
+            ++turnCorrections_;
+            correctionSize = std::max(correctionSize, peak_);
+            corrections = std::max(corrections, turnCorrections_);
+        }
+        stretchSide_ = 0;
+    }
+    if (stretchSide_ == 0) {
+        if (side == 0) return;
+        stretchSide_ = side;
+        stretchIsTurn_ = false;
+        falling_ = false;
+        peak_ = b;
+    }
+    if (!stretchIsTurn_ && b > TURN_BANK) {
+        // A turn: against the one before it, a reversal.
+        stretchIsTurn_ = true;
+        if (turnSide_ == -stretchSide_) ++reversals;
+        turnSide_ = stretchSide_;
+        turnCorrections_ = 0;
+    }
+    if (!falling_) {
+        peak_ = std::max(peak_, b);
+        if (b < peak_ - CORRECTION_STEP) {
+            falling_ = true;
+            trough_ = b;
+        }
+        return;
+    }
+    trough_ = std::min(trough_, b);
+    if (b > trough_ + CORRECTION_STEP) {
+        // Fallen and risen again: a correction, as large as its fall.
+        ++turnCorrections_;
+        corrections = std::max(corrections, turnCorrections_);
+        correctionSize = std::max(correctionSize, peak_ - trough_);
+        falling_ = false;
+        peak_ = b;
+    }
+}
+
+void LnavWatch::see() {
+    Aircraft* a = bed_.aircraft();
+    Autopilot* ap = a->autopilot();
+    Fms& fms = *a->fms();
+    const LnavState& l = fms.lnavState;
+    const host::FlightState& s = bed_.sim().world().flight.state;
+    const FlightPlan& plan = fms.route.actFpl;
+    const int mode = ap->rollMode;
+    const bool lnav = mode == ROLL_LNAV;
+
+    bool fresh = false;
+    if (lnav && lastRollMode_ != ROLL_LNAV) {
+        // Engaged (again): the capture starts here, and from any bank.
+        if (!engaged) onLineBound = s.altitude >= FL350 ? 0.13 : 0.1;
+        engaged = true;
+        crewLeft_ = false;
+        expectTurn(signOf(s.bank, STRETCH_BANK));
+        fresh = true;
+    }
+    if (!lnav && lastRollMode_ == ROLL_LNAV && !crewLeft_ && mode == ROLL_NONE) {
+        const bool said = !fms.messages.empty() && a->getTime() - fms.messages.back().timePosted <= MESSAGE_RECENT;
+        if (!said) {
+            ++drops;
+            droppedUnasked_ = true;
+        }
+    }
+    lastRollMode_ = mode;
+    if (lnav) droppedUnasked_ = false;
+    if (!engaged) return;
+
+    // The route: changed by the crew, or sequenced one leg on.
+    std::string signature;
+    for (const FlightPlanLeg& leg : plan.legs) {
+        signature += leg.wpt.ident;
+        signature += char('0' + leg.pathMode);
+    }
+    if (signature != planSignature_) {
+        if (!planSignature_.empty()) ++reversalsAllowed;
+        planSignature_ = signature;
+        activeLeg_ = plan.activeLegIndex;
+        exemptLeg_ = -1;
+        fresh = true;
+    } else if (plan.activeLegIndex != activeLeg_) {
+        if (plan.activeLegIndex != activeLeg_ + 1) ++sequencingFaults;
+        // An intercept leg ends over its fix with no turn laid before it:
+        // the turn onto the next leg's line may carry the aircraft past it.
+        const bool afterIntercept = activeLeg_ >= 0 && activeLeg_ < plan.legCount() &&
+                                    plan.legs[activeLeg_].pathMode == PATH_INTERCEPT;
+        activeLeg_ = plan.activeLegIndex;
+        exemptLeg_ = afterIntercept ? activeLeg_ : -1;
+        fresh = true;
+    }
+    int piece = -1, phase = -1, entered = -1, entryFlown = -1;
+    if (activeLeg_ >= 0 && activeLeg_ < plan.legCount()) {
+        const FlightPlanLeg& leg = plan.legs[activeLeg_];
+        piece = leg.carriedValue;
+        if (leg.isHold()) {
+            phase = leg.holding.holdPhase;
+            entered = leg.holding.entered;
+            entryFlown = leg.holding.entryFlown;
+        }
+    }
+    if (piece != piece_ || phase != holdPhase_ || entered != holdEntered_ || entryFlown != entryFlown_) {
+        piece_ = piece;
+        holdPhase_ = phase;
+        holdEntered_ = entered;
+        entryFlown_ = entryFlown;
+        fresh = true;
+    }
+    // A turn's arc steering coming or going changes the line too.
+    const int arc = l.arcSteering;
+    if (arc != arc_) {
+        arc_ = arc;
+        if (line_ != onStraight()) fresh = true;
+    }
+    const double e = host::wrap180(s.track - l.desiredTrack);
+    const bool jumped = std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_)) > TRACK_JUMP;
+    lastDesiredTrack_ = l.desiredTrack;
+    // The FMS's values of a tick that sequenced a leg or moved to another
+    // piece are still the old piece's: the new one is taken up a frame on.
+    if (freshPending_ && !fresh && (lnav || droppedUnasked_)) {
+        freshPending_ = false;
+        newPiece();
+    } else if (fresh) {
+        freshPending_ = true;
+        return;
+    } else if (jumped) {
+        need_ = std::fabs(e);
+    }
+
+    // The track: beyond the path's need, or, off a line, beyond LNAV's own
+    // intercept towards it.
+    if (lnav || droppedUnasked_) {
+        need_ = std::min(need_, std::fabs(e));
+        double allowed = need_;
+        const bool towards = line_ && std::fabs(l.crossTrack) > onLineBound && signOf(l.crossTrack, 0) == -signOf(e, 0);
+        // LNAV's own intercept towards it is needed, and is taken up again
+        // as the aircraft turns onto the line.
+        if (towards) need_ = std::max(need_, std::min(std::fabs(e), OWN_INTERCEPT_DEG));
+        allowed = need_;
+        headingBeyond = std::max(headingBeyond, std::fabs(e) - allowed);
+    }
+    if (!lnav) return;
+
+    watchBank(s.bank);
+    bankOverLimit = std::max(bankOverLimit, std::fabs(s.bank) - ap->lnavBankLimit(indicatedAirspeed(a)));
+    if (line_) {
+        const double x = l.crossTrack;
+        if (lineSide_ != 0 && !lineExempt_) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
+        if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE) lineOn_ = true;
+        if (lineOn_) offLine = std::max(offLine, std::fabs(x));
+    }
+}
+
+std::vector<SweepFigure> LnavWatch::figures() const {
+    return {
+        {"lnavNotEngaged", engaged ? 0.0 : 1.0, 0},
+        {"lnavDrops", double(drops), 0},
+        {"reversalsOver", double(reversals - reversalsAllowed), 0},
+        {"turnCorrections", double(corrections), 1},
+        {"correctionDeg", correctionSize, CORRECTION_BOUND},
+        {"trackBeyondNeedDeg", headingBeyond, HEADING_BOUND},
+        {"bankOverLimitDeg", bankOverLimit, BANK_TOLERANCE},
+        {"offLineNm", offLine, onLineBound},
+        {"beyondLineNm", beyondLine, BEYOND_BOUND},
+        {"sequencingFaults", double(sequencingFaults), 0},
+    };
+}
+
+std::string LnavWatch::broken() const {
+    std::string text;
+    for (const SweepFigure& f : figures())
+        if (sweepFigureBroken(f)) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%s: %.4g (bound %.4g)\n", f.name.c_str(), f.value, f.bound);
+            text += line;
+        }
+    return text;
+}
+
+std::string LnavWatch::report(const std::string& law, const std::string& caseName,
+                              const std::vector<SweepFigure>& more) const {
+    std::vector<SweepFigure> all = figures();
+    all.insert(all.end(), more.begin(), more.end());
+    return reportSweepCase(law, caseName, all);
+}
+
+void traceSweepCase(TestBed& bed, const std::string& caseName) {
+    const char* folder = std::getenv("LOGIC_SWEEP_TRACE");
+    if (folder == nullptr || *folder == '\0') return;
+    std::string file;
+    for (char c : caseName) file += std::isalnum(static_cast<unsigned char>(c)) || c == '.' ? c : '-';
+    std::string error;
+    if (!bed.sim().worldBinding().trace.open(std::string(folder) + "/" + file + ".csv", error))
+        ADD_FAILURE() << "the trace of " << caseName << ": " << error;
+}

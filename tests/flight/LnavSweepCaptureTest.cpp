@@ -1,0 +1,293 @@
+// LNAV's capture of a line over its envelope, flown closed loop on CMD A as
+// a crew sets it up on the fixture route XALP/XBRV via ADLOX FIROM GAMUR: the
+// aircraft placed on an intercept heading in HDG SEL, DIR INTC with FIROM on
+// INTC LEG TO and a course on INTC CRS, EXEC and LNAV. Every case is held to
+// the LNAV watch's invariants (tests/flight/LnavFlightBed.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "fms/Fms.h"
+#include "guidance/AutopilotModes.h"
+#include "host/world/Earth.h"
+#include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/LnavSweepLevels.h"
+#include "tests/flight/SweepReport.h"
+#include "tests/flight/TurnsFlightBed.h"
+
+// Named: the flight tests are built together, and their fixtures share names.
+namespace lnav_sweep_capture {
+
+using host::GeoPoint;
+
+const GeoPoint FIROM{47.8, 8.8};
+
+// The typed route and the crew's performance data, in HDG SEL on the
+// heading the aircraft was placed on.
+void routeInHdgSel(TurnsFlightBed& b, double heading) {
+    b.ap->setHeadingBug(float(heading));
+    b.ap->pressHdgSel();
+    b.bed.frame(0.05);
+    b.typeFixtureRoute("FL150");
+    b.keys("run 0.2\n");
+}
+
+// DIR INTC, the fix on INTC LEG TO, the course on INTC CRS, EXEC.
+void interceptLegTo(TurnsFlightBed& b, const char* fix, double course) {
+    char typed[16];
+    std::snprintf(typed, sizeof typed, "%03.0f", normalize360(course));
+    b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6R\nrun 0.2\ncdu type " + typed +
+           "\ncdu key 6R\nrun 0.2\n");
+    // The course is taken at the first press or, from the direct leg INTC
+    // LEG TO made, at the second.
+    if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
+    b.keys("cdu key EXEC\nrun 0.2\n");
+}
+
+// A capture: the line's course into FIROM; the heading closes on it at the
+// angle from its left (negative: from its right), offset NM off it when the
+// crew's keys are done, on a heading that meets it `before` NM before FIROM.
+struct Capture {
+    std::string name;
+    TurnsFlightLevel level;
+    double course, angle, offset, before;
+    double settle = 10;  // s in HDG SEL before the keys
+    // Whether the offset is where LNAV engages (the aircraft placed back by
+    // the settling and the keys at its speed), or where it is placed.
+    bool offsetAtEngagement = false;
+};
+
+// What a capture showed beside the watch's invariants.
+// Seconds on a line that end a case: the capture is over.
+constexpr double SETTLED = 40;
+
+struct CaptureSeen {
+    bool refused = false;     // LNAV not engaged: the engagement test refused it
+    double engagedOff = -1;   // NM off the line where LNAV engaged
+    double turnBegunOff = -1; // NM off it where the bank first passed 5 degrees
+    double finalOff = 0;      // NM off the path at the end
+    bool onTheLine = false;   // the flight ended on a line of the route, settled
+    std::string broken;
+};
+
+// The place the aircraft starts from, on its heading to the line.
+GeoPoint placeFor(const Capture& c, double groundSpeed) {
+    const double heading = c.course + c.angle;
+    const GeoPoint meet = host::travel(FIROM, c.course + 180, c.before);
+    double along = std::fabs(c.offset / std::sin(c.angle * host::kDegToRad));
+    // The settling and the keys (some 1.5 s) at its ground speed.
+    if (c.offsetAtEngagement) along += groundSpeed * (c.settle + 1.5) / 3600.0;
+    return host::travel(meet, heading + 180, along);
+}
+
+CaptureSeen flyCapture(const Capture& c, double trueKnots) {
+    if (!sweepCaseWanted(c.name)) return {};
+    const double heading = normalize360(c.course + c.angle);
+    TurnsFlightBed b(c.level, placeFor(c, trueKnots), heading);
+    traceSweepCase(b.bed, c.name);
+    routeInHdgSel(b, heading);
+    b.keys("run " + std::to_string(c.settle) + "\n");
+    LnavWatch watch(b.bed);
+    interceptLegTo(b, "FIROM", c.course);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    CaptureSeen seen;
+    const LnavState& l = b.fms.lnavState;
+    if (b.ap->rollMode != ROLL_LNAV) {
+        // Refused by the engagement test (a heading that never meets the
+        // line before the fix), or left at once with its message: the
+        // crew's to mend, no capture to watch.
+        seen.refused = true;
+        std::printf("[ sweep    ] %s: not engaged, %s\n", c.name.c_str(),
+                    b.fms.messages.empty() ? "refused" : b.fms.messages.back().text.c_str());
+        return seen;
+    }
+    seen.engagedOff = std::fabs(l.crossTrack);
+    // Flown until the aircraft has been on a line for a while, or LNAV has
+    // ended (the end of the route, a discontinuity).
+    double settled = 0;
+    b.flyUntil(
+        3000, [&] { return settled > SETTLED || b.ap->rollMode != ROLL_LNAV; },
+        [&] {
+            if (seen.turnBegunOff < 0 && std::fabs(b.world().flight.state.bank) > 5)
+                seen.turnBegunOff = std::fabs(l.crossTrack);
+            settled = watch.onLine() ? settled + 0.05 : 0;
+        });
+    seen.onTheLine = settled > SETTLED;
+    seen.finalOff = std::fabs(l.crossTrack);
+    // Still off a line when the time is up, LNAV engaged.
+    const bool unsettled = !seen.onTheLine && b.ap->rollMode == ROLL_LNAV;
+    seen.broken = watch.report("capture", c.name, {{"unsettledAtTimeUp", unsettled ? 1.0 : 0.0, 0}});
+    std::printf("[ sweep    ] %s: engaged %.2f off, turn begun %.2f off, reversals %d of %d, beyond %.3f "
+                "(late capture's %.2f), off %.3f, track beyond %.1f\n",
+                c.name.c_str(), seen.engagedOff, seen.turnBegunOff, watch.reversals, watch.reversalsAllowed,
+                watch.beyondLine, watch.lateCaptureNeed, watch.offLine, watch.headingBeyond);
+    return seen;
+}
+
+
+
+// The captures: at FL350 near the fix (88 degrees, the intercept point
+// 2 NM before FIROM, 11.7 NM off, 30 kt of wind from 300 and from 120), and
+// inside 3 NM at 90 degrees 25 NM before it.
+TEST(LnavSweepCapture, AtAltitudeNearTheFixAndInsideItsLead) {
+    const TurnsFlightLevel fl350{35000, 270, 0.78, 300, 30}, fl350Back{35000, 270, 0.78, 120, 30};
+    const TurnsFlightLevel fl350Calm{35000, 270, 0.78, 0, 0};
+    const Capture cases[] = {
+        {"FL350 88 deg 11.7 NM off 2 NM before the fix wind 300/30", fl350, 29, 88, 11.7, 2},
+        {"FL350 88 deg 11.7 NM off 2 NM before the fix wind 120/30", fl350Back, 29, 88, 11.7, 2},
+        {"FL350 90 deg 2.3 NM off 25 NM before the fix calm", fl350Calm, 29, 90, 2.3, 25},
+    };
+    for (const Capture& c : cases) {
+        const CaptureSeen seen = flyCapture(c, 450);
+        EXPECT_EQ(seen.broken, "") << c.name;
+    }
+}
+
+// Captures from intercept headings of 10 to 135 degrees, from either side,
+// 0.3 to 20 NM off, the intercept point 2 to 30 NM before the fix, at each
+// level, calm and with 30 kt across.
+TEST(LnavSweepCapture, FromAnInterceptHeading) {
+    const double angles[] = {10, 30, 45, 60, 90, 135};
+    const double offsets[] = {0.3, 1, 3, 8, 20};
+    const double befores[] = {2, 10, 30};
+    const bool whole = sweepWholeGrid();
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
+            for (double angle : angles)
+                for (double offset : offsets)
+                    for (double before : befores)
+                        for (int side : {1, -1}) {
+                            // CI's corners: the steepest and shallowest at the
+                            // lowest and highest levels, near the fix; one in
+                            // the wind across.
+                            const bool calmCorner = side == 1 && across == 0 && before == 10 &&
+                                                    ((angle == 45 && offset == 3) || (angle == 135 && offset == 1)) &&
+                                                    (&level == &SWEEP_LEVELS[1] || &level == &SWEEP_LEVELS[3]);
+                            const bool windCorner = side == 1 && across == -90 && before == 10 && angle == 60 &&
+                                                    offset == 3 && &level == &SWEEP_LEVELS[1];
+                            const bool corner = calmCorner || windCorner;
+                            if (!whole && !corner) continue;
+                            char name[160];
+                            std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
+                                          level.name, windAcrossName(across).c_str(), side > 0 ? "from left" : "from right",
+                                          angle, offset, before);
+                            Capture c{name, withWindAcross(level.level, 29, across), 29, side * angle, offset, before, 1,
+                                      true};
+                            const CaptureSeen seen = flyCapture(c, level.trueKnots);
+                            EXPECT_EQ(seen.broken, "") << name;
+                        }
+}
+
+
+const GeoPoint ADLOX{47.2, 8.3};
+
+// Parallel to a line and beside it: its course; NM right of it (negative
+// left); the line LNAV flies: the route's leg ADLOX-FIROM, or an intercept
+// leg to FIROM on the course (the aircraft 12 NM before FIROM).
+struct Offset {
+    std::string name;
+    TurnsFlightLevel level;
+    double offset;
+    bool interceptLeg;
+    double trueKnots = 283;  // about, for the crab into the wind
+    double course = 29;
+};
+
+// The heading whose track is the course in the level's wind.
+double crabbedHeading(double course, const TurnsFlightLevel& level, double trueKnots) {
+    const double across = level.windKnots * std::sin((level.windFrom - course) * host::kDegToRad);
+    return normalize360(course + std::asin(std::clamp(across / trueKnots, -1.0, 1.0)) / host::kDegToRad);
+}
+
+// Beside the leg ADLOX-FIROM 5 NM past ADLOX, or 12 NM before FIROM.
+CaptureSeen flyParallel(const Offset& o) {
+    if (!sweepCaseWanted(o.name)) return {};
+    const double course = o.interceptLeg ? o.course : host::courseDeg(ADLOX, FIROM);
+    const GeoPoint abeam = o.interceptLeg ? host::travel(FIROM, course + 180, 12) : host::travel(ADLOX, course, 5);
+    const double heading = crabbedHeading(course, o.level, o.trueKnots);
+    TurnsFlightBed b(o.level, host::travel(abeam, course + 90, o.offset), heading);
+    traceSweepCase(b.bed, o.name);
+    routeInHdgSel(b, heading);
+    LnavWatch watch(b.bed);
+    if (o.interceptLeg) interceptLegTo(b, "FIROM", course);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    CaptureSeen seen;
+    const LnavState& l = b.fms.lnavState;
+    if (b.ap->rollMode == ROLL_LNAV) seen.engagedOff = std::fabs(l.crossTrack);
+    // NM flown from engagement to where the aircraft came within 0.1 NM of
+    // the line for good; the most bank.
+    double flown = 0, within = -1, bank = 0, settled = 0;
+    b.flyUntil(
+        900, [&] { return settled > SETTLED || b.ap->rollMode != ROLL_LNAV; },
+        [&] {
+            const host::FlightState& s = b.world().flight.state;
+            flown += s.groundSpeed * 0.05 / 3600;
+            bank = std::max(bank, std::fabs(s.bank));
+            if (std::fabs(l.crossTrack) > 0.1) within = -1;
+            else if (within < 0) within = flown;
+            settled = watch.onLine() ? settled + 0.05 : 0;
+        });
+    seen.onTheLine = settled > SETTLED;
+    const bool unsettled = !seen.onTheLine && b.ap->rollMode == ROLL_LNAV;
+    const bool low = o.level.feet < 10000;
+    const double withinBound = low ? 5 : o.level.feet < 30000 ? 6 : 7.5;
+    std::vector<SweepFigure> more = {{"unsettledAtTimeUp", unsettled ? 1.0 : 0.0, 0},
+                                     {"beyondParallelNm", watch.beyondLine, 0.05}};
+    // From 0.2 to 1.5 NM off, the line is reached within 5 NM flown at low
+    // level, 6 NM in the twenties, 7.5 NM higher.
+    if (std::fabs(o.offset) >= 0.2 && std::fabs(o.offset) <= 1.5)
+        more.push_back({"nmToWithin0.1", within < 0 ? 99 : within, withinBound});
+    if (std::fabs(o.offset) < 0.5) more.push_back({"bankBelowHalfNmDeg", bank, 20});
+    seen.broken = watch.report("offset", o.name, more);
+    std::printf("[ sweep    ] %s: engaged %.2f off, within 0.1 NM %.1f NM on, bank %.1f, reversals %d of %d, beyond "
+                "%.3f, off %.3f\n",
+                o.name.c_str(), seen.engagedOff, within, bank, watch.reversals, watch.reversalsAllowed,
+                watch.beyondLine, watch.offLine);
+    return seen;
+}
+
+
+// The offsets: parallel to the 029 line through FIROM on an
+// intercept leg, 0.32 and 0.39 NM off at 250 kt at 8000 ft and at FL220.
+TEST(LnavSweepOffset, SmallOffsetsClosedWithoutAStep) {
+    const TurnsFlightLevel low{8000, 250, 0, 0, 0}, fl220{22000, 291, 0, 0, 0};
+    const Offset cases[] = {
+        {"250 kt 8000 ft intercept leg 0.32 NM right", low, 0.32, true},
+        {"250 kt 8000 ft intercept leg 0.39 NM right", low, 0.39, true},
+        {"FL220 intercept leg 0.39 NM left", fl220, -0.39, true},
+    };
+    for (const Offset& o : cases) EXPECT_EQ(flyParallel(o).broken, "") << o.name;
+}
+
+// Parallel offsets of 0.1 to 2.9 NM either side of the route's leg
+// ADLOX-FIROM at each level, calm and with 30 kt across. (Engaged parallel
+// beyond 3 NM, LNAV holds its engage heading as it always has: no capture
+// is ever due from a heading that never meets the line.)
+TEST(LnavSweepOffset, ParallelToTheLeg) {
+    const double offsets[] = {0.1, 0.2, 0.25, 0.3, 0.32, 0.35, 0.4, 0.5, 0.75, 1, 1.5, 2, 2.9};
+    const bool whole = sweepWholeGrid();
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
+            for (double offset : offsets)
+                for (int side : {1, -1}) {
+                    const bool corner = (side == 1 && across == 0 && (offset == 0.25 || offset == 1.5) &&
+                                         (&level == &SWEEP_LEVELS[1] || &level == &SWEEP_LEVELS[2])) ||
+                                        (side == -1 && across == -90 && offset == 1.5 && &level == &SWEEP_LEVELS[3]);
+                    if (!whole && !corner) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "%s %s %.2f NM %s", level.name, windAcrossName(across).c_str(),
+                                  offset, side > 0 ? "right" : "left");
+                    const CaptureSeen seen =
+                        flyParallel({name, withWindAcross(level.level, 30, across), side * offset, false, level.trueKnots});
+                    EXPECT_EQ(seen.broken, "") << name;
+                }
+}
+
+}  // namespace lnav_sweep_capture

@@ -1,0 +1,117 @@
+// DIRECT TO over its envelope, keyed as a crew does it (DIR INTC, the fix,
+// 6L, EXEC) on a typed route flown in LNAV on CMD A: given wings level on
+// the route's first leg, or banked in the fly-by turn of 60 degrees at its
+// first fix, right or left; to a fix of the test's own ahead (30 degrees off
+// the track), beside (90 degrees either way) or behind (160 degrees); at
+// 250 kt at 8000 ft, 300 kt at FL220 and M.78 at FL350, calm and with 30 kt
+// across. Each case is held to the LNAV watch's invariants
+// (tests/flight/LnavFlightBed.h) until the aircraft is on the line to the
+// fix, close to it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/MathUtil.h"
+#include "guidance/AutopilotModes.h"
+#include "host/world/Earth.h"
+#include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/SweepReport.h"
+#include "tests/flight/TurnsFlightBed.h"
+
+// Named: the flight tests are built together, and their fixtures share names.
+namespace lnav_sweep_direct_to {
+
+using host::GeoPoint;
+
+struct Level {
+    const char* name;
+    TurnsFlightLevel level;
+    double toFix;  // NM from where the DIRECT TO is keyed to its fix
+};
+const Level LEVELS[] = {
+    {"250 kt 8000 ft", {8000, 250, 0, 0, 0}, 20},
+    {"300 kt FL220", {22000, 300, 0, 0, 0}, 30},
+    {"M.78 FL350", {35000, 270, 0.78, 0, 0}, 40},
+};
+
+// Where the DIRECT TO is keyed: wings level on the first leg north, or in
+// the fly-by turn at its fix (12 NM on) to the right or left.
+enum class Keyed { LEVEL, TURN_RIGHT, TURN_LEFT };
+const char* keyedName(Keyed k) {
+    return k == Keyed::LEVEL ? "wings level" : k == Keyed::TURN_RIGHT ? "banked right" : "banked left";
+}
+
+struct DirectTo {
+    std::string name;
+    TurnsFlightLevel level;
+    Keyed keyed;
+    double relative;  // degrees from the track where the DIRECT TO is keyed, right positive
+    double toFix;
+};
+
+constexpr double FIRST_FIX = 12, FLY_BY_TURN = 60, KEYED_LEVEL_AT = 4;
+// The case ends this close to the fix, NM, on the line to it.
+constexpr double NEAR_FIX = 3;
+
+std::string flyDirectTo(const DirectTo& c) {
+    const GeoPoint first = host::travel(TurnsFlightBed::START, 0, FIRST_FIX);
+    const double side = c.keyed == Keyed::TURN_LEFT ? -1 : 1;
+    // The track where it is keyed, about: half the fly-by turn round, or north.
+    const double track = c.keyed == Keyed::LEVEL ? 0 : side * FLY_BY_TURN / 2;
+    const GeoPoint keyedAt =
+        c.keyed == Keyed::LEVEL ? host::travel(TurnsFlightBed::START, 0, KEYED_LEVEL_AT) : first;
+    const GeoPoint fix = host::travel(keyedAt, track + c.relative, c.toFix);
+    TurnsFlightBed b(c.level, fixSql(71, "DCTGT", fix));
+    traceSweepCase(b.bed, c.name);
+    const GeoPoint second = host::travel(first, side * FLY_BY_TURN, 40);
+    b.typeRoute({first, second});
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    if (c.keyed == Keyed::LEVEL) {
+        b.flyUntil(
+            300, [&] { return worldOnLine(TurnsFlightBed::START, first, b.here()).alongTrack >= KEYED_LEVEL_AT; },
+            [] {});
+    } else {
+        // Halfway round the fly-by turn.
+        b.flyUntil(600, [&] {
+            const double turned = headingDelta(0.f, float(b.world().flight.state.track));
+            return side * turned >= FLY_BY_TURN / 2;
+        }, [] {});
+    }
+    const double bankKeyed = b.world().flight.state.bank;
+    b.keys("cdu key DIR_INTC\ncdu type DCTGT\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    double offNear = -1;
+    b.flyUntil(900, [&] { return offNear >= 0 || b.fms.lnavState.ident != "DCTGT"; }, [&] {
+        if (host::distanceNm(b.here(), fix) < NEAR_FIX)
+            offNear = std::fabs(headingDelta(float(host::courseDeg(b.here(), fix)),
+                                             float(b.world().flight.state.track)));
+    });
+    std::printf("[ flight   ] %s: keyed banked %.1f\n", c.name.c_str(), bankKeyed);
+    // Near the fix the track leads straight to it.
+    return watch.report("directTo", c.name, {{"trackOffFixNearItDeg", offNear < 0 ? 180.0 : offNear, 5}});
+}
+
+TEST(LnavSweepDirectTo, AheadBesideAndBehindWingsLevelAndBanked) {
+    const bool whole = sweepWholeGrid();
+    for (const Level& level : LEVELS)
+        for (double across : {0.0, 90.0})
+            for (Keyed keyed : {Keyed::LEVEL, Keyed::TURN_RIGHT, Keyed::TURN_LEFT})
+                for (double relative : {30.0, 90.0, -90.0, 160.0}) {
+                    // CI's corners: behind from a bank low and calm, beside
+                    // the other way from a bank at FL220 with the wind across.
+                    const bool corner =
+                        (&level == &LEVELS[0] && across == 0 && keyed == Keyed::TURN_RIGHT && relative == 160) ||
+                        (&level == &LEVELS[1] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90);
+                    if (!whole && !corner) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "%s %s %s fix %+.0f deg", level.name,
+                                  across == 0 ? "calm" : "30 kt across", keyedName(keyed), relative);
+                    const TurnsFlightLevel l = inWind(level.level, 270, across == 0 ? 0 : 30);
+                    EXPECT_EQ(flyDirectTo({name, l, keyed, relative, level.toFix}), "") << name;
+                }
+}
+
+}  // namespace lnav_sweep_direct_to

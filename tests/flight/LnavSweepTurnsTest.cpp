@@ -1,0 +1,291 @@
+// LNAV's turns at fixes over their envelope, flown closed loop on CMD A as
+// a crew sets them up: fly-by turns of a route typed on the CDU, the turn
+// after a departure's fly-over fix, and a fly-by turn laid again in its
+// middle when the crew changes the fix after it (DEL, the new fix typed onto
+// the discontinuity, EXEC). Every case is held to the LNAV watch's
+// invariants (tests/flight/LnavFlightBed.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/MathUtil.h"
+#include "module/DefaultTurnLaw.h"
+#include "tests/flight/FlyOverSid.h"
+#include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/LnavSweepLevels.h"
+#include "tests/flight/SweepReport.h"
+#include "tests/flight/TurnsFlightBed.h"
+#include "tests/support/RouteBuilder.h"
+
+// Named: the flight tests are built together, and their fixtures share names.
+namespace lnav_sweep_turns {
+
+
+using host::GeoPoint;
+
+
+// NM before a fix a fly-by turn of the angle begins at the level, with 30 kt
+// of wind behind: where the aircraft is placed ahead of it.
+double anticipationOf(const SweepLevel& l, double turn) {
+    double anticipation = 0;
+    defaultTurnRadiusForHeadingChange(std::min(std::fabs(turn), 150.0), l.trueKnots + 30, &anticipation,
+                                      l.level.feet);
+    return anticipation;
+}
+
+// The route planned at the speed flown: PERF INIT with the level for CRZ
+// ALT and the MCP's speed typed on CRZ, from which the predictions plan
+// every leg (at a Mach, without the performance data, every leg is planned
+// at the plan's 250 kt, as the fly-by flights do).
+void planAsFlown(TurnsFlightBed& b, const TurnsFlightLevel& level) {
+    if (level.mach > 0) return;
+    b.keys(perfInitKeys(std::to_string(int(level.feet))) + "cdu key CRZ\nrun 0.2\ncdu type " +
+           std::to_string(int(level.knots)) + "\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\ncdu key LEGS\nrun 0.2\n");
+}
+
+// Seconds on a line that end a case: the turn is over.
+constexpr double SETTLED = 40;
+
+// Flies on in LNAV until the aircraft has been on a line of the leg after
+// `fix` for a while, or LNAV has ended, or the time is up; the case's line
+// to the sweep.
+std::string flyThrough(TurnsFlightBed& b, LnavWatch& watch, const std::string& law, const std::string& name,
+                       const std::string& fix, double seconds) {
+    const FlightPlan& plan = b.fms.route.actFpl;
+    bool passed = false;
+    double settled = 0;
+    // NM off the line after the turn, from where its straight piece is
+    // reached on: the turn's roll out onto it.
+    double offNext = 0;
+    b.flyUntil(
+        seconds, [&] { return (passed && settled > SETTLED) || b.ap->rollMode != ROLL_LNAV; },
+        [&] {
+            const int i = plan.activeLegIndex;
+            if (i > 0 && i < plan.legCount() && plan.legs[i - 1].wpt.ident == fix) {
+                passed = true;
+                const FlightPlanLeg& leg = plan.legs[i];
+                const int piece = leg.carriedValue;
+                if (piece >= 0 && piece < int(leg.path.size()) && leg.path[piece].turnDirection == TURN_NONE &&
+                    !b.fms.lnavState.arcSteering)
+                    offNext = std::max(offNext, std::fabs(b.fms.lnavState.crossTrack));
+            }
+            settled = passed && watch.onLine() ? settled + 0.05 : 0;
+        });
+    const bool unsettled = !(passed && settled > SETTLED) && b.ap->rollMode == ROLL_LNAV;
+    std::printf("[ sweep    ] %s: reversals %d of %d, corrections %d (%.1f deg), beyond %.3f, off %.3f, off the "
+                "next line %.3f, track beyond %.1f, bank over %.1f\n",
+                name.c_str(), watch.reversals, watch.reversalsAllowed, watch.corrections, watch.correctionSize,
+                watch.beyondLine, watch.offLine, offNext, watch.headingBeyond, watch.bankOverLimit);
+    // The fly-by bounds: the roll out within 0.15 NM of the line after the
+    // turn (a fly-over joins its line from where its turn ends).
+    std::vector<SweepFigure> more = {{"unsettledAtTimeUp", unsettled ? 1.0 : 0.0, 0}};
+    if (law == "fly-by") more.push_back({"offNextLineNm", offNext, 0.15});
+    return watch.report(law, name, more);
+}
+
+// A route typed from the origin: the turn's fix ahead of the aircraft on
+// the first leg, east from XALP; the fix after the turn, and one beyond it
+// straight on.
+struct FlyBy {
+    std::string name;
+    SweepLevel level;
+    double across;
+    double turn;  // degrees, right positive
+};
+
+constexpr double EAST = 90;
+// The aircraft's place on the first leg, and the turn's fix ahead of it
+// beyond the turn's anticipation.
+GeoPoint placeOnFirstLeg() { return host::travel(TurnsFlightBed::START, EAST, 5); }
+GeoPoint turnFixAhead(const SweepLevel& level, double turn) {
+    return host::travel(placeOnFirstLeg(), EAST, anticipationOf(level, turn) + 6);
+}
+
+std::string flyByTurn(const FlyBy& c) {
+    if (!sweepCaseWanted(c.name)) return "";
+    const GeoPoint fix = turnFixAhead(c.level, c.turn);
+    const double in = host::courseDeg(placeOnFirstLeg(), fix);
+    const double out = in + c.turn;
+    const GeoPoint after = host::travel(fix, out, std::max(20.0, 2 * anticipationOf(c.level, c.turn) + 6));
+    const GeoPoint beyond = host::travel(after, out, 30);
+    TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
+    TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
+    traceSweepCase(b.bed, c.name);
+    b.typeRoute({fix, after, beyond});
+    planAsFlown(b, level);
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    return flyThrough(b, watch, "fly-by", c.name, "WPT01", 1800);
+}
+
+// A fly-over fix of a departure, FOVR, reached direct from XALP 20 NM away;
+// its next fix FNX at the turn from the way in.
+const GeoPoint FOVR = host::travel({47.0, 8.0}, 30, 20);
+
+std::string flyOverSql(double turn) {
+    return flyOverSidSql(FOVR, {{"FOV1", "FNX", host::travel(FOVR, 30 + turn, 25)}}, "");
+}
+
+std::string flyOverTurn(const FlyBy& c) {
+    if (!sweepCaseWanted(c.name)) return "";
+    // From XALP, where the departure starts, as the fly-over flights do.
+    TurnsFlightLevel level = withWindAcross(c.level.level, 30, c.across);
+    TurnsFlightBed b(level, flyOverSql(c.turn));
+    traceSweepCase(b.bed, c.name);
+    b.keys(perfInitKeys("FL220"));
+    // The SID as chosen before take-off: chosen in flight it would follow
+    // the active leg after a discontinuity.
+    b.fms.inFlight = 0;
+    RouteBuilder(b.fms).origin("XALP").runway("27L").destination("XBRV").sid("FOV1").activate().exec();
+    b.fms.inFlight = 1;
+    b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type FOVR\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    return flyThrough(b, watch, "fly-over", c.name, "FOVR", 1200);
+}
+
+// A fly-by turn laid again in its middle: the route turns `turn` at the
+// fix; once the aircraft has turned `turned` degrees of it, the crew
+// deletes the fix after it and types another onto the discontinuity, for a
+// turn of `newTurn` at the fix, and executes it.
+struct MidTurn {
+    std::string name;
+    SweepLevel level;
+    double across;
+    double turn, newTurn, turned;
+};
+
+std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint& after, const GeoPoint& changed) {
+    if (!sweepCaseWanted(c.name)) return "";
+    const double in = host::courseDeg(placeOnFirstLeg(), fix);
+    TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
+    TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
+    traceSweepCase(b.bed, c.name);
+    b.typeRoute({fix, after, host::travel(after, host::courseDeg(fix, after), 30)});
+    planAsFlown(b, level);
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    // Into the turn: the track turned that far from the course in.
+    const double inAtFix = host::courseDeg(fix, host::travel(fix, host::courseDeg(fix, placeOnFirstLeg()) + 180, 1));
+    b.flyUntil(
+        900,
+        [&] {
+            return std::fabs(host::wrap180(b.world().flight.state.track - inAtFix)) >= c.turned ||
+                   b.ap->rollMode != ROLL_LNAV;
+        },
+        [] {});
+    const FlightPlan& plan = b.fms.route.actFpl;
+    EXPECT_EQ(plan.activeLegIndex < plan.legCount() ? plan.legs[plan.activeLegIndex].wpt.ident : "", "WPT01")
+        << c.name << ": still on the leg to the turn's fix";
+    b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\ncdu type " +
+           b.fms.parser.formatLatLonCompact(changed.latitude, changed.longitude) + "\ncdu key 2L\nrun 0.2\n" +
+           "cdu key EXEC\nrun 0.05\n");
+    const int next = plan.activeLegIndex + 1;
+    EXPECT_TRUE(next < plan.legCount() &&
+                host::distanceNm({plan.legs[next].wpt.latitude, plan.legs[next].wpt.longitude}, changed) < 0.1)
+        << c.name << ": the new fix after the turn";
+    return flyThrough(b, watch, "mid-turn", c.name, "WPT01", 1200);
+}
+
+std::string midTurn(const MidTurn& c) {
+    const GeoPoint fix = turnFixAhead(c.level, c.turn);
+    const double in = host::courseDeg(placeOnFirstLeg(), fix);
+    const GeoPoint after = host::travel(fix, in + c.turn, 30);
+    const GeoPoint changed = host::travel(fix, in + c.newTurn, 40);
+    return changedInTurn(c, fix, after, changed);
+}
+
+
+// The turn laid again in its middle, the whole flight's geometry at
+// FL220 (291 kt, 400 kt true, the wind from 330 at 12 kt): on the leg east
+// to KAT01 (KAT 090/10), the turn onto KAT01-MUDEK (72 degrees left) begun,
+// MUDEK deleted and SOVIL typed onto the discontinuity, EXEC 3 NM before
+// KAT01: a turn of 65 degrees.
+TEST(LnavSweepMidTurn, TheWholeFlightsTurnAtKat01) {
+    const GeoPoint kat{47.059144, 7.907842}, mudek{47.585191, 8.405287}, sovil{47.985986, 8.792467};
+    const GeoPoint kat01 = host::travel(kat, 90, 10);
+    const SweepLevel fl220{"FL220 291 kt", {22000, 291, 0, 330, 12}, 400};
+    // Laid out east from XALP as from KAT: the fixes after KAT01 at their
+    // bearings and distances from it.
+    const double turn = host::wrap180(host::courseDeg(kat01, mudek) - host::courseDeg(kat, kat01));
+    const double newTurn = host::wrap180(host::courseDeg(kat01, sovil) - host::courseDeg(kat, kat01));
+    const GeoPoint fix = turnFixAhead(fl220, turn);
+    const double in = host::courseDeg(placeOnFirstLeg(), fix);
+    const GeoPoint after = host::travel(fix, in + turn, host::distanceNm(kat01, mudek));
+    const GeoPoint changed = host::travel(fix, in + newTurn, host::distanceNm(kat01, sovil));
+    const MidTurn c{"FL220 291 kt KAT01 turn laid again from MUDEK to SOVIL", fl220, 0, turn, newTurn, 8};
+    EXPECT_EQ(changedInTurn(c, fix, after, changed), "") << c.name;
+}
+
+// Fly-by turns of 15 to 150 degrees right and left at each level, calm and
+// with 30 kt across the leg into the turn.
+TEST(LnavSweepTurns, FlyBy) {
+    const double turns[] = {15, 30, 45, 60, 90, 120, 150};
+    const bool whole = sweepWholeGrid();
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
+            for (double turn : turns)
+                for (int side : {1, -1}) {
+                    const bool corner = across == 0 && ((side == -1 && turn == 90 && (&level == &SWEEP_LEVELS[1] ||
+                                                                                       &level == &SWEEP_LEVELS[3])) ||
+                                                        (side == 1 && turn == 120 && &level == &SWEEP_LEVELS[2]));
+                    if (!whole && !corner) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "fly-by %s %s %.0f deg %s", level.name, windAcrossName(across).c_str(),
+                                  turn, side > 0 ? "right" : "left");
+                    EXPECT_EQ(flyByTurn({name, level, across, side * turn}), "") << name;
+                }
+}
+
+// The turn after a fly-over fix of 15 to 180 degrees right and left at each
+// level below FL250, calm and with 30 kt across the way in.
+TEST(LnavSweepTurns, FlyOver) {
+    const double turns[] = {15, 30, 60, 90, 120, 150, 180};
+    const bool whole = sweepWholeGrid();
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
+            for (double turn : turns)
+                for (int side : {1, -1}) {
+                    if (level.level.feet > 25000) continue;
+                    const bool corner = across == 0 && side == 1 && turn == 60 && &level == &SWEEP_LEVELS[1];
+                    if (!whole && !corner) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "fly-over %s %s %.0f deg %s", level.name,
+                                  windAcrossName(across).c_str(), turn, side > 0 ? "right" : "left");
+                    EXPECT_EQ(flyOverTurn({name, level, across, side * turn}), "") << name;
+                }
+}
+
+// A fly-by turn laid again once 5 to 20 degrees of it are turned: to a
+// smaller turn, a larger one, the other way, at each level, calm and with
+// 30 kt across.
+TEST(LnavSweepMidTurn, ARouteChangedInTheTurn) {
+    struct Change {
+        double turn, newTurn;
+    };
+    const Change changes[] = {{-75, -60}, {-75, -30}, {-60, -90}, {-45, 30}, {90, 60}, {90, 120}};
+    const double turneds[] = {5, 20};
+    const bool whole = sweepWholeGrid();
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
+            for (const Change& ch : changes)
+                for (double turned : turneds) {
+                    const bool corner = across == 0 && ch.turn == -75 && ch.newTurn == -60 && turned == 5 &&
+                                        &level == &SWEEP_LEVELS[1];
+                    if (!whole && !corner) continue;
+                    if (turned >= std::fabs(ch.turn)) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "mid-turn %s %s %+.0f to %+.0f deg after %.0f", level.name,
+                                  windAcrossName(across).c_str(), ch.turn, ch.newTurn, turned);
+                    EXPECT_EQ(midTurn({name, level, across, ch.turn, ch.newTurn, turned}), "") << name;
+                }
+}
+
+}  // namespace lnav_sweep_turns
