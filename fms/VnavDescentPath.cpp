@@ -20,6 +20,9 @@ namespace {
 constexpr double RESTRICTION_ZONE = 2000.0;  // ft above the descent restriction altitude
 constexpr double HOLD_ENTRY_TIME = 180.0;    // s before a hold whose speed is flown
 constexpr std::int32_t DEVIATION_LIMIT = 9999;
+// VNAV flies no faster than this under the flaps' limit speed: at it, the
+// A/T's level-off after a climb at it went 3 kt past the placard.
+constexpr double FLAP_PLACARD_MARGIN_KT = 5.0;
 // Near an at-or-below constraint that the path goes on down through, an
 // aircraft on the path (within this of it) within this height of the
 // ceiling flies on to the next constraint instead of levelling at it; the
@@ -209,7 +212,19 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     r.requiredVerticalSpeed = -std::tan(r.pathAngle / VNAV_DEGREES_PER_RADIAN) *
                               vnavHorizontalSpeed(gpsGroundSpeed(g_aircraft));
 
-    // 9: the deviation from the path.
+    // 9: the deviation from the path. The height above the line at G is
+    // X x (tan of the angle laid from here to where it aims - tan G): the
+    // tangent of the two angles' difference stands for it only while both
+    // are shallow. Some tenths of a mile before the restriction zone's top
+    // and 1000 ft above it, the angle laid to it grew steep and VERT DEV
+    // fell from 1062 to 834 ft and back within a second.
+    const auto above = [&](double laidTo, double laidOver, double angle, double distance) {
+        // Over the distance it was laid over, the angle's tangent gives the
+        // height itself, also where that distance is none.
+        const double height = std::fabs(h - laidTo);
+        const double laid = laidOver == distance ? height : laidOver > 0 ? height * distance / laidOver : 0.0;
+        return laid - altitudeChangeAtAngle(0.0f, float(distance), float(angle));
+    };
     double v = 0;
     if (aboveZone) {
         r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
@@ -220,12 +235,10 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
         // Re-laid to the zone's top, the path angle holds over the X to it,
         // not over the rest of the leg: scaled by the rest, the angle's swing
         // as X closes to nothing at the zone's top showed thousands of feet.
-        const double d2 = toZoneTop ? std::tan((r.pathAngle - g) / VNAV_DEGREES_PER_RADIAN) * x * VNAV_FEET_PER_NM
-                                    : std::tan((r.pathAngle - lp.vnav.pathAngle) / VNAV_DEGREES_PER_RADIAN) * rest *
-                                          VNAV_FEET_PER_NM;
+        const double d2 = toZoneTop ? above(ra + RESTRICTION_ZONE, x, g, x) : above(z, s, lp.vnav.pathAngle, rest);
         v = d2 + fraction * (d1 - d2);
     } else {
-        v = std::tan((r.pathAngle - g) / VNAV_DEGREES_PER_RADIAN) * x * VNAV_FEET_PER_NM;
+        v = toZoneTop ? above(ra + RESTRICTION_ZONE, x, g, x) : above(z, s, g, x);
     }
     std::int32_t deviation = truncateFeet(v);
     // Before the top of descent the path lies no higher than the cruise altitude.
@@ -258,6 +271,14 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     r.targetIsCas = 1;
     r.targetIsMach = 0;
     enum { CLIMB, CRUISE, DESCENT } phase = !p.cruisePhase ? CLIMB : !p.descentPhase ? CRUISE : DESCENT;
+    const bool speedConstraint = carriesSpeedConstraint(leg.vnav);
+    const bool decelerating = leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue;
+    // The cruise's limited target takes the active leg's constraint from the
+    // leg's start. A descent leg's holds from its deceleration, as in the
+    // descent: slowed to it 34 NM before the fix, the aircraft was given the
+    // descent's speed back at the top of descent, 50 kt faster, and the A/T
+    // pushed climb thrust on the path.
+    const bool constraintAhead = phase == CRUISE && speedConstraint && !leg.cruiseFlag && !decelerating;
     double v = 0;
     if (leg.isHold()) {
         v = leg.vnav.speed;
@@ -265,9 +286,11 @@ void Fms::computeVnavTargetSpeed(bool modified) {
                lnavState.timeToGo <= HOLD_ENTRY_TIME) {
         v = plan.legs[i + 1].vnav.speed;
     } else {
-        const SpeedSchedule& limited =
-            phase == CLIMB ? p.climbLimitedTarget : phase == CRUISE ? p.cruiseLimitedTarget : p.descentLimitedTarget;
         const SpeedSchedule& scheduled = phase == CLIMB ? p.climbTarget : phase == CRUISE ? p.cruiseTarget : p.descentTarget;
+        const SpeedSchedule& limited = constraintAhead ? scheduled
+                                       : phase == CLIMB ? p.climbLimitedTarget
+                                       : phase == CRUISE ? p.cruiseLimitedTarget
+                                                         : p.descentLimitedTarget;
         const double c = limited.cas[0], m = limited.mach[0];
         if (m == 0) {
             v = c;
@@ -297,8 +320,6 @@ void Fms::computeVnavTargetSpeed(bool modified) {
         }
     }
 
-    const bool speedConstraint = carriesSpeedConstraint(leg.vnav);
-    const bool decelerating = leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue;
     // A leg's constraint holds where the predictions flew the leg at it: a
     // cruise leg's in the descent too, and a descent leg's from its
     // deceleration on in the cruise too. The phase the aircraft is in need
@@ -324,7 +345,7 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     // was flown clean at 12 degrees of pitch; the crew slows by extending flaps.
     double manoeuvring = adc ? double(adc->manoeuvreSpeed) : 0.0;
     if (flaps != 0) {
-        if (adc && adc->flapPlacard > 0) limit = std::min(limit, double(adc->flapPlacard));
+        if (adc && adc->flapPlacard > 0) limit = std::min(limit, double(adc->flapPlacard) - FLAP_PLACARD_MARGIN_KT);
         const bool vrefApplies = approachRef.vref != 0 &&
                                  ((flaps >= 15 && approachRef.flapSetting == 0) ||
                                   (approachRef.flapSetting >= 15 && approachRef.flapSetting <= flaps));

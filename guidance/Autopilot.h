@@ -420,6 +420,7 @@ private:
     double pathRate(const VnavPathValues& path, double targetSpeed);
     double steepeningOpen(const VnavPathValues& path, double targetSpeed) const;
     bool aboveThePath(const VnavPathValues& path) const;
+    bool slowingDownSoon(double speed) const;
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
@@ -434,6 +435,7 @@ private:
     float goAroundSpeedCap(float target) const;
     void flyN1Engine(int engine, float target);
     float speedEnvelope(double target) const;
+    static double speedLoopBoost(double off);
     void applyMcpKnobs(bool withCourse2);
     void applyQueuedMcpInput();
     void queueMcpInput(int product, std::uint32_t word);

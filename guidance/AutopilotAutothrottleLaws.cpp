@@ -12,6 +12,14 @@
 #include "module/Aircraft.h"
 #include "module/SystemQueries.h"
 
+namespace {
+
+constexpr double SPEED_LOOP_CALM_KT = 1;
+constexpr double SPEED_LOOP_FULL_KT = 4;
+constexpr double SPEED_LOOP_BOOST = 3;
+
+}  // namespace
+
 void Autopilot::updateAutothrottle() {
     const auto lock = locked();
     if (atArmed && atMode == AT_OFF)
@@ -141,6 +149,7 @@ void Autopilot::flySpeedOnThrust(float target) {
     // before the live engine's thrust came up: its loop takes both shares,
     // level too.
     const double engineShare = isEngineBurning(aircraft, 1) && isEngineBurning(aircraft, 2) ? 1.0 : 2.0;
+    const double boost = speedLoopBoost(a - (p - v));
     for (int engine = 1; engine <= 2; ++engine) {
         if (engine == 1 ? n1Loop1Engaged : n1Loop2Engaged) {
             flyN1Engine(engine, n1Limit);
@@ -155,10 +164,23 @@ void Autopilot::flySpeedOnThrust(float target) {
         const double gain = controller.kp;
         controller.kp *= engineShare;
         if (level && engineShare == 1) controller.kp *= 0.6;
+        controller.kp *= boost;
         controller.update(frameSeconds, p - v, a, 1, 1);
         controller.kp = gain;
         setThrustLever(aircraft, engine, float(controller.output));
     }
+}
+
+// The speed loop moves the levers in proportion to the speed change it is
+// off by, at a pace set for holding a speed. Off by much, as at a level-off
+// from an idle descent or a new target, the levers came 0.45 up from idle
+// at 0.02 a second and the speed fell 6 to 9 kt below its target: beyond
+// SPEED_LOOP_CALM_KT of speed change the gain grows, smoothly, to
+// SPEED_LOOP_BOOST times at SPEED_LOOP_FULL_KT.
+double Autopilot::speedLoopBoost(double off) {
+    const double x =
+        std::clamp((std::fabs(off) - SPEED_LOOP_CALM_KT) / (SPEED_LOOP_FULL_KT - SPEED_LOOP_CALM_KT), 0.0, 1.0);
+    return 1 + (SPEED_LOOP_BOOST - 1) * x * x * (3 - 2 * x);
 }
 
 void Autopilot::pressN1() {

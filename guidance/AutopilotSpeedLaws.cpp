@@ -64,6 +64,14 @@ constexpr double ENGINE_OUT_ACCELERATION_FPM = 1000.0;
 // On the path, FMC SPD gives the thrust back to idle (RETARD) once the
 // airspeed is this far over the target, as the deceleration segment does.
 constexpr double PATH_IDLE_AGAIN_KT = 5.0;
+// On the path at idle the A/T adds thrust (FMC SPD) this far under the
+// target, or this far under the flaps' manoeuvring speed where that is
+// higher, kt.
+constexpr double PATH_THRUST_WINDOW_KT = 15.0;
+constexpr double PATH_FLOOR_LEAD_KT = 1.0;
+// Nor does FMC SPD add thrust on the path this long before a speed
+// constraint's deceleration takes the target below the speed, s.
+constexpr double SLOWDOWN_LEAD_S = 90;
 
 // Once level, a go-around's capture gains the go-around's speed with the
 // A/T's target at most this far ahead of the speed, kt: some 0.2 kt a
@@ -73,6 +81,8 @@ constexpr float GO_AROUND_LEVEL_SPEED_LEAD = 5;
 // A go-around's attitude phase hands over to its speed phase, the sink
 // stopped, this near its floor, kt.
 constexpr float GO_AROUND_FLOOR_LEAD_KT = 2;
+// On one engine the speed phase takes the sink's arrest from this, fpm.
+constexpr double GO_AROUND_ARREST_LEAD_FPM = 300;
 
 }  // namespace
 
@@ -347,7 +357,12 @@ void Autopilot::flyVnav() {
         case VNAV_CAPTURE:
             targetAltitude = target;
             flyAltitudeAcquire(target);
-            requestAtUnlessHeld(AT_FMC_SPD);
+            // A go-around handed to VNAV's capture keeps its thrust until its
+            // sink is stopped: VNAV pressed with TO/GA took the A/T to FMC
+            // SPD from the approach's thrust, capped at the speed of the
+            // moment, and the aircraft sank on for 10 s and 78 ft, 3 kt
+            // below the speed the go-around began at.
+            if (!(atMode == AT_GA && goAroundCapture.altitude != 0 && vs < 0)) requestAtUnlessHeld(AT_FMC_SPD);
             break;
         case VNAV_LEVEL:
             targetAltitude = target;
@@ -420,6 +435,21 @@ double Autopilot::steepeningOpen(const VnavPathValues& f, double targetSpeed) co
 
 bool Autopilot::aboveThePath(const VnavPathValues& f) const { return f.verticalDeviation > PATH_MARGIN_FT; }
 
+// The active leg's speed constraint takes the target below the speed within
+// SLOWDOWN_LEAD_S (VNAV flies it no slower than the flaps' manoeuvring
+// speed): thrust added on a path shallower than idle for the descent's
+// speed came off again at the constraint's deceleration 55 s later, two A/T
+// modes within the minute.
+bool Autopilot::slowingDownSoon(double speed) const {
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    if (!plan || plan->activeLegIndex < 0 || plan->activeLegIndex >= plan->legCount()) return false;
+    const VnavRecord& c = plan->legs[std::size_t(plan->activeLegIndex)].vnav;
+    if (!c.speedValid || c.speed <= 0 || c.speedValue <= 0) return false;
+    if (std::max(double(c.speed), double(manoeuvreSpeedForFlaps(aircraft))) > speed) return false;
+    const double toDeceleration = fmsLnav(aircraft).distanceToGo - c.speedValue;
+    return toDeceleration < gpsGroundSpeed(aircraft) * SLOWDOWN_LEAD_S / 3600;
+}
+
 double Autopilot::pathRegainNm(double aboveFt, double groundSpeedKt, double pathAngleDeg) const {
     if (!(aboveFt > PATH_MARGIN_FT) || !(groundSpeedKt > 0)) return 0;
     const double nominal = std::max(feetPerMinute(groundSpeedKt) * std::tan(pathAngleDeg * RADIANS_PER_DEGREE),
@@ -481,8 +511,12 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
     } else if (!r.decelSpeedFlag) {
         requestRetardUnlessIdle();
         // Above the path the descent steepens for the speed, idle kept:
-        // thrust there pushed against the speed brake.
-        if (v <= s - 15 && !aboveThePath(f)) {
+        // thrust there pushed against the speed brake. With the flaps out
+        // VNAV's target is their manoeuvring speed, and 15 kt under it was
+        // 15 kt under the speed the flaps allow: thrust comes in there.
+        const double thrustBelow = std::max(s - PATH_THRUST_WINDOW_KT,
+                                            std::min(s, double(manoeuvreSpeedForFlaps(aircraft))) - PATH_FLOOR_LEAD_KT);
+        if (v <= thrustBelow && !aboveThePath(f) && !slowingDownSoon(v)) {
             setAtMode(AT_FMC_SPD);
             setFmsDecelSpeedFlag(aircraft, true);
         }
@@ -552,9 +586,14 @@ void Autopilot::climbThresholdWatch(double fpm) {
     // The sink stopped, the speed phase begins as the speed, 5 s ahead on its
     // trend, comes down to the go-around's floor: held at the attitude until
     // 3 s past the threshold, a heavy aircraft lost 8 kt, and the speed law
-    // took 20 s to win them back.
+    // took 20 s to win them back. On one engine, with no thrust to spare, the
+    // speed law takes the last of the sink: held at the attitude until it
+    // climbed, the aircraft went on up to 500 fpm and the speed fell 4 kt
+    // under the floor, to within 0.6 kt of VREF.
     const double ahead = indicatedAirspeed(aircraft) + airData(aircraft).speedTrend / 2;  // 5 s on
-    if (vs > 0 && ahead <= togaSpeedTarget + GO_AROUND_FLOOR_LEAD_KT) togaFlag1 = true;
+    const bool engineOut = !isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2);
+    const double stopped = engineOut ? -GO_AROUND_ARREST_LEAD_FPM : 0.0;
+    if (vs > stopped && ahead <= togaSpeedTarget + GO_AROUND_FLOOR_LEAD_KT) togaFlag1 = true;
 }
 
 void Autopilot::flyGoAround() {

@@ -100,6 +100,7 @@ void expectWithinBounds(const FlightBounds& b, const Measured& least) {
     EXPECT_EQ(b.descent.failures(least.settledDescentSeconds), "");
     EXPECT_EQ(b.thrust.failures(least.pathThrustSeconds), "");
     EXPECT_EQ(b.topOfDescent.failures(), "");
+    EXPECT_EQ(b.vertical.failures(), "");
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ void goAroundWith(ApproachBed& b, const CrewFlaps& flaps) {
 // from the way in), APP armed once LNAV has the aircraft on it (at the
 // latest 3 NM before TALIF), the localizer and the glide slope, then the
 // landing as the whole flight's: the gear down, CMD B, the missed approach's
-// altitude, flaps 15, 25 and 30 at VREF + 5, the speed brake armed.
+// altitude, flaps 15, 25 and 30 at VREF + 5, the speed brake armed. The
+// tests of the approach chosen again hold it to the vertical bounds: on the
+// path to TALIF at idle VNAV's speed fell 14 kt under the flaps' manoeuvring
+// speed before thrust came in, 15 kt under its target.
 struct SecondApproach {
     bool engaged = true;     // LNAV and VNAV from OSMAN to the localizer and the glide slope
     // VNAV's target above the approach's 150 kt, or above the manoeuvring
@@ -278,7 +281,7 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
     EXPECT_EQ(framesOutOfVnav, 0) << "VNAV gave up the climb leg";
     EXPECT_EQ(lowestTarget, 3000);
     EXPECT_EQ(highestTarget, 3000) << "VNAV climbs to the climb leg's altitude";
-    EXPECT_EQ(vnavSpeed, std::int32_t(b.fms.adc->flapPlacard)) << "VNAV's own speed, the flaps' limit";
+    EXPECT_EQ(vnavSpeed, std::int32_t(b.fms.adc->flapPlacard) - 5) << "VNAV's own speed, 5 kt under the flaps' limit";
     EXPECT_EQ(speedsApart, 0) << "the MCP shows the go-around's speed";
 
     // Beyond it the hold's altitude lies above the MCP's: held at 3000 ft.
@@ -306,6 +309,10 @@ TEST(MissedApproachFlight, VnavFliesTheClimbLegToItsAltitudeAtTheGoAroundsSpeed)
 // The go-around's climb handed to a capture, its own or VNAV's, levels at
 // the altitude without gaining speed and then gains the go-around's, the
 // flaps' manoeuvring speed; with MCP 5000 VNAV climbs on past the climb leg.
+// VNAV pressed with TO/GA took the A/T to FMC SPD from the approach's
+// thrust, and the sink went on for 10.5 s, 78 ft, the speed 3 kt under the
+// go-around's floor; levelling at 5000 ft VNAV's speed, the flaps' limit,
+// went 3 kt past it. Each held to the vertical bounds.
 TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAltitude) {
     enum Vnav { NO_VNAV, VNAV_AT_ONCE, VNAV_AT_1000_FT };
     struct Case {
@@ -354,6 +361,7 @@ TEST(MissedApproachFlight, AGoAroundFromAThousandFeetLevelsAtTheMissedApproachAl
             EXPECT_EQ(b.ap->pitchMode, PITCH_VNAV) << c.name << ": VNAV on past the climb leg";
             EXPECT_NEAR(speed, adc.flapPlacard, 8) << c.name << ": VNAV's speed";
         }
+        EXPECT_EQ(b.vertical.failures(), "") << c.name << ": the vertical bounds";
     }
 }
 
@@ -521,6 +529,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
                     why.c_str(), watch.outside, watch.settled);
 
         expectLanded(b, flyTheSecondApproach(b), "chosen again in the turn back, " + why);
+        EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
     }
 }
 
@@ -569,6 +578,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) 
         EXPECT_TRUE(plan.legs[plan.activeLegIndex].holding.exitArmed) << why;
         b.ap->setMcpAltitude(4000);
         expectLanded(b, flyTheSecondApproach(b), "chosen again in the hold, " + why);
+        EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
     }
 }
 
@@ -590,6 +600,7 @@ TEST(MissedApproachFlight, TheApproachChosenAgainAfterDirectToOsmanIsFlownToALan
         b.chooseTheApproachAgain();
         ASSERT_TRUE(b.activeIs("OSMAN")) << why;
         expectLanded(b, flyTheSecondApproach(b), "chosen again after DIRECT TO OSMAN, " + why);
+        EXPECT_EQ(b.vertical.failures(), "") << why << ": the vertical bounds";
     }
 }
 

@@ -93,6 +93,41 @@ struct Arrival {
 
 // ---- Descents entered on the path, above it and below it -----------------
 
+// SOVIL's ceiling, at or below.
+constexpr double SOVIL_FEET = 15000;
+
+// The path VNAV's VERT DEV gives (the altitude less it) while the path law
+// flies: no step from one frame to the next on the same leg (held up 3000
+// or 4000 ft above it, VERT DEV fell by 500 to 1500 ft and came back within
+// a second as the angle laid to the restriction zone's top steepened), and
+// the path at SOVIL, seen as the next leg begins, at or below its ceiling
+// (15 ft above it, as that VERT DEV read it).
+struct PathSeen {
+    static constexpr double STEP_FT = 50;
+    // VERT DEV in whole feet, the aircraft's altitude a frame on.
+    static constexpr double ABOVE_CEILING_FT = 10;
+
+    explicit PathSeen(double ceiling) : ceiling_(ceiling) {}
+    void see(ArrivalFlight& b) {
+        const int leg = b.plan().activeLegIndex;
+        const bool flown = pathLawFlies(*b.aircraft);
+        const double path = b.altitude() - b.fms.actVnav.verticalDeviation;
+        if (flown && leg == lastLeg_ && std::isfinite(last_))
+            largestStep = std::max(largestStep, std::fabs(path - last_));
+        if (flown && lastLeg_ >= 0 && leg == lastLeg_ + 1 && b.plan().legs[std::size_t(lastLeg_)].wpt.ident == "SOVIL")
+            aboveCeiling = std::max(aboveCeiling, path - ceiling_);
+        last_ = flown ? path : NAN;
+        lastLeg_ = leg;
+    }
+    double largestStep = 0;
+    double aboveCeiling = -1e9;  // ft, -1e9 never seen
+
+private:
+    double ceiling_;
+    double last_ = NAN;
+    int lastLeg_ = -1;
+};
+
 // Held at FL220 past the T/D until VERT DEV reads `aboveFt`, then cleared to
 // 10000 ft and VNAV (aboveFt 0: cleared before the T/D); or, below the path,
 // a spell of LVL CHG from the path of `belowS` seconds before VNAV again. The
@@ -119,8 +154,9 @@ std::vector<EntryCase> entryGrid() {
     std::vector<EntryCase> grid{{0, 0, false, false}};
     for (double above : {1000.0, 2000.0, 3000.0, 4000.0})
         for (bool speedBrake : {false, true})
-            // Held up 3000 ft above it, the speed brake out: the mend's case.
-            grid.push_back({above, 0, speedBrake, above == 3000 && speedBrake});
+            // Held up 3000 ft above it, the speed brake out: the mend's case;
+            // 4000 ft, where VERT DEV fell away near the zone's top.
+            grid.push_back({above, 0, speedBrake, above >= 3000 && speedBrake});
     for (double below : {30.0, 60.0, 90.0}) grid.push_back({0, below, false, below == 60});
     return sweepCasesFlown(grid);
 }
@@ -153,8 +189,10 @@ TEST_P(VerticalSweepDescentEntry, ThePathIsRegainedOrAnAlertSaysWhy) {
     bool extended = false, stowed = !c.speedBrake;
     double idleFor = 0;
     double steepestShare = 0, regainedNm = -1;
+    PathSeen path(SOVIL_FEET);
     a.flyPastLarik([&] {
         const double deviation = a.verticalDeviation();
+        path.see(b);
         // Out once the thrust has come back to idle, in as the path is
         // regained or the speed has fallen well below VNAV's.
         if (b.ap->atMode == AT_RETARD) idleFor = 0;
@@ -175,9 +213,13 @@ TEST_P(VerticalSweepDescentEntry, ThePathIsRegainedOrAnAlertSaysWhy) {
     });
     if (!stowed) b.cdu("event 66065\n");
     std::printf("descent entered %s (VERT DEV %.0f ft): the path regained %.1f NM before LARIK, %.2f of its rate at "
-                "the steepest\n%s",
-                name.c_str(), enteredAt, regainedNm, steepestShare, a.watch.report().c_str());
-    EXPECT_EQ(reportSweepCase("vertical", "descent entered " + name, a.watch.figures()), "") << a.watch.report();
+                "the steepest; the path %.0f ft from one frame to the next at most, %.0f ft above SOVIL's ceiling\n%s",
+                name.c_str(), enteredAt, regainedNm, steepestShare, path.largestStep, path.aboveCeiling,
+                a.watch.report().c_str());
+    std::vector<SweepFigure> figures = a.watch.figures();
+    figures.push_back({"pathStepFt", path.largestStep, PathSeen::STEP_FT});
+    figures.push_back({"pathAboveCeilingFt", path.aboveCeiling, PathSeen::ABOVE_CEILING_FT});
+    EXPECT_EQ(reportSweepCase("vertical", "descent entered " + name, figures), "") << a.watch.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(, VerticalSweepDescentEntry, ::testing::ValuesIn(entryGrid()));
@@ -335,12 +377,15 @@ struct ConstraintCase {
     bool corner;
 };
 
+// The corners: an at-or-above constraint, and a speed constraint with an
+// at-or-below one (slowed to it 34 NM before the fix in the cruise, the
+// aircraft was sped up again with climb thrust at the top of descent).
 std::vector<ConstraintCase> constraintGrid() {
     return sweepCasesFlown<ConstraintCase>({{"/15000B", false},
                                        {"/15000", false},
                                        {"/16000A", true},
                                        {"/13000B", false},
-                                       {"250/15000B", false},
+                                       {"250/15000B", true},
                                        {"270/16000", false},
                                        {"240/17000A", false}});
 }

@@ -140,6 +140,23 @@ TEST(VerticalSweepGoAround, BegunAboveTheMcpClimbsAwayAtItsSpeed) {
     }
 }
 
+// One engine, flaps 15, heavy (VREF 155 kt, the go-around begun at 160), from
+// 500 ft with the MCP at the go-around's altitude: the attitude phase pitched
+// on until the aircraft climbed at 500 fpm before the speed law took over,
+// and the speed fell under the go-around's floor to within 1.6 kt of VREF,
+// once 0.04 kt under it (from 1500 ft with the MCP below, to 0.6 kt over it).
+// The speed law takes the last of the sink's arrest, and the speed stays
+// clear of VREF.
+TEST(VerticalSweepGoAround, OneEngineStaysClearOfVref) {
+    constexpr double CLEAR_KT = 2;
+    const GoAroundCase c{500, Mcp::AT, true, 15, true};
+    const GoAroundFlight f = flyGoAround(c);
+    for (const SweepFigure& figure : f.figures) {
+        EXPECT_FALSE(sweepFigureBroken(figure)) << c.name() << "\n" << f.report;
+        if (figure.name == "belowVrefKt") EXPECT_LE(figure.value, -CLEAR_KT) << c.name() << "\n" << f.report;
+    }
+}
+
 // The whole grid (LOGIC_SWEEP=full): from 50, 200, 500, 1000 and 1500 ft,
 // the MCP below (from 1000 ft up), at (from 200 ft up: at 50 ft it is the
 // runway's) and above, on one engine and two, flaps 15 and 30, light and
