@@ -79,6 +79,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     const PerfData& p = perfData(modified);
     const FlightPlan& plan = this->plan(modified);
     const int i = plan.activeLegIndex;
+    r.deviationAngle = NAN;
     if (i < 0 || i >= plan.legCount()) return target;
     const FlightPlanLeg& a = plan.legs[i];
     const double h = baroAltitude(g_aircraft);
@@ -229,6 +230,11 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     if (aboveZone) {
         r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
         v = h - altitudeChangeAtAngle(float(zp), float(rest), lp.vnav.pathAngle);
+        // The path law flies this line's angle. In the restriction zone and
+        // under it, and before or at the top of descent, it keeps the next AT
+        // constraint's (NaN): given the zone's re-laid lines' angles there,
+        // the descent under LARIK's zone reached 1.68 times its rate.
+        r.deviationAngle = lp.vnav.pathAngle;
     } else if (rs != 0 && aa >= ra) {
         const double fraction = (aa - ra) / RESTRICTION_ZONE;
         const double d1 = h - altitudeChangeAtAngle(float(lp.vnav.altitude), float(rest), lp.vnav.pathAngle);
@@ -242,9 +248,15 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     }
     std::int32_t deviation = truncateFeet(v);
     // Before the top of descent the path lies no higher than the cruise altitude.
-    if (h - deviation > p.cruiseAltitude) deviation = std::max(deviation, truncateFeet(h - p.cruiseAltitude));
+    if (h - deviation > p.cruiseAltitude) {
+        deviation = std::max(deviation, truncateFeet(h - p.cruiseAltitude));
+        r.deviationAngle = NAN;
+    }
     deviation = std::clamp(deviation, -DEVIATION_LIMIT, DEVIATION_LIMIT);
-    if (r.todFound && p.descentPhase) deviation = truncateFeet(h - target);
+    if (r.todFound && p.descentPhase) {
+        deviation = truncateFeet(h - target);
+        r.deviationAngle = NAN;
+    }
     r.verticalDeviation = deviation;
     return target;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,6 +77,10 @@ inline constexpr std::int32_t VNAV_DEVIATION_UNKNOWN = INT32_MAX;
 // The VNAV path of one plan with the name of the top of descent it took over.
 struct VnavPath : VnavPathRecord {
     std::string todName;
+    // The angle of the line VERT DEV was last measured against, degrees
+    // (descending positive); NaN where the path law is to take the next AT
+    // constraint's. Not saved: each computation lays it again.
+    double deviationAngle = NAN;
 
     void reset() { *this = VnavPath(); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -352,6 +353,7 @@ public:
     std::int32_t mcpInputDropped = 0;  // reports whose presses were dropped since the last update
 
     std::int32_t vnavLastTargetAltitude = 0;
+    double pathAngleFollowed = NAN;  // degrees, the path law's nominal angle as it follows the path's
     float hdgLoSpd = 0;
     float hdgHiSpd = 0;
     float hdgLoKp = 0;
@@ -420,6 +422,13 @@ private:
     double pathRate(const VnavPathValues& path, double targetSpeed);
     double steepeningOpen(const VnavPathValues& path, double targetSpeed) const;
     bool aboveThePath(const VnavPathValues& path) const;
+    struct CeilingLead {
+        double feet = 0;  // under the path
+        double fpm = 0;   // the rate of that line beside the path's
+    };
+    bool levelsAtCeiling(int leg) const;
+    CeilingLead ceilingLead() const;
+    double ceilingHold(const VnavPathValues& path) const;
     bool slowingDownSoon(double speed) const;
     void flyVnavPath(const VnavPathValues& path, const PerfGuidanceValues& perf, double speed, bool deceleration);
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;

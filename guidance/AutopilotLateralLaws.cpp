@@ -43,6 +43,14 @@ bool capturesLine(const FlightPlanLeg& leg) {
     return piece >= 0 && piece < int(leg.path.size()) && leg.path[std::size_t(piece)].turnDirection == TURN_NONE;
 }
 
+// The active leg is flown on a turn of its path now: a curved piece of a
+// route's leg, not a hold's turn nor a DME arc.
+bool turnsBackToCurve(const FlightPlanLeg& leg) {
+    if (leg.isHold() || leg.trmLeg.legType == LEG_AF || leg.pathMode == PATH_INTERCEPT) return false;
+    const int piece = leg.carriedValue;
+    return piece >= 0 && piece < int(leg.path.size()) && leg.path[std::size_t(piece)].turnDirection != TURN_NONE;
+}
+
 }  // namespace
 
 void Autopilot::scheduleHeadingGain(float speed) {
@@ -100,7 +108,19 @@ LineCapture Autopilot::lineCaptureFor(const LnavState& l) {
 
 void Autopilot::watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& l) {
     const auto lock = locked();
-    if (!lnavCaptured || !capturesLine(leg) || l.arcSteering) return;
+    if (!lnavCaptured) return;
+    if (turnsBackToCurve(leg)) {
+        // Off a turn of the path, steered back to it on its chords from
+        // where LNAV was allowed: the way back may lead beyond 3 NM with a
+        // heading far from the leg's course, and is flown on until the arc
+        // steering takes the aircraft up.
+        if (l.arcSteering)
+            lnavCaptureUnderway = false;
+        else if (l.captureAllowed && std::fabs(l.crossTrack) >= CAPTURED_OFFSET)
+            lnavCaptureUnderway = true;
+        return;
+    }
+    if (!capturesLine(leg) || l.arcSteering) return;
     const double trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
     const bool onLine = std::fabs(l.crossTrack) < CAPTURED_OFFSET && std::fabs(trackError) < CAPTURED_TRACK;
     if (onLine) lnavCaptureUnderway = false;

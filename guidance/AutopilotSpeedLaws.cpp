@@ -47,6 +47,32 @@ constexpr double PATH_SPEED_CLOSED_KT = 14;
 // The last of the deviation, closed at the correction's own gain, and the
 // pitch-over, minutes.
 constexpr double PATH_TAIL_MIN = 0.6;
+// The nominal rate follows a change of the path's angle over this time
+// constant, s: stepped at a fix by 260 fpm, the V/S law's overshoot made the
+// pitch swing a third time within the minute.
+constexpr double PATH_ANGLE_BLEND_S = 3;
+// Where the path levels off at an at-or-below constraint's ceiling, VNAV
+// flies CEILING_LEAD_FT under the path from CEILING_FULL_NM before the fix,
+// blended in over CEILING_BLEND_NM before that, and levels off
+// CEILING_HOLD_FT under the ceiling, back at it over CEILING_REJOIN_NM past
+// the fix. Flown on the path, the capture from its range (some 200 ft above
+// at 2000 fpm, 0.7 NM out) straddled the corner and crossed SOVIL's 15000 ft
+// 40 ft high; the capture's own last feet, never quite flown, crossed it a
+// few feet high from under the path too. The path levels there when the
+// next fix lies at least CEILING_LEVEL_FT less far below than its angle
+// descends over its leg. Through a ceiling the path passes on down from,
+// VNAV flies CEILING_PASS_FT under the path about the fix: on it, the
+// tracking's few feet and the fix passed 0.03 NM abeam crossed SOVIL up to
+// 8 ft high; at 50 ft the pitch swung a third time within the minute in a
+// descent entered under the path.
+constexpr double CEILING_LEAD_FT = 150;
+constexpr double CEILING_PASS_FT = 30;
+constexpr double CEILING_FULL_NM = 2;
+constexpr double CEILING_BLEND_NM = 3;
+constexpr double CEILING_HOLD_FT = 50;
+constexpr double CEILING_REJOIN_NM = 2;
+constexpr double CEILING_MET_FT = 50;
+constexpr double CEILING_LEVEL_FT = 200;
 constexpr double PATH_SHALLOWEST_FPM = -1000.0;
 constexpr double RESTRICTION_LEVEL_OFF_FT = 100.0;
 constexpr double DECELERATION_AGAIN_KT = 10.0;  // over the restriction's speed
@@ -297,6 +323,7 @@ void Autopilot::flyVnav() {
     if (f.phase != f.previousPhase) {
         altController.integral = 0;
         vnavController.integral = 0;
+        pathAngleFollowed = NAN;
         resetSpeedOnPitch();
         lvlChgCasPredictor.lastInput = v;
         vsPredictor.lastInput = vs;
@@ -356,7 +383,7 @@ void Autopilot::flyVnav() {
             break;
         case VNAV_CAPTURE:
             targetAltitude = target;
-            flyAltitudeAcquire(target);
+            flyAltitudeAcquire(target - float(ceilingHold(f)));
             // A go-around handed to VNAV's capture keeps its thrust until its
             // sink is stopped: VNAV pressed with TO/GA took the A/T to FMC
             // SPD from the approach's thrust, capped at the speed of the
@@ -366,7 +393,7 @@ void Autopilot::flyVnav() {
             break;
         case VNAV_LEVEL:
             targetAltitude = target;
-            flyAltitudeHold(target, false);
+            flyAltitudeHold(target - float(ceilingHold(f)), false);
             requestAtUnlessHeld(AT_FMC_SPD);
             break;
         case VNAV_TOWARD_PATH: {
@@ -390,17 +417,31 @@ void Autopilot::flyVnav() {
     }
 }
 
-// On the path: the nominal rate of the next constraint's angle, corrected
-// toward the path's own rate, never shallower than 1000 fpm down. fpm.
+// On the path: the nominal rate of the line VERT DEV is measured against,
+// or else of the next AT constraint's angle, corrected toward the path's own
+// rate, never shallower than 1000 fpm down. fpm. Where a constraint between
+// lays the path steeper (SOVIL's at or below 15000 ft at 2.98 degrees before
+// an AT fix's 2.75), the next AT constraint's angle fell short of the line's
+// by some 100 fpm, and the correction, held to the deviation, made it up only
+// 30 to 50 ft above the path. Where the line's angle changes at a fix the
+// nominal rate follows it over PATH_ANGLE_BLEND_S, not in a step.
 double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const FlightPlan* plan = fmsActivePlan(aircraft);
     double angle = 0;
-    if (plan) {
+    if (std::isfinite(f.deviationAngle)) {
+        angle = f.deviationAngle;
+    } else if (plan) {
         const int l = plan->nextAtConstraintLeg();
         if (l >= 0 && l < plan->legCount()) angle = plan->legs[l].vnav.pathAngle;
     }
+    if (!std::isfinite(pathAngleFollowed) || !(frameSeconds > 0))
+        pathAngleFollowed = angle;
+    else
+        pathAngleFollowed += (angle - pathAngleFollowed) * std::min(frameSeconds / PATH_ANGLE_BLEND_S, 1.0);
+    angle = pathAngleFollowed;
     const double g = feetPerMinute(gpsGroundSpeed(aircraft));
-    const double nominal = g * std::tan(-angle * RADIANS_PER_DEGREE);
+    const CeilingLead lead = ceilingLead();
+    const double nominal = g * std::tan(-angle * RADIANS_PER_DEGREE) + lead.fpm;
     double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
     // The rates' difference is the deviation over the distance left to the
     // path's end, so its gain on the deviation grows as that end nears; and
@@ -408,7 +449,7 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     // path. Either way the correction ran to its limits: a dive from the top
     // of descent, swings about the path. It asks no more than closes the
     // deviation at a pace the V/S law follows, and nothing on the path.
-    const double above = f.verticalDeviation;
+    const double above = f.verticalDeviation + lead.feet;
     correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
                             PATH_DEVIATION_GAIN * std::max(-above, 0.0));
     const double floor = std::min(nominal, PATH_SHALLOWEST_FPM);
@@ -431,6 +472,67 @@ double Autopilot::steepeningOpen(const VnavPathValues& f, double targetSpeed) co
     const double over = indicatedAirspeed(aircraft) - targetSpeed;
     const double speed = smooth((PATH_SPEED_CLOSED_KT - over) / (PATH_SPEED_CLOSED_KT - PATH_SPEED_ROOM_KT));
     return height * speed;
+}
+
+// Whether the path levels off at the leg's at-or-below constraint: it meets
+// the ceiling there, and the next fix lies less far below than the next
+// leg's angle descends over it.
+bool Autopilot::levelsAtCeiling(int leg) const {
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    if (!plan || leg < 0 || leg + 1 >= plan->legCount()) return false;
+    const VnavRecord& v = plan->legs[std::size_t(leg)].vnav;
+    if (!v.altitudeValid || v.altitudeType != ALTITUDE_AT_OR_BELOW) return false;
+    if (v.predictedAltitude < v.altitude - CEILING_MET_FT) return false;
+    const FlightPlanLeg& next = plan->legs[std::size_t(leg) + 1];
+    if (next.vnav.predictedAltitude < 1 || !(next.distance > 0)) return false;
+    const double descends = next.distance * FEET_PER_NM * std::tan(next.vnav.pathAngle * RADIANS_PER_DEGREE);
+    return v.altitude - next.vnav.predictedAltitude < descends - CEILING_LEVEL_FT;
+}
+
+// How far under the path VNAV flies about a ceiling the path meets, ft, and
+// the rate that line descends at beside the path's, fpm, smooth in the
+// distance: before one it levels off at, CEILING_LEAD_FT; about one it
+// passes through, CEILING_PASS_FT, back on the path over CEILING_BLEND_NM
+// past it.
+Autopilot::CeilingLead Autopilot::ceilingLead() const {
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    if (!plan) return {};
+    const LnavState lnav = fmsLnav(aircraft);
+    const double closing = gpsGroundSpeed(aircraft) / 60 / CEILING_BLEND_NM;  // of the blend a minute
+    const auto met = [&](int leg) {
+        if (leg < 0 || leg >= plan->legCount()) return false;
+        const VnavRecord& v = plan->legs[std::size_t(leg)].vnav;
+        return v.altitudeValid && v.altitudeType == ALTITUDE_AT_OR_BELOW &&
+               v.predictedAltitude >= v.altitude - CEILING_MET_FT;
+    };
+    const auto line = [&](double feet, double x, double sign) -> CeilingLead {
+        x = std::clamp(x, 0.0, 1.0);
+        return {feet * x * x * (3 - 2 * x), -sign * feet * 6 * x * (1 - x) * closing};
+    };
+    const int active = plan->activeLegIndex;
+    if (met(active) && lnav.distanceToGo >= 0) {
+        const bool levels = levelsAtCeiling(active);
+        const double full = levels ? CEILING_FULL_NM : 0;
+        return line(levels ? CEILING_LEAD_FT : CEILING_PASS_FT,
+                    (full + CEILING_BLEND_NM - lnav.distanceToGo) / CEILING_BLEND_NM, 1);
+    }
+    if (met(active - 1) && !levelsAtCeiling(active - 1) && lnav.legAlongTrack >= 0)
+        return line(CEILING_PASS_FT, 1 - lnav.legAlongTrack / CEILING_BLEND_NM, -1);
+    return {};
+}
+
+// How far under the target VNAV levels off, ft: CEILING_HOLD_FT at a ceiling
+// the path levels off at, until the fix, and back to none past it.
+double Autopilot::ceilingHold(const VnavPathValues& f) const {
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    if (!plan || f.phase == VNAV_CLIMB) return 0;
+    const auto ceiling = [&](int leg) {
+        return levelsAtCeiling(leg) && plan->legs[std::size_t(leg)].vnav.altitude == f.targetAltitude;
+    };
+    if (ceiling(plan->activeLegIndex)) return CEILING_HOLD_FT;
+    if (!ceiling(plan->activeLegIndex - 1)) return 0;
+    const double x = std::clamp(1 - fmsLnav(aircraft).legAlongTrack / CEILING_REJOIN_NM, 0.0, 1.0);
+    return CEILING_HOLD_FT * x * x * (3 - 2 * x);
 }
 
 bool Autopilot::aboveThePath(const VnavPathValues& f) const { return f.verticalDeviation > PATH_MARGIN_FT; }
@@ -467,7 +569,7 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
     const float target = float(f.targetAltitude);
     if (f.levelSegment) {
         targetAltitude = target;
-        flyAltitudeHold(target, false);
+        flyAltitudeHold(target - float(ceilingHold(f)), false);
         requestAtUnlessHeld(AT_FMC_SPD);
         return;
     }

@@ -39,6 +39,14 @@ constexpr double STRAIGHT_OPENING = 5.0;
 // degrees; from the turn's own bank when parallel to it.
 constexpr double OPENING_AT_LIMIT = 20.0;
 
+// Banked onto the line less than this (degrees), the aircraft tracks it
+// rather than turns onto it.
+constexpr double TURNING_ON_LEAST = 2.0;
+// Banked onto the line (degrees) from the first, wholly from the second, a
+// turn onto it is under way: not one a small capture begins at a few
+// degrees of bank.
+constexpr double UNDER_WAY_FROM = 3.0, UNDER_WAY_WHOLE = 8.0;
+
 double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / RADIANS_PER_DEGREE; }
 // 0 at or below a, 1 at or above b, smooth between.
 double rising(double x, double a, double b) {
@@ -59,6 +67,16 @@ struct Geometry {
     double circle = 0;
     double rollOut = 0;  // degrees turned while the turn's bank rolls off
 };
+
+// Degrees turned rolling out of a bank (degrees): the roll out is centred
+// on the turn's end, as the roll into a turn on its start: half the roll of
+// the bank at the roll rate, and the roll loop's lag.
+double rollOutOf(double bank, const LineCapture& c) {
+    if (!(c.rollRate > 0) || !(bank > 0)) return 0;
+    const double rate =
+        c.groundSpeed / SECONDS_PER_HOUR / turnRadiusForBank(bank, c.groundSpeed, 0, nullptr) / RADIANS_PER_DEGREE;
+    return rate * (bank / c.rollRate / 2 + c.rollLag);
+}
 
 Geometry geometryOf(const LineCapture& c) {
     Geometry g;
@@ -83,13 +101,7 @@ Geometry geometryOf(const LineCapture& c) {
     const double lead =
         g.closing > 0 ? rollIn * std::sin(std::min(g.closing, RIGHT_ANGLE) * RADIANS_PER_DEGREE) : 0.0;
     g.circle = acosDegrees(1 - std::max(0.0, g.offset - lead) / g.radius);
-    // The roll out is centred on the turn's end, as the roll into a turn on
-    // its start: half the roll of the bank flown at the roll rate, and the
-    // roll loop's lag.
-    const double flown = std::max(g.bank, std::fabs(c.rollCommand));
-    const double rate =
-        c.groundSpeed / SECONDS_PER_HOUR / turnRadiusForBank(flown, c.groundSpeed, 0, nullptr) / RADIANS_PER_DEGREE;
-    g.rollOut = c.rollRate > 0 ? rate * (flown / c.rollRate / 2 + c.rollLag) : 0;
+    g.rollOut = rollOutOf(std::max(g.bank, std::fabs(c.rollCommand)), c);
     return g;
 }
 
@@ -146,13 +158,22 @@ double interceptBank(const Geometry& g, const LineCapture& c) {
 // ends on the line: the turn already under way onto it (banked that way)
 // flown on at the bank it needs, not rolled out to wait for the capture
 // circle and rolled in again. Wings level, none.
-double turningOnBank(const Geometry& g, const LineCapture& c) {
+double turningCircleBank(const Geometry& g, const LineCapture& c) {
     if (!(g.closing > 0) || !(g.offset > 0)) return -std::numeric_limits<double>::infinity();
-    const double onto = std::max(0.0, -g.side * c.rollCommand);
     const double radius = g.offset / (1 - std::cos(std::min(g.closing, 180.0) * RADIANS_PER_DEGREE));
+    return bankForTurn(c.groundSpeed, radius);
+}
+// How far the aircraft is banked onto the line, 0 to 1: whole from 5
+// degrees, or from the circle's own bank where that is less (a wide circle
+// rolled out onto from a steeper turn is still the turn onto the line).
+double turningOnShare(const LineCapture& c, const Geometry& g) {
+    const double whole = std::clamp(turningCircleBank(g, c), TURNING_ON_LEAST, KEPT_FADE);
+    return rising(std::max(0.0, -g.side * c.rollCommand), 0, whole);
+}
+double turningOnBank(const Geometry& g, const LineCapture& c) {
     // Rolling in, it takes over from nothing: a floor for the law's other
     // commands, below any of them until the bank is 5 degrees that way.
-    return bankForTurn(c.groundSpeed, radius) - (1 - rising(onto, 0, KEPT_FADE)) * 2 * RIGHT_ANGLE;
+    return turningCircleBank(g, c) - (1 - turningOnShare(c, g)) * 2 * RIGHT_ANGLE;
 }
 
 // Every value the law goes by is a number, and the aircraft moves.
@@ -175,16 +196,29 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     if (!usable(c)) return false;
     const Geometry g = geometryOf(c);
     if (!(g.radius > 0)) return false;
+    // A turn onto the line under way, on a circle wider than the capture's
+    // (a turn laid again smaller while flown), is flown on to the roll out
+    // of its own bank: handed over sooner, near the line, the straight
+    // steering took the degrees left of it at once, rolling in again.
+    const double turningOn = turningOnBank(g, c);
+    const bool turnLeft = turningOn >= 0 && g.closing > rollOutOf(turningOn, c);
     // What is left of the turn is its roll out: the straight steering's.
-    if (g.closing > 0 && g.circle <= g.rollOut) return false;
+    if (g.closing > 0 && g.circle <= g.rollOut && !turnLeft) return false;
     // Near the line and along it the straight steering flies, unless a
-    // capture turn is due or a crew's intercept is kept; a turn back to a
-    // line just passed stays the capture's.
+    // capture turn is due or under way or a crew's intercept is kept; a
+    // turn back to a line just passed stays the capture's.
     const double onCircle = circleBank(g, c);
     if (g.offset < FINE_TRACKING_OFFSET && !(onCircle >= 0) && !(keptShare(g, c) > 0) &&
-        g.closing > -STRAIGHT_OPENING)
+        g.closing > -STRAIGHT_OPENING && !turnLeft)
         return false;
-    const double away = std::max({onCircle, interceptBank(g, c), turningOnBank(g, c)});
+    // Nor is a turn under way onto the line steepened towards LNAV's own
+    // intercept near the line: it would roll out short of the line and in
+    // again. A capture's own shallow turn is left to it.
+    double intercept = interceptBank(g, c);
+    const double circle = turningCircleBank(g, c);
+    const double underWay = rising(std::max(0.0, -g.side * c.rollCommand), UNDER_WAY_FROM, UNDER_WAY_WHOLE);
+    if (std::isfinite(circle) && intercept > circle) intercept -= underWay * (intercept - circle);
+    const double away = std::max({onCircle, intercept, turningOn});
     // Bank beyond the turn's own takes up a lag in the turn, not its last
     // degrees, where it would only be rolled off again at once.
     const double spare = std::max(0.0, std::fabs(c.bankLimit) - g.bank);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // The FMS's records as the guidance and the PFD read them: the active VNAV
@@ -22,6 +23,7 @@ struct VnavPathValues {
     double pathAngle = 0;           // degrees
     double pathVerticalSpeed = 0;   // fpm
     std::int32_t verticalDeviation = 0;  // ft, positive above the path
+    double deviationAngle = NAN;         // degrees, the line VERT DEV is measured against; NaN none
 };
 
 // The active performance values.

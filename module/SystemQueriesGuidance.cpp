@@ -169,6 +169,7 @@ VnavPathValues fmsVnavPath(const Aircraft* aircraft) {
     v.decelerating = p.decelerating;
     v.pathAngle = p.pathAngle;
     v.pathVerticalSpeed = p.requiredVerticalSpeed;
+    v.deviationAngle = p.deviationAngle;
     return v;
 }
 

@@ -63,8 +63,12 @@ void Mechanisation::holdSpoilerGroups(SimAircraftData* data) {
     if (noHydraulics || !spoiler2On) data->spoilers[3] = data->spoilers[1] = 0;
 }
 
+// Read from the surfaces alone: the lever stowed, they come down over a
+// second or so and the lift comes back as they do. Gated on the lever, the
+// share fell to nothing at once and the pitch the laws add for it stepped by
+// its whole 1.2 degrees.
 float Mechanisation::flightSpoilersUp() const {
-    if (onGround || bothHydraulicsLow() || speedBrakeArmed != 0 || speedBrakeLever == 0) return 0;
+    if (onGround || bothHydraulicsLow() || speedBrakeArmed != 0) return 0;
     const float groups = (spoiler1On ? 0.5f : 0.0f) + (spoiler2On ? 0.5f : 0.0f);
     return float(clampBetween(0.0, 1.0, speedBrakePosition / 16383.0)) * groups;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/Scenario.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
+#include "tests/flight/ArrivalFlightBed.h"
 #include "tests/flight/FlightBounds.h"
 #include "tests/support/ScenarioPictures.h"
 #include "tests/support/ScenarioRun.h"
@@ -51,7 +53,8 @@ std::string failuresOf(const ScenarioOutcome& o) {
 // When asked, the texts of the flight information display's pictures, in the
 // order drawn, and the README's pictures that the run no longer draws as they stand.
 FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
-                        std::vector<std::u16string>* finfoTexts = nullptr, std::string* stale = nullptr) {
+                        std::vector<std::u16string>* finfoTexts = nullptr, std::string* stale = nullptr,
+                        const std::function<void(host::Simulator&)>& each = nullptr) {
     TestBed bed;
     bed.sim().useFolderDatabase();
     FlightBounds bounds(*bed.aircraft());
@@ -63,6 +66,7 @@ FlightBounds flyWatched(const std::string& name, ScenarioOutcome& outcome,
             const host::FlightState& s = sim.world().flight.state;
             if (finfoTexts && !s.onGround && s.altitude > 21000) finfo->startRecording();
             if (finfoTexts && s.onGround) finfo->stopRecording();
+            if (each) each(sim);
             return bounds(sim);
         });
     });
@@ -81,6 +85,24 @@ std::vector<std::string> valuesAfter(const std::vector<std::u16string>& texts, c
         if (texts[i] == label) values.emplace_back(texts[i + 1].begin(), texts[i + 1].end());
     return values;
 }
+
+// The altitude the aircraft passes a fix at: where it comes nearest, within
+// NEAR_NM; NaN never so near.
+struct FixPassed {
+    static constexpr double NEAR_NM = 0.5;
+    explicit FixPassed(host::GeoPoint fix) : at(fix) {}
+    void see(host::Simulator& sim) {
+        const host::FlightState& s = sim.world().flight.state;
+        const double d = host::distanceNm(s.position, at);
+        if (d < NEAR_NM && d < nm) {
+            nm = d;
+            feet = s.altitude;
+        }
+    }
+    host::GeoPoint at;
+    double nm = NEAR_NM;
+    double feet = NAN;
+};
 
 // How long each bound must have been measured: a flight that never engaged
 // LNAV, never passed a fix or never descended on VNAV's path proves nothing.
@@ -177,7 +199,9 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     ScenarioOutcome outcome;
     std::vector<std::u16string> finfo;
     std::string stale;
-    const FlightBounds bounds = flyWatched(WHOLE_FLIGHT, outcome, &finfo, &stale);
+    FixPassed sovil(arrival::SOVIL.at);
+    const FlightBounds bounds =
+        flyWatched(WHOLE_FLIGHT, outcome, &finfo, &stale, [&](host::Simulator& sim) { sovil.see(sim); });
     EXPECT_TRUE(outcome.ok && outcome.failures == 0) << failuresOf(outcome);
     // The README shows the whole flight's pictures: a change that moves them
     // draws them again (scripts/pictures) and commits them with it.
@@ -185,6 +209,11 @@ TEST(LinkedFlightBounds, WholeFlightHoldsItsPositionAndItsPathToTheLocalizer) {
     // The crew acts only through the cockpit: the aircraft is never set anywhere.
     EXPECT_EQ(bounds.jumps, 0) << bounds.report();
     expectWithinBounds(bounds, {1800, 1200, 60, 120, 120});
+    // SOVIL's AT OR BELOW 15000, which the path meets and goes on down
+    // from: crossed at or under it, 15035 ft before VNAV flew under the path
+    // about it.
+    std::printf("[ flight   ] SOVIL passed at %.0f ft, %.2f NM off\n", sovil.feet, sovil.nm);
+    EXPECT_LE(sovil.feet, 15000.0) << "SOVIL's ceiling crossed high, or SOVIL never passed";
     // The flight information display's route pages, from the cruise to the
     // touchdown: the predicted times, in hours and minutes.
     for (const char16_t* label : {u"Remaining Time", u"Arrival Time"}) {

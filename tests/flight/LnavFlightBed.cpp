@@ -40,6 +40,44 @@ constexpr double FL350 = 34950.0;  // ft, with the altimeter's own play
 
 int signOf(double x, double dead) { return x > dead ? 1 : x < -dead ? -1 : 0; }
 
+// A turn onto a line at a bank limit begun now, from the bank flown (onto
+// the line positive): its command rolls towards the limit at the roll rate,
+// the bank trails it by the lag, the heading turns with the bank and the
+// wind (what the ground's velocity and the air's differ by) carries the
+// aircraft, until its track is the line's course.
+struct TurnOntoLine {
+    double offset = 0;        // NM off the line
+    double closing = 0;       // degrees the track closes on it
+    double heading = 0;       // degrees the heading points towards it from its course
+    double groundSpeed = 0, trueAirspeed = 0;  // kt
+    double bank = 0, limit = 0;                // degrees, onto the line positive
+    double rollRate = 0, rollLag = 0;          // degrees a second; s
+
+    // NM the turn carries the aircraft beyond the line (0 if none).
+    double beyond() const {
+        constexpr double STEP = 0.05, LONGEST = 600;  // s
+        if (!(trueAirspeed > 0) || !(rollRate > 0) || !(closing > 0)) return 0;
+        // Knots in the line's frame: along its course, and towards it.
+        const double c = closing * host::kDegToRad;
+        double psi = heading * host::kDegToRad;
+        const double windAlong = groundSpeed * std::cos(c) - trueAirspeed * std::cos(psi);
+        const double windTowards = groundSpeed * std::sin(c) - trueAirspeed * std::sin(psi);
+        const double fps = trueAirspeed * host::kFtPerSecPerKnot;
+        double off = offset, most = 0;
+        for (double t = 0; t < LONGEST; t += STEP) {
+            const double commanded = std::min(limit, bank + rollRate * std::max(0.0, t - rollLag));
+            const double b = t < rollLag ? bank : commanded;
+            psi -= host::kGravity * std::tan(b * host::kDegToRad) / fps * STEP;
+            const double along = trueAirspeed * std::cos(psi) + windAlong;
+            const double towards = trueAirspeed * std::sin(psi) + windTowards;
+            off -= towards * STEP / 3600;
+            most = std::max(most, -off);
+            if (towards <= 0 && along > 0) break;
+        }
+        return most;
+    }
+};
+
 }  // namespace
 
 LnavWatch::LnavWatch(TestBed& bed) : bed_(bed), before_(bed.sim().afterTimer) {
@@ -106,6 +144,9 @@ void LnavWatch::newPiece() {
     // The leg after an intercept leg's fix is not held to the bound beyond
     // its line.
     lineExempt_ = line_ && activeLeg_ == exemptLeg_;
+    // The route changed in a turn: its first piece after the change.
+    const bool relaid = relaidTurn_;
+    relaidTurn_ = false;
     if (!line_) {
         expectTurn(turnOfPiece());
         return;
@@ -118,25 +159,26 @@ void LnavWatch::newPiece() {
     // its course.
     const double closing = -lineSide_ * e;
     // Already banked onto the line, the aircraft ends a turn of the path on
-    // it (a fly-by's roll out): no capture of its own.
-    const bool turningOnto = lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
+    // it (a fly-by's roll out): no capture of its own. Not so a turn the
+    // crew laid again while it was flown: its line is captured from where
+    // the turn already is, a larger turn's begun inside its lead.
+    const bool turningOnto = !relaid && lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
     if (lineSide_ != 0 && closing > 0 && !turningOnto) {
         // The turn onto the line at LNAV's bank limit, begun now: what it
-        // carries the aircraft past the line, with its roll in.
+        // carries the aircraft past the line, rolled in from the bank flown.
         Autopilot* ap = a->autopilot();
-        const double limit = ap->lnavBankLimit(indicatedAirspeed(a));
-        const double gs = s.groundSpeed;
-        const double radius = turnRadiusForBank(limit, gs, 0, nullptr);
-        const double lag = std::max(ap->rollRateController.kp > 0 ? 1.0 / ap->rollRateController.kp : 0.0,
-                                    START_TURN_ROLL_LAG);
-        // The roll into it from the bank flown now: half the roll to the
-        // limit from wings level, more from a bank the other way.
-        const double rate = std::fabs(ap->rollRateController.maxOutput);
-        const double rolled = lineSide_ * s.bank;
-        const double rollIn = rate > 0 ? gs / 3600 * std::max(0.0, (limit / 2 - rolled) / rate + lag) : 0.0;
-        const double c = std::min(closing, 180.0) * host::kDegToRad;
-        lineNeed_ =
-            std::max(0.0, radius * (1 - std::cos(c)) + rollIn * std::sin(std::min(c, M_PI / 2)) - std::fabs(offset));
+        TurnOntoLine t;
+        t.offset = std::fabs(offset);
+        t.closing = closing;
+        t.heading = -lineSide_ * host::wrap180(s.heading - l.desiredTrack);
+        t.groundSpeed = s.groundSpeed;
+        t.trueAirspeed = s.trueAirspeed;
+        t.bank = lineSide_ * s.bank;
+        t.limit = ap->lnavBankLimit(indicatedAirspeed(a));
+        t.rollRate = std::fabs(ap->rollRateController.maxOutput);
+        t.rollLag = std::max(ap->rollRateController.kp > 0 ? 1.0 / ap->rollRateController.kp : 0.0,
+                             START_TURN_ROLL_LAG);
+        lineNeed_ = t.beyond();
     }
     // The turns onto it: from its right a right turn; begun inside its
     // lead, on past it, back towards it and onto it; from a shallow
@@ -243,7 +285,10 @@ void LnavWatch::see() {
         signature += char('0' + leg.pathMode);
     }
     if (signature != planSignature_) {
-        if (!planSignature_.empty()) ++reversalsAllowed;
+        if (!planSignature_.empty()) {
+            ++reversalsAllowed;
+            if (std::fabs(s.bank) > TURN_BANK) relaidTurn_ = true;
+        }
         planSignature_ = signature;
         activeLeg_ = plan.activeLegIndex;
         exemptLeg_ = -1;

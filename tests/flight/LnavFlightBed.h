@@ -168,6 +168,7 @@ private:
     bool line_ = false, lineOn_ = false;
     bool lineExempt_ = false;
     bool freshPending_ = false;  // a new piece, taken up next frame
+    bool relaidTurn_ = false;    // the route changed while the aircraft turned
     int exemptLeg_ = -1;  // the leg after an intercept leg's fix
     int lineSide_ = 0;
     double lineNeed_ = 0;

@@ -199,12 +199,6 @@ struct Offset {
     double course = 29;
 };
 
-// The heading whose track is the course in the level's wind.
-double crabbedHeading(double course, const TurnsFlightLevel& level, double trueKnots) {
-    const double across = level.windKnots * std::sin((level.windFrom - course) * host::kDegToRad);
-    return normalize360(course + std::asin(std::clamp(across / trueKnots, -1.0, 1.0)) / host::kDegToRad);
-}
-
 // Beside the leg ADLOX-FIROM 5 NM past ADLOX, or 12 NM before FIROM.
 CaptureSeen flyParallel(const Offset& o) {
     if (!sweepCaseWanted(o.name)) return {};

@@ -1,8 +1,10 @@
 // DIRECT TO over its envelope, keyed as a crew does it (DIR INTC, the fix,
 // 6L, EXEC) on a typed route flown in LNAV on CMD A: given wings level on
-// the route's first leg, or banked in the fly-by turn of 60 degrees at its
-// first fix, right or left; to a fix of the test's own ahead (30 degrees off
-// the track), beside (90 degrees either way) or behind (160 degrees); at
+// the route's first leg, banked in the fly-by turn of 60 degrees at its
+// first fix, right or left, or banked in the capture turn onto the first
+// leg's line from an intercept leg, right or left; to a fix of the test's
+// own ahead (30 degrees off the track), beside (90 degrees either way) or
+// behind (160 degrees); at
 // 250 kt at 8000 ft, 300 kt at FL220 and M.78 at FL350, calm and with 30 kt
 // across. Each case is held to the LNAV watch's invariants
 // (tests/flight/LnavFlightBed.h) until the aircraft is on the line to the
@@ -36,11 +38,20 @@ const Level LEVELS[] = {
     {"M.78 FL350", {35000, 270, 0.78, 0, 0}, 40},
 };
 
-// Where the DIRECT TO is keyed: wings level on the first leg north, or in
-// the fly-by turn at its fix (12 NM on) to the right or left.
-enum class Keyed { LEVEL, TURN_RIGHT, TURN_LEFT };
+// Where the DIRECT TO is keyed: wings level on the first leg north, in the
+// fly-by turn at its fix (12 NM on) to the right or left, or in the capture
+// turn onto the first leg's line from an intercept leg to its fix, the
+// aircraft coming from the line's right (a right turn) or left.
+enum class Keyed { LEVEL, TURN_RIGHT, TURN_LEFT, CAPTURE_RIGHT, CAPTURE_LEFT };
 const char* keyedName(Keyed k) {
-    return k == Keyed::LEVEL ? "wings level" : k == Keyed::TURN_RIGHT ? "banked right" : "banked left";
+    switch (k) {
+        case Keyed::LEVEL: return "wings level";
+        case Keyed::TURN_RIGHT: return "banked right";
+        case Keyed::TURN_LEFT: return "banked left";
+        case Keyed::CAPTURE_RIGHT: return "capturing right";
+        case Keyed::CAPTURE_LEFT: return "capturing left";
+    }
+    return "";
 }
 
 struct DirectTo {
@@ -52,25 +63,55 @@ struct DirectTo {
 };
 
 constexpr double FIRST_FIX = 12, FLY_BY_TURN = 60, KEYED_LEVEL_AT = 4;
+// The capture: 45 degrees onto the first leg's line from 3 NM off it,
+// meeting it 8 NM along; keyed halfway round its turn.
+constexpr double CAPTURE_ANGLE = 45, CAPTURE_OFF = 3, CAPTURE_MEETS = 8;
 // The case ends this close to the fix, NM, on the line to it.
 constexpr double NEAR_FIX = 3;
 
 std::string flyDirectTo(const DirectTo& c) {
     const GeoPoint first = host::travel(TurnsFlightBed::START, 0, FIRST_FIX);
-    const double side = c.keyed == Keyed::TURN_LEFT ? -1 : 1;
-    // The track where it is keyed, about: half the fly-by turn round, or north.
-    const double track = c.keyed == Keyed::LEVEL ? 0 : side * FLY_BY_TURN / 2;
-    const GeoPoint keyedAt =
-        c.keyed == Keyed::LEVEL ? host::travel(TurnsFlightBed::START, 0, KEYED_LEVEL_AT) : first;
+    const bool capture = c.keyed == Keyed::CAPTURE_RIGHT || c.keyed == Keyed::CAPTURE_LEFT;
+    const double side = c.keyed == Keyed::TURN_LEFT || c.keyed == Keyed::CAPTURE_LEFT ? -1 : 1;
+    // The track where it is keyed, about: half the fly-by turn round, half
+    // the capture turn, or north.
+    const double track = c.keyed == Keyed::LEVEL ? 0 : capture ? -side * CAPTURE_ANGLE / 2 : side * FLY_BY_TURN / 2;
+    const GeoPoint meets = host::travel(TurnsFlightBed::START, 0, CAPTURE_MEETS);
+    const GeoPoint keyedAt = c.keyed == Keyed::LEVEL ? host::travel(TurnsFlightBed::START, 0, KEYED_LEVEL_AT)
+                             : capture                ? meets
+                                                      : first;
     const GeoPoint fix = host::travel(keyedAt, track + c.relative, c.toFix);
-    TurnsFlightBed b(c.level, fixSql(71, "DCTGT", fix));
+    // Capturing, the aircraft starts on its intercept heading in HDG SEL.
+    const double heading = capture ? normalize360(-side * CAPTURE_ANGLE) : 0;
+    const GeoPoint start =
+        capture ? host::travel(meets, heading + 180, CAPTURE_OFF / std::sin(CAPTURE_ANGLE * host::kDegToRad))
+                : TurnsFlightBed::START;
+    TurnsFlightBed b(c.level, start, heading, fixSql(71, "DCTGT", fix));
     traceSweepCase(b.bed, c.name);
-    const GeoPoint second = host::travel(first, side * FLY_BY_TURN, 40);
+    const GeoPoint second = host::travel(first, (capture ? 1 : side) * FLY_BY_TURN, 40);
+    if (capture) {
+        b.ap->setHeadingBug(float(heading));
+        b.ap->pressHdgSel();
+        b.bed.frame(0.05);
+    }
     b.typeRoute({first, second});
+    if (capture) {
+        // DIR INTC, the first fix on INTC LEG TO, its course on INTC CRS (at
+        // the first press or, from the direct leg INTC LEG TO made, the
+        // second), EXEC.
+        b.keys("cdu key DIR_INTC\ncdu type WPT01\ncdu key 6R\nrun 0.2\ncdu type 000\ncdu key 6R\nrun 0.2\n");
+        if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
+        b.keys("cdu key EXEC\nrun 0.2\n");
+    }
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
-    if (c.keyed == Keyed::LEVEL) {
+    if (capture) {
+        // Halfway round the capture turn.
+        b.flyUntil(600, [&] {
+            return side * headingDelta(float(heading), float(b.world().flight.state.track)) >= CAPTURE_ANGLE / 2;
+        }, [] {});
+    } else if (c.keyed == Keyed::LEVEL) {
         b.flyUntil(
             300, [&] { return worldOnLine(TurnsFlightBed::START, first, b.here()).alongTrack >= KEYED_LEVEL_AT; },
             [] {});
@@ -98,13 +139,16 @@ TEST(LnavSweepDirectTo, AheadBesideAndBehindWingsLevelAndBanked) {
     const bool whole = sweepWholeGrid();
     for (const Level& level : LEVELS)
         for (double across : {0.0, 90.0})
-            for (Keyed keyed : {Keyed::LEVEL, Keyed::TURN_RIGHT, Keyed::TURN_LEFT})
+            for (Keyed keyed : {Keyed::LEVEL, Keyed::TURN_RIGHT, Keyed::TURN_LEFT, Keyed::CAPTURE_RIGHT,
+                                Keyed::CAPTURE_LEFT})
                 for (double relative : {30.0, 90.0, -90.0, 160.0}) {
                     // CI's corners: behind from a bank low and calm, beside
-                    // the other way from a bank at FL220 with the wind across.
+                    // the other way from a bank at FL220 with the wind across,
+                    // beside from a capture turn low and calm.
                     const bool corner =
                         (&level == &LEVELS[0] && across == 0 && keyed == Keyed::TURN_RIGHT && relative == 160) ||
-                        (&level == &LEVELS[1] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90);
+                        (&level == &LEVELS[1] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90) ||
+                        (&level == &LEVELS[0] && across == 0 && keyed == Keyed::CAPTURE_LEFT && relative == 90);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s %s %s fix %+.0f deg", level.name,

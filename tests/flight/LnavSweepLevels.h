@@ -3,9 +3,12 @@
 // The levels and winds the LNAV sweeps fly each case at: 150-250 kt below
 // 10,000 ft, 280-320 kt at FL220-FL250 and M.74-.78 at FL290-FL370, calm
 // and with 30 kt across the way in.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/MathUtil.h"
+#include "host/world/Earth.h"
 #include "tests/flight/TurnsFlightBed.h"
 
 struct SweepLevel {
@@ -33,4 +36,11 @@ inline TurnsFlightLevel withWindAcross(TurnsFlightLevel level, double course, do
 }
 inline std::string windAcrossName(double across) {
     return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right";
+}
+
+// The heading whose track is the course in the level's wind: where a case
+// places the aircraft on a line, flying it as it would have been.
+inline double crabbedHeading(double course, const TurnsFlightLevel& level, double trueKnots) {
+    const double across = level.windKnots * std::sin((level.windFrom - course) * host::kDegToRad);
+    return normalize360(course + std::asin(std::clamp(across / trueKnots, -1.0, 1.0)) / host::kDegToRad);
 }

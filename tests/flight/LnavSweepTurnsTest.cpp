@@ -165,7 +165,8 @@ std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint&
     if (!sweepCaseWanted(c.name)) return "";
     const double in = host::courseDeg(placeOnFirstLeg(), fix);
     TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
-    TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
+    // Crabbed on the first leg, as a route flown up to the turn is.
+    TurnsFlightBed b(level, placeOnFirstLeg(), crabbedHeading(in, level, c.level.trueKnots));
     traceSweepCase(b.bed, c.name);
     b.typeRoute({fix, after, host::travel(after, host::courseDeg(fix, after), 30)});
     planAsFlown(b, level);
@@ -277,8 +278,10 @@ TEST(LnavSweepMidTurn, ARouteChangedInTheTurn) {
         for (double across : SWEEP_WINDS)
             for (const Change& ch : changes)
                 for (double turned : turneds) {
-                    const bool corner = across == 0 && ch.turn == -75 && ch.newTurn == -60 && turned == 5 &&
-                                        &level == &SWEEP_LEVELS[1];
+                    // CI's corners at 250 kt, calm: a smaller turn and a
+                    // larger one, each laid again 5 degrees in.
+                    const bool corner = across == 0 && turned == 5 && &level == &SWEEP_LEVELS[1] &&
+                                        ((ch.turn == -75 && ch.newTurn == -60) || (ch.turn == 90 && ch.newTurn == 120));
                     if (!whole && !corner) continue;
                     if (turned >= std::fabs(ch.turn)) continue;
                     char name[160];

@@ -116,9 +116,9 @@ TEST(ProcedureChangeFlight, RunwayTwentyThreesArrivalChosenInTheDescentIsFlownTo
                 sovil.feet, sovil.knots, nebor.feet, nebor.knots, int(nebor.dragRequired));
     EXPECT_FALSE(vnavLost) << "VNAV engaged to NEBOR";
     EXPECT_FALSE(lnavLost) << "LNAV engaged to the final approach";
-    // VNAV's path reaches SOVIL about 100 ft high in this world (the whole
-    // flight's crossing), within its at-or-below 15000 ft as VNAV flies it.
-    EXPECT_LE(sovil.feet, 15000 + 150);
+    // SOVIL's AT OR BELOW 15000, where the path levels off before NEBOR:
+    // VNAV levels off before the fix, not through it.
+    EXPECT_LE(sovil.feet, 15000);
     EXPECT_NEAR(nebor.feet, 9000, 100);
     EXPECT_TRUE(nebor.knots <= 250 + 5 || nebor.dragRequired) << nebor.knots << " kt at NEBOR";
     ASSERT_EQ(f.activeIdent(), "FATEL") << "APP armed on the final course";

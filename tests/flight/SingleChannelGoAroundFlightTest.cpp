@@ -4,16 +4,13 @@
 // 1000 ft; CMD A is engaged again later, on the missed approach's direct
 // leg to OSMAN, which turns back over the airport.
 //
-// Disabled: a reproduction for LNAV's capture law, which leaves LNAV there.
-// Measured: the stand-in world has no pilot to follow the directors, so from
-// TO/GA to CMD A the aircraft keeps the runway's track (044 degrees) while
-// the direct leg to OSMAN (228 degrees) turns back; CMD A engaged 75 s after
-// VNAV (100 s after TO/GA) finds it 2.1 NM off the leg, turns left towards
-// it, and at 3.0 NM off, its heading still 127 degrees from the leg's
-// course, the capture test beyond 3 NM fails (heading within 90 degrees of
-// the course and the position along the leg): LNAV leaves, with NOT ON
-// INTERCEPT HEADING. CMD A engaged within 65 s of VNAV keeps LNAV to OSMAN.
-// Run it with --gtest_also_run_disabled_tests.
+// The stand-in world has no pilot to follow the directors, so from TO/GA to
+// CMD A the aircraft keeps the runway's track (044 degrees) while the
+// direct leg to OSMAN (228 degrees) turns back; CMD A engaged 75 s after
+// VNAV (100 s after TO/GA) finds it 2.1 NM off the leg's turn, and LNAV
+// turns it back: the way back leads 3.2 NM off with the heading 127 degrees
+// from the leg's course, and LNAV, engaged long before, flies on to its
+// path (it used to leave there with NOT ON INTERCEPT HEADING).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +19,7 @@
 #include "tests/flight/ProcedureChangeBed.h"
 #include "tests/support/FmsSetup.h"
 
-TEST(SingleChannelGoAroundFlight, DISABLED_LnavFliesTheDirectLegToTheHoldWithCmdAEngagedAgain) {
+TEST(SingleChannelGoAroundFlight, LnavFliesTheDirectLegToTheHoldWithCmdAEngagedAgain) {
     Placement at;
     at.from = fix::OSMAN;
     at.to = fix::TALIF;

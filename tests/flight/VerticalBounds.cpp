@@ -200,6 +200,7 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
 void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameSeconds) {
     if (!pathLawFlies(aircraft_)) {
         pitchSwings_.restart();
+        lastPitchCommand_ = NAN;
         return;
     }
     const Fms& fms = *aircraft_.fms();
@@ -207,6 +208,13 @@ void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameS
     const double deviation = fms.actVnav.verticalDeviation;
     const double nominal = nominalPathRate(aircraft_, nextConstraintAngle(fms.route.actFpl));
     char text[96];
+    const double command = aircraft_.autopilot()->pitchCommand;
+    if (std::isfinite(lastPitchCommand_) && frameSeconds > 0) {
+        std::snprintf(text, sizeof text, "%.2f to %.2f deg, %.0f ft above the path, speed brake %.2f",
+                      lastPitchCommand_, command, deviation, sim.world().controls.spoilerFraction());
+        pitchStep.keep(std::fabs(command - lastPitchCommand_), now, text);
+    }
+    lastPitchCommand_ = command;
     std::snprintf(text, sizeof text, "%.0f fpm, nominal %.0f, %.0f ft above the path, pitch %.1f",
                   state.verticalSpeed, nominal, deviation, state.pitch);
     if (std::fabs(deviation) <= PATH_MARGIN_FT) {
@@ -340,6 +348,7 @@ std::vector<VerticalBounds::Row> VerticalBounds::rows() const {
         {{"pathVsShare", pathShare.value, STEEPEST_SHARE}, &pathShare},
         {{"pathPitchSwings", pitchSwings.value, double(MAX_PITCH_SWINGS)}, &pitchSwings},
         {{"beyondCorrectionFpm", beyondCorrection.value, CORRECTION_OVERSHOOT_FPM}, &beyondCorrection},
+        {{"pathPitchStepDeg", pitchStep.value, PITCH_STEP_DEG}, &pitchStep},
         {{"atModeChanges", double(thrust.mostModeChanges), double(MAX_AT_MODE_CHANGES)}, nullptr},
         {{"levelTargetKt", levelTarget.value, LEVEL_TARGET_KT}, &levelTarget},
         {{"speedBrakeN1Pct", speedBrakeThrust.value, SPEED_BRAKE_N1_PCT}, &speedBrakeThrust},

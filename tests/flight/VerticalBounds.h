@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ class Simulator;
 //   at most MAX_PITCH_SWINGS swings of SWING_DEG of the pitch within
 //   SWING_WINDOW_S; above the margin no steeper than the path's correction
 //   allows, PATH_CORRECTION_FPM beyond the nominal rate (with the V/S law's
-//   overshoot, CORRECTION_OVERSHOOT_FPM);
+//   overshoot, CORRECTION_OVERSHOOT_FPM); and, within the margin or above
+//   it, the autopilot's pitch command stepping by no more than
+//   PITCH_STEP_DEG from one frame to the next (a law's threshold is blended
+//   across, not stepped over);
 // - on a steady path at most MAX_AT_MODE_CHANGES A/T mode changes within
 //   SWING_WINDOW_S (PathThrustBounds); level in MCP SPD or FMC SPD (on one
 //   engine from the level-off), once the speed has reached the A/T's target
@@ -66,6 +70,7 @@ public:
     static constexpr double SWING_DEG = 0.5;
     static constexpr double SWING_WINDOW_S = 60;
     static constexpr int MAX_PITCH_SWINGS = 2;
+    static constexpr double PITCH_STEP_DEG = 0.3;
     static constexpr int MAX_AT_MODE_CHANGES = PathThrustBounds::MAX_MODE_CHANGES;
     static constexpr double LEVEL_TARGET_KT = 5;
     static constexpr double SPEED_BRAKE_N1_PCT = 3;
@@ -98,6 +103,7 @@ public:
     Worst pathShare;          // of the nominal rate, within the margin
     Worst pitchSwings;        // within SWING_WINDOW_S, within the margin
     Worst beyondCorrection;   // fpm steeper than the correction allows, above the margin
+    Worst pitchStep;          // deg the pitch command stepped in one frame, on the path
     Worst levelTarget;        // kt off the A/T's target, level
     Worst speedBrakeThrust;   // % N1 over idle against the speed brake, above the path
     Worst arrestSeconds;      // a go-around's sink arrested after
@@ -134,6 +140,7 @@ private:
     const Aircraft& aircraft_;
     double lastTime_ = -1;
     int lastPitchMode_ = -1;
+    double lastPitchCommand_ = NAN;  // deg, the last frame's while the path law flew
 
     // The MCP altitude the aircraft was last on one side of, and that side.
     float mcpAltitude_ = -1;
