@@ -292,6 +292,11 @@ void Fms::resyncModifiedPlan() {
 bool Fms::turnUnderWayChanged(const FlightPlan& next) const {
     const FlightPlan& act = route.actFpl;
     if (!hasActiveLeg(act) || !hasActiveLeg(next)) return false;
+    // Only LNAV flies a turn: without it the index only says how far along
+    // the path the aircraft has come (past a turn's start laid behind it at
+    // the plan's first speed, 10 NM before its fix), and the fix was passed
+    // as the crew typed the speed it is flown at.
+    if (autopilotRollMode(g_aircraft) != ROLL_LNAV) return false;
     const int a = act.activeLegIndex, n = next.activeLegIndex;
     const FlightPlanLeg& flown = act.legs[a];
     const int piece = flown.carriedValue;

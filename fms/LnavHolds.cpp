@@ -3,12 +3,15 @@
 // outbound, 3 the turn inbound. The racetrack is the hold record's: its
 // corners 0 (start of the inbound side), 1 (the fix), 2 and 3 (the outbound
 // side) and its two turn centres.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "fms/LnavTick.h"
 #include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
 
 namespace {
 
@@ -25,8 +28,6 @@ constexpr double TURN_END_OFF_ARC = 0.1;
 constexpr double TURN_END_SWEEP = 140.0;
 // A side hands over to the turn this close to its end, NM.
 constexpr double SIDE_HANDOVER = 0.3;
-// The turn that ends an entry: once within this of the inbound course the hold is entered.
-constexpr double ENTRY_END_HEADING = 90.0;
 
 double steeringFor(double crossTrack) { return clampBetween(-1.0, 1.0, -GAIN * crossTrack); }
 
@@ -46,55 +47,68 @@ bool LnavTick::hold() {
         h.entered = 1;
         h.holdPhase = TURN_OUTBOUND;
     }
-    if (!h.entered)
-        holdEntry();
-    else if (h.holdPhase == TURN_OUTBOUND || h.holdPhase == TURN_INBOUND)
-        holdTurn();
-    else
-        stays = holdSide();
+    const bool entering = !h.entered && holdEntry();
+    if (!entering) {
+        if (h.holdPhase == TURN_OUTBOUND || h.holdPhase == TURN_INBOUND)
+            holdTurn();
+        else
+            stays = holdSide();
+    }
     if (stays) l_.captureAllowed = std::fabs(l_.crossTrack) <= HOLD_CAPTURE_DISTANCE;
     return stays;
 }
 
-void LnavTick::holdEntry() {
+bool LnavTick::holdEntry() {
     HoldRecord& h = leg_->holding;
-    l_.legCourse = normalize360(h.inboundCourse);
-    l_.desiredTrackMag = normalize360(h.inboundCourseMag);
-    const LinePosition inbound = measureOnLine(h.cornerLatitude[0], h.cornerLongitude[0], h.cornerLatitude[1],
-                                               h.cornerLongitude[1], in_.latitude, in_.longitude);
-    l_.crossTrack = inbound.crossTrack;
-    l_.steering = steeringFor(l_.crossTrack);
-
-    if (!h.entryFlown) {
-        // One minute at the hold speed; a hold speed of 0 gives no path to fly.
-        const double length = h.speed / 60.0;
-        const LinePosition path = measureOnLine(h.entryPointALatitude, h.entryPointALongitude,
-                                                h.entryPointBLatitude, h.entryPointBLongitude, in_.latitude,
-                                                in_.longitude);
-        const double fraction = length > 0.0 ? path.alongTrack / length : 1.0;
-        l_.crossTrack = path.crossTrack;
-        l_.alongTrack = path.alongTrack;
-        l_.desiredTrack = path.hasLength() ? courseAtFraction(h.entryPointALatitude, h.entryPointALongitude,
-                                                              h.entryPointBLatitude, h.entryPointBLongitude, fraction)
-                                           : l_.legCourse;
-        l_.steering = steeringFor(l_.crossTrack);
-        if (fraction >= 1.0) {
-            h.entryFlown = 1;
-            l_.segmentChanged = 1;
-        }
-        return;
+    // The entry's path is laid as the racetrack is: its straight pieces
+    // steered as the sides, its turns as the racetrack's, each handed to the
+    // next where the roll between them is centred on their meeting. (Its
+    // turn back flown at LNAV's bank until the heading was within 90 degrees
+    // of the inbound course, a teardrop rolled out up to 1.5 NM beyond that
+    // course, and a parallel entry came back across it onto an intercept
+    // the inbound side's steering closed on too slowly to reach it before
+    // the fix.)
+    const std::vector<PathSegment> pieces = h.entryPieces();
+    const std::size_t stage = h.entryFlown;
+    if (stage >= pieces.size()) {
+        h.entered = 1;
+        h.holdPhase = INBOUND;
+        return false;
     }
-
-    // The turn back to the inbound course: a teardrop turns the hold's way,
-    // a parallel entry the other way, back across to the holding side.
-    const bool right = h.rightTurns != 0;
-    const bool turnRight = h.entry == ENTRY_TEARDROP ? right : !right;
-    l_.steering = 0.0;
-    l_.desiredTrack = normalize360(in_.trueHeading + (turnRight ? 90.0 : -90.0));
-    if (std::fabs(headingDelta(float(in_.trueHeading), float(h.inboundCourse))) < ENTRY_END_HEADING) {
+    const PathSegment& piece = pieces[stage];
+    const bool last = stage + 1 == pieces.size();
+    bool done;
+    if (piece.turnDirection == TURN_NONE) {
+        const LinePosition p = measureOnLine(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                             piece.endLongitude, in_.latitude, in_.longitude);
+        l_.crossTrack = p.crossTrack;
+        l_.alongTrack = p.alongTrack;
+        l_.legCourse = normalize360(h.inboundCourse);
+        l_.desiredTrackMag = normalize360(h.inboundCourseMag);
+        l_.desiredTrack = p.hasLength() ? courseAtFraction(piece.startLatitude, piece.startLongitude,
+                                                           piece.endLatitude, piece.endLongitude, p.fraction())
+                                        : l_.legCourse;
+        l_.steering = steeringFor(l_.crossTrack);
+        const double rollIn = last ? 0.0 : turnRollDistance(pieces[stage + 1].radius);
+        done = p.fraction() >= 1.0 || p.length - p.alongTrack <= rollIn;
+    } else {
+        arcSteer(piece.centreLatitude, piece.centreLongitude, piece.radius, piece.turnDirection == TURN_RIGHT);
+        // Round the arc from its start, its way: past its end, what is left
+        // wraps beyond the whole turn.
+        const double bearing = GcNav(piece.centreLatitude, piece.centreLongitude).courseTo(in_.latitude, in_.longitude);
+        const double end = piece.startBearing + piece.sweep;
+        const double left = normalize360(piece.sweep >= 0.0 ? end - bearing : bearing - end);
+        const double sweep = std::fabs(piece.sweep);
+        done = left > sweep + (360.0 - sweep) / 2 || rollsOutBefore(piece);
+    }
+    if (!done) return true;
+    l_.segmentChanged = 1;
+    h.entryFlown = static_cast<std::uint8_t>(stage + 1);
+    if (last) {
         h.entered = 1;
         h.holdPhase = INBOUND;
     }
+    return true;
 }
 
 void LnavTick::holdTurn() {

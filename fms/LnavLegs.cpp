@@ -252,6 +252,12 @@ bool LnavTick::rollsOutBefore(const PathSegment& curve) const {
     return left * NAV_PI / 180.0 * curve.radius <= rollOut;
 }
 
+double LnavTick::turnRollDistance(double radius) const {
+    if (!(radius > 0.0) || in_.rollRate <= 0.0) return 0.0;
+    const double gs = in_.irsGroundSpeed;
+    return rollInDistance(gs, bankForTurn(gs, radius), in_.rollRate, std::max(in_.rollLag, START_TURN_ROLL_LAG));
+}
+
 double LnavTick::straightHandover() const {
     const std::size_t next = std::size_t(leg_->carriedValue) + 1;
     if (next >= leg_->path.size() || in_.rollRate <= 0.0) return STRAIGHT_HANDOVER;

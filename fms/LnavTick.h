@@ -97,6 +97,9 @@ private:
     void straightSegment(PathSegment& segment);
     // How far before its end a straight piece hands over to the next piece, NM.
     double straightHandover() const;
+    // How far (NM) the roll into the bank of a turn of the radius (NM) is
+    // begun before the turn, centred on its start; 0 without a roll rate.
+    double turnRollDistance(double radius) const;
     // The curve flown is followed by a straight piece of the leg: a whole
     // turn the leg starts with, or the second half of a fly-by turn (the
     // leg's first segment).
@@ -118,7 +121,8 @@ private:
 
     // ---- fms/LnavHolds.cpp ----
     bool hold();
-    void holdEntry();
+    // False when there is no entry left to fly: the hold is entered.
+    bool holdEntry();
     void holdTurn();
     bool holdSide();
 

@@ -226,6 +226,9 @@ public:
     void trackLaw(float track);
     void vorLocLaw();
     void lnavLaw();
+    // The heading's turn rate (degrees a second) that flies a path's turn
+    // rate over the ground.
+    double arcHeadingRate(double trackRate) const;
     void rollHoldLaw();
     void updateRollCommandRateLimited(float target);  // the flight director's roll bar
     void scheduleHeadingGain(float speed);
@@ -233,13 +236,9 @@ public:
     // radius (NM), and the distance (NM) to begin it before the fix. Also the
     // flight plan's turn geometry. No bank, no turn: both 0.
     double turnRadiusForHeadingChange(double headingChange, double speed, double* anticipation, double altitude);
-    // The most bank (degrees) LNAV's arc law commands at an indicated
-    // airspeed (kt): less below its speed.
-    double lnavArcBankLimit(double indicatedAirspeed);
-    // The most bank (degrees) LNAV commands in a turn begun now and flown at
-    // an indicated airspeed (kt): the arc's law is held below its speed, and
-    // the straight's law, which flies a turn's last part, with the flaps at
-    // 15 or more.
+    // The most bank (degrees) LNAV commands at an indicated airspeed (kt),
+    // on an arc or a straight line: less below a speed, and with the flaps
+    // at 15 or more.
     double lnavBankLimit(double indicatedAirspeed);
     // The aircraft against LNAV's straight line and the turn onto it.
     LineCapture lineCaptureFor(const LnavState& l);

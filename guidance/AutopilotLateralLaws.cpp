@@ -21,11 +21,15 @@ constexpr std::int32_t BACK_COURSE_FLAG = 4;
 
 double limitedTo(double value, double limit) { return clampBetween(-limit, limit, value); }
 
-// LNAV's track law banks no more than this with the flaps at or beyond this.
+// LNAV banks no more than this with the flaps at or beyond this.
 constexpr double LNAV_FLAPS_BANK = 20;  // degrees
 constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
 // The bank is still rolling in while it trails its command by more than this, degrees.
 constexpr double ROLL_IN_BANK_GAP = 2.5;
+// The ground speed over the true airspeed by which a path's turn rate is
+// taken for the heading's, within bounds only a bad reading meets.
+constexpr double ARC_RATE_RATIO_MIN = 0.5;
+constexpr double ARC_RATE_RATIO_MAX = 1.5;
 // Until captured, LNAV holds its engage heading farther off its path than this, NM.
 constexpr double LNAV_CAPTURE_DISTANCE = 3.0;
 // A capture is over once the aircraft is this close to its line (NM) and
@@ -76,16 +80,13 @@ double Autopilot::turnRadiusForHeadingChange(double headingChange, double speed,
                              anticipation);
 }
 
-double Autopilot::lnavArcBankLimit(double ias) {
-    const auto lock = locked();
-    return ias < lnavMaxBankIas ? std::min(double(maxBank), lnavMaxBank) : double(maxBank);
-}
-
 double Autopilot::lnavBankLimit(double ias) {
     const auto lock = locked();
-    double limit = lnavArcBankLimit(ias);
-    if (flapAngle(aircraft) >= LNAV_FLAPS_ANGLE) limit = std::min(limit, LNAV_FLAPS_BANK);
-    return limit;
+    const double clean = ias < lnavMaxBankIas ? std::min(double(maxBank), lnavMaxBank) : double(maxBank);
+    // The arc's law as well as the straight's: with the arc's own limit
+    // alone, a hold's turn at flaps 15 banked 30 degrees, 10 beyond the 20
+    // the track law keeps there.
+    return flapAngle(aircraft) >= LNAV_FLAPS_ANGLE ? std::min(clean, LNAV_FLAPS_BANK) : clean;
 }
 
 LineCapture Autopilot::lineCaptureFor(const LnavState& l) {
@@ -267,6 +268,17 @@ void Autopilot::vorLocLaw() {
     }
 }
 
+double Autopilot::arcHeadingRate(double trackRate) const {
+    // The path's turn rate is its track's; the aircraft's own, which it is
+    // compared with, its heading's: in a headwind slower by the ground speed
+    // over the true airspeed. Compared as they were, the standing error was
+    // held off only by an error off the arc, 0.17 NM inside a 150 degree
+    // fly-by at M.78 into 30 kt.
+    const double gs = irs1GroundSpeed(aircraft);
+    if (!(trueAirspeed > 0) || !(gs > 0)) return trackRate;
+    return trackRate * std::clamp(gs / trueAirspeed, ARC_RATE_RATIO_MIN, ARC_RATE_RATIO_MAX);
+}
+
 void Autopilot::lnavLaw() {
     const auto lock = locked();
     const LnavState l = fmsLnav(aircraft);
@@ -329,7 +341,7 @@ void Autopilot::lnavLaw() {
         // is positive right of the path in both.
         const double c = crossTrackController.update(frameSeconds, 0, clampBetween(-1.0, 1.0, l.crossTrack), 0, 1, 1);
         const double correction = turnRateController.output;
-        turnRateController.update(frameSeconds, c + l.turnRate - filteredTurnRate, 0, 1, 1);
+        turnRateController.update(frameSeconds, c + arcHeadingRate(l.turnRate) - filteredTurnRate, 0, 1, 1);
         // Rolling into a turn from wings level (a fly-by turn from the
         // straight before it; the turn a leg starts with after a direct-to,
         // a fly-over fix or a climb) the turn rate lags by the roll, not by
@@ -341,7 +353,7 @@ void Autopilot::lnavLaw() {
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
-        rollCommand = float(limitedTo(b, lnavArcBankLimit(indicatedAirspeed(aircraft))));
+        rollCommand = float(limitedTo(b, lnavBankLimit(indicatedAirspeed(aircraft))));
         driveAilerons(cmdEngaged() && !onGround);
         updateRollCommandRateLimited(rollCommand);
         return;

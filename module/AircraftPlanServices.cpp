@@ -104,7 +104,7 @@ public:
         // flown at.
         const double target = fmsInFlight(g_aircraft) ? broughtTo(altitude) : 0.0;
         if (target > 0.0) speed = std::min(speed, target);
-        return autopilotLnavArcBankLimit(g_aircraft, speed);
+        return autopilotLnavBankLimit(g_aircraft, speed);
     }
 
 private:

@@ -452,10 +452,6 @@ double autopilotLnavBankLimit(const Aircraft* aircraft, double indicatedAirspeed
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->lnavBankLimit(indicatedAirspeed) : 0;
 }
-double autopilotLnavArcBankLimit(const Aircraft* aircraft, double indicatedAirspeed) {
-    Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
-    return a ? a->lnavArcBankLimit(indicatedAirspeed) : 0;
-}
 double autopilotDescentPitchRate(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->descentPitchRate() : 0;

@@ -186,9 +186,6 @@ double autopilotRollLag(const Aircraft* aircraft);
 // The most bank LNAV commands in a turn begun now and flown at an indicated
 // airspeed (kt; Autopilot::lnavBankLimit), degrees; 0 without an autopilot.
 double autopilotLnavBankLimit(const Aircraft* aircraft, double indicatedAirspeed);
-// The most bank LNAV's arc law commands at an indicated airspeed (kt;
-// Autopilot::lnavArcBankLimit), degrees; 0 without an autopilot.
-double autopilotLnavArcBankLimit(const Aircraft* aircraft, double indicatedAirspeed);
 // How fast the autopilot's V/S law pitches the nose over into a descent,
 // degrees a second; 0 without an autopilot.
 double autopilotDescentPitchRate(const Aircraft* aircraft);

@@ -185,6 +185,9 @@ public:
     // other for no more bank than LNAV's arc law gives it.
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
                    double* groundSpeed = nullptr, bool flownNow = false, double flownAt = 0.0) const;
+    // The bank (degrees) and the speed over the ground (kt) a hold leg's
+    // turns are laid for.
+    void layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     void buildProcedureTurnPath(int entry);

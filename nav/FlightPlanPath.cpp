@@ -35,6 +35,13 @@ constexpr double LNAV_BANK_IN_HAND = 2.0;
 constexpr double REVERSAL_JOIN_ANGLE = 45.0;
 // Legs whose courses differ by less than this (degrees) do not turn back.
 constexpr double CLEARLY_NO_REVERSAL = 120.0;
+// A leg's first piece this close to the course from the leg's start to its
+// fix (degrees) is its straight part; a roll-in run before a start turn keeps
+// the course flown, at least the least turn laid (5 degrees) off it. (The
+// end turn's arc moves its start a few hundredths of a NM off a long leg's
+// line, and its first piece read 0.08 degrees off: the end turn was taken
+// for a start turn.)
+constexpr double STRAIGHT_PART_COURSE = 1.0;
 // A direct leg made banked the other way more than this (degrees) begins
 // with the turn it was made in, rolled level, of no more than this sweep.
 constexpr double AWAY_BANK = 3.0;
@@ -158,8 +165,12 @@ double FlightPlan::inboundCourse(int entry) const {
         if (org.kind == WAYPOINT_RUNWAY) return orgRwy.rwData.trueHeading;
         // A first leg already flown is not turned onto again from the track
         // flown now: laid so, its turn might not fit and take the path of the
-        // leg being flown back to the origin.
-        if (geometryList[0] < activeLegIndex)
+        // leg being flown back to the origin. Nor one flown in the air, where
+        // the aircraft is not at the origin: laid again from the track of a
+        // turn at the leg's end, the leg's line moved under the aircraft
+        // flying that turn, and a fly-by of 150 degrees became a fix flown
+        // over half way round.
+        if (geometryList[0] < activeLegIndex || planServices().inFlight())
             return gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
         return planServices().trueTrack();
     }
@@ -229,7 +240,7 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
         const PathSegment& run = leg.path[0];
         const double runCourse = gcCourse(run.startLatitude, run.startLongitude, run.endLatitude, run.endLongitude);
         const double toFix = gcCourse(fromLatitude, fromLongitude, fix.latitude, fix.longitude);
-        if (std::fabs(normalize180(runCourse - toFix)) < 0.01) return false;
+        if (std::fabs(normalize180(runCourse - toFix)) < STRAIGHT_PART_COURSE) return false;
         turn = 1;
     }
     if (turn >= leg.path.size() || leg.path[turn].turnDirection == TURN_NONE) return false;
@@ -296,8 +307,12 @@ bool FlightPlan::turnsBackAtFixNow(int entry) const {
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
     // An intercept leg ends over its fix, the turn after it its own; a
-    // fly-over fix has its own turn after it.
-    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() || leg.trmLeg.flyOver != 0)
+    // fly-over fix has its own turn after it, but before a course-to-fix
+    // leg, which is flown on its own course from the fix with no turn laid:
+    // a reversal there is left to LNAV's capture of the course line from over
+    // the fix, 0.3 NM beyond it after 180 degrees in 30 kt of wind.
+    if (!leg.isRegularLeg() || leg.pathLaidByOwnRules() || leg.endsAtAltitude() ||
+        (leg.trmLeg.flyOver != 0 && next.trmLeg.legType != LEG_CF))
         return false;
     if (!next.isRegularLeg() || next.trmLeg.legType == LEG_AF || next.isHold() || next.trmLeg.legType == LEG_PI)
         return false;
@@ -331,7 +346,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
                            double* groundSpeed, bool flownNow, double flownAt) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
-    const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
+    double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
     // The radius needs the speed over the ground. With complete performance
     // data the predictions planned the leg's speed as a true airspeed;
     // without, it is the plan's indicated speed (or the leg's Mach).
@@ -348,7 +363,12 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
         flownNow = flownNow && services.turnFlownNow(services.baroAltitude(), flownSpeed, bankLimit);
     }
     if (flownNow) {
+        // Its bank limit too is the present altitude's: laid at the climb's
+        // planned altitude (FL220 and more) until the fix before it was passed
+        // and at the altitude flown from then on, the turn after a fly-over fix
+        // was laid again half way round 0.15 NM tighter.
         speed = flownSpeed;
+        altitude = services.baroAltitude();
     } else {
         // A turn laid ahead is flown on LNAV's arc at the speed planned, or
         // at the one the aircraft is brought to if slower: below a speed the
@@ -378,6 +398,27 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
         anticipation *= wider;
     }
     return radius;
+}
+
+void FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const {
+    PlanServices& services = planServices();
+    const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
+    const double speed = leg.holding.speed;
+    // The racetrack's 25 degrees where LNAV's arc law gives them and a little
+    // in hand for its corrections; else less. Laid at 25 degrees they were
+    // flown at LNAV's 24.5 below its speed, or 20 with the flaps at 15: the
+    // aircraft trailed the turn and ran 0.3 NM beyond the side after it.
+    bank = HOLD_TURN_BANK;
+    const double limit = services.lnavArcBankLimit(speed, altitude);
+    if (limit > LNAV_BANK_IN_HAND) bank = std::min(bank, limit - LNAV_BANK_IN_HAND);
+    // Each turn goes half round, the two of them all round: somewhere the
+    // whole wind is behind.
+    double windFrom = 0.0, windSpeed = 0.0;
+    if (leg.windDirection >= 0 && leg.windSpeed > 0)
+        windSpeed = leg.windSpeed;
+    else if (!services.presentWind(windFrom, windSpeed) || !(windSpeed > 0.0))
+        windSpeed = 0.0;
+    groundSpeed = speed + windSpeed;
 }
 
 bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {
@@ -437,13 +478,23 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     gcIntermediatePoint(vLat, vLon, nextFix.latitude, nextFix.longitude, anticipation / straightOut, arc.endLatitude,
                         arc.endLongitude);
     double side = arc.turnDirection == TURN_RIGHT ? 90.0 : -90.0;
+    // The radials square to each leg where the arc meets it, not to the
+    // legs' courses at the fix: a great circle's course turns along it, and
+    // from the ends of a 150 degree turn at M.78, 32 NM from the fix, radials
+    // square to the courses there met 0.26 NM off both legs, the arc beside
+    // its lines. (A DME arc's tangent at the fix stays the outbound course.)
+    const double startCourse = gcCourse(arc.startLatitude, arc.startLongitude, vLat, vLon);
+    const double endCourse =
+        next.trmLeg.legType == LEG_AF
+            ? outbound
+            : gcCourse(arc.endLatitude, arc.endLongitude, nextFix.latitude, nextFix.longitude);
     // Radials that never meet ahead, or meet only far across the earth (turns
     // beyond 180 degrees): the centre lies abeam the turn's start.
-    if (!gcIntersection(arc.startLatitude, arc.startLongitude, inbound + side, arc.endLatitude, arc.endLongitude,
-                        outbound + side, arc.centreLatitude, arc.centreLongitude) ||
+    if (!gcIntersection(arc.startLatitude, arc.startLongitude, startCourse + side, arc.endLatitude,
+                        arc.endLongitude, endCourse + side, arc.centreLatitude, arc.centreLongitude) ||
         gcDistance(arc.startLatitude, arc.startLongitude, arc.centreLatitude, arc.centreLongitude) > 2 * radius) {
         GcNav(arc.startLatitude, arc.startLongitude)
-            .project(inbound + side, radius, arc.centreLatitude, arc.centreLongitude);
+            .project(startCourse + side, radius, arc.centreLatitude, arc.centreLongitude);
     }
     placeArcEnds(arc, std::fabs(theta) > 180.0);
 

@@ -72,7 +72,9 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
         else if (samePosition(org, leg.wpt)) arrival = hold.inboundCourse;  // no way in to measure
         else arrival = gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
         const std::int32_t entry = hold.entry;
-        hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, arrival);
+        double bank, turnSpeed;
+        layHoldTurns(leg, bank, turnSpeed);
+        hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, arrival, bank, turnSpeed);
         // The hold being flown keeps the entry it was reached with: the leg
         // before, no longer flown, is laid otherwise and may arrive another way.
         if (n > 0 && n == activeLegIndex) hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry);

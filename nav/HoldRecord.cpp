@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "core/MathUtil.h"
+#include "core/Units.h"
 #include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
+#include "nav/TerminalLegRecord.h"
 
 namespace {
 
@@ -11,6 +16,61 @@ namespace {
 // the block was written by something else.
 constexpr double DIRECT_TO_SPEED_MIN = 40.0;
 constexpr double DIRECT_TO_SPEED_MAX = 800.0;
+
+// The teardrop leaves the fix this far (degrees) from the outbound course;
+// the parallel entry's path runs this far (NM) abeam the fix.
+constexpr double TEARDROP_OFFSET = 30.0;
+constexpr double PARALLEL_ABEAM = 1.0;
+// The parallel entry's turn back ends on this intercept of the inbound
+// course (degrees), and its turn onto the course this far before the fix
+// at the least (NM).
+constexpr double PARALLEL_INTERCEPT = 45.0;
+constexpr double JOIN_BEFORE_FIX = 1.0;
+// A join of less (degrees) is no turn.
+constexpr double NO_JOIN = 1.0;
+
+double sinDeg(double a) { return std::sin(a * RADIANS_PER_DEGREE); }
+double cosDeg(double a) { return std::cos(a * RADIANS_PER_DEGREE); }
+
+// The parallel entry's intercept (degrees) and the straight along it (NM)
+// from the turn back of a radius (NM) to the turn onto the inbound course:
+// 45 degrees where the turns leave room, else the intercept on which they
+// meet; none where two turns span less than the path's distance abeam.
+void parallelIntercept(double radius, double& intercept, double& straight) {
+    intercept = PARALLEL_INTERCEPT;
+    straight = (2 * radius * cosDeg(intercept) - PARALLEL_ABEAM) / sinDeg(intercept);
+    if (straight >= 0.0) return;
+    straight = 0.0;
+    intercept = 2 * radius > PARALLEL_ABEAM ? std::acos(PARALLEL_ABEAM / (2 * radius)) / RADIANS_PER_DEGREE : 0.0;
+}
+
+// The hold's frame: x NM across the inbound course towards the holding
+// side, y NM along it from the fix (negative before it).
+struct HoldFrame {
+    GcNav fix;
+    double inbound;
+    double side;  // +1 right turns, -1 left
+
+    void point(double x, double y, double& latitude, double& longitude) const {
+        double lat, lon;
+        fix.project(y >= 0 ? inbound : normalize360(inbound + 180.0), std::fabs(y), lat, lon);
+        GcNav(lat, lon).project(normalize360(inbound + (x >= 0 ? side : -side) * 90.0), std::fabs(x), latitude,
+                                longitude);
+    }
+};
+
+PathSegment arcOf(const HoldFrame& f, double radius, bool right, double startLatitude, double startLongitude,
+                  double centreX, double centreY, double endX, double endY) {
+    PathSegment arc;
+    arc.startLatitude = startLatitude;
+    arc.startLongitude = startLongitude;
+    f.point(centreX, centreY, arc.centreLatitude, arc.centreLongitude);
+    f.point(endX, endY, arc.endLatitude, arc.endLongitude);
+    arc.turnDirection = right ? TURN_RIGHT : TURN_LEFT;
+    arc.radius = radius;
+    buildArcPoints(arc, true);
+    return arc;
+}
 
 }  // namespace
 
@@ -25,16 +85,20 @@ void HoldRecord::keepDirectToSpeed(double trueAirspeed) {
     directToSpeed = valid ? static_cast<std::uint16_t>(std::lround(trueAirspeed)) : 0;
 }
 
-void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse) {
+void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse, double turnBank,
+                                 double turnSpeed) {
     if (timed) legLength = speed / 60.0 * legTime;
     GcNav fix(fixLatitude, fixLongitude);
     cornerLatitude[1] = fixLatitude;
     cornerLongitude[1] = fixLongitude;
     fix.project(normalize360(inboundCourse + 180.0), legLength, cornerLatitude[0], cornerLongitude[0]);
 
-    // The turns are flown at 25 degrees of bank.
-    float v = static_cast<float>(speed * 1853.0 / 3600.0);
-    float r = v * v / (9.81f * std::tan(25.0f * 0.017453292f)) * std::tan(45.0f * 0.017453292f);
+    // The turns are flown at 25 degrees of bank at the hold speed, or laid
+    // for the bank LNAV gives at the speed over the ground in the wind.
+    if (!(turnSpeed > 0.0)) turnSpeed = speed;
+    if (!(turnBank > 0.0 && turnBank < 90.0)) turnBank = HOLD_TURN_BANK;
+    float v = static_cast<float>(turnSpeed * 1853.0 / 3600.0);
+    float r = v * v / (9.81f * std::tan(static_cast<float>(turnBank) * 0.017453292f)) * std::tan(45.0f * 0.017453292f);
     radius = r / 1853.0f;
 
     bool right = rightTurns != 0;
@@ -60,15 +124,71 @@ void HoldRecord::placeEntry(double fixLatitude, double fixLongitude, std::int32_
     entry = kind;
     const bool right = rightTurns != 0;
     GcNav fix(fixLatitude, fixLongitude);
+    // One minute at the hold speed, or as long as the turn back at the
+    // racetrack's radius needs to reach the inbound course (a teardrop) or
+    // to join it before the fix (a parallel entry): a minute's path at 30
+    // degrees rolled out 1.5 NM beyond the inbound course at 250 kt.
+    const double minute = speed / 60.0;
+    double course, length;
     if (kind == 1) {
         entryPointALatitude = fixLatitude;
         entryPointALongitude = fixLongitude;
-        fix.project(normalize360(inboundCourse + (right ? 150.0 : -150.0)), speed / 60.0, entryPointBLatitude,
-                    entryPointBLongitude);
+        course = inboundCourse + (right ? 180.0 - TEARDROP_OFFSET : TEARDROP_OFFSET - 180.0);
+        length = std::max(minute, radius * (1.0 + cosDeg(TEARDROP_OFFSET)) / sinDeg(TEARDROP_OFFSET));
     } else if (kind == 2) {
-        fix.project(normalize360(inboundCourse + (right ? -90.0 : 90.0)), 1.0, entryPointALatitude,
+        double intercept, straight;
+        parallelIntercept(radius, intercept, straight);
+        fix.project(normalize360(inboundCourse + (right ? -90.0 : 90.0)), PARALLEL_ABEAM, entryPointALatitude,
                     entryPointALongitude);
-        GcNav(entryPointALatitude, entryPointALongitude)
-            .project(normalize360(inboundCourse + 180.0), speed / 60.0, entryPointBLatitude, entryPointBLongitude);
+        course = inboundCourse + 180.0;
+        length = minute;
+        if (radius > 0.0)
+            length = std::max(length, 2 * radius * sinDeg(intercept) + straight * cosDeg(intercept) + JOIN_BEFORE_FIX);
+    } else {
+        return;
     }
+    // A path of no length (a hold speed of 0) ends where it starts.
+    entryPointBLatitude = entryPointALatitude;
+    entryPointBLongitude = entryPointALongitude;
+    if (length > 0.0)
+        GcNav(entryPointALatitude, entryPointALongitude)
+            .project(normalize360(course), length, entryPointBLatitude, entryPointBLongitude);
+}
+
+std::vector<PathSegment> HoldRecord::entryPieces() const {
+    std::vector<PathSegment> pieces;
+    if (entry != 1 && entry != 2) return pieces;
+    pieces.push_back(straightSegment(entryPointALatitude, entryPointALongitude, entryPointBLatitude,
+                                     entryPointBLongitude));
+    if (!(radius > 0.0)) return pieces;
+    const bool right = rightTurns != 0;
+    const HoldFrame f{GcNav(cornerLatitude[1], cornerLongitude[1]), inboundCourse, right ? 1.0 : -1.0};
+    const GcNav fix(cornerLatitude[1], cornerLongitude[1]);
+    const double length = fix.distanceTo(entryPointBLatitude, entryPointBLongitude);
+    const double r = radius;
+    if (entry == 1) {
+        // Round the hold's way, from the path's end onto the inbound course.
+        const double bx = length * sinDeg(TEARDROP_OFFSET), by = -length * cosDeg(TEARDROP_OFFSET);
+        const double cx = bx - r * cosDeg(TEARDROP_OFFSET), cy = by - r * sinDeg(TEARDROP_OFFSET);
+        pieces.push_back(arcOf(f, r, right, entryPointBLatitude, entryPointBLongitude, cx, cy, cx - r, cy));
+        return pieces;
+    }
+    // Round the other way across to the holding side, onto the intercept;
+    // along it, and round the hold's way onto the inbound course.
+    double intercept, straight;
+    parallelIntercept(r, intercept, straight);
+    const double by = -GcNav(entryPointALatitude, entryPointALongitude)
+                           .distanceTo(entryPointBLatitude, entryPointBLongitude);
+    const double cx = r - PARALLEL_ABEAM, cy = by;
+    const double ex = cx + r * cosDeg(intercept), ey = cy + r * sinDeg(intercept);
+    pieces.push_back(arcOf(f, r, !right, entryPointBLatitude, entryPointBLongitude, cx, cy, ex, ey));
+    if (intercept < NO_JOIN) return pieces;
+    const double sx = ex - straight * sinDeg(intercept), sy = ey + straight * cosDeg(intercept);
+    double sLat, sLon;
+    f.point(sx, sy, sLat, sLon);
+    const PathSegment& back = pieces.back();
+    pieces.push_back(straightSegment(back.endLatitude, back.endLongitude, sLat, sLon));
+    const double jx = sx + r * cosDeg(intercept), jy = sy + r * sinDeg(intercept);
+    pieces.push_back(arcOf(f, r, right, sLat, sLon, jx, jy, jx - r, jy));
+    return pieces;
 }

@@ -2,6 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "nav/PathSegment.h"
+
+// A hold's turns are laid for this bank (degrees), or for less where LNAV
+// gives less.
+inline constexpr double HOLD_TURN_BANK = 25.0;
 
 // Hold data of a hold leg: inputs first, then the racetrack the hold geometry
 // computes. Saved whole ("%s.holding").
@@ -59,12 +66,22 @@ struct HoldRecord {
     // 0 when none is, or what the block holds cannot be one.
     double keptDirectToSpeed() const;
     void keepDirectToSpeed(double trueAirspeed);
-    // The racetrack at the fix and the entry for a given arrival course (true).
-    void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse);
+    // The racetrack at the fix and the entry for a given arrival course
+    // (true), its turns laid for a bank (degrees) at a speed over the ground
+    // (kt; 0 for the hold speed).
+    void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse,
+                         double turnBank = HOLD_TURN_BANK, double turnSpeed = 0.0);
     // The entry for an arrival course (true): 0 direct, 1 teardrop, 2 parallel.
     std::int32_t entryFor(double arrivalCourse) const;
-    // That entry and its path's ends (a direct entry has none) at the fix.
+    // That entry and its path's ends (a direct entry has none) at the fix,
+    // for the turn radius laid.
     void placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind);
+    // The entry's whole path, laid from the record: the entry path (point A
+    // to point B), then the turn back at the racetrack's radius, onto the
+    // inbound course after a teardrop; after a parallel entry onto an
+    // intercept of it, the intercept and the turn onto it. Empty for a
+    // direct entry.
+    std::vector<PathSegment> entryPieces() const;
 
     bool operator==(const HoldRecord&) const = default;
 };

@@ -90,7 +90,8 @@ public:
     // The most bank LNAV gives an arc flown at a true airspeed (kt) and
     // altitude (ft), or, in flight, at the speed the aircraft is being
     // brought to now where that is slower: its arc law holds less below a
-    // speed (degrees; 0 without an autopilot to tell).
+    // speed, and with the flaps out (degrees; 0 without an autopilot to
+    // tell).
     virtual double lnavArcBankLimit(double trueAirspeed, double altitude) = 0;
 };
 

@@ -13,10 +13,16 @@ struct FlyOverNext {
     const char* sid;    // the departure's name
     const char* ident;  // its fix after FOVR
     host::GeoPoint place;
+    // The leg to it: track to fix, direct to fix, or course to fix (its
+    // course line through FOVR); and whether FOVR is flown over (a fix
+    // before a DF leg is, whatever its mark).
+    const char* type = "TF";
+    bool flownOver = true;
 };
 
-// The SQL: FOVR, each next fix, and each departure (DF FOVR flown over, then
-// TF to its fix), their legs at the altitude given ("11000A"; none if empty).
+// The SQL: FOVR, each next fix, and each departure (DF FOVR, flown over
+// unless the departure says not, then the departure's leg to its fix),
+// their legs at the altitude given ("11000A"; none if empty).
 inline std::string flyOverSidSql(const host::GeoPoint& fovr, const std::vector<FlyOverNext>& nexts,
                                  const std::string& altitude) {
     const auto row = [](int id, const char* ident, const host::GeoPoint& p) {
@@ -40,9 +46,10 @@ inline std::string flyOverSidSql(const host::GeoPoint& fovr, const std::vector<F
         const int fix = 62 + int(k), procedure = 91 + int(k);
         sql += row(fix, nexts[k].ident, nexts[k].place);
         sql += procedureSql(procedure, 2, "'" + std::string(nexts[k].sid) + "', NULL, NULL, NULL",
-                            {leg("DF", 61, fovr), leg("TF", fix, nexts[k].place)});
-        sql += "INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES (" +
-               std::to_string(testLegId(procedure, 0)) + ", 1, NULL);\n";
+                            {leg("DF", 61, fovr), leg(nexts[k].type, fix, nexts[k].place)});
+        if (nexts[k].flownOver)
+            sql += "INSERT INTO TerminalLegsEx (ID, IsFlyOver, SpeedLimit) VALUES (" +
+                   std::to_string(testLegId(procedure, 0)) + ", 1, NULL);\n";
     }
     return sql;
 }

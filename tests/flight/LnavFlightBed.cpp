@@ -12,6 +12,13 @@
 
 namespace {
 
+// The turn of the piece of a hold's entry flown now (TURN_NONE for a
+// straight one); -1 once the entry is flown.
+int entryPieceTurn(const HoldRecord& h) {
+    const std::vector<PathSegment> pieces = h.entryPieces();
+    return h.entryFlown < pieces.size() ? pieces[h.entryFlown].turnDirection : -1;
+}
+
 // Degrees of bank: a stretch is one side's bank beyond the first until it
 // falls below the second or reverses; a stretch beyond the third is a turn,
 // a smaller one a correction of the turn before it, as is a fall and a rise
@@ -97,7 +104,7 @@ bool LnavWatch::onStraight() const {
     const FlightPlanLeg& leg = plan.legs[index];
     if (leg.isHold()) {
         const HoldRecord& h = leg.holding;
-        if (!h.entered) return h.entry != 0 && !h.entryFlown;
+        if (!h.entered) return entryPieceTurn(h) == TURN_NONE;
         return h.holdPhase == 0 || h.holdPhase == 2;
     }
     if (leg.pathMode == PATH_INTERCEPT) return true;
@@ -115,9 +122,12 @@ int LnavWatch::turnOfPiece() const {
     if (leg.isHold()) {
         const HoldRecord& h = leg.holding;
         const int right = h.rightTurns ? 1 : -1;
-        // The turn back after the entry path: a teardrop the hold's way, a
-        // parallel entry the other.
-        if (!h.entered) return !h.entryFlown ? 0 : h.entry == 2 ? -right : right;
+        // The entry's turns: a teardrop's back the hold's way, a parallel
+        // entry's back the other and onto the inbound course the hold's way.
+        if (!h.entered) {
+            const int turn = entryPieceTurn(h);
+            return turn == TURN_RIGHT ? 1 : turn == TURN_LEFT ? -1 : 0;
+        }
         return h.holdPhase == 1 || h.holdPhase == 3 ? right : 0;
     }
     const int piece = leg.carriedValue;
@@ -161,9 +171,11 @@ void LnavWatch::newPiece() {
     // Already banked onto the line, the aircraft ends a turn of the path on
     // it (a fly-by's roll out): no capture of its own. Not so a turn the
     // crew laid again while it was flown: its line is captured from where
-    // the turn already is, a larger turn's begun inside its lead.
+    // the turn already is, a larger turn's begun inside its lead. The line
+    // after an intercept leg's fix has no turn laid onto it: one under way
+    // from the fix, passed well off the line, may be too late to end on it.
     const bool turningOnto = !relaid && lineSide_ * s.bank > STRETCH_BANK && closing > SIDE_TRACK;
-    if (lineSide_ != 0 && closing > 0 && !turningOnto) {
+    if (lineSide_ != 0 && closing > 0 && (!turningOnto || lineExempt_)) {
         // The turn onto the line at LNAV's bank limit, begun now: what it
         // carries the aircraft past the line, rolled in from the bank flown.
         Autopilot* ap = a->autopilot();

@@ -3,7 +3,8 @@
 // teardrop and by a parallel entry, right and left, at 150 to 250 kt (the
 // parallel entry at flaps 15 too), calm and with 30 kt across the way in;
 // flown through the entry and one circuit, held to the LNAV watch's
-// invariants (tests/flight/LnavFlightBed.h).
+// invariants (tests/flight/LnavFlightBed.h). And DIRECT TO keyed in the
+// hold's turn outbound, banked, to a fix beyond the hold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "core/MathUtil.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/SweepReport.h"
+#include "tests/flight/TurnsFlightBed.h"
 
 // Named: the flight tests are built together, and their fixtures share names.
 namespace lnav_sweep_hold {
@@ -21,6 +23,8 @@ namespace lnav_sweep_hold {
 using host::GeoPoint;
 
 const GeoPoint H{47.3, 8.6};
+// Seconds LNAV flies the way in before the watch begins.
+constexpr double SETTLE_SECONDS = 30;
 
 struct HoldEntry {
     std::string name;
@@ -31,11 +35,19 @@ struct HoldEntry {
     bool flaps15;
 };
 
-std::string flyHoldEntry(const HoldEntry& c) {
-    if (!sweepCaseWanted(c.name)) return "";
+const char* windName(double across) {
+    return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right";
+}
+
+// The bed 12 NM before H on the arrival course, in the case's wind.
+LnavFlightBed bedFor(const HoldEntry& c, const std::string& extraSql = "") {
     const double windFrom = c.across == 0 ? 0 : normalize360(c.arrival + c.across);
-    LnavFlightBed b(host::travel(H, c.arrival + 180, 12), c.arrival, windFrom, c.across == 0 ? 0 : 30);
-    traceSweepCase(b.bed, c.name);
+    return LnavFlightBed(host::travel(H, c.arrival + 180, 12), c.arrival, windFrom, c.across == 0 ? 0 : 30, extraSql);
+}
+
+// The route S, H, F with the hold at H, the aircraft on its way to H at the
+// case's speed and flaps, LNAV engaged and settled: the hold leg's index.
+int flyToTheHold(LnavFlightBed& b, const HoldEntry& c) {
     b.ap->setMcpIas(float(c.knots));
     if (c.flaps15) runLines(b.bed, "event 65698 10240\nwait call mechanisation getFlapAngle = 15 60\n");
     RouteBuilder route = b.route();
@@ -51,8 +63,19 @@ std::string flyHoldEntry(const HoldEntry& c) {
     for (int i = 0; i < b.act().legCount(); ++i)
         if (b.act().legs[i].isHold()) hold = i;
     b.startOn(hold - 1);
-    LnavWatch watch(b.bed);
+    // LNAV on the way in before the watch begins: flown on heading while the
+    // flaps ran out, the aircraft drifted off it in the wind across.
     EXPECT_TRUE(b.engageLnav()) << c.name;
+    b.fly(SETTLE_SECONDS, [] { return false; }, [] {});
+    return hold;
+}
+
+std::string flyHoldEntry(const HoldEntry& c) {
+    if (!sweepCaseWanted(c.name)) return "";
+    LnavFlightBed b = bedFor(c);
+    traceSweepCase(b.bed, c.name);
+    const int hold = flyToTheHold(b, c);
+    LnavWatch watch(b.bed);
     // Through the entry and one circuit: until the second turn outbound.
     int turnsOutbound = 0, phase = -1;
     b.fly(
@@ -74,7 +97,10 @@ std::string flyHoldEntry(const HoldEntry& c) {
 
 // Direct (arrival 010), teardrop (135 right, 225 left) and parallel (225
 // right, 135 left) entries at 150, 200 and 250 kt, calm and with 30 kt
-// across; the parallel entries at flaps 15 at 150 and 200 kt.
+// across; the parallel entries at flaps 15 at 150 and 200 kt. CI's corners:
+// a direct entry; the teardrop that ran farthest beyond the inbound course
+// (1.5 NM, a minute's path at 250 kt with the wind behind in its turn
+// back); the parallel entry at flaps 15 that banked 30 degrees.
 TEST(LnavSweepHold, EntriesDirectTeardropParallel) {
     struct Way {
         const char* entry;
@@ -90,14 +116,77 @@ TEST(LnavSweepHold, EntriesDirectTeardropParallel) {
             for (double across : winds)
                 for (bool flaps : {false, true}) {
                     if (flaps && (std::string(w.entry) != "parallel" || knots > 200)) continue;
-                    const bool corner = across == 0 && knots == 200 && !flaps && w.right &&
-                                        std::string(w.entry) == "direct";
+                    const std::string entry = w.entry;
+                    const bool corner =
+                        (entry == "direct" && w.right && knots == 200 && across == 0 && !flaps) ||
+                        (entry == "teardrop" && !w.right && knots == 250 && across > 0) ||
+                        (entry == "parallel" && w.right && knots == 200 && across < 0 && flaps);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s entry %s hold %.0f kt%s %s", w.entry,
-                                  w.right ? "right" : "left", knots, flaps ? " flaps 15" : "",
-                                  across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right");
+                                  w.right ? "right" : "left", knots, flaps ? " flaps 15" : "", windName(across));
                     EXPECT_EQ(flyHoldEntry({name, knots, w.arrival, w.right, across, flaps}), "") << name;
+                }
+}
+
+// DIRECT TO keyed in the hold's turn outbound (the hold entered direct),
+// once the track has turned the given degrees, banked the hold's way, to a
+// fix 20 NM beyond H on the way on: from the end of the turn a turn back of
+// about 160 degrees the other way. Held to the watch until the aircraft is
+// on the line to the fix, close to it.
+constexpr double DIRECT_TO_FIX = 20;
+// The case ends this close to the fix, NM.
+constexpr double NEAR_FIX = 3;
+
+std::string flyDirectToInTheTurn(const HoldEntry& c, double turned) {
+    if (!sweepCaseWanted(c.name)) return "";
+    const GeoPoint fix = host::travel(H, 0, DIRECT_TO_FIX);
+    LnavFlightBed b = bedFor(c, fixSql(71, "HLDDT", fix));
+    traceSweepCase(b.bed, c.name);
+    const int hold = flyToTheHold(b, c);
+    LnavWatch watch(b.bed);
+    const double side = c.right ? 1 : -1;
+    b.fly(
+        600,
+        [&] {
+            const FlightPlan& plan = b.act();
+            if (plan.activeLegIndex != hold || plan.legs[hold].holding.holdPhase != 1) return false;
+            const double track = b.world().flight.state.track;
+            return side * headingDelta(float(plan.legs[hold].holding.inboundCourse), float(track)) >= turned;
+        },
+        [] {});
+    const double bankKeyed = b.world().flight.state.bank;
+    EXPECT_EQ(b.act().activeLegIndex, hold) << c.name << ": in the hold's turn";
+    runLines(b.bed, "cdu key DIR_INTC\ncdu type HLDDT\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    double offNear = -1;
+    b.fly(
+        900, [&] { return offNear >= 0 || b.fms.lnavState.ident != "HLDDT" || b.ap->rollMode != ROLL_LNAV; },
+        [&] {
+            if (host::distanceNm(b.here(), fix) < NEAR_FIX)
+                offNear = std::fabs(headingDelta(float(host::courseDeg(b.here(), fix)),
+                                                 float(b.world().flight.state.track)));
+        });
+    std::printf("[ sweep    ] %s: keyed banked %.1f, reversals %d of %d, corrections %d (%.1f deg), beyond %.3f, "
+                "track beyond %.1f\n",
+                c.name.c_str(), bankKeyed, watch.reversals, watch.reversalsAllowed, watch.corrections,
+                watch.correctionSize, watch.beyondLine, watch.headingBeyond);
+    return watch.report("hold", c.name, {{"trackOffFixNearItDeg", offNear < 0 ? 180.0 : offNear, 5}});
+}
+
+// Halfway round the turn outbound and near its end, right and left holds,
+// at 150 to 250 kt, calm and with 30 kt across.
+TEST(LnavSweepHold, DirectToInTheTurnOutbound) {
+    const bool whole = sweepWholeGrid();
+    for (bool right : {true, false})
+        for (double knots : {150.0, 200.0, 250.0})
+            for (double across : {0.0, -90.0, 90.0})
+                for (double turned : {90.0, 150.0}) {
+                    const bool corner = right && knots == 200 && across == 0 && turned == 150;
+                    if (!whole && !corner) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "DIRECT TO in the turn outbound of a %s hold %.0f deg round %.0f kt %s",
+                                  right ? "right" : "left", turned, knots, windName(across));
+                    EXPECT_EQ(flyDirectToInTheTurn({name, knots, 10, right, across, false}, turned), "") << name;
                 }
 }
 

@@ -34,6 +34,12 @@ inline TurnsFlightLevel withWindAcross(TurnsFlightLevel level, double course, do
     }
     return level;
 }
+// The heading (degrees true) that holds a course at a true airspeed in the
+// level's wind.
+inline double headingOnCourse(double course, const TurnsFlightLevel& level, double trueKnots) {
+    const double across = level.windKnots * std::sin((course - level.windFrom) * M_PI / 180.0);
+    return normalize360(course - std::asin(std::clamp(across / trueKnots, -1.0, 1.0)) * 180.0 / M_PI);
+}
 inline std::string windAcrossName(double across) {
     return across == 0 ? "calm" : across < 0 ? "30 kt from the left" : "30 kt from the right";
 }

@@ -49,6 +49,8 @@ void planAsFlown(TurnsFlightBed& b, const TurnsFlightLevel& level) {
 
 // Seconds on a line that end a case: the turn is over.
 constexpr double SETTLED = 40;
+// A piece of the path starting this close to a leg's line (NM) lies on it.
+constexpr double ON_THE_LINE = 0.02;
 
 // Flies on in LNAV until the aircraft has been on a line of the leg after
 // `fix` for a while, or LNAV has ended, or the time is up; the case's line
@@ -69,8 +71,13 @@ std::string flyThrough(TurnsFlightBed& b, LnavWatch& watch, const std::string& l
                 passed = true;
                 const FlightPlanLeg& leg = plan.legs[i];
                 const int piece = leg.carriedValue;
+                // A straight piece on the leg's line (not a fly-over's
+                // join towards it).
+                const GeoPoint from{plan.legs[i - 1].wpt.latitude, plan.legs[i - 1].wpt.longitude};
+                const GeoPoint to{leg.wpt.latitude, leg.wpt.longitude};
                 if (piece >= 0 && piece < int(leg.path.size()) && leg.path[piece].turnDirection == TURN_NONE &&
-                    !b.fms.lnavState.arcSteering)
+                    !b.fms.lnavState.arcSteering &&
+                    std::fabs(worldOnLine(from, to, startOf(leg.path[piece])).crossTrack) < ON_THE_LINE)
                     offNext = std::max(offNext, std::fabs(b.fms.lnavState.crossTrack));
             }
             settled = passed && watch.onLine() ? settled + 0.05 : 0;
@@ -113,7 +120,9 @@ std::string flyByTurn(const FlyBy& c) {
     const GeoPoint after = host::travel(fix, out, std::max(20.0, 2 * anticipationOf(c.level, c.turn) + 6));
     const GeoPoint beyond = host::travel(after, out, 30);
     TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
-    TurnsFlightBed b(level, placeOnFirstLeg(), EAST);
+    // Placed crabbed into the wind, on the leg's course: placed on the
+    // course's heading, it drifted off the line before the turn was near.
+    TurnsFlightBed b(level, placeOnFirstLeg(), headingOnCourse(EAST, level, c.level.trueKnots));
     traceSweepCase(b.bed, c.name);
     b.typeRoute({fix, after, beyond});
     planAsFlown(b, level);
@@ -127,27 +136,40 @@ std::string flyByTurn(const FlyBy& c) {
 // its next fix FNX at the turn from the way in.
 const GeoPoint FOVR = host::travel({47.0, 8.0}, 30, 20);
 
-std::string flyOverSql(double turn) {
-    return flyOverSidSql(FOVR, {{"FOV1", "FNX", host::travel(FOVR, 30 + turn, 25)}}, "");
+// The departure's leg after FOVR: its type, and whether FOVR is flown over
+// (else the turn at it is the fly-by at the end of the DIRECT TO leg).
+struct AfterFovr {
+    const char* type;
+    bool flownOver;
+};
+
+std::string flyOverSql(double turn, const AfterFovr& after) {
+    return flyOverSidSql(FOVR, {{"FOV1", "FNX", host::travel(FOVR, 30 + turn, 25), after.type, after.flownOver}}, "");
 }
 
-std::string flyOverTurn(const FlyBy& c) {
+std::string flyOverTurn(const FlyBy& c, const AfterFovr& after = {"TF", true}) {
     if (!sweepCaseWanted(c.name)) return "";
     // From XALP, where the departure starts, as the fly-over flights do.
     TurnsFlightLevel level = withWindAcross(c.level.level, 30, c.across);
-    TurnsFlightBed b(level, flyOverSql(c.turn));
+    TurnsFlightBed b(level, flyOverSql(c.turn, after));
     traceSweepCase(b.bed, c.name);
-    b.keys(perfInitKeys("FL220"));
+    // Planned for the climb to FL220 (the fly-over flights'), or for the
+    // level flown: planned to climb while held level, a fly-by turn is laid
+    // for the speed and height predicted at its fix (at 5000 ft, 400 kt at
+    // FL200) and laid again for those flown as the fix is passed.
+    const bool climbPlanned = std::string(after.type) == "TF" && after.flownOver;
+    if (climbPlanned) b.keys(perfInitKeys("FL220"));
     // The SID as chosen before take-off: chosen in flight it would follow
     // the active leg after a discontinuity.
     b.fms.inFlight = 0;
     RouteBuilder(b.fms).origin("XALP").runway("27L").destination("XBRV").sid("FOV1").activate().exec();
     b.fms.inFlight = 1;
     b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type FOVR\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    if (!climbPlanned) planAsFlown(b, level);
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
-    return flyThrough(b, watch, "fly-over", c.name, "FOVR", 1200);
+    return flyThrough(b, watch, after.flownOver ? "fly-over" : "fly-by", c.name, "FOVR", 1200);
 }
 
 // A fly-by turn laid again in its middle: the route turns `turn` at the
@@ -262,6 +284,44 @@ TEST(LnavSweepTurns, FlyOver) {
                                   windAcrossName(across).c_str(), turn, side > 0 ? "right" : "left");
                     EXPECT_EQ(flyOverTurn({name, level, across, side * turn}), "") << name;
                 }
+}
+
+// The turn after the departure's fix FOVR, reached by a DIRECT TO, of 15 to
+// 180 degrees right and left, calm and with 30 kt across the way in: FOVR
+// flown over before a direct-to-fix leg and a course-to-fix leg, and flown by
+// (the DIRECT TO's fix) before a track-to-fix and a course-to-fix leg; the
+// course-to-fix legs below 10,000 ft, the others at each level below FL250.
+// (Flown over before a track-to-fix leg: FlyOver above. A fix before a
+// direct-to-fix leg is flown over whatever its mark.)
+TEST(LnavSweepTurns, AtADirectFixBeforeTfDfAndCf) {
+    const double turns[] = {15, 30, 60, 90, 120, 150, 180};
+    const AfterFovr afters[] = {{"DF", true}, {"CF", true}, {"TF", false}, {"CF", false}};
+    const bool whole = sweepWholeGrid();
+    for (const AfterFovr& after : afters)
+        for (const SweepLevel& level : SWEEP_LEVELS)
+            for (double across : SWEEP_WINDS)
+                for (double turn : turns)
+                    for (int side : {1, -1}) {
+                        const bool courseToFix = std::string(after.type) == "CF";
+                        if (level.level.feet > (courseToFix ? 10000 : 25000)) continue;
+                        // CI's corners, right turns in 30 kt of wind: a
+                        // course-to-fix leg after a fix flown over at 180 kt,
+                        // 150 degrees (its capture from over the fix carried
+                        // beyond the line by the wind) and 180 (flown over and
+                        // back onto the line); one after a fix flown by at
+                        // 250 kt.
+                        const bool corner =
+                            side == 1 && courseToFix &&
+                            ((after.flownOver && &level == &SWEEP_LEVELS[0] && across == -90 &&
+                              (turn == 150 || turn == 180)) ||
+                             (!after.flownOver && &level == &SWEEP_LEVELS[1] && across == 90 && turn == 90));
+                        if (!whole && !corner) continue;
+                        char name[180];
+                        std::snprintf(name, sizeof name, "%s before %s %s %s %.0f deg %s",
+                                      after.flownOver ? "fly-over" : "fly-by at a direct fix", after.type, level.name,
+                                      windAcrossName(across).c_str(), turn, side > 0 ? "right" : "left");
+                        EXPECT_EQ(flyOverTurn({name, level, across, side * turn}, after), "") << name;
+                    }
 }
 
 // A fly-by turn laid again once 5 to 20 degrees of it are turned: to a

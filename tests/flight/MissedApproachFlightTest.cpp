@@ -138,9 +138,11 @@ SecondApproach flyTheSecondApproach(ApproachBed& b) {
 // The second approach's bounds: LNAV and VNAV flew it until the localizer
 // and the glide slope took over, the turn over OSMAN onto the final course
 // ended on it as a capture from a large offset does (within 0.1 NM in at
-// most 8 NM flown, never more than 0.15 NM beyond it), and the aircraft
+// most 8 NM flown, never more than 0.15 NM beyond it), LNAV held the
+// watch's invariants (beyond a line, the bound given), and the aircraft
 // landed in the first third of the runway.
-void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::string& why, bool approachSpeed = true) {
+void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::string& why, bool approachSpeed = true,
+                  double beyondLineBound = LnavWatch::BEYOND_BOUND) {
     std::printf("[ flight   ] %s: VNAV's target %.0f kt above the approach's at most; %.2f NM from OSMAN at the "
                 "closest; rolled out %.2f NM off the final course, within 0.1 NM %.2f NM on (%.2f NM before TALIF), "
                 "%.3f NM beyond it at most; touchdown %.0f ft past the threshold of %.0f\n",
@@ -164,6 +166,10 @@ void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::stri
     EXPECT_GT(a.touchdown, 0) << why;
     EXPECT_LT(a.touchdown, a.runwayLength / 3) << why << ": beyond the first third";
     EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING")) << why;
+    for (SweepFigure f : a.watched) {
+        if (f.name == "beyondLineNm") f.bound = beyondLineBound;
+        EXPECT_FALSE(sweepFigureBroken(f)) << why << ": the LNAV watch's " << f.name << " " << f.value;
+    }
 }
 
 }  // namespace
@@ -646,13 +652,16 @@ TEST(MissedApproachFlight, TheReversalOntoTheFinalIsFlownOverItsFixAndBackOntoIt
         const SecondApproach a = flyTheSecondApproach(b);
         // On the way back VNAV flies its own cruise speed in the missed
         // approach's cruise, not the approach's: only the lateral bounds.
-        expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, c.directTo);
-        // Held to the LNAV watch, but for 0.18 NM beyond the intercept's
-        // line at 210 kt after the turn of 225 degrees (its bound 0.15).
-        for (SweepFigure f : a.watched) {
-            if (f.name == "beyondLineNm") f.bound = 0.2;
-            EXPECT_FALSE(sweepFigureBroken(f)) << c.name << ": the LNAV watch's " << f.name << " " << f.value;
-        }
+        // So after DIRECT TO too, now that LNAV's arc holds the flaps' 20
+        // degrees while they run in through the DIRECT TO's turn: the
+        // aircraft reaches OSMAN in that cruise, at 240 kt in the reversal.
+        // Held to the LNAV watch; but DIRECT TO OSMAN, given at 150 kt with
+        // flaps 15 as they come up, begins with a turn of 180 degrees laid for
+        // that speed and its 20 degrees of bank, which the aircraft flies
+        // accelerating to 210 kt: at LNAV's 30 degrees it rolls out 0.18 NM
+        // beyond the line to OSMAN (its bound 0.15).
+        expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, false,
+                     c.directTo ? 0.2 : LnavWatch::BEYOND_BOUND);
     }
 }
 

@@ -725,18 +725,23 @@ TEST(LnavHold, SidesHandOverShortOfTheirEndsAndTheFixEndsOnlyAnArmedOrHfHold) {
     }
 }
 
-// A teardrop or parallel entry: its one-minute path is flown first (gain
-// 0.5), then the turn back: a teardrop turns the hold's way, a parallel
-// entry the other way (heading +90 or -90, no steering), until the heading
-// is within 90 degrees of the inbound course: the hold is entered on its
-// inbound side.
-TEST(LnavHold, TeardropAndParallelEntriesFlyTheirPathThenTurnBack) {
+// A teardrop or parallel entry is flown on its laid pieces: the entry path
+// first (gain 0.5), then the turn back, steered as an arc round its centre
+// (a teardrop the hold's way onto the inbound course; a parallel entry the
+// other way onto its intercept, along it, and the hold's way onto the
+// inbound course), each piece handed on at its end (no roll rate here to
+// begin a turn early); after the last the hold is entered on its inbound
+// side.
+TEST(LnavHold, TeardropAndParallelEntriesFlyTheirLaidPiecesOntoTheInboundSide) {
     struct Row {
         bool right;
         double arrival;
         std::int32_t entry;
-        double turn;  // added to the heading
-    } rows[] = {{true, 135, 1, 90}, {true, 225, 2, -90}, {false, 225, 1, -90}, {false, 135, 2, 90}};
+        std::vector<std::int32_t> turns;  // of the pieces after the entry path
+    } rows[] = {{true, 135, 1, {TURN_RIGHT}},
+                {true, 225, 2, {TURN_LEFT, TURN_NONE, TURN_RIGHT}},
+                {false, 225, 1, {TURN_LEFT}},
+                {false, 135, 2, {TURN_RIGHT, TURN_NONE, TURN_LEFT}}};
     for (const Row& r : rows) {
         const std::string why = std::string(r.right ? "right" : "left") + " hold, entry " + std::to_string(r.entry);
         LnavRig rig;
@@ -744,36 +749,51 @@ TEST(LnavHold, TeardropAndParallelEntriesFlyTheirPathThenTurnBack) {
         HoldRecord& h = route.record(rig);
         ASSERT_EQ(h.entry, r.entry) << why;
         rig.fly(route.hold);
-        const Place a{h.entryPointALatitude, h.entryPointALongitude};
-        const Place b{h.entryPointBLatitude, h.entryPointBLongitude};
-        const double pathCourse = normalize360(gcCourse(a.latitude, a.longitude, b.latitude, b.longitude));
-        rig.course(pathCourse);
-        const Place middle = projected(a, pathCourse, h.speed / 120.0);
-        const LnavState& l = rig.lnavAt(projected(middle, pathCourse + 90, 0.2));
-        EXPECT_FALSE(h.entered) << why;
-        EXPECT_FALSE(h.entryFlown) << why;
-        EXPECT_NEAR(l.crossTrack, 0.2, 0.01) << why;
-        EXPECT_NEAR(l.steering, -0.1, 0.005) << why;
-        EXPECT_NEAR(headingDelta(float(pathCourse), float(l.desiredTrack)), 0.0, 0.5) << why;
-        EXPECT_NEAR(l.legCourse, 0.0, 1e-9) << why << ": the inbound course";
-        EXPECT_FALSE(l.arcSteering) << why;
-
-        rig.lnavAt(projected(a, pathCourse, h.speed / 60.0 + 0.05));
-        EXPECT_TRUE(h.entryFlown) << why;
-        EXPECT_TRUE(rig.fms.lnavState.segmentChanged) << why;
-
-        for (double heading : {pathCourse, pathCourse + r.turn}) {
-            if (std::fabs(headingDelta(float(heading), 0.0f)) < 90) continue;
-            rig.course(heading);
-            const LnavState& t = rig.lnav();
-            EXPECT_FALSE(h.entered) << why;
-            EXPECT_EQ(t.steering, 0.0) << why;
-            EXPECT_NEAR(headingDelta(float(heading + r.turn), float(t.desiredTrack)), 0.0, 1e-3) << why;
+        const std::vector<PathSegment> pieces = h.entryPieces();
+        ASSERT_EQ(pieces.size(), r.turns.size() + 1) << why;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const PathSegment& piece = pieces[k];
+            const std::string at = why + ", piece " + std::to_string(k);
+            if (k > 0) EXPECT_EQ(piece.turnDirection, r.turns[k - 1]) << at;
+            EXPECT_EQ(h.entryFlown, k) << at;
+            const Place start{piece.startLatitude, piece.startLongitude};
+            const Place end{piece.endLatitude, piece.endLongitude};
+            if (piece.turnDirection == TURN_NONE) {
+                const double course = normalize360(gcCourse(start.latitude, start.longitude, end.latitude, end.longitude));
+                rig.course(course);
+                const double length = gcDistance(start.latitude, start.longitude, end.latitude, end.longitude);
+                const LnavState& l = rig.lnavAt(projected(projected(start, course, length / 2), course + 90, 0.2));
+                EXPECT_FALSE(h.entered) << at;
+                EXPECT_NEAR(l.crossTrack, 0.2, 0.01) << at;
+                EXPECT_NEAR(l.steering, -0.1, 0.005) << at;
+                EXPECT_NEAR(headingDelta(float(course), float(l.desiredTrack)), 0.0, 0.5) << at;
+                EXPECT_NEAR(l.legCourse, 0.0, 1e-9) << at << ": the inbound course";
+                EXPECT_FALSE(l.arcSteering) << at;
+                rig.lnavAt(projected(end, course, 0.05));
+            } else {
+                const Place centre{piece.centreLatitude, piece.centreLongitude};
+                const double way = piece.sweep >= 0 ? 1 : -1;
+                const double middle = piece.startBearing + piece.sweep / 2;
+                rig.course(middle + way * 90);
+                const LnavState& l = rig.lnavAt(projected(centre, middle, piece.radius));
+                EXPECT_FALSE(h.entered) << at;
+                EXPECT_TRUE(l.arcSteering) << at;
+                EXPECT_NEAR(l.crossTrack, 0.0, 0.01) << at;
+                EXPECT_NEAR(headingDelta(float(middle + way * 90), float(l.desiredTrack)), 0.0, 0.5) << at;
+                EXPECT_EQ(l.bankAngle < 0, piece.turnDirection == TURN_RIGHT) << at;
+                rig.course(piece.startBearing + piece.sweep + way * 91);
+                rig.lnavAt(projected(centre, piece.startBearing + piece.sweep + way, piece.radius));
+            }
+            EXPECT_TRUE(rig.fms.lnavState.segmentChanged) << at << ": handed on";
         }
-        rig.course(r.turn > 0 ? 271 : 89);
-        rig.lnav();
         EXPECT_TRUE(h.entered) << why;
         EXPECT_EQ(h.holdPhase, 0) << why;
+        // The last piece ends on the inbound course before the fix.
+        const PathSegment& last = pieces.back();
+        EXPECT_NEAR(headingDelta(0.0f, float(gcCourse(last.endLatitude, last.endLongitude, route.h.latitude,
+                                                       route.h.longitude))),
+                    0.0, 0.1)
+            << why;
     }
 }
 

@@ -191,11 +191,40 @@ TEST(LegPath, HoldGeometry) {
     EXPECT_EQ(hold.entry, 1) << "120 degrees right of the inbound course: teardrop";
     EXPECT_EQ(hold.entryPointALatitude, 50.0);
     EXPECT_NEAR(gcCourse(50.0, 8.0, hold.entryPointBLatitude, hold.entryPointBLongitude), -120, 0.01);
-    EXPECT_NEAR(gcDistance(50.0, 8.0, hold.entryPointBLatitude, hold.entryPointBLongitude), 230.0 / 60, 1e-6);
+    // Longer than a minute (3.833 NM): as long as the turn back at the
+    // racetrack's radius needs to come round onto the inbound course.
+    const double teardrop = 1.653 * (1 + std::cos(30 * 0.017453292519943295)) / 0.5;
+    EXPECT_NEAR(gcDistance(50.0, 8.0, hold.entryPointBLatitude, hold.entryPointBLongitude), teardrop, 0.01);
+    std::vector<PathSegment> pieces = hold.entryPieces();
+    ASSERT_EQ(pieces.size(), 2u) << "the path and the turn back";
+    EXPECT_EQ(pieces[1].turnDirection, TURN_RIGHT) << "the hold's way";
+    EXPECT_NEAR(pieces[1].sweep, 210, 0.5);
+    EXPECT_NEAR(pieces[1].radius, 1.653, 0.001);
+    EXPECT_NEAR(normalize360(gcCourse(50.0, 8.0, pieces[1].endLatitude, pieces[1].endLongitude)), 270, 0.01) << "on the inbound course";
 
     hold.computeGeometry(50.0, 8.0, -30);
     EXPECT_EQ(hold.entry, 2) << "120 degrees left: parallel";
     EXPECT_NEAR(gcDistance(50.0, 8.0, hold.entryPointALatitude, hold.entryPointALongitude), 1.0, 1e-6);
+    EXPECT_NEAR(gcCourse(50.0, 8.0, hold.entryPointALatitude, hold.entryPointALongitude), 0, 0.01) << "abeam, away from the turns";
+    // Round the other way to an intercept of 45 degrees, along it, and round
+    // onto the inbound course a mile before the fix: longer than a minute.
+    pieces = hold.entryPieces();
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[1].turnDirection, TURN_LEFT);
+    EXPECT_NEAR(pieces[1].sweep, -225, 0.5);
+    EXPECT_EQ(pieces[2].turnDirection, TURN_NONE);
+    EXPECT_EQ(pieces[3].turnDirection, TURN_RIGHT);
+    EXPECT_NEAR(pieces[3].sweep, 45, 0.5);
+    EXPECT_NEAR(normalize360(gcCourse(50.0, 8.0, pieces[3].endLatitude, pieces[3].endLongitude)), 270, 0.01) << "on the inbound course";
+    EXPECT_NEAR(gcDistance(pieces[3].endLatitude, pieces[3].endLongitude, 50.0, 8.0), 1.0, 0.01) << "before the fix";
+    EXPECT_GT(gcDistance(hold.entryPointALatitude, hold.entryPointALongitude, hold.entryPointBLatitude,
+                         hold.entryPointBLongitude), 230.0 / 60);
+
+    // Laid for less bank at a speed over the ground: the radius that turns at.
+    hold.computeGeometry(50.0, 8.0, 90, 18, 260);
+    const double v = 260 * 1853.0 / 3600;
+    EXPECT_NEAR(hold.radius, v * v / (9.81 * std::tan(18 * 0.017453292519943295)) / 1853, 0.001);
+    EXPECT_NEAR(hold.legLength, 3.833, 0.001) << "the legs a minute at the hold speed";
 
     hold.rightTurns = 0;
     hold.computeGeometry(50.0, 8.0, -30);
