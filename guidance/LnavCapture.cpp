@@ -127,7 +127,8 @@ double circleBank(const Geometry& g, const LineCapture& c) {
 // the line faster than the aircraft closes, it would be rolled towards and
 // at once away again (a 10 degree intercept 0.3 NM off at 250 kt banked
 // 6 degrees towards the line for four seconds, then away). Between the
-// two the track is held; a steepening already rolled into is not.
+// two the track is held; a steepening already rolled into (from 5 degrees
+// of bank, wholly from 10) is flown on.
 double ownIntercept(const Geometry& g, const LineCapture& c) {
     const double own = std::min(OWN_INTERCEPT, acosDegrees(1 - g.offset / (2 * g.radius)));
     const double straight = std::fabs(c.straightIntercept);
@@ -138,7 +139,8 @@ double ownIntercept(const Geometry& g, const LineCapture& c) {
     const double ahead =
         straight + (own - straight) * rising(g.offset - closed, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
     const double towards = std::max(0.0, g.side * c.rollCommand);
-    const double least = std::min(ahead, now) + std::max(0.0, now - ahead) * rising(towards, 0, KEPT_FADE);
+    const double least =
+        std::min(ahead, now) + std::max(0.0, now - ahead) * rising(towards, KEPT_FADE, 2 * KEPT_FADE);
     return std::clamp(g.closing, least, now);
 }
 
