@@ -15,6 +15,7 @@
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
+#include "tests/flight/RouteFixes.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
@@ -24,16 +25,13 @@ namespace arrival {
 using host::GeoPoint;
 
 // UY300's and the STAR's fixes.
-struct AirwayFix {
-    const char* ident;
-    GeoPoint at;
-};
-inline const AirwayFix BEKOS{"BEKOS", {46.530985, 7.420137}};
-inline const AirwayFix KAT{"KAT", {47.059144, 7.907842}};
-inline const AirwayFix MUDEK{"MUDEK", {47.585191, 8.405287}};
-inline const AirwayFix SOVIL{"SOVIL", {47.985986, 8.792467}};
-inline const AirwayFix LARIK{"LARIK", {48.241046, 8.978134}};
-inline const AirwayFix OSMAN{"OSMAN", {48.422377, 9.105047}};
+using AirwayFix = RouteFix;
+using fix::BEKOS;
+using fix::KAT;
+using fix::MUDEK;
+using fix::SOVIL;
+using fix::LARIK;
+using fix::OSMAN;
 constexpr double ARRIVAL_CRUISE_FT = 22000;
 constexpr double ARRIVAL_CRUISE_KT = 290;
 constexpr int ARRIVAL_MCP_FT = 10000;  // cleared to LARIK's altitude, as the whole flight is
