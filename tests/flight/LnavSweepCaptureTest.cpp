@@ -171,7 +171,12 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                                                     (&level == &SWEEP_LEVELS[1] || &level == &SWEEP_LEVELS[3]);
                             const bool windCorner = side == 1 && across == -90 && before == 10 && angle == 60 &&
                                                     offset == 3 && &level == &SWEEP_LEVELS[1];
-                            const bool corner = calmCorner || windCorner;
+                            // And the shallowest near the line, 0.3 NM off
+                            // at 10 degrees: held, not steepened for a few
+                            // seconds and eased at once again.
+                            const bool shallowCorner = across == 0 && before == 2 && angle == 10 && offset == 0.3 &&
+                                                       &level == &SWEEP_LEVELS[1];
+                            const bool corner = calmCorner || windCorner || shallowCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
