@@ -98,8 +98,10 @@ void Autopilot::loadState(FlightFileContext* context) {
     for (const AutopilotBlock& b : AUTOPILOT_BLOCKS) loadRecordSlice(context, AUTOPILOT_SECTION, b.key, r, b.offset, b.size);
     checkRestored(r);
     static_cast<AutopilotRecord&>(*this) = r;
-    // Likewise the loops: without the key they start at rest.
+    // Likewise the loops: without the key they start at rest. A key saved
+    // before the go-around's capture was carried fills the record up to it.
     AutopilotControlRecord controls = controlRecord();
+    loadRecordSlice(context, AUTOPILOT_SECTION, CONTROLS_KEY, controls, 0, CONTROL_RECORD_BEFORE_GO_AROUND);
     loadRecord(context, AUTOPILOT_SECTION, CONTROLS_KEY, controls);
     restoreControls(controls);
 }
@@ -116,6 +118,10 @@ AutopilotControlRecord Autopilot::controlRecord() const {
     r.vnavLastTargetAltitude = vnavLastTargetAltitude;
     r.airspeedJumpTime = airspeedJumpTime;
     r.airspeedJumpFlag = airspeedJumpFlag;
+    saveRunning(goAroundVsPredictor, r.goAroundVs);
+    r.goAroundCaptureAltitude = goAroundCapture.altitude;
+    r.goAroundCaptureSpeed = goAroundCapture.speed;
+    r.goAroundCaptureLimit = goAroundCapture.limit;
     return r;
 }
 
@@ -134,6 +140,9 @@ void Autopilot::restoreControls(const AutopilotControlRecord& r) {
     vnavLastTargetAltitude = r.vnavLastTargetAltitude;
     airspeedJumpTime = r.airspeedJumpTime;
     airspeedJumpFlag = r.airspeedJumpFlag != 0;
+    restoreRunning(goAroundVsPredictor, r.goAroundVs);
+    if (plausible({r.goAroundCaptureAltitude, r.goAroundCaptureSpeed, r.goAroundCaptureLimit}))
+        goAroundCapture = {r.goAroundCaptureAltitude, r.goAroundCaptureSpeed, r.goAroundCaptureLimit};
 }
 
 // The interface: values and lamps.

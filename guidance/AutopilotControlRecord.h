@@ -19,7 +19,8 @@
 // pitch loop's output is the elevator that trims the aircraft. A flight saved
 // before the key existed, or with a block of another size, loads with the
 // loops at rest as before. The block is a file format: its members keep
-// their places, and a new one goes at the end.
+// their places, and a new one goes at the end; a block saved before the end
+// grew loads what it holds, the rest at rest.
 
 struct PiRunning {
     double feedForward = 0;
@@ -124,6 +125,16 @@ struct AutopilotControlRecord {
     std::int32_t airspeedJumpTime = 0;        // module ms
     std::uint8_t airspeedJumpFlag = 0;
     std::uint8_t padding[7] = {};
+    // A go-around's capture: the vertical speed its pitch-up is heading for,
+    // and its climb's hand-over to a capture (the MCP altitude, the
+    // go-around's speed and the A/T's limit). Saved in the go-around's first
+    // seconds, a flight resumed without them captured and levelled as no
+    // go-around flies.
+    TrendRunning goAroundVs;
+    float goAroundCaptureAltitude = 0;  // ft; 0 when none
+    float goAroundCaptureSpeed = 0;     // kt
+    float goAroundCaptureLimit = 0;     // kt; 0 none
+    std::uint8_t goAroundPadding[4] = {};
     bool operator==(const AutopilotControlRecord&) const = default;
 };
 
@@ -133,4 +144,9 @@ static_assert(offsetof(AutopilotControlRecord, trend) == 1064);
 static_assert(offsetof(AutopilotControlRecord, turnRateFilterInput) == 1256);
 static_assert(offsetof(AutopilotControlRecord, vnavLastTargetAltitude) == 1280);
 static_assert(offsetof(AutopilotControlRecord, airspeedJumpFlag) == 1288);
-static_assert(sizeof(AutopilotControlRecord) == 1296);
+static_assert(offsetof(AutopilotControlRecord, goAroundVs) == 1296);
+static_assert(offsetof(AutopilotControlRecord, goAroundCaptureAltitude) == 1328);
+static_assert(sizeof(AutopilotControlRecord) == 1344);
+// What flights saved before the go-around's capture was carried hold: the
+// record up to it.
+constexpr std::size_t CONTROL_RECORD_BEFORE_GO_AROUND = offsetof(AutopilotControlRecord, goAroundVs);

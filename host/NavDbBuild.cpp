@@ -1,6 +1,8 @@
 #include "host/NavDbBuild.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +23,19 @@ bool readSqlFile(const std::string& path, SqlText& sql, std::string& error) {
     sql.text = text.str();
     return true;
 }
+
+namespace {
+
+// The file's data on the disk.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
 
 bool buildNavDatabase(const std::vector<SqlText>& sql, const std::string& out, std::string& error) {
     namespace fs = std::filesystem;
@@ -46,7 +61,12 @@ bool buildNavDatabase(const std::vector<SqlText>& sql, const std::string& out, s
         sqlite3_close(db);
         return false;
     }
-    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // The file is new and renamed into place only once whole: a rollback
+    // journal and a sync at every step would guard nothing the rename does
+    // not (a failed build leaves the old database, and its own file goes).
+    // Its data are synced once, before the rename.
+    bool ok = sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr,
+                           nullptr) == SQLITE_OK;
     for (const SqlText& s : sql) {
         if (!ok) break;
         char* message = nullptr;
@@ -62,6 +82,10 @@ bool buildNavDatabase(const std::vector<SqlText>& sql, const std::string& out, s
     }
     if (sqlite3_close(db) != SQLITE_OK && ok) {
         error = "cannot close " + aside;
+        ok = false;
+    }
+    if (ok && !syncFile(aside)) {
+        error = "cannot write " + aside + " to the disk";
         ok = false;
     }
     if (ok) {

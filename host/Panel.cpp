@@ -77,6 +77,13 @@ bool Panel::snapshot(IAircraft* root, const std::string& name, const std::string
         error = "no display '" + name + "' (cdu, pfd1, pfd2, ehsi1, ehsi2, eng, irs, finfo)";
         return false;
     }
+    // Each picture is drawn as a first frame. A surface keeps the masks of
+    // the shapes its earlier pictures drew, and a shape from a mask lies a
+    // fraction of a pixel from where Cairo draws it: a picture then depended
+    // on the pictures taken before it (an extra snapshot changed later ones).
+    // A display on its own clock draws into its surface every frame, the
+    // flight alone saying what; its snapshot draws nothing new.
+    if (platform::gfx::DeviceContext* dc = surface(d->slot); dc && !d->ownClock) dc->shapeMasks().forget();
     if (!draw(root, d->slot, error)) return false;
     platform::gfx::Bitmap& shown = *surfaces_[d->slot];
     if (d->slot == DISPLAY_ENG) return EngineFaces::compose(root, shown)->context()->writePng(path, error);

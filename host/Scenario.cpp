@@ -525,6 +525,15 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         "load",
         [this, loadSyntax](Simulator& s, const Args& a) {
             loadSyntax(a);
+            // The module takes a flight's sections at its first tick only:
+            // loaded later, the world would jump to the flight while the
+            // aircraft flew on as it stands (cold and dark, say).
+            IAircraft* root = s.aircraft();
+            if (root && root->isInitialised())
+                throw std::invalid_argument(
+                    "load flight after the module's first tick: the module takes a saved flight only at its first "
+                    "tick, so the world would jump to the flight while the aircraft stayed as it is; load the flight "
+                    "before the first run or wait (start, load flight, then run)");
             std::error_code ec;
             if (!std::filesystem::exists(filePath(a[1]), ec)) {
                 const std::string saver = scenarioSaving(scenarioDir, a[1]);

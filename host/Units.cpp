@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -114,12 +114,22 @@ constexpr bool sortedById() {
         if (VARIABLES[i - 1].first >= VARIABLES[i].first) return false;
     return true;
 }
-static_assert(sortedById(), "the variable table is kept in id order: it is searched on every read");
+static_assert(sortedById(), "the variable table is kept in id order, each id once");
+
+// The table by id, for the ids below the last one's: the module reads its
+// variables hundreds of times a tick.
+constexpr std::size_t DIMENSION_IDS = std::size_t(std::end(VARIABLES)[-1].first) + 1;
+constexpr std::array<Dimension, DIMENSION_IDS> dimensionsById() {
+    std::array<Dimension, DIMENSION_IDS> byId{};
+    for (const auto& [id, dimension] : VARIABLES) byId[std::size_t(id)] = dimension;
+    return byId;
+}
+constexpr std::array<Dimension, DIMENSION_IDS> DIMENSIONS_BY_ID = dimensionsById();
+static_assert(Dimension{} == Dimension::NONE);
 
 Dimension variableDimension(std::int32_t variable) {
-    auto it = std::lower_bound(std::begin(VARIABLES), std::end(VARIABLES), variable,
-                               [](const auto& entry, std::int32_t id) { return entry.first < id; });
-    return it != std::end(VARIABLES) && it->first == variable ? it->second : Dimension::NONE;
+    return variable >= 0 && std::size_t(variable) < DIMENSION_IDS ? DIMENSIONS_BY_ID[std::size_t(variable)]
+                                                                  : Dimension::NONE;
 }
 
 const char* dimensionName(Dimension dimension) {

@@ -1,6 +1,5 @@
 #include "host/Variables.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "host/Units.h"
@@ -26,6 +25,9 @@ double unitFactor(std::int32_t variable, const std::string& name) {
                                     " (" + dimensionName(dimension) + ")");
     return unitFactor(*unit, dimension);
 }
+
+bool direct(int id, int index, int ids, int indexes) { return id >= 0 && id < ids && index >= 0 && index < indexes; }
+std::int64_t otherKey(int id, int index) { return std::int64_t(id) << 32 | std::uint32_t(index); }
 
 }  // namespace
 
@@ -93,19 +95,37 @@ void Variables::lookupToken(TokenVar* record) {
 void Variables::setAircraftVar(int id, int index, double value, const std::string& unit) {
     double base = value;
     if (!unit.empty()) base = value * unitFactor(id, unit);
-    aircraftVars_[{id, index}] = base;
+    *aircraftVarSlot(id, index) = base;
+}
+
+double* Variables::aircraftVarSlot(int id, int index) {
+    aircraftVarIds_.insert(id);
+    return aircraftVarEntry(id, index);
+}
+
+double* Variables::aircraftVarEntry(int id, int index) {
+    if (direct(id, index, DIRECT_VAR_IDS, DIRECT_VAR_INDEXES))
+        return &directVars_[std::size_t(id * DIRECT_VAR_INDEXES + index)];
+    return &otherVars_[otherKey(id, index)];
+}
+
+// Null for a variable nothing set (it reads 0).
+const double* Variables::findAircraftVar(int id, int index) const {
+    if (direct(id, index, DIRECT_VAR_IDS, DIRECT_VAR_INDEXES))
+        return &directVars_[std::size_t(id * DIRECT_VAR_INDEXES + index)];
+    auto it = otherVars_.find(otherKey(id, index));
+    return it == otherVars_.end() ? nullptr : &it->second;
 }
 
 double Variables::aircraftVar(int id, int index, const std::string& unit) const {
-    auto it = aircraftVars_.find({id, index});
-    const double base = it == aircraftVars_.end() ? 0.0 : it->second;
+    const double* entry = findAircraftVar(id, index);
+    const double base = entry ? *entry : 0.0;
     if (unit.empty()) return base;
     return base / unitFactor(id, unit);
 }
 
 bool Variables::knowsAircraftVar(int id) const {
-    auto it = aircraftVars_.lower_bound({id, std::numeric_limits<int>::min()});
-    return it != aircraftVars_.end() && it->first.first == id;
+    return aircraftVarIds_.count(id) != 0;
 }
 
 std::int32_t Variables::unitId(const std::string& name) {
@@ -115,8 +135,8 @@ std::int32_t Variables::unitId(const std::string& name) {
 }
 
 double Variables::readAircraftVar(std::int32_t id, std::int32_t unit, std::int32_t index) {
-    auto it = aircraftVars_.find({id, index});
-    const double base = it == aircraftVars_.end() ? 0.0 : it->second;
+    const double* entry = findAircraftVar(id, index);
+    const double base = entry ? *entry : 0.0;
     const Unit* u = unitById(unit);
     const Dimension dimension = variableDimension(id);
     if (u && unitMeasures(*u, dimension)) return base / unitFactor(*u, dimension);

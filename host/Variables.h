@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,7 @@ public:
     };
     TokenEntry* tokenEntry(int id) { return &entry(id); }
     // An aircraft variable's value in its base unit, likewise.
-    double* aircraftVarSlot(int id, int index) { return &aircraftVars_[{id, index}]; }
+    double* aircraftVarSlot(int id, int index);
 
 private:
     struct NamedEntry {
@@ -118,7 +119,16 @@ private:
     const TokenEntry* find(int id) const;
     std::vector<TokenEntry> directTokens_ = std::vector<TokenEntry>(DIRECT_TOKENS);
     std::map<int, TokenEntry> otherTokens_;
-    std::map<std::pair<int, int>, double> aircraftVars_;  // base units
+    // Aircraft variables in base units. The module reads hundreds of them
+    // every tick: the ids and indexes it uses index an array, others (a
+    // scenario may set any) are kept aside. Entries stay where they are.
+    static constexpr int DIRECT_VAR_IDS = 1024;
+    static constexpr int DIRECT_VAR_INDEXES = 8;
+    double* aircraftVarEntry(int id, int index);
+    const double* findAircraftVar(int id, int index) const;
+    std::vector<double> directVars_ = std::vector<double>(DIRECT_VAR_IDS * DIRECT_VAR_INDEXES);
+    std::unordered_map<std::int64_t, double> otherVars_;
+    std::set<int> aircraftVarIds_;  // every id given an entry
     std::set<std::pair<std::int32_t, std::int32_t>> reportedUnits_;  // (variable, unit) logged once
     std::vector<std::string> namedNames_;  // registered by the module
     std::vector<std::string> namedIds_;    // looked up by id

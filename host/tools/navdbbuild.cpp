@@ -6,10 +6,22 @@
 
 #include "host/NavDbBuild.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "usage: navdbbuild SQLFILE... OUT\n"
+    "  runs the SQL files, in order, into a new database file OUT\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Asked for, the usage is an answer, not a mistake.
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << USAGE;
+        return 0;
+    }
     if (argc < 3) {
-        std::cerr << "usage: navdbbuild SQLFILE... OUT\n"
-                     "  runs the SQL files, in order, into a new database file OUT\n";
+        std::cerr << USAGE;
         return 2;
     }
     std::vector<host::SqlText> sql;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -122,11 +123,18 @@ bool FlightQuantities::pointRange(const World& world, const std::string& name, d
     if (!pointOf(name, point)) return false;
     closest = farthest = distanceNm(world.flight.state.position, point);
     if (!marked_) return true;
-    for (const GeoPoint& p : path_) {
-        const double d = distanceNm(p, point);
-        closest = std::min(closest, d);
-        farthest = std::max(farthest, d);
+    PointSeen& s = pointsSeen_[name];
+    if (s.seen == 0) {
+        s.closest = std::numeric_limits<double>::infinity();
+        s.farthest = -std::numeric_limits<double>::infinity();
     }
+    for (; s.seen < path_.size(); ++s.seen) {
+        const double d = distanceNm(path_[s.seen], point);
+        s.closest = std::min(s.closest, d);
+        s.farthest = std::max(s.farthest, d);
+    }
+    closest = std::min(closest, s.closest);
+    farthest = std::max(farthest, s.farthest);
     return true;
 }
 
@@ -139,6 +147,7 @@ void FlightQuantities::mark(const World& world) {
     marked_ = true;
     range_.clear();
     path_.clear();
+    pointsSeen_.clear();
     sample(world);
 }
 

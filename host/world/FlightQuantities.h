@@ -47,6 +47,14 @@ private:
     std::map<std::string, std::pair<double, double>> range_;  // lowest, highest
     std::vector<GeoPoint> path_;                               // every frame's position since the mark
     bool marked_ = false;
+    // Each point asked for since the mark: the closest and farthest over the
+    // path's first `seen` positions. A wait reads its distance every timer
+    // call, and a walk over the whole path each time grew with its square.
+    struct PointSeen {
+        std::size_t seen = 0;
+        double closest = 0, farthest = 0;
+    };
+    mutable std::map<std::string, PointSeen> pointsSeen_;
 };
 
 }  // namespace host

@@ -7,7 +7,6 @@
 #include <strings.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace platform::gfx {
 
@@ -49,6 +48,19 @@ int styleOf(FT_Face face) {
 
 bool sameFamily(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
 
+// The file's bytes, read at once: read a byte at a time, a font file cost a
+// tenth of a second under the sanitizers, and each display that starts adds
+// its fonts.
+bool readFontFile(const std::string& path, FontData& data) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    data.resize(std::size_t(size));
+    in.seekg(0);
+    return bool(in.read(reinterpret_cast<char*>(data.data()), size));
+}
+
 }  // namespace
 
 PrivateFontCollection::PrivateFontCollection() : library(std::make_shared<Library>()) {}
@@ -58,10 +70,8 @@ PrivateFontCollection::~PrivateFontCollection() {
 }
 
 bool PrivateFontCollection::addFontFile(const std::string& path, const std::string& familyName) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    FontData data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    FontData data;
+    if (!readFontFile(path, data)) return false;
     return addMemoryFont(data.data(), data.size(), familyName);
 }
 

@@ -304,10 +304,15 @@ std::size_t ShapeMaskCache::bytesHeld() const {
 
 void ShapeMaskCache::setEnabled(bool on) {
     enabled_ = on;
-    if (on) return;
+    if (!on) forget();
+}
+
+void ShapeMaskCache::forget() {
     masks_.clear();
     large_.clear();
     largeBytes_ = 0;
+    frame_ = 0;
+    sweptIn_ = 0;
 }
 
 const ShapeMask* ShapeMaskCache::of(cairo_t* cr, const MaskPaint& paint, int& anchorX, int& anchorY) {

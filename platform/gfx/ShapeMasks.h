@@ -102,6 +102,9 @@ public:
 
     // Off: every shape is left to Cairo (a picture to compare against).
     void setEnabled(bool on);
+    // Every key dropped, as on a new surface: what is drawn next is drawn as
+    // a first frame draws it, whatever was drawn before.
+    void forget();
     bool enabled() const { return enabled_; }
     // Keys kept: masks, and shapes seen once; of them, large shapes'.
     std::size_t size() const { return masks_.size() + large_.size(); }

@@ -1,5 +1,7 @@
 #include "tests/flight/VerticalBounds.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

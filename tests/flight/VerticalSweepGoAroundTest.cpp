@@ -153,7 +153,9 @@ TEST(VerticalSweepGoAround, OneEngineStaysClearOfVref) {
     const GoAroundFlight f = flyGoAround(c);
     for (const SweepFigure& figure : f.figures) {
         EXPECT_FALSE(sweepFigureBroken(figure)) << c.name() << "\n" << f.report;
-        if (figure.name == "belowVrefKt") EXPECT_LE(figure.value, -CLEAR_KT) << c.name() << "\n" << f.report;
+        if (figure.name == "belowVrefKt") {
+            EXPECT_LE(figure.value, -CLEAR_KT) << c.name() << "\n" << f.report;
+        }
     }
 }
 

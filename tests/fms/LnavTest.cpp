@@ -754,7 +754,9 @@ TEST(LnavHold, TeardropAndParallelEntriesFlyTheirLaidPiecesOntoTheInboundSide) {
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const PathSegment& piece = pieces[k];
             const std::string at = why + ", piece " + std::to_string(k);
-            if (k > 0) EXPECT_EQ(piece.turnDirection, r.turns[k - 1]) << at;
+            if (k > 0) {
+                EXPECT_EQ(piece.turnDirection, r.turns[k - 1]) << at;
+            }
             EXPECT_EQ(h.entryFlown, k) << at;
             const Place start{piece.startLatitude, piece.startLongitude};
             const Place end{piece.endLatitude, piece.endLongitude};

@@ -367,6 +367,8 @@ TEST(AutopilotSavedState, TheLoopsGoWithTheFlightAndADamagedLoopStaysAtRest) {
         ap.turnRateFilter.update(0.05, 2.0);
         ap.filteredTurnRate = 1.5;
         ap.vnavLastTargetAltitude = 22000;
+        ap.goAroundVsPredictor.smoothedRate = 1800;
+        ap.goAroundCapture = {3000, 170, 155.5f};
         pitchGain = ap.pitchController.kp;
         ap.pitchController.kp = 7;
         FlightFileContext to;
@@ -374,11 +376,18 @@ TEST(AutopilotSavedState, TheLoopsGoWithTheFlightAndADamagedLoopStaysAtRest) {
         ap.saveState(&to);
         ASSERT_EQ(saved.value("737.Autopilot", "controls").size(), 2 * sizeof(AutopilotControlRecord));
     }
-    {
+    // The whole block, and one as flights saved before the go-around's
+    // capture was carried: its loops load, the go-around's capture stays at rest.
+    host::FlightDocument older = saved;
+    older.set("737.Autopilot", "controls",
+              saved.value("737.Autopilot", "controls").substr(0, 2 * CONTROL_RECORD_BEFORE_GO_AROUND));
+    for (host::FlightDocument* flight : {&saved, &older}) {
+        const bool whole = flight == &saved;
+        SCOPED_TRACE(whole ? "the whole block" : "a block saved before the go-around's capture");
         AutopilotBed b;
         Autopilot& ap = *b.ap;
         FlightFileContext from;
-        saved.bind(from);
+        flight->bind(from);
         ap.loadState(&from);
         EXPECT_DOUBLE_EQ(ap.pitchController.previousOutput, 0.0625);
         EXPECT_DOUBLE_EQ(ap.pitchController.d1, -0.5);
@@ -391,6 +400,11 @@ TEST(AutopilotSavedState, TheLoopsGoWithTheFlightAndADamagedLoopStaysAtRest) {
         EXPECT_DOUBLE_EQ(ap.turnRateFilter.outputs.front(), 2.0 / 21) << "the lag's output: 2 / (1 s / 0.05 s + 1)";
         EXPECT_DOUBLE_EQ(ap.filteredTurnRate, 1.5);
         EXPECT_EQ(ap.vnavLastTargetAltitude, 22000);
+        EXPECT_DOUBLE_EQ(ap.goAroundVsPredictor.smoothedRate, whole ? 1800 : 0)
+            << "the go-around's climb it may capture from";
+        EXPECT_EQ(ap.goAroundCapture.altitude, whole ? 3000 : 0);
+        EXPECT_EQ(ap.goAroundCapture.speed, whole ? 170 : 0);
+        EXPECT_EQ(ap.goAroundCapture.limit, whole ? 155.5f : 0);
     }
     {
         std::vector<std::uint8_t> bytes = blocks::bytes(saved.value("737.Autopilot", "controls"));

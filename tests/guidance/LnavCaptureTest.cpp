@@ -115,7 +115,9 @@ TEST(LnavCapture, TheOwnInterceptGrowsWithTheOffsetWithoutAStep) {
         c.straightIntercept = 7.5 * offset;
         double bank = 0;
         if (!lineCaptureBank(c, bank)) bank = c.headingGain * c.straightIntercept;
-        if (offset > 0.05) EXPECT_NEAR(bank, last, 2.0) << offset << " NM off";
+        if (offset > 0.05) {
+            EXPECT_NEAR(bank, last, 2.0) << offset << " NM off";
+        }
         last = bank;
     }
 }

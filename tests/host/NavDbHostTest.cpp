@@ -109,7 +109,11 @@ TEST(NavDbBuild, BuildsAsideAndKeepsTheOldFileOnFailure) {
     for (const auto& e : fs::directory_iterator(folder.path())) names.insert(e.path().filename());
     EXPECT_EQ(names, (std::set<std::string>{"a.sql", "b.sql", "bad.sql", "err.txt", "nd.mdb"})) << "nothing left aside";
     EXPECT_NE(std::system((tool + dir + "none.sql " + dir + "x.mdb 2>/dev/null").c_str()), 0);
-    EXPECT_NE(std::system((tool + "2>/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system((tool + "2>/dev/null").c_str()) >> 8, 2) << "no files: the usage, as a mistake";
+    // Asked for, the usage is printed and the tool ends well.
+    EXPECT_EQ(std::system((tool + "--help >" + dir + "help.txt").c_str()), 0);
+    EXPECT_EQ(folder.read("help.txt").rfind("usage: navdbbuild SQLFILE... OUT", 0), 0u) << folder.read("help.txt");
+    fs::remove(dir + "help.txt");
 
     // The output's folders are made; one that cannot be (a file stands in
     // its way) is named.

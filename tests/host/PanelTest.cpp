@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <cmath>
 
@@ -298,5 +302,69 @@ TEST(Panel, ThePrimaryFlightDisplayAt500FtOnTheIlsShowsSteadyWhiteScales) {
         EXPECT_GT(countNear(*png, WHITE, 398, 125, 420, 255), 20) << "the glide-slope scale";
         EXPECT_GT(countNear(*png, GREEN, 190, 290, 280, 325), 40) << "the rising runway, not flashing";
         EXPECT_GT(countNear(*png, MAGENTA, 385, 150, 409, 230), 20) << "the glide-slope pointer, not flashing";
+    }
+}
+
+// A picture depends on the flight alone. Two runs of one flight, a climbing
+// turn on CMD A, differ only by three snapshots of each display in between:
+// the pictures taken later are the same, pixel for pixel. A surface kept the
+// masks of the shapes its earlier pictures drew, which lie a fraction of a
+// pixel from where Cairo draws them, and an extra snapshot changed the edge
+// pixels of later pictures of its display by up to 11 levels.
+TEST(Panel, AnExtraSnapshotLeavesLaterPicturesAsTheyWere) {
+    const std::string displays[] = {"pfd1", "ehsi1", "cdu", "eng"};
+    const auto snapshots = [&](const std::string& prefix) {
+        std::string lines;
+        for (const std::string& d : displays) lines += "snapshot " + d + " " + prefix + d + ".png\n";
+        return lines;
+    };
+    // The later pictures and the altitude they were taken at.
+    struct Later {
+        std::vector<std::unique_ptr<DeviceContext>> pictures;
+        double altitude = 0;
+    };
+    const auto fly = [&](bool extra, Later& later) {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed, "preference Startup startupMode 2\n"
+                                                   "fly 8000 250 0\n"
+                                                   "start\n"
+                                                   "run 2\n"
+                                                   "call autopilot toggleFd1\n"
+                                                   "call autopilot toggleAtArm\n"
+                                                   "call autopilot setApA 1\n"
+                                                   "call autopilot adjustIas 140\n"
+                                                   "call autopilot adjustAltitude 12000\n"
+                                                   "call autopilot adjustHeading 60\n"
+                                                   "call autopilot pressHdgSel\n"
+                                                   "call autopilot pressLvlChg\n"
+                                                   "run 5\n" +
+                                                       snapshots("first-") + "run 4\n" +
+                                                       (extra ? snapshots("extra-1-") + snapshots("extra-2-") +
+                                                                    snapshots("extra-3-")
+                                                              : std::string()) +
+                                                       "run 4\n" + snapshots("later-"));
+        ASSERT_TRUE(o.ok) << o.error;
+        for (const std::string& d : displays) {
+            later.pictures.push_back(DeviceContext::readPng(bed.folder().path() + "/later-" + d + ".png"));
+            ASSERT_TRUE(later.pictures.back()->valid()) << d;
+        }
+        later.altitude = bed.sim().world().flight.state.altitude;
+    };
+    Later plain, snapped;
+    ASSERT_NO_FATAL_FAILURE(fly(false, plain));
+    ASSERT_NO_FATAL_FAILURE(fly(true, snapped));
+    EXPECT_EQ(plain.altitude, snapped.altitude) << "the flight is the same";
+    for (std::size_t i = 0; i < std::size(displays); ++i) {
+        const DeviceContext &a = *plain.pictures[i], &b = *snapped.pictures[i];
+        int differ = 0, most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const platform::gfx::ARGB p = a.pixel(x, y), q = b.pixel(x, y);
+                if (p == q) continue;
+                ++differ;
+                for (int shift : {16, 8, 0})
+                    most = std::max(most, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+            }
+        EXPECT_EQ(differ, 0) << displays[i] << " later: pixels apart, by up to " << most << " levels";
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "guidance/AutopilotControlRecord.h"
 #include "host/Scenario.h"
 #include "host/world/RadioWords.h"
 #include "host/world/SimEvents.h"
@@ -398,6 +399,18 @@ Apart worstApart(const EachSecond& a, const EachSecond& b) {
     return w;
 }
 
+// A saved flight loaded in a fresh run, after the world's lines, and flown
+// on for the seconds; then the lines that check the modes it flies in.
+void flyResumed(const std::string& world, const std::string& flight, double seconds, const std::string& modes,
+                EachSecond& resumed) {
+    TestBed bed;
+    bed.folder().write("resumed.flt", flight);
+    ASSERT_TRUE(runScenario(bed, world + "start\nload flight resumed.flt\n").ok);
+    resumed = flyOn(bed, seconds);
+    const ScenarioOutcome o = runScenario(bed, modes);
+    EXPECT_EQ(o.failures, 0) << o.out;
+}
+
 }  // namespace
 
 // A flight saved in a turn at FL220, CMD A in HDG SEL and ALT HOLD with the
@@ -439,21 +452,17 @@ TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
     }
     // The flight file loaded in a fresh run and flown on as long, in the
     // modes it was saved in.
-    const auto flyResumed = [](const std::string& file, EachSecond& resumed) {
-        TestBed bed;
-        bed.folder().write("cruise.flt", file);
-        ASSERT_TRUE(runScenario(bed, "start\nload flight cruise.flt\n").ok);
-        resumed = flyOn(bed, 300);
-        const ScenarioOutcome o = runScenario(bed,
-                                              "expect call autopilot getApA 1\n"
-                                              "expect call autopilot getPitchMode 2\n"  // ALT HOLD
-                                              "expect call autopilot getRollMode 1\n"   // HDG SEL
-                                              "expect call autopilot getAtMode 6\n");   // MCP SPD
-        EXPECT_EQ(o.failures, 0) << o.out;
+    const auto flyCruiseResumed = [](const std::string& file, EachSecond& resumed) {
+        flyResumed("", file, 300,
+                   "expect call autopilot getApA 1\n"
+                   "expect call autopilot getPitchMode 2\n"  // ALT HOLD
+                   "expect call autopilot getRollMode 1\n"   // HDG SEL
+                   "expect call autopilot getAtMode 6\n",    // MCP SPD
+                   resumed);
     };
     {
         EachSecond resumed;
-        ASSERT_NO_FATAL_FAILURE(flyResumed(cruise, resumed));
+        ASSERT_NO_FATAL_FAILURE(flyCruiseResumed(cruise, resumed));
         ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
         const Apart w = worstApart(onward, resumed);
         EXPECT_LE(w.feet, 20) << "at " << w.feetAt << " s";
@@ -468,7 +477,7 @@ TEST(SavedWorld, AResumedCruiseFliesOnAsTheRunThatSavedIt) {
             if (line.rfind("controls=", 0) != 0) older += line + "\n";
         ASSERT_NE(older.size(), cruise.size()) << "the flight carries its loops";
         EachSecond resumed;
-        ASSERT_NO_FATAL_FAILURE(flyResumed(older, resumed));
+        ASSERT_NO_FATAL_FAILURE(flyCruiseResumed(older, resumed));
         EXPECT_GT(worstApart(onward, resumed).feet, 20) << "the loops at rest: a dip the key is there to spare";
     }
 }
@@ -505,4 +514,92 @@ TEST(SavedWorld, AFlightLoadedWithoutItsNavigationDatabaseNamesTheFirstIdentMiss
     EXPECT_FALSE(loaded(flight, "navdb flight.sql\n")->sim().log().contains(warning)) << "its own database";
     EXPECT_FALSE(loaded(withoutSectionsStarting(flight, "Simulator"), "")->sim().log().contains(warning))
         << "a flight without the mark loads as it always has";
+}
+
+namespace {
+
+// The ILS of a runway at sea level, threshold at 47 N 8 E, course 090: the
+// world a go-around flight is saved in and resumed in.
+constexpr const char* GO_AROUND_WORLD =
+    "preference Startup startupMode 2\n"
+    "terrain 0\n"
+    "navaid ils IAPP 110.30 47.0 8.0 90 0\n";
+
+}  // namespace
+
+// Both channels on the ILS with the MCP at 2000 ft, TO/GA at 1000 ft above
+// the runway, and the flight saved 8 s later, in the go-around's first 15 s
+// and both channels' go-around still: its capture of 2000 ft, due within
+// seconds, goes by the vertical speed the pitch-up is heading for, and the
+// climb handed to the capture keeps the go-around's speed. Resumed in a fresh
+// run, it climbs, captures and levels as the run that saved it flew on,
+// second by second (within 1.5 ft and 0.03 kt when written). The same flight
+// as saved before the go-around's capture was carried ("controls" without it)
+// still loads and levels at 2000 ft, but with the capture at rest: 22 ft and
+// 0.7 kt from it.
+TEST(SavedWorld, AFlightSavedInAGoAroundCapturesAndLevelsAsTheRunThatSavedIt) {
+    std::string flight;
+    EachSecond onward;
+    {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed, std::string(GO_AROUND_WORLD) +
+                                                       "fly 2000 210 90 47.0 7.6579\n"
+                                                       "start\n"
+                                                       "run 2\n"
+                                                       "call radio1 adjustNavStandbyFrequency 2 300\n"
+                                                       "call radio1 transferNavFrequencies\n"
+                                                       "call radio2 adjustNavStandbyFrequency 2 300\n"
+                                                       "call radio2 transferNavFrequencies\n"
+                                                       "call autopilot toggleFd1\n"
+                                                       "call autopilot toggleAtArm\n"
+                                                       "call autopilot setApA 1\n"
+                                                       "call autopilot adjustIas 100\n"
+                                                       "call autopilot adjustAltitude 2000\n"
+                                                       "call autopilot adjustHeading 90\n"
+                                                       "call autopilot pressHdgSel\n"
+                                                       "call autopilot pressAltHold\n"
+                                                       "run 3\n"
+                                                       "call autopilot pressApp\n"
+                                                       "wait call autopilot getPitchMode = 7 300\n"
+                                                       "wait call radalt getAltitude < 1400 300\n"
+                                                       "call autopilot setApB 1\n"
+                                                       "wait call radalt getAltitude < 1000 300\n"
+                                                       "call autopilot pressToga\n"
+                                                       "run 8\n"
+                                                       "expect call autopilot getApB 1\n"
+                                                       "expect call autopilot getPitchMode 11\n"  // both channels
+                                                       "save flight go-around.flt\n");
+        ASSERT_TRUE(o.ok) << o.error;
+        ASSERT_EQ(o.failures, 0) << o.out;
+        flight = bed.folder().read("go-around.flt");
+        onward = flyOn(bed, 90);
+    }
+    const auto flyGoAroundResumed = [](const std::string& file, EachSecond& resumed) {
+        flyResumed(GO_AROUND_WORLD, file, 90,
+                   "expect call autopilot getPitchMode 3\n"  // ALT HOLD, captured
+                   "expect flight altitude 2000 20\n",
+                   resumed);
+    };
+    {
+        EachSecond resumed;
+        ASSERT_NO_FATAL_FAILURE(flyGoAroundResumed(flight, resumed));
+        ASSERT_EQ(resumed.altitude.size(), onward.altitude.size());
+        const Apart w = worstApart(onward, resumed);
+        EXPECT_LE(w.feet, 4) << "at " << w.feetAt << " s";
+        EXPECT_LE(w.knots, 0.2) << "at " << w.knotsAt << " s";
+    }
+    {
+        // As a build before the go-around's capture was carried saved it.
+        std::string older;
+        std::istringstream lines(flight);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("controls=", 0) == 0)
+                line.resize(std::string("controls=").size() + 2 * CONTROL_RECORD_BEFORE_GO_AROUND);
+            older += line + "\n";
+        }
+        ASSERT_NE(older.size(), flight.size()) << "the flight carries the go-around's capture";
+        EachSecond resumed;
+        ASSERT_NO_FATAL_FAILURE(flyGoAroundResumed(older, resumed));
+        EXPECT_GT(worstApart(onward, resumed).feet, 12) << "the capture at rest: what the key's go-around part spares";
+    }
 }

@@ -92,14 +92,51 @@ TEST(ScenarioFailures, PrintingAVariableTheWorldDoesNotKnowIsAnError) {
 // A file the module wrote nothing into would load as nothing: the aircraft
 // would stay as it stands and the scenario would go on as if restored.
 TEST(ScenarioFailures, LoadingAFlightWithoutTheModulesSectionSaysSo) {
+    std::string later;
+    {
+        TestBed bed;
+        bed.folder().write("other.flt", "[Weather]\nwind=330\n");
+        const ScenarioOutcome o = runScenario(bed, "load flight other.flt\n");
+        EXPECT_FALSE(o.ok);
+        EXPECT_NE(o.error.find("holds no section of the module ([737.test])"), std::string::npos) << o.error;
+        ASSERT_TRUE(runScenario(bed, "start\nrun 1\nsave flight later.flt\n").ok);
+        later = bed.folder().read("later.flt");
+    }
     TestBed bed;
-    bed.folder().write("other.flt", "[Weather]\nwind=330\n");
-    const ScenarioOutcome o = runScenario(bed, "load flight other.flt\n");
-    EXPECT_FALSE(o.ok);
-    EXPECT_NE(o.error.find("holds no section of the module ([737.test])"), std::string::npos) << o.error;
-    const ScenarioOutcome saved =
-        runScenario(bed, "start\nrun 1\nsave flight later.flt\nload flight later.flt\n");
+    bed.folder().write("later.flt", later);
+    const ScenarioOutcome saved = runScenario(bed, "load flight later.flt\nstart\nrun 1\n");
     EXPECT_TRUE(saved.ok) << saved.error;
+}
+
+// The module takes a saved flight at its first tick only. Loaded after it,
+// the world jumped to the flight (FL220) while the aircraft stayed cold and
+// dark, and the failures came at unrelated later lines: the load is refused
+// at its own line, saying what to do, and the world stays where it was.
+TEST(ScenarioFailures, LoadingAFlightAfterTheModulesFirstTickIsRefusedAtTheLoad) {
+    std::string cruise;
+    {
+        TestBed bed;
+        bed.inAir(280, 22000).start();
+        ASSERT_TRUE(runScenario(bed, "run 1\nsave flight cruise.flt\n").ok);
+        cruise = bed.folder().read("cruise.flt");
+    }
+    {
+        TestBed bed;
+        bed.folder().write("cruise.flt", cruise);
+        const ScenarioOutcome o = runScenario(bed, "start\nrun 1\nload flight cruise.flt\n");
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.error.rfind("line 3: load flight after the module's first tick: ", 0), 0u) << o.error;
+        EXPECT_NE(o.error.find("load the flight before the first run or wait"), std::string::npos) << o.error;
+        EXPECT_LT(bed.sim().world().flight.state.altitude, 5000) << "the world stays on the ground";
+    }
+    // Before the first tick, after start or before it, the flight is taken whole.
+    for (const char* early : {"start\nload flight cruise.flt\nrun 1\n", "load flight cruise.flt\nstart\nrun 1\n"}) {
+        TestBed bed;
+        bed.folder().write("cruise.flt", cruise);
+        const ScenarioOutcome o = runScenario(bed, early + std::string("expect flight altitude 22000 100\n"));
+        EXPECT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.failures, 0) << o.out;
+    }
 }
 
 // Before the module's first tick it writes nothing into a saved flight: the

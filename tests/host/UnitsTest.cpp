@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 
 #include "host/Scenario.h"
@@ -58,6 +59,23 @@ TEST(Units, ValuesConvertOnWriteAndReadAndRoundTrip) {
         EXPECT_NEAR(v.aircraftVar(c.variable, 1, c.unit), c.value, tolerance) << c.variable << " back in " << c.unit;
     }
     EXPECT_TRUE(log.lines().empty());
+}
+
+// The module's ids and indexes are kept in a table of their own, any other
+// a scenario sets apart: each keeps its value, and one nothing set reads 0.
+TEST(Units, AnyIdAndIndexKeepsItsValueApart) {
+    host::HostLog log;
+    host::Variables v(log);
+    const int cases[][2] = {{57, 0}, {57, 7}, {57, 8}, {1023, 3}, {1024, 0}, {-5, 1}, {57, -1}, {700000, 40}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) v.setAircraftVar(cases[i][0], cases[i][1], double(i + 1));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(v.aircraftVar(cases[i][0], cases[i][1]), double(i + 1)) << cases[i][0] << " " << cases[i][1];
+        EXPECT_TRUE(v.knowsAircraftVar(cases[i][0])) << cases[i][0];
+    }
+    EXPECT_EQ(v.aircraftVar(57, 6), 0.0);
+    EXPECT_EQ(v.aircraftVar(1024, 1), 0.0);
+    EXPECT_FALSE(v.knowsAircraftVar(58));
+    EXPECT_FALSE(v.knowsAircraftVar(1025));
 }
 
 TEST(Units, AUnitThatDoesNotExistOrCannotMeasureIsAnError) {
