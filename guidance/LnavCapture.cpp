@@ -233,7 +233,14 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     const double circle = turningCircleBank(g, c);
     const double underWay = rising(std::max(0.0, -g.side * c.rollCommand), UNDER_WAY_FROM, UNDER_WAY_WHOLE);
     if (std::isfinite(circle) && intercept > circle) intercept -= underWay * (intercept - circle);
-    const double away = std::max({onCircle, intercept, turningOn});
+    // Near the line a turn kept on is not steepened to the capture circle:
+    // its roll-in lead leaves it no room there, and from the few degrees of
+    // bank the straight steering rolls in to correct, it would swing the
+    // aircraft through the line and back. It fades in from twice that.
+    double captureCircle = onCircle;
+    if (turnLeft && onCircle > turningOn)
+        captureCircle = turningOn + rising(g.offset, FINE_TRACKING_OFFSET / 2, FINE_TRACKING_OFFSET) * (onCircle - turningOn);
+    const double away = std::max({captureCircle, intercept, turningOn});
     // Bank beyond the turn's own takes up a lag in the turn, not its last
     // degrees, where it would only be rolled off again at once.
     const double spare = std::max(0.0, std::fabs(c.bankLimit) - g.bank);

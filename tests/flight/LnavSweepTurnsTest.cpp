@@ -277,7 +277,12 @@ TEST(LnavSweepTurns, FlyOver) {
             for (double turn : turns)
                 for (int side : {1, -1}) {
                     if (level.level.feet > 25000) continue;
-                    const bool corner = across == 0 && side == 1 && turn == 60 && &level == &SWEEP_LEVELS[1];
+                    // And the DIRECT TO's roll out onto its line with 30 kt
+                    // from the right at the slowest level, ending a few
+                    // metres past the line: the correction back is not
+                    // steepened into a swing through it.
+                    const bool corner = (across == 0 && side == 1 && turn == 60 && &level == &SWEEP_LEVELS[1]) ||
+                                        (across > 0 && side == 1 && turn == 90 && &level == &SWEEP_LEVELS[0]);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "fly-over %s %s %.0f deg %s", level.name,
