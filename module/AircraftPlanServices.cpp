@@ -106,6 +106,11 @@ public:
         if (target > 0.0) speed = std::min(speed, target);
         return autopilotLnavBankLimit(g_aircraft, speed);
     }
+    double turnSpeedFloor(double bank, double altitude) override {
+        // The autothrottle's floor: 5 kt above the minimum manoeuvre speed.
+        const double floor = minManoeuvreSpeedInTurn(g_aircraft, bank);
+        return floor > 0.0 && fmsInFlight(g_aircraft) ? standardTrueAirspeed(floor + 5.0, 0.0, altitude) : 0.0;
+    }
 
 private:
     // The calibrated airspeed (kt) the aircraft is brought to: the MCP's

@@ -10,6 +10,7 @@
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/DefaultTurnLaw.h"
+#include "nav/Nav.h"
 #include "systems/Adc.h"
 #include "systems/Aws.h"
 #include "systems/Baro.h"
@@ -205,6 +206,11 @@ double adcCasFromMach(const Aircraft* aircraft, double mach) {
 float currentMaxSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::currentMaxSpeed, 0.0f); }
 
 float minManoeuvreSpeed(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::minManoeuvreSpeed, 0.0f); }
+
+float minManoeuvreSpeedInTurn(const Aircraft* aircraft, double bank) {
+    if (!aircraft || !aircraft->adc() || !(bank >= 0.0 && bank < 80.0)) return 0.0f;
+    return aircraft->adc()->minManoeuvreSpeedUnder(float(1.0 / std::cos(bank * NAV_DEG_TO_RAD)));
+}
 
 float angleOfAttackMargin(const Aircraft* aircraft) { return adcValue(aircraft, &Adc::aoaMargin, 0.0f); }
 

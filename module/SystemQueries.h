@@ -72,6 +72,9 @@ double adcMachFromCas(const Aircraft* aircraft, double cas);
 double adcCasFromMach(const Aircraft* aircraft, double mach);
 float currentMaxSpeed(const Aircraft* aircraft);     // for the present flaps and gear
 float minManoeuvreSpeed(const Aircraft* aircraft);
+// The minimum manoeuvre speed (kt) in a level turn at a bank (degrees), at
+// the present weight and flaps; 0 on the ground or without an ADC.
+float minManoeuvreSpeedInTurn(const Aircraft* aircraft, double bank);
 float angleOfAttackMargin(const Aircraft* aircraft);  // degrees, >= 0
 // Altimeters (slot 11): the altitude the simulator gives them (variable 57).
 float baroSensedAltitude(const Aircraft* aircraft);

@@ -403,7 +403,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
 void FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const {
     PlanServices& services = planServices();
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
-    const double speed = leg.holding.speed;
+    double speed = leg.holding.speed;
     // The racetrack's 25 degrees where LNAV's arc law gives them and a little
     // in hand for its corrections; else less. Laid at 25 degrees they were
     // flown at LNAV's 24.5 below its speed, or 20 with the flaps at 15: the
@@ -411,6 +411,11 @@ void FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& gr
     bank = HOLD_TURN_BANK;
     const double limit = services.lnavArcBankLimit(speed, altitude);
     if (limit > LNAV_BANK_IN_HAND) bank = std::min(bank, limit - LNAV_BANK_IN_HAND);
+    // Below the minimum manoeuvre speed the autothrottle holds the aircraft
+    // above it, the more so in the turn's bank: laid for 150 kt clean, the
+    // turns were flown at up to 187 kt true against the 172 laid, and the
+    // parallel entry's turn back ran 0.17 NM beyond the inbound course.
+    speed = std::max(speed, services.turnSpeedFloor(bank, altitude));
     // Each turn goes half round, the two of them all round: somewhere the
     // whole wind is behind.
     double windFrom = 0.0, windSpeed = 0.0;

@@ -93,6 +93,11 @@ public:
     // speed, and with the flaps out (degrees; 0 without an autopilot to
     // tell).
     virtual double lnavArcBankLimit(double trueAirspeed, double altitude) = 0;
+    // The slowest true airspeed (kt) the aircraft is flown at in a level
+    // turn at a bank (degrees) and altitude (ft), in the present weight and
+    // configuration: the autothrottle keeps it above the minimum manoeuvre
+    // speed, which the bank raises (0 where there is none to tell).
+    virtual double turnSpeedFloor(double bank, double altitude) = 0;
 };
 
 // The services every plan uses: the aircraft's, unless a test installed its

@@ -298,6 +298,11 @@ void Adc::updateStallSpeeds() {
     stallWarningSpeed2 = 1.1f * stallTable2.lookup(loadedWeight, flaps);
 }
 
+float Adc::minManoeuvreSpeedUnder(float loadFactor) const {
+    if (neighbours.onGround) return 0.0f;
+    return 1.3f * 1.1f * stallTable.lookup(grossWeight * loadFactor, neighbours.flapAngle);
+}
+
 void Adc::flapPlacardsAt(const Variant& variant, float flaps, float& present, float& next) {
     for (int i = 0; i < 9; ++i) {
         if (!(FLAP_DETENTS[i] >= flaps)) continue;

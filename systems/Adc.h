@@ -181,6 +181,9 @@ public:
     // Flap placards of one build at a flap angle: present and next detent.
     // A flap angle beyond the last detent leaves both unchanged.
     static void flapPlacardsAt(const Variant& variant, float flapAngle, float& present, float& next);
+    // The minimum manoeuvre speed (kt) at the present weight and flaps under
+    // a load factor: that of a turn to come, not the one flown now.
+    float minManoeuvreSpeedUnder(float loadFactor) const;
 
     // The update in two halves: what the neighbours show this tick, then the
     // computer's own step on those readings.

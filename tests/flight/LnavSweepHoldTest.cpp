@@ -100,7 +100,8 @@ std::string flyHoldEntry(const HoldEntry& c) {
 // across; the parallel entries at flaps 15 at 150 and 200 kt. CI's corners:
 // a direct entry; the teardrop that ran farthest beyond the inbound course
 // (1.5 NM, a minute's path at 250 kt with the wind behind in its turn
-// back); the parallel entry at flaps 15 that banked 30 degrees.
+// back); the parallel entry at flaps 15 that banked 30 degrees; the one at
+// 150 kt clean, flown faster than laid (the autothrottle's floor in a bank).
 TEST(LnavSweepHold, EntriesDirectTeardropParallel) {
     struct Way {
         const char* entry;
@@ -120,7 +121,8 @@ TEST(LnavSweepHold, EntriesDirectTeardropParallel) {
                     const bool corner =
                         (entry == "direct" && w.right && knots == 200 && across == 0 && !flaps) ||
                         (entry == "teardrop" && !w.right && knots == 250 && across > 0) ||
-                        (entry == "parallel" && w.right && knots == 200 && across < 0 && flaps);
+                        (entry == "parallel" && w.right && knots == 200 && across < 0 && flaps) ||
+                        (entry == "parallel" && w.right && knots == 150 && across == 0 && !flaps);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s entry %s hold %.0f kt%s %s", w.entry,

@@ -119,6 +119,7 @@ public:
     }
     double lnavBankLimitNow(double, double) override { return flownBankLimit; }
     double lnavArcBankLimit(double, double) override { return arcBankLimit; }
+    double turnSpeedFloor(double, double) override { return 0.0; }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
