@@ -44,6 +44,9 @@ struct Mcp64Controls {
 // It is re-entrant, so operations may call one another.
 class Autopilot : public System, public IAutopilot, public AutopilotRecord {
 public:
+    // The speed laws and the autothrottle fly no slower than this above the
+    // minimum manoeuvre speed.
+    static constexpr double MANOEUVRE_MARGIN_KT = 5.0;
     explicit Autopilot(Aircraft* aircraft);
     ~Autopilot() override;
 

@@ -105,7 +105,7 @@ void Autopilot::updateRetard() {
 }
 
 float Autopilot::speedEnvelope(double target) const {
-    return float(clampBetween(minManoeuvreSpeed(aircraft) + 5.0, currentMaxSpeed(aircraft) - 2.0, target));
+    return float(clampBetween(minManoeuvreSpeed(aircraft) + MANOEUVRE_MARGIN_KT, currentMaxSpeed(aircraft) - 2.0, target));
 }
 
 void Autopilot::flyMcpSpeed() {

@@ -228,7 +228,7 @@ void Autopilot::flySpeedOnPitch(float target) {
 // 200 ft to 58 ft.
 double Autopilot::speedOnPitchFloor(bool climb) const {
     const bool engineOut = !onGround && (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2));
-    double floor = minManoeuvreSpeed(aircraft) + 5.0;
+    double floor = minManoeuvreSpeed(aircraft) + MANOEUVRE_MARGIN_KT;
     if (engineOut && climb && flapAngle(aircraft) > 0)
         floor = std::max(floor, goAroundClimb() ? double(togaSpeedTarget) : double(fmsTakeoffSpeeds(aircraft).v2));
     return floor;

@@ -3,6 +3,7 @@
 
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
+#include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
 #include "module/ModuleGlobals.h"
 #include "module/SystemQueries.h"
@@ -107,9 +108,11 @@ public:
         return autopilotLnavBankLimit(g_aircraft, speed);
     }
     double turnSpeedFloor(double bank, double altitude) override {
-        // The autothrottle's floor: 5 kt above the minimum manoeuvre speed.
+        // The autothrottle's floor above the minimum manoeuvre speed.
         const double floor = minManoeuvreSpeedInTurn(g_aircraft, bank);
-        return floor > 0.0 && fmsInFlight(g_aircraft) ? standardTrueAirspeed(floor + 5.0, 0.0, altitude) : 0.0;
+        return floor > 0.0 && fmsInFlight(g_aircraft)
+                   ? standardTrueAirspeed(floor + Autopilot::MANOEUVRE_MARGIN_KT, 0.0, altitude)
+                   : 0.0;
     }
 
 private:

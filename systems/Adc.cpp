@@ -23,6 +23,10 @@ constexpr double SEA_LEVEL_SPEED_OF_SOUND = 661.4786;  // kt
 // The speed of sound (kt) is this times the root of the temperature (K).
 constexpr double KNOTS_PER_ROOT_KELVIN = 38.967854;
 constexpr float GEAR_DOWN_POSITION = 16383.0f;
+// The stall warning speed above the stall speed, the minimum manoeuvre speed
+// above the stall warning speed.
+constexpr float STALL_WARNING_MARGIN = 1.1f;
+constexpr float MANOEUVRE_MARGIN = 1.3f;
 
 enum : int {
     SOUND_OVERSPEED = 39,
@@ -256,7 +260,7 @@ void Adc::step(Aircraft* a) {
 
     currentMaxSpeed = std::min(maxSpeed, gearPlacard);
     if (flaps != 0.0f) currentMaxSpeed = std::min(currentMaxSpeed, flapPlacard);
-    minManoeuvreSpeed = 1.3f * stallWarningSpeed;
+    minManoeuvreSpeed = MANOEUVRE_MARGIN * stallWarningSpeed;
 
     updateOverspeedSound(a);
     updateAltitudes(a);
@@ -294,13 +298,13 @@ void Adc::updateStallSpeeds() {
         stallSpeed2 = stallTable2.lookup(grossWeight, flaps);
     }
     const float loadedWeight = grossWeight * loadFactorFiltered;
-    stallWarningSpeed = 1.1f * stallTable.lookup(loadedWeight, flaps);
-    stallWarningSpeed2 = 1.1f * stallTable2.lookup(loadedWeight, flaps);
+    stallWarningSpeed = STALL_WARNING_MARGIN * stallTable.lookup(loadedWeight, flaps);
+    stallWarningSpeed2 = STALL_WARNING_MARGIN * stallTable2.lookup(loadedWeight, flaps);
 }
 
 float Adc::minManoeuvreSpeedUnder(float loadFactor) const {
     if (neighbours.onGround) return 0.0f;
-    return 1.3f * 1.1f * stallTable.lookup(grossWeight * loadFactor, neighbours.flapAngle);
+    return MANOEUVRE_MARGIN * STALL_WARNING_MARGIN * stallTable.lookup(grossWeight * loadFactor, neighbours.flapAngle);
 }
 
 void Adc::flapPlacardsAt(const Variant& variant, float flaps, float& present, float& next) {
