@@ -153,6 +153,7 @@ TEST(LnavSweepDirectTo, AheadBesideAndBehindWingsLevelAndBanked) {
                     char name[160];
                     std::snprintf(name, sizeof name, "%s %s %s fix %+.0f deg", level.name,
                                   across == 0 ? "calm" : "30 kt across", keyedName(keyed), relative);
+                    if (!sweepCaseWanted(name)) continue;
                     const TurnsFlightLevel l = inWind(level.level, 270, across == 0 ? 0 : 30);
                     EXPECT_EQ(flyDirectTo({name, l, keyed, relative, level.toFix}), "") << name;
                 }
