@@ -111,7 +111,8 @@ double rollInDistanceFrom(double groundSpeed, double bank, double presentBank, d
     // turn at FL220 was laid 2 seconds ahead of where the aircraft turned,
     // and ran 0.17 NM beyond the line to its fix behind; and the distance
     // stepped to nothing as the bank reached the turn's. (A bank the other
-    // way is rolled level first: below.)
+    // way is held the whole lag; a direct leg made in more than a few
+    // degrees of it lays that turn away as a piece of its own.)
     const double held = rollLag * (1.0 - std::max(presentBank, 0.0) / target);
     return groundSpeed / SECONDS_PER_HOUR * (lead + held);
 }
