@@ -619,6 +619,24 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
                           (direct && (directSpeed > 0.0 || planServices().inFlight()));
     double groundSpeed = 0.0;
     double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow, directSpeed);
+    // The turn after an intercept leg's fix (which that leg ends over), once
+    // behind the aircraft, flown or passed well off it, stays as last laid
+    // (kept in the intercept leg's hold block, which it has no other use
+    // for): laid again for the speed the predictions planned, it moved the
+    // line beyond it 1.1 NM across the aircraft capturing that line.
+    if (entry > 0 && previous.pathMode == PATH_INTERCEPT && radius > 0.0) {
+        HoldRecord& kept = entryLeg(entry - 1).holding;
+        const bool behind = active && leg.carriedValue >= 1 && std::isfinite(kept.radius) &&
+                            std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0;
+        if (behind) {
+            anticipation *= kept.radius / radius;
+            radius = kept.radius;
+            groundSpeed = kept.speed;
+        } else {
+            kept.radius = radius;
+            kept.speed = groundSpeed;
+        }
+    }
     if (afterClimb && radius > 0.0) {
         // Laid once, as the climb ended, for the speed and bank it is begun
         // with (kept in the climb leg's hold block, which it has no other use
