@@ -180,9 +180,9 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // fix, which passes it well off the line: the
                             // line beyond it stays where it was laid as the
                             // predictions come in.
-                            const bool passedCorner = across == 0 && side == -1 && angle == 135 && offset == 1 &&
-                                                      before == 2 && &level == &SWEEP_LEVELS[1];
-                            const bool corner = calmCorner || windCorner || shallowCorner || passedCorner;
+                            const bool passedOffCorner = across == 0 && side == -1 && angle == 135 &&
+                                                         offset == 1 && before == 2 && &level == &SWEEP_LEVELS[1];
+                            const bool corner = calmCorner || windCorner || shallowCorner || passedOffCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
