@@ -176,13 +176,20 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // seconds and eased at once again.
                             const bool shallowCorner = across == 0 && before == 2 && angle == 10 && offset == 0.3 &&
                                                        &level == &SWEEP_LEVELS[1];
+                            // And that one at altitude in the wind, rolled to
+                            // LNAV's limit and handed to the straight steering
+                            // while still rolling in: handed over without a
+                            // step, not rolled on past the limit.
+                            const bool highCorner = across == 90 && side == -1 && before == 2 && angle == 10 &&
+                                                    offset == 0.3 && &level == &SWEEP_LEVELS[3];
                             // And a capture at 135 degrees 2 NM before the
                             // fix, which passes it well off the line: the
                             // line beyond it stays where it was laid as the
                             // predictions come in.
                             const bool passedOffCorner = across == 0 && side == -1 && angle == 135 &&
                                                          offset == 1 && before == 2 && &level == &SWEEP_LEVELS[1];
-                            const bool corner = calmCorner || windCorner || shallowCorner || passedOffCorner;
+                            const bool corner =
+                                calmCorner || windCorner || shallowCorner || highCorner || passedOffCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
