@@ -176,7 +176,14 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // seconds and eased at once again.
                             const bool shallowCorner = across == 0 && before == 2 && angle == 10 && offset == 0.3 &&
                                                        &level == &SWEEP_LEVELS[1];
-                            const bool corner = calmCorner || windCorner || shallowCorner;
+                            // And one at M.78 that passes its fix still
+                            // turning onto the line: the turn after the fix
+                            // laid for the speed flown, and, out of the
+                            // arc's reach, left for a capture of the next
+                            // line.
+                            const bool passedCorner = side == -1 && across == -90 && angle == 60 && offset == 8 &&
+                                                      before == 2 && &level == &SWEEP_LEVELS[3];
+                            const bool corner = calmCorner || windCorner || shallowCorner || passedCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
