@@ -36,12 +36,14 @@ constexpr double GAIN_CHORD = 0.5;
 // leg's straight: below.
 constexpr int LAST_CHORD = 5;
 constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
-// A whole turn that ends on a straight piece of its leg (the turn a direct
-// leg starts with) leaves its last sixth to the straight's steering: after
-// its fifth chord. The second half of a fly-by turn is flown on its arc
+// A whole turn that ends on a straight piece of its leg (the turn after a
+// fly-over fix or a climb) leaves its last sixth to the straight's steering:
+// after its fifth chord. The second half of a fly-by turn is flown on its arc
 // until the roll out of its bank: handed to the straight after its fourth
 // chord, the track law rolled out with a sixth of the turn still to go and
-// ran 0.16 NM beyond the next leg at 400 kt.
+// ran 0.16 NM beyond the next leg at 400 kt. So is the turn a direct leg
+// starts with: its last sixth of 110 degrees at FL220, left to the line's
+// capture from 0.27 NM inside it, was rolled out late and ran 0.2 NM beyond.
 constexpr int LAST_CHORD_BEFORE_STRAIGHT = 4;
 // A turn laid again while flown is flown on its arc when the aircraft is
 // this close to it (NM); else as a capture of the next leg's line.
@@ -201,9 +203,10 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;
         l_.segmentChanged = 1;
-        const int last = !endsOnStraight()         ? (leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD)
-                         : leg_->carriedValue == 0 ? LAST_CHORD
-                                                   : LAST_CHORD_BEFORE_STRAIGHT;
+        const bool directTurn = leg_->pathMode == PATH_DIRECT && leg_->src.kind != WAYPOINT_NONE;
+        const int last = !endsOnStraight() ? (leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD)
+                         : leg_->carriedValue == 0 || directTurn ? LAST_CHORD
+                                                                 : LAST_CHORD_BEFORE_STRAIGHT;
         if (segment.spare > last) advance = true;
     }
     if (!advance && endsOnStraight() && rollsOutBefore(segment)) advance = true;

@@ -63,6 +63,11 @@ void FlightPlan::startDirectLegNow(FlightPlanLeg& leg) {
         std::isfinite(bank) ? static_cast<std::int8_t>(std::lround(std::clamp(bank, -90.0, 90.0))) : 0;
     double trueAirspeed = 0.0, bankLimit = 0.0;
     const bool flown = services.inFlight() && services.turnFlownNow(services.baroAltitude(), trueAirspeed, bankLimit);
+    // Below the minimum manoeuvre speed the autothrottle holds the aircraft
+    // above it in the turn's bank, as in a hold's turns: made in a hold at
+    // 150 kt, the turn was laid for 169 kt true and flown at 185, past
+    // LNAV's bank, and fell 0.3 NM outside its arc.
+    if (flown) trueAirspeed = std::max(trueAirspeed, services.turnSpeedFloor(bankLimit, services.baroAltitude()));
     leg.holding.keepDirectToSpeed(flown ? trueAirspeed : 0.0);
 }
 

@@ -659,6 +659,8 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     if ((direct || flownNow || overFix) && anticipation > 0.0) {
         double rollRate = 0.0, rollLag = 0.0;
         planServices().autopilotRoll(rollRate, rollLag);
+        // The roll loop's own lag: the bank trails a ramping command by it.
+        const double loopLag = std::max(rollLag, 0.0);
         rollLag = std::max(rollLag, START_TURN_ROLL_LAG);
         // A direct leg made in a turn starts from the bank it was made in.
         const double madeIn = direct ? double(leg.holding.directToBank) * (theta >= 0 ? 1.0 : -1.0) : 0.0;
@@ -668,13 +670,22 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
             // Laid as a run straight ahead, the turn the other way began off
             // the aircraft's track: 0.1 NM at FL220, flown with corrections
             // of up to 17 degrees of bank. The bank goes on turning the
-            // aircraft as it rolls level, as half of it held.
+            // aircraft as it rolls level: held until the roll begins (the
+            // lag into a turn less the roll loop's own), then as half of it
+            // held. The wings come level the other half of that roll later,
+            // and the roll on into the turn is centred half of its own
+            // further, trailing its command by the roll loop's lag: that run
+            // is laid straight ahead. Laid for the roll level alone, the away
+            // turn at M.78 from 20 degrees fell 2 degrees short and the turn
+            // back began 0.35 NM early: the aircraft came onto the arc
+            // 6 degrees behind it, drifted 0.7 NM outside it in 30 kt of
+            // wind and ran 0.19 NM beyond the line to the fix.
             awayRadius = radiusForBank(groundSpeed, -madeIn);
-            const double seconds = -madeIn / rollRate / 2.0;
+            const double seconds = std::max(rollLag - loopLag, 0.0) - madeIn / rollRate / 2.0;
             awaySweep = awayRadius > 0.0 ? groundSpeed * seconds / SECONDS_PER_HOUR / awayRadius * NAV_RAD_TO_DEG
                                          : 0.0;
             awaySweep = std::min(awaySweep, MAX_AWAY_SWEEP);
-            rollIn = rollInDistance(groundSpeed, bank, rollRate, 0.0);
+            rollIn = rollInDistance(groundSpeed, bank - madeIn, rollRate, loopLag);
         }
         // Made at the turn's bank or more, the turn starts at once; its run
         // ahead is kept, however short: begun with its turn, the path's

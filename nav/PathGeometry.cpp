@@ -105,7 +105,16 @@ double rollInDistanceFrom(double groundSpeed, double bank, double presentBank, d
     const double rolling = (target - presentBank) / rollRate;
     const double turned = presentBank * rolling + rollRate * rolling * rolling / 2.0;
     const double lead = rolling - turned / target;
-    return groundSpeed / SECONDS_PER_HOUR * (lead + rollLag);
+    // Before the bank moves it is held as it is: banked into the turn, it
+    // turns the aircraft all the while, and only what it lacks of the turn's
+    // is lost. Counted whole, a direct leg made at 23 degrees of a 25-degree
+    // turn at FL220 was laid 2 seconds ahead of where the aircraft turned,
+    // and ran 0.17 NM beyond the line to its fix behind; and the distance
+    // stepped to nothing as the bank reached the turn's. (A bank the other
+    // way is held the whole lag; a direct leg made in more than a few
+    // degrees of it lays that turn away as a piece of its own.)
+    const double held = rollLag * (1.0 - std::max(presentBank, 0.0) / target);
+    return groundSpeed / SECONDS_PER_HOUR * (lead + held);
 }
 
 bool truncateToFeet(double altitude, std::int32_t& feet) {

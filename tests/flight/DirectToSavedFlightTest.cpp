@@ -138,7 +138,9 @@ TEST(DirectToSavedFlight, ResumesOnTheDirectLegsPathWithLnavEngaged) {
         ASSERT_TRUE(onLeg(bed).lnav);
         ASSERT_TRUE(inTheStartTurn(onLeg(bed))) << "still in the start turn";
         saveAndFlyOn(cases[0], "turn.flt");
-        runLines(bed, "run 10\n");
+        // The turn of 98 degrees at 365 kt is flown on its arc to its roll
+        // out, 66 s after LNAV was engaged.
+        runLines(bed, "run 20\n");
         ASSERT_TRUE(pastTheStartTurn(onLeg(bed))) << "the start turn flown";
         saveAndFlyOn(cases[1], "after.flt");
         runLines(bed, directTo("TAL") + "run 60\n");

@@ -143,16 +143,18 @@ TEST(LnavSweepDirectTo, AheadBesideAndBehindWingsLevelAndBanked) {
                                 Keyed::CAPTURE_LEFT})
                 for (double relative : {30.0, 90.0, -90.0, 160.0}) {
                     // CI's corners: behind from a bank low and calm, beside
-                    // the other way from a bank at FL220 with the wind across,
-                    // beside from a capture turn low and calm.
+                    // the other way from a bank at FL220 with the wind across
+                    // and at M.78 (the turn back laid for the roll through
+                    // level), beside from a capture turn low and calm.
                     const bool corner =
                         (&level == &LEVELS[0] && across == 0 && keyed == Keyed::TURN_RIGHT && relative == 160) ||
-                        (&level == &LEVELS[1] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90) ||
+                        (&level != &LEVELS[0] && across != 0 && keyed == Keyed::TURN_RIGHT && relative == -90) ||
                         (&level == &LEVELS[0] && across == 0 && keyed == Keyed::CAPTURE_LEFT && relative == 90);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s %s %s fix %+.0f deg", level.name,
                                   across == 0 ? "calm" : "30 kt across", keyedName(keyed), relative);
+                    if (!sweepCaseWanted(name)) continue;
                     const TurnsFlightLevel l = inWind(level.level, 270, across == 0 ? 0 : 30);
                     EXPECT_EQ(flyDirectTo({name, l, keyed, relative, level.toFix}), "") << name;
                 }
