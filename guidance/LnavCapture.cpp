@@ -127,9 +127,8 @@ double circleBank(const Geometry& g, const LineCapture& c) {
 // would end: fading near the line faster than the aircraft closes, it
 // would be rolled towards and at once away again (a 10 degree intercept
 // 0.3 NM off at 250 kt banked 6 degrees towards the line for four seconds,
-// then away). Between the
-// two the track is held; a steepening already rolled into (from 5 degrees
-// of bank, wholly from 10) is flown on.
+// then away). Between the two the track is held; a steepening already
+// rolled into (from 5 degrees of bank, wholly from 10) is flown on.
 double ownIntercept(const Geometry& g, const LineCapture& c) {
     const double own = std::min(OWN_INTERCEPT, acosDegrees(1 - g.offset / (2 * g.radius)));
     const double straight = std::fabs(c.straightIntercept);
