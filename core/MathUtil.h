@@ -28,3 +28,10 @@ void convergeValues(float& first, float& second, float x);
 // saved number).
 inline float finiteOr(float value, float fallback) { return value - value == 0 ? value : fallback; }
 inline double finiteOr(double value, double fallback) { return value - value == 0 ? value : fallback; }
+
+// 0 at or below a, 1 at or above b, smooth between (a < b): the share of a
+// law blended in across a threshold.
+inline double smoothStep(double x, double a, double b) {
+    const double t = clampBetween(0.0, 1.0, (x - a) / (b - a));
+    return t * t * (3 - 2 * t);
+}

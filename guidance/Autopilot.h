@@ -250,6 +250,18 @@ public:
     // passes the test LNAV was engaged by.
     void watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& l);
     bool lnavCaptureUnderway = false;
+    // LNAV's roll command without a step back against a roll under way:
+    // where its steering changes mid-roll (a capture handing its roll-in
+    // over to the straight steering, an arc's end to the next line's
+    // capture, a line laid again under a capture), the new command starts
+    // from the last one, no farther on than the roll under way carries the
+    // bank, held while the bank rolls on towards it, and then fades out at
+    // the roll rate. A step back reversed the roll rate wanted at once, a
+    // step the aileron loop drops whole, and the bank rolled on for seconds
+    // past LNAV's limit. Neither is saved.
+    bool lnavSteered = false;  // the last command was LNAV's own steering's
+    double lnavHandOver = 0;   // degrees of roll command still to fade out
+    double lnavHandedOver(double command);
 
     // The autothrottle's laws, the last step of each tick.
     void updateAutothrottle();

@@ -41,6 +41,8 @@ void Autopilot::setRollMode(int mode) {
             if (!guidance) break;
             lnavCaptured = false;
             lnavCaptureUnderway = false;
+            lnavSteered = false;
+            lnavHandOver = 0;
             lnavEngageHeading = irsReferenceHeading(aircraft, 1);
             rollMode = ROLL_LNAV;
             headingController.integral = 0;

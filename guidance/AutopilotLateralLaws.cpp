@@ -24,6 +24,12 @@ double limitedTo(double value, double limit) { return clampBetween(-limit, limit
 // LNAV banks no more than this with the flaps at or beyond this.
 constexpr double LNAV_FLAPS_BANK = 20;  // degrees
 constexpr float LNAV_FLAPS_ANGLE = 15;  // degrees
+// LNAV's roll command is handed over from a step back where the bank rolls
+// faster than the first (degrees a second), wholly from the second, and
+// the new command lies behind the bank by up to this (degrees); what is
+// handed over is held while the bank rolls on towards it as fast.
+constexpr double HAND_OVER_ROLLING_FROM = 0.5, HAND_OVER_ROLLING = 1.5;
+constexpr double HAND_OVER_BEHIND = 0.5;
 // The bank is still rolling in while it trails its command by more than this, degrees.
 constexpr double ROLL_IN_BANK_GAP = 2.5;
 // The ground speed over the true airspeed by which a path's turn rate is
@@ -127,6 +133,45 @@ void Autopilot::watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& 
     if (onLine) lnavCaptureUnderway = false;
 }
 
+double Autopilot::lnavHandedOver(double command) {
+    const auto lock = locked();
+    if (!lnavSteered || !std::isfinite(lnavHandOver)) lnavHandOver = 0;
+    lnavSteered = true;
+    // What is left of an earlier step fades out once the bank has stopped
+    // rolling on towards it: at the roll rate, its last degrees as the roll
+    // loop closes on a command, gently, not stopping a ramp at once with the
+    // bank rolling on behind it.
+    const double dt = std::max(0.0, double(frameSeconds));
+    const double pace = std::fabs(rollRateController.maxOutput) * dt;
+    const double lag = rollRateController.kp > 0 ? 1.0 / rollRateController.kp : 0.0;
+    const double rate = dt > 0 ? (double(bank) - double(previousBank)) / dt : 0.0;
+    const double onTowards = (lnavHandOver >= 0 ? 1 : -1) * rate;
+    const double fade = (lag > 0 ? std::clamp(std::fabs(lnavHandOver) * dt / lag, pace / 50, pace) : pace) *
+                        (1 - smoothStep(onTowards, HAND_OVER_ROLLING_FROM, HAND_OVER_ROLLING));
+    double h = std::fabs(lnavHandOver) > fade ? lnavHandOver - std::copysign(fade, lnavHandOver) : 0.0;
+    // A step beyond that pace back against a roll under way (the new command
+    // behind the bank as it rolls) is taken up into what is to fade. A step
+    // from a steady bank (a turn's roll out) the roll loop takes as it is:
+    // the turns are laid for it.
+    const double step = command + h - double(rollCommand);
+    const double excess = step - clampBetween(-pace, pace, step);
+    const double way = rate >= 0 ? 1 : -1;
+    const double behind = way * (double(bank) - command);
+    const double taken = excess * smoothStep(std::fabs(rate), HAND_OVER_ROLLING_FROM, HAND_OVER_ROLLING) *
+                         smoothStep(behind, 0, HAND_OVER_BEHIND);
+    if (taken != 0) {
+        h -= taken;
+        // No farther on than twice the lead of the roll loop's command over
+        // the bank at this roll rate: a last command the bank was hardly
+        // following (a law's brief call the other way from a steady bank)
+        // is not handed over.
+        const double rolling = double(bank) + 2 * rate * lag;
+        if (way * (command + h - rolling) > 0) h = rolling - command;
+    }
+    lnavHandOver = h;
+    return command + h;
+}
+
 void Autopilot::updateRollCommandRateLimited(float target) {
     const auto lock = locked();
     const double step = rollRateController.maxOutput * frameSeconds;
@@ -212,7 +257,10 @@ void Autopilot::trackLaw(float target) {
     // LNAV's limit whatever its law: the arc law's below its speed too, not
     // only with the flaps at 15 (a turn's last part or a leg's start turn
     // flown on chords banked to 30 degrees at 180 kt).
-    if (rollMode == ROLL_LNAV) b = limitedTo(b, lnavBankLimit(indicatedAirspeed(aircraft)));
+    if (rollMode == ROLL_LNAV) {
+        const double limit = lnavBankLimit(indicatedAirspeed(aircraft));
+        b = limitedTo(lnavHandedOver(limitedTo(b, limit)), limit);
+    }
     rollCommand = float(limitedTo(b, maxBank));
     driveAilerons(cmdEngaged() && !onGround);
     updateRollCommandRateLimited(rollCommand);
@@ -315,6 +363,7 @@ void Autopilot::lnavLaw() {
         // needs farther off than that.
         const bool line = capturesLine(leg) && !l.arcSteering;
         if (std::fabs(l.crossTrack) > LNAV_CAPTURE_DISTANCE && !(line && captureTurnDue(lineCaptureFor(l)))) {
+            lnavSteered = false;
             headingLaw(lnavEngageHeading, false, false);
             return;
         }
@@ -329,10 +378,12 @@ void Autopilot::lnavLaw() {
     }
 
     if (leg.isManualTermination()) {
-        if (leg.isHeadingLeg())
+        if (leg.isHeadingLeg()) {
+            lnavSteered = false;
             headingLaw(float(leg.magneticCourse()), false, false);
-        else
+        } else {
             trackLaw(float(leg.course));
+        }
         return;
     }
 
@@ -353,7 +404,8 @@ void Autopilot::lnavLaw() {
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
-        rollCommand = float(limitedTo(b, lnavBankLimit(indicatedAirspeed(aircraft))));
+        const double limit = lnavBankLimit(indicatedAirspeed(aircraft));
+        rollCommand = float(limitedTo(lnavHandedOver(limitedTo(b, limit)), limit));
         driveAilerons(cmdEngaged() && !onGround);
         updateRollCommandRateLimited(rollCommand);
         return;
@@ -368,7 +420,7 @@ void Autopilot::lnavLaw() {
         if (lineCaptureBank(lineCaptureFor(l), b)) {
             // Off the line, a turn onto it has begun.
             if (std::fabs(l.crossTrack) >= CAPTURED_OFFSET) lnavCaptureUnderway = true;
-            rollCommand = float(limitedTo(b, maxBank));
+            rollCommand = float(limitedTo(lnavHandedOver(b), maxBank));
             driveAilerons(cmdEngaged() && !onGround);
             updateRollCommandRateLimited(rollCommand);
             return;

@@ -180,6 +180,12 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                                 angle == 10 && offset == 0.3 &&
                                 ((across == 0 && before == 2 && &level == &SWEEP_LEVELS[1]) ||
                                  (side == -1 && across == -90 && before == 30 && &level == &SWEEP_LEVELS[3]));
+                            // And that one at altitude in the wind, rolled to
+                            // LNAV's limit and handed to the straight steering
+                            // while still rolling in: handed over without a
+                            // step, not rolled on past the limit.
+                            const bool highCorner = across == 90 && side == -1 && before == 2 && angle == 10 &&
+                                                    offset == 0.3 && &level == &SWEEP_LEVELS[3];
                             // And one at M.78 that passes its fix still
                             // turning onto the line: the turn after the fix
                             // laid for the speed flown, and, out of the
@@ -187,7 +193,7 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // line.
                             const bool passedCorner = side == -1 && across == -90 && angle == 60 && offset == 8 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[3];
-                            const bool corner = calmCorner || windCorner || shallowCorner || passedCorner;
+                            const bool corner = calmCorner || windCorner || shallowCorner || highCorner || passedCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",

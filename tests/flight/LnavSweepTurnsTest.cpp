@@ -320,7 +320,12 @@ TEST(LnavSweepTurns, AtADirectFixBeforeTfDfAndCf) {
                             ((after.flownOver && &level == &SWEEP_LEVELS[0] && across == -90 &&
                               (turn == 150 || turn == 180)) ||
                              (!after.flownOver && &level == &SWEEP_LEVELS[1] && across == 90 && turn == 90));
-                        if (!whole && !corner) continue;
+                        // And a 15 degree turn at 180 kt, whose arc hands the
+                        // roll to the next line's capture while still rolling
+                        // in: without a step, within LNAV's bank limit.
+                        const bool shortCorner = side == -1 && courseToFix && !after.flownOver &&
+                                                 &level == &SWEEP_LEVELS[0] && across == 90 && turn == 15;
+                        if (!whole && !corner && !shortCorner) continue;
                         char name[180];
                         std::snprintf(name, sizeof name, "%s before %s %s %s %.0f deg %s",
                                       after.flownOver ? "fly-over" : "fly-by at a direct fix", after.type, level.name,
