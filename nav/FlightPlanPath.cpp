@@ -619,6 +619,23 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
                           (direct && (directSpeed > 0.0 || planServices().inFlight()));
     double groundSpeed = 0.0;
     double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow, directSpeed);
+    // An intercept leg's fix is reached from a capture flown now. The turn
+    // after it, laid for the cruise planned (at FL150, 368 kt where M.78 at
+    // FL350 flew 450), was out of the arc law's reach, and was laid again
+    // each time the predictions moved: the line after it 0.55 NM away. It
+    // is laid for the speed flown where that needs the wider turn; a slower
+    // aircraft keeps the planned turn's bank in hand for the corrections of
+    // an arc entered from the capture's turn.
+    const bool afterIntercept = previous.pathMode == PATH_INTERCEPT && previous.src.kind != WAYPOINT_NONE;
+    if (entry > 0 && afterIntercept && nextOrNow && !flownNow) {
+        double anticipationNow = 0.0, groundSpeedNow = 0.0;
+        const double now = layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, true, 0.0);
+        if (now > radius) {
+            radius = now;
+            anticipation = anticipationNow;
+            groundSpeed = groundSpeedNow;
+        }
+    }
     // A turn kept as laid in the hold block of the leg before it (which that
     // leg has no other use for), and once held, laid as kept there.
     const auto keepTurn = [&](bool held) {
