@@ -193,7 +193,14 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // line.
                             const bool passedCorner = side == -1 && across == -90 && angle == 60 && offset == 8 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[3];
-                            const bool corner = calmCorner || windCorner || shallowCorner || highCorner || passedCorner;
+                            // And a capture at 135 degrees 2 NM before the
+                            // fix, which passes it well off the line: the
+                            // line beyond it stays where it was laid as the
+                            // predictions come in.
+                            const bool passedOffCorner = across == 0 && side == -1 && angle == 135 &&
+                                                         offset == 1 && before == 2 && &level == &SWEEP_LEVELS[1];
+                            const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
+                                                passedCorner || passedOffCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
