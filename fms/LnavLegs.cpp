@@ -52,6 +52,15 @@ constexpr double RELAID_TURN_ON_ARC = 0.1;
 // with the track this far from its tangent, degrees.
 constexpr double RELAID_TURN_SHORT = 2.0;
 constexpr double RELAID_TURN_TRACK = 3.0;
+// An intercept leg's fix passed this far off its line (NM), now or as far
+// on along the track flown as the arc's law takes to take up the track
+// error (the capture still turning onto it): the turn laid over the fix is
+// out of the arc law's reach. That time (seconds at the ground speed, kt)
+// grows with the speed, as the turn rate of a bank falls: at M.78, 12
+// degrees off over the fix carried the aircraft 1 NM outside the arc,
+// where at 250 kt 20 degrees were taken up on it.
+constexpr double INTERCEPT_PASSED_OFF = 0.5;
+constexpr double INTERCEPT_PASSED_SECONDS = 10.0, INTERCEPT_PASSED_SPEED = 300.0;
 // Turn rate of a curve: GS in knots, the radius in feet.
 constexpr double TURN_RATE_FACTOR = 96.7;
 
@@ -351,10 +360,19 @@ bool LnavTick::interceptLeg() {
                          std::fabs(crossTrack) / std::sin(closing * NAV_DEG_TO_RAD) < l_.distanceToGo);
 
     if (alongTrack >= from.distanceTo(fix.latitude, fix.longitude) && sequenceNow()) {
-        // Passed abeam its fix well off its line (a capture begun too near the
-        // fix to end on the line), the next leg's turn laid over the fix lies
-        // out of reach: LNAV goes on onto its line.
-        if (std::fabs(crossTrack) > ARC_STEERING_CROSS_TRACK) {
+        // Passed abeam its fix off its line or still turning onto it (a
+        // capture begun too near the fix to end on the line), the next leg's
+        // turn laid over the fix lies out of reach: entered 20 degrees off
+        // its course at M.78, its arc was crossed and left 1 NM beyond, and
+        // turned back to on its chords; entered 0.8 NM outside at FL220, it
+        // was flown there, in and out of the arc's steering. LNAV goes on
+        // onto its line.
+        const double offCourse = headingDelta(float(in_.trueTrack), float(leg_->course)) * NAV_DEG_TO_RAD;
+        const double gs = std::isfinite(in_.irsGroundSpeed) ? std::max(0.0, double(in_.irsGroundSpeed)) : 0.0;
+        const double seconds = INTERCEPT_PASSED_SECONDS * gs / INTERCEPT_PASSED_SPEED;
+        const double across = std::isfinite(offCourse) ? std::fabs(std::sin(offCourse)) : 0.0;
+        const double drift = gs * across * seconds / SECONDS_PER_HOUR;
+        if (std::fabs(crossTrack) + drift > INTERCEPT_PASSED_OFF) {
             passStartTurn(fms_.route.actFpl);
             FlightPlan& mod = fms_.route.modFpl;
             const FlightPlan& act = fms_.route.actFpl;

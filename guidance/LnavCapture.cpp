@@ -123,18 +123,24 @@ double circleBank(const Geometry& g, const LineCapture& c) {
 // The intercept LNAV flies of its own: no steeper than the turn onto it and
 // back fits in the offset, growing out of the straight steering's near the
 // line. A track closing more shallowly is steepened only towards what is
-// left of that intercept where a roll to it and back would end: fading near
-// the line faster than the aircraft closes, it would be rolled towards and
-// at once away again (a 10 degree intercept 0.3 NM off at 250 kt banked
-// 6 degrees towards the line for four seconds, then away). Between the
-// two the track is held; a steepening already rolled into (from 5 degrees
-// of bank, wholly from 10) is flown on.
+// left of that intercept where a roll to it, the turn and the roll back
+// would end: fading near the line faster than the aircraft closes, it
+// would be rolled towards and at once away again (a 10 degree intercept
+// 0.3 NM off at 250 kt banked 6 degrees towards the line for four seconds,
+// then away). Between the two the track is held; a steepening already
+// rolled into (from 5 degrees of bank, wholly from 10) is flown on.
 double ownIntercept(const Geometry& g, const LineCapture& c) {
     const double own = std::min(OWN_INTERCEPT, acosDegrees(1 - g.offset / (2 * g.radius)));
     const double straight = std::fabs(c.straightIntercept);
     const double now = straight + (own - straight) * rising(g.offset, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
     const double rollSeconds = c.rollRate > 0 ? 2 * (g.bank / c.rollRate + c.rollLag) : 0;
-    const double closed = c.groundSpeed / SECONDS_PER_HOUR * rollSeconds *
+    // And the turn to it between the rolls, at the capture's bank: at M.78
+    // under a degree a second (at 250 kt, 1.25), and left out, a 10 degree
+    // intercept 0.3 NM off, 6 degrees closing in the wind, was banked 9
+    // degrees towards the line for five seconds, then level and onto it.
+    const double rate = c.groundSpeed / SECONDS_PER_HOUR / g.radius / RADIANS_PER_DEGREE;
+    const double turnSeconds = rate > 0 ? std::max(0.0, now - g.closing) / rate : 0;
+    const double closed = c.groundSpeed / SECONDS_PER_HOUR * (rollSeconds + turnSeconds) *
                           std::sin(std::clamp(g.closing, 0.0, RIGHT_ANGLE) * RADIANS_PER_DEGREE);
     const double ahead =
         straight + (own - straight) * rising(g.offset - closed, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);

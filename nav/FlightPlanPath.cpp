@@ -619,14 +619,28 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
                           (direct && (directSpeed > 0.0 || planServices().inFlight()));
     double groundSpeed = 0.0;
     double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow, directSpeed);
-    if (afterClimb && radius > 0.0) {
-        // Laid once, as the climb ended, for the speed and bank it is begun
-        // with (kept in the climb leg's hold block, which it has no other use
-        // for): a new speed target or flap setting while it is flown would
-        // lay it again elsewhere, round a centre the aircraft is not turning
-        // about.
+    // An intercept leg's fix is reached from a capture flown now. The turn
+    // after it, laid for the cruise planned (at FL150, 368 kt where M.78 at
+    // FL350 flew 450), was out of the arc law's reach, and was laid again
+    // each time the predictions moved: the line after it 0.55 NM away. It
+    // is laid for the speed flown where that needs the wider turn; a slower
+    // aircraft keeps the planned turn's bank in hand for the corrections of
+    // an arc entered from the capture's turn.
+    const bool afterIntercept = previous.pathMode == PATH_INTERCEPT && previous.src.kind != WAYPOINT_NONE;
+    if (entry > 0 && afterIntercept && nextOrNow && !flownNow) {
+        double anticipationNow = 0.0, groundSpeedNow = 0.0;
+        const double now = layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, true, 0.0);
+        if (now > radius) {
+            radius = now;
+            anticipation = anticipationNow;
+            groundSpeed = groundSpeedNow;
+        }
+    }
+    // A turn kept as laid in the hold block of the leg before it (which that
+    // leg has no other use for), and once held, laid as kept there.
+    const auto keepTurn = [&](bool held) {
         HoldRecord& kept = entryLeg(entry - 1).holding;
-        if (std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0) {
+        if (held && std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0) {
             anticipation *= kept.radius / radius;
             radius = kept.radius;
             groundSpeed = kept.speed;
@@ -634,7 +648,16 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
             kept.radius = radius;
             kept.speed = groundSpeed;
         }
-    }
+    };
+    // The turn after an intercept leg's fix (which that leg ends over), once
+    // behind the aircraft, flown or passed well off it, stays as last laid:
+    // laid again for the speed the predictions planned, it moved the line
+    // beyond it 1.1 NM across the aircraft capturing that line.
+    if (entry > 0 && previous.pathMode == PATH_INTERCEPT && radius > 0.0) keepTurn(active && leg.carriedValue >= 1);
+    // Laid once, as the climb ended, for the speed and bank it is begun with:
+    // a new speed target or flap setting while it is flown would lay it again
+    // elsewhere, round a centre the aircraft is not turning about.
+    if (afterClimb && radius > 0.0) keepTurn(true);
     double rollIn = 0.0;
     // A direct leg made banked the other way: the turn it was made in goes on
     // while the aircraft rolls level (degrees of it, at this radius, NM).

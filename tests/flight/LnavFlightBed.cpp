@@ -32,6 +32,10 @@ constexpr double CORRECTION_STEP = 4.0;
 constexpr double KEPT_INTERCEPT = 15.0;
 // On a line: its bound off it and the track along it within this, degrees.
 constexpr double ALONG_LINE = 1.5;
+// Beyond a line and still moving away from it by more than this (degrees),
+// the aircraft is in the overshoot of the turn onto it, which the bound
+// beyond the line holds: not on it yet.
+constexpr double STILL_OPENING = 0.5;
 // The side a line is approached from shows in this offset (NM) or, on it,
 // in this track error (degrees).
 constexpr double SIDE_OFFSET = 0.05;
@@ -372,7 +376,9 @@ void LnavWatch::see() {
     if (line_) {
         const double x = l.crossTrack;
         if (lineSide_ != 0 && !lineExempt_) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
-        if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE) lineOn_ = true;
+        const bool overshooting =
+            lineSide_ != 0 && !lineExempt_ && -lineSide_ * x > 0 && signOf(x, 0) * e > STILL_OPENING;
+        if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE && !overshooting) lineOn_ = true;
         if (lineOn_) offLine = std::max(offLine, std::fabs(x));
     }
 }

@@ -173,16 +173,34 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                                                     offset == 3 && &level == &SWEEP_LEVELS[1];
                             // And the shallowest near the line, 0.3 NM off
                             // at 10 degrees: held, not steepened for a few
-                            // seconds and eased at once again.
-                            const bool shallowCorner = across == 0 && before == 2 && angle == 10 && offset == 0.3 &&
-                                                       &level == &SWEEP_LEVELS[1];
+                            // seconds and eased at once again; at 250 kt, and
+                            // at M.78 in the wind (6 degrees closing), where
+                            // the turn between the rolls is slow.
+                            const bool shallowCorner =
+                                angle == 10 && offset == 0.3 &&
+                                ((across == 0 && before == 2 && &level == &SWEEP_LEVELS[1]) ||
+                                 (side == -1 && across == -90 && before == 30 && &level == &SWEEP_LEVELS[3]));
                             // And that one at altitude in the wind, rolled to
                             // LNAV's limit and handed to the straight steering
                             // while still rolling in: handed over without a
                             // step, not rolled on past the limit.
                             const bool highCorner = across == 90 && side == -1 && before == 2 && angle == 10 &&
                                                     offset == 0.3 && &level == &SWEEP_LEVELS[3];
-                            const bool corner = calmCorner || windCorner || shallowCorner || highCorner;
+                            // And one at M.78 that passes its fix still
+                            // turning onto the line: the turn after the fix
+                            // laid for the speed flown, and, out of the
+                            // arc's reach, left for a capture of the next
+                            // line.
+                            const bool passedCorner = side == -1 && across == -90 && angle == 60 && offset == 8 &&
+                                                      before == 2 && &level == &SWEEP_LEVELS[3];
+                            // And a capture at 135 degrees 2 NM before the
+                            // fix, which passes it well off the line: the
+                            // line beyond it stays where it was laid as the
+                            // predictions come in.
+                            const bool passedOffCorner = across == 0 && side == -1 && angle == 135 &&
+                                                         offset == 1 && before == 2 && &level == &SWEEP_LEVELS[1];
+                            const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
+                                                passedCorner || passedOffCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
