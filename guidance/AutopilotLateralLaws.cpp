@@ -357,7 +357,7 @@ double Autopilot::arcPathBank(const LnavState& l, double arcBank) {
     // proportional and damped hold of the arc. Through the long arc of a
     // 150 degree fly-by at 400 kt the turn-rate loop swung the aircraft from
     // 0.2 NM outside to 0.12 NM inside with the track 3 degrees ahead, and
-    // the roll out overshot the next line by 0.17-0.22 NM.
+    // the roll out ended 0.17-0.22 NM off the next line.
     const double trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
     const double gap = std::fabs(bank - arcBank);
     const bool onArc = std::fabs(l.crossTrack) <= ARC_PATH_NEAR && std::fabs(trackError) <= ARC_PATH_NEAR_TRACK;
