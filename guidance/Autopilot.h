@@ -232,6 +232,8 @@ public:
     // The heading's turn rate (degrees a second) that flies a path's turn
     // rate over the ground.
     double arcHeadingRate(double trackRate) const;
+    // The bank the arc law adds for the path's offset and the track's angle to it.
+    double arcPathBank(const LnavState& l, double arcBank);
     void rollHoldLaw();
     void updateRollCommandRateLimited(float target);  // the flight director's roll bar
     void scheduleHeadingGain(float speed);
@@ -250,6 +252,8 @@ public:
     // passes the test LNAV was engaged by.
     void watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& l);
     bool lnavCaptureUnderway = false;
+    // How much of the arc law's hold of its path is in, 0-1.
+    double arcPathWeight = 0;
     // LNAV's roll command without a step back against a roll under way:
     // where its steering changes mid-roll (a capture handing its roll-in
     // over to the straight steering, an arc's end to the next line's

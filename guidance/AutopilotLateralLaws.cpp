@@ -36,6 +36,31 @@ constexpr double ROLL_IN_BANK_GAP = 2.5;
 // taken for the heading's, within bounds only a bad reading meets.
 constexpr double ARC_RATE_RATIO_MIN = 0.5;
 constexpr double ARC_RATE_RATIO_MAX = 1.5;
+// The arc law's bank on the path's offset (degrees a NM, at most
+// ARC_OFFSET_BANK_MAX) and on the track's angle to it (degrees a degree),
+// at most ARC_PATH_BANK either way: the turn-rate loop alone corrects too
+// slowly to damp its own swing. The offset's share is held below the whole
+// so that the track's damps it whatever the offset.
+constexpr double ARC_OFFSET_BANK = 20;
+constexpr double ARC_OFFSET_BANK_MAX = 3;
+constexpr double ARC_TRACK_BANK = 1.4;
+constexpr double ARC_PATH_BANK = 5;
+// A hold of the arc near it: it fades out from this offset to twice it (NM),
+// and from this angle of the track to the arc's to twice it (degrees), where
+// the aircraft is still turning onto the arc (a DIRECT TO's turn from a
+// bank or in a capture), which is flown as before.
+constexpr double ARC_PATH_NEAR = 0.25;
+constexpr double ARC_PATH_NEAR_TRACK = 5;
+// It comes in over this many seconds while the bank has rolled into the arc
+// (within ROLL_IN_BANK_GAP of the arc's own) and the aircraft is near it,
+// and goes out as fast while the bank is farther from it than that and
+// ARC_PATH_BANK: none while the bank rolls in, and little in a short arc's
+// few seconds.
+constexpr double ARC_PATH_RAMP = 15;
+// Nor where the arc's own bank is within this of LNAV's limit (degrees),
+// fading out towards it: an arc laid steeper than the limit is flown at the
+// limit as before, not eased off by a track ahead of it at its start.
+constexpr double ARC_PATH_HEADROOM = 2;
 // Until captured, LNAV holds its engage heading farther off its path than this, NM.
 constexpr double LNAV_CAPTURE_DISTANCE = 3.0;
 // A capture is over once the aircraft is this close to its line (NM) and
@@ -327,6 +352,26 @@ double Autopilot::arcHeadingRate(double trackRate) const {
     return trackRate * std::clamp(gs / trueAirspeed, ARC_RATE_RATIO_MIN, ARC_RATE_RATIO_MAX);
 }
 
+double Autopilot::arcPathBank(const LnavState& l, double arcBank) {
+    // Right of the path or tracking right of it, bank left (positive): a
+    // proportional and damped hold of the arc. Through the long arc of a
+    // 150 degree fly-by at 400 kt the turn-rate loop swung the aircraft from
+    // 0.2 NM outside to 0.12 NM inside with the track 3 degrees ahead, and
+    // the roll out ended 0.17-0.22 NM off the next line.
+    const double trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
+    const double gap = std::fabs(bank - arcBank);
+    const bool onArc = std::fabs(l.crossTrack) <= ARC_PATH_NEAR && std::fabs(trackError) <= ARC_PATH_NEAR_TRACK;
+    const double towards = gap <= ROLL_IN_BANK_GAP && onArc ? 1 : gap > ROLL_IN_BANK_GAP + ARC_PATH_BANK ? -1 : 0;
+    arcPathWeight = clampBetween(0.0, 1.0, arcPathWeight + towards * frameSeconds / ARC_PATH_RAMP);
+    const double wanted =
+        limitedTo(ARC_OFFSET_BANK * l.crossTrack, ARC_OFFSET_BANK_MAX) + ARC_TRACK_BANK * trackError;
+    const double headroom = lnavBankLimit(indicatedAirspeed(aircraft)) - std::fabs(arcBank);
+    const double near = std::min((2 * ARC_PATH_NEAR - std::fabs(l.crossTrack)) / ARC_PATH_NEAR,
+                                 (2 * ARC_PATH_NEAR_TRACK - std::fabs(trackError)) / ARC_PATH_NEAR_TRACK);
+    return arcPathWeight * clampBetween(0.0, 1.0, headroom / ARC_PATH_HEADROOM) * clampBetween(0.0, 1.0, near) *
+           limitedTo(wanted, ARC_PATH_BANK);
+}
+
 void Autopilot::lnavLaw() {
     const auto lock = locked();
     const LnavState l = fmsLnav(aircraft);
@@ -358,6 +403,7 @@ void Autopilot::lnavLaw() {
     if (leg.path.empty() || leg.carriedValue >= std::int32_t(leg.path.size())) return;
 
     if (!lnavCaptured) {
+        arcPathWeight = 0;
         // The heading is held until the path is near, or, onto a line, until
         // the capture turn onto it is due, which a fast aircraft's turn
         // needs farther off than that.
@@ -371,7 +417,10 @@ void Autopilot::lnavLaw() {
         lnavCaptureUnderway = line;
     }
     watchCaptureUnderway(leg, l);
-    if (!l.arcSteering) turnRateController.reset(0);
+    if (!l.arcSteering) {
+        turnRateController.reset(0);
+        arcPathWeight = 0;
+    }
     if (l.segmentChanged) {
         clearFmsLnavSkipFlag(aircraft);
         return;
@@ -403,6 +452,7 @@ void Autopilot::lnavLaw() {
         if (leg.turnAfterStraight(leg.carriedValue) && std::fabs(bank - rollCommand) > ROLL_IN_BANK_GAP)
             turnRateController.output = turnRateController.previousOutput = correction;
         double b = turnRateController.output + l.bankAngle;
+        b += arcPathBank(l, b);
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
         const double limit = lnavBankLimit(indicatedAirspeed(aircraft));
         rollCommand = float(limitedTo(lnavHandedOver(limitedTo(b, limit)), limit));

@@ -70,6 +70,7 @@ constexpr double CAPTURE_ANGLE = 45, CAPTURE_OFF = 3, CAPTURE_MEETS = 8;
 constexpr double NEAR_FIX = 3;
 
 std::string flyDirectTo(const DirectTo& c) {
+    if (!sweepCaseWanted(c.name)) return "";
     const GeoPoint first = host::travel(TurnsFlightBed::START, 0, FIRST_FIX);
     const bool capture = c.keyed == Keyed::CAPTURE_RIGHT || c.keyed == Keyed::CAPTURE_LEFT;
     const double side = c.keyed == Keyed::TURN_LEFT || c.keyed == Keyed::CAPTURE_LEFT ? -1 : 1;

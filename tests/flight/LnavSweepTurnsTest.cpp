@@ -314,12 +314,18 @@ TEST(LnavSweepTurns, AtADirectFixBeforeTfDfAndCf) {
                         // 150 degrees (its capture from over the fix carried
                         // beyond the line by the wind) and 180 (flown over and
                         // back onto the line); one after a fix flown by at
-                        // 250 kt.
+                        // 250 kt. And the 150 degree fly-by before a
+                        // track-to-fix leg at FL220, calm: the longest arc,
+                        // whose swing about it left the roll out 0.17 NM off
+                        // the next line.
                         const bool corner =
-                            side == 1 && courseToFix &&
-                            ((after.flownOver && &level == &SWEEP_LEVELS[0] && across == -90 &&
-                              (turn == 150 || turn == 180)) ||
-                             (!after.flownOver && &level == &SWEEP_LEVELS[1] && across == 90 && turn == 90));
+                            side == 1 &&
+                            ((courseToFix && ((after.flownOver && &level == &SWEEP_LEVELS[0] && across == -90 &&
+                                               (turn == 150 || turn == 180)) ||
+                                              (!after.flownOver && &level == &SWEEP_LEVELS[1] && across == 90 &&
+                                               turn == 90))) ||
+                             (!courseToFix && !after.flownOver && &level == &SWEEP_LEVELS[2] && across == 0 &&
+                              turn == 150));
                         // And a 15 degree turn at 180 kt, whose arc hands the
                         // roll to the next line's capture while still rolling
                         // in: without a step, within LNAV's bank limit.
