@@ -463,10 +463,7 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
 // the height above the path beyond the margin, and by the speed's room
 // under what DRAG REQUIRED asks drag for. Smooth in both.
 double Autopilot::steepeningOpen(const VnavPathValues& f, double targetSpeed) const {
-    const auto smooth = [](double x) {
-        const double t = std::clamp(x, 0.0, 1.0);
-        return t * t * (3 - 2 * t);
-    };
+    const auto smooth = [](double x) { return smoothStep(x, 0, 1); };
     const double height =
         smooth((f.verticalDeviation - PATH_MARGIN_FT - PATH_CLOSED_ABOVE_MARGIN_FT) / PATH_OPENING_FT);
     const double over = indicatedAirspeed(aircraft) - targetSpeed;

@@ -48,11 +48,6 @@ constexpr double TURNING_ON_LEAST = 2.0;
 constexpr double UNDER_WAY_FROM = 3.0, UNDER_WAY_WHOLE = 8.0;
 
 double acosDegrees(double x) { return std::acos(std::clamp(x, -1.0, 1.0)) / RADIANS_PER_DEGREE; }
-// 0 at or below a, 1 at or above b, smooth between.
-double rising(double x, double a, double b) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
 
 // The aircraft against the line and the capture turn laid from it.
 struct Geometry {
@@ -87,7 +82,7 @@ Geometry geometryOf(const LineCapture& c) {
     // Laid with the turn law's bank, gentler near the line.
     const double turnBank = std::fabs(c.turnBank);
     const double gentle = std::min(turnBank, GENTLE_BANK);
-    g.bank = gentle + (turnBank - gentle) * rising(g.offset, GENTLE_OFFSET, TURN_BANK_OFFSET);
+    g.bank = gentle + (turnBank - gentle) * smoothStep(g.offset, GENTLE_OFFSET, TURN_BANK_OFFSET);
     g.radius = turnRadiusForBank(g.bank, c.groundSpeed, 0, nullptr);
     if (!(g.radius > 0)) return g;
     // The turn is begun the roll-in's distance early, as a leg's start turn
@@ -132,7 +127,7 @@ double circleBank(const Geometry& g, const LineCapture& c) {
 double ownIntercept(const Geometry& g, const LineCapture& c) {
     const double own = std::min(OWN_INTERCEPT, acosDegrees(1 - g.offset / (2 * g.radius)));
     const double straight = std::fabs(c.straightIntercept);
-    const double now = straight + (own - straight) * rising(g.offset, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
+    const double now = straight + (own - straight) * smoothStep(g.offset, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
     const double rollSeconds = c.rollRate > 0 ? 2 * (g.bank / c.rollRate + c.rollLag) : 0;
     // And the turn to it between the rolls, at the capture's bank: at M.78
     // under a degree a second (at 250 kt, 1.25), and left out, a 10 degree
@@ -143,10 +138,10 @@ double ownIntercept(const Geometry& g, const LineCapture& c) {
     const double closed = c.groundSpeed / SECONDS_PER_HOUR * (rollSeconds + turnSeconds) *
                           std::sin(std::clamp(g.closing, 0.0, RIGHT_ANGLE) * RADIANS_PER_DEGREE);
     const double ahead =
-        straight + (own - straight) * rising(g.offset - closed, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
+        straight + (own - straight) * smoothStep(g.offset - closed, FINE_TRACKING_OFFSET, OWN_INTERCEPT_WHOLE);
     const double towards = std::max(0.0, g.side * c.rollCommand);
     const double least =
-        std::min(ahead, now) + std::max(0.0, now - ahead) * rising(towards, KEPT_FADE, 2 * KEPT_FADE);
+        std::min(ahead, now) + std::max(0.0, now - ahead) * smoothStep(towards, KEPT_FADE, 2 * KEPT_FADE);
     return std::clamp(g.closing, least, now);
 }
 
@@ -155,8 +150,8 @@ double ownIntercept(const Geometry& g, const LineCapture& c) {
 double keptShare(const Geometry& g, const LineCapture& c) {
     if (!(g.closing <= RIGHT_ANGLE)) return 0;
     const double towards = std::max(0.0, g.side * c.rollCommand);
-    return rising(g.closing, KEPT_INTERCEPT - KEPT_FADE, KEPT_INTERCEPT) *
-           (1 - rising(towards, 0, KEPT_FADE));
+    return smoothStep(g.closing, KEPT_INTERCEPT - KEPT_FADE, KEPT_INTERCEPT) *
+           (1 - smoothStep(towards, 0, KEPT_FADE));
 }
 
 // Bank away from the line that brings the track to the intercept flown
@@ -167,11 +162,11 @@ double interceptBank(const Geometry& g, const LineCapture& c) {
     const double own = ownIntercept(g, c);
     const double target = own + keptShare(g, c) * (g.closing - own);
     const double limit = std::max(std::fabs(c.bankLimit), g.bank);
-    double towards = g.bank + (limit - g.bank) * rising(-g.closing, 0, OPENING_AT_LIMIT);
+    double towards = g.bank + (limit - g.bank) * smoothStep(-g.closing, 0, OPENING_AT_LIMIT);
     // The turn back already banked that way is not eased until the track
     // closes on the line again.
     const double banked = std::min(limit, std::max(0.0, g.side * c.rollCommand));
-    towards = std::max(towards, banked * (1 - rising(g.closing, 0, KEPT_FADE)));
+    towards = std::max(towards, banked * (1 - smoothStep(g.closing, 0, KEPT_FADE)));
     return std::clamp(c.headingGain * (g.closing - target), -towards, g.bank);
 }
 
@@ -189,7 +184,7 @@ double turningCircleBank(const Geometry& g, const LineCapture& c) {
 // rolled out onto from a steeper turn is still the turn onto the line).
 double turningOnShare(const LineCapture& c, const Geometry& g) {
     const double whole = std::clamp(turningCircleBank(g, c), TURNING_ON_LEAST, KEPT_FADE);
-    return rising(std::max(0.0, -g.side * c.rollCommand), 0, whole);
+    return smoothStep(std::max(0.0, -g.side * c.rollCommand), 0, whole);
 }
 double turningOnBank(const Geometry& g, const LineCapture& c) {
     // Rolling in, it takes over from nothing: a floor for the law's other
@@ -237,7 +232,7 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     // again. A capture's own shallow turn is left to it.
     double intercept = interceptBank(g, c);
     const double circle = turningCircleBank(g, c);
-    const double underWay = rising(std::max(0.0, -g.side * c.rollCommand), UNDER_WAY_FROM, UNDER_WAY_WHOLE);
+    const double underWay = smoothStep(std::max(0.0, -g.side * c.rollCommand), UNDER_WAY_FROM, UNDER_WAY_WHOLE);
     if (std::isfinite(circle) && intercept > circle) intercept -= underWay * (intercept - circle);
     // Near the line a turn kept on is not steepened to the capture circle:
     // its roll-in lead leaves it no room there, and from the few degrees of
@@ -245,7 +240,7 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     // aircraft through the line and back. It fades in from twice that.
     double captureCircle = onCircle;
     if (turnLeft && onCircle > turningOn)
-        captureCircle = turningOn + rising(g.offset, FINE_TRACKING_OFFSET / 2, FINE_TRACKING_OFFSET) * (onCircle - turningOn);
+        captureCircle = turningOn + smoothStep(g.offset, FINE_TRACKING_OFFSET / 2, FINE_TRACKING_OFFSET) * (onCircle - turningOn);
     const double away = std::max({captureCircle, intercept, turningOn});
     // Bank beyond the turn's own takes up a lag in the turn, not its last
     // degrees, where it would only be rolled off again at once.
