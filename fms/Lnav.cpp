@@ -278,7 +278,7 @@ void Fms::resyncModifiedPlan() {
     }
 
     // A pending direct-to keeps starting at the aircraft until EXEC.
-    if (leg.pathMode != PATH_DIRECT || !route.modPending || leg.src.kind == WAYPOINT_NONE) return;
+    if (!leg.isDirectLeg() || !route.modPending) return;
     if (samePosition(leg.src, act.legs[act.activeLegIndex].src)) return;
     if (elapsedMs(now, leg.holding.directToTime) < FOLLOW_INTERVAL_MS) return;
     leg.src.latitude = fmsPosition.latitude;

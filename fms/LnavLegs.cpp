@@ -203,7 +203,7 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;
         l_.segmentChanged = 1;
-        const bool directTurn = leg_->pathMode == PATH_DIRECT && leg_->src.kind != WAYPOINT_NONE;
+        const bool directTurn = leg_->isDirectLeg();
         const int last = !endsOnStraight() ? (leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD)
                          : leg_->carriedValue == 0 || directTurn ? LAST_CHORD
                                                                  : LAST_CHORD_BEFORE_STRAIGHT;

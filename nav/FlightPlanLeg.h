@@ -79,6 +79,8 @@ public:
     bool endsAtAltitude() const {
         return trmLeg.legType == LEG_CA || trmLeg.legType == LEG_FA || trmLeg.legType == LEG_VA;
     }
+    // Made by DIRECT TO: flown from where it was made (its start, src) to its fix.
+    bool isDirectLeg() const { return pathMode == PATH_DIRECT && src.kind != WAYPOINT_NONE; }
     // Not a discontinuity, has a fix, and not FM or VM.
     bool isRegularLeg() const;
     bool isFlyOver() const;

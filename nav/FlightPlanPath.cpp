@@ -319,7 +319,7 @@ bool FlightPlan::turnsBackAtFixNow(int entry) const {
     // A leg flown on its own line (no direct leg, nor after a fix flown over
     // or a climb) whose course differs from the next one's by far less than
     // a reversal does not end in one: its line bends by a few degrees at most.
-    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    const bool direct = leg.isDirectLeg();
     const bool ownLine = !direct && next.src.kind == WAYPOINT_NONE &&
                          (entry == 0 || (!entryLeg(entry - 1).isFlyOver() && !entryLeg(entry - 1).endsAtAltitude() &&
                                          !turnsBackAtFix(entry - 1)));
@@ -570,7 +570,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // without the aircraft flying to that fix (the leg after it chosen, the
     // aircraft placed beyond it), it has no join to fly: LNAV takes it onto
     // the line from where it is.
-    if (entry > 0 && !(leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE) &&
+    if (entry > 0 && !leg.isDirectLeg() &&
         leg.trmLeg.legType != LEG_DF && turnsBackAtFix(entry - 1)) {
         if (addReversalJoin(entry, anticipation)) return true;
         if (geometryList[entry] == activeLegIndex || beyondActiveFix(entry - 1)) return true;
@@ -600,7 +600,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // that turn: it starts where the roll into its bank is half done,
     // straight ahead on the present track. The aircraft passes a fly-over
     // fix wings level too, and the turn after it starts so as well.
-    const bool direct = leg.pathMode == PATH_DIRECT && leg.src.kind != WAYPOINT_NONE;
+    const bool direct = leg.isDirectLeg();
     const bool afterDirectFix = entry > 0 && !direct && turnsBackAtFix(entry - 1);
     const bool overFix = entry > 0 && !direct && (previous.trmLeg.flyOver != 0 || afterDirectFix) &&
                          previous.isRegularLeg() && !byAltitude && endedBy != LEG_AF && endedBy != LEG_PI &&
@@ -1036,7 +1036,7 @@ void FlightPlan::resolveConflict(int entry, bool startFitted, bool endFitted) {
     // A direct leg starts where the aircraft is and its start turn is laid
     // where it really ends: what does not fit is the turn at its fix, and
     // the fix the crew went direct to stays, a discontinuity after it.
-    bool direct = leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_DIRECT;
+    bool direct = leg.isDirectLeg();
     // A direct leg's fix the route turns back at is flown over, and kept.
     const bool previousFlownOver = previous.isFlyOver() || (entry > 0 && turnsBackAtFix(entry - 1));
 
