@@ -537,9 +537,11 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
                 // A scenario of one's own, anywhere, may load what a bundled one saves.
                 std::string saver = scenarioSaving(scenarioDir, a[1]);
                 if (saver.empty()) saver = scenarioSaving(HOST_SCENARIO_DIR, a[1]);
-                throw std::invalid_argument("cannot open flight file " + filePath(a[1]) + ": there is no such file" +
-                                            (saver.empty() ? std::string()
-                                                           : "; " + saver + " saves it: run that first, with the same --out"));
+                throw std::invalid_argument(
+                    "cannot open flight file " + filePath(a[1]) + ": there is no such file" +
+                    (saver.empty()
+                         ? std::string()
+                         : "; " + saver + " saves it: run that first, on the same build and with the same --out"));
             }
             requireModuleState(filePath(a[1]));
             std::string error;

@@ -211,7 +211,7 @@ TEST(SimhostRun, ALoadOfAFlightNotSavedYetNamesTheScenarioThatSavesIt) {
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
     EXPECT_NE(out.read("run.txt").find("line 2: cannot open flight file " + out.path() +
                                        "/cdu.flt: there is no such file; " + SCENARIO_DIR +
-                                       "/cdu.scn saves it: run that first, with the same --out"),
+                                       "/cdu.scn saves it: run that first, on the same build and with the same --out"),
               std::string::npos)
         << out.read("run.txt");
 
