@@ -229,20 +229,28 @@ void expectCduLook(Scenario& scenario, Simulator& sim, const std::vector<std::st
 }
 
 void addCduCommands(Scenario& scenario) {
-    scenario.addCommand("cdu", [&scenario](Simulator& sim, const Scenario::Args& a) {
-        if (a.size() >= 2 && a[0] == "type") {
-            IFms& fms = fmsOf(sim);
-            for (char32_t c : decodeUtf8(unquoted(scenario.restOfLine(1)))) {
-                if (c > 0xFFFF) throw std::invalid_argument("the CDU types 16-bit characters only");
-                fms.enterChar(static_cast<char16_t>(c));
-            }
-        } else if (a.size() == 2 && a[0] == "key") {
-            const int code = cduKeyCode(a[1]);
-            fmsOf(sim).pressKey(code);
-        } else {
+    // The key names are a fixed list: a misspelt one is found before the run.
+    const auto cduSyntax = [](const Scenario::Args& a) {
+        if (a.size() == 2 && a[0] == "key")
+            cduKeyCode(a[1]);
+        else if (a.size() < 2 || a[0] != "type")
             throw std::invalid_argument("usage: cdu type TEXT | cdu key NAME");
-        }
-    });
+    };
+    scenario.addCommand(
+        "cdu",
+        [&scenario, cduSyntax](Simulator& sim, const Scenario::Args& a) {
+            cduSyntax(a);
+            if (a[0] == "type") {
+                IFms& fms = fmsOf(sim);
+                for (char32_t c : decodeUtf8(unquoted(scenario.restOfLine(1)))) {
+                    if (c > 0xFFFF) throw std::invalid_argument("the CDU types 16-bit characters only");
+                    fms.enterChar(static_cast<char16_t>(c));
+                }
+            } else {
+                fmsOf(sim).pressKey(cduKeyCode(a[1]));
+            }
+        },
+        cduSyntax);
 }
 
 }  // namespace host

@@ -40,7 +40,7 @@ void addRadarCommands(Scenario& scenario) {
             throw std::invalid_argument(std::string("usage: ") + RADAR_USAGE);
         }
     });
-    scenario.addExpectSource("radar", "radar range|tilt|mode", [](Simulator& s, const Args& a) {
+    scenario.addExpectSource("radar", "radar range|tilt|mode", [&scenario](Simulator& s, const Args& a) {
         const platform::sim::RadarControl& r = s.radar().request();
         const std::string what = a.empty() ? "" : a[0];
         double value = 0;
@@ -51,7 +51,7 @@ void addRadarCommands(Scenario& scenario) {
         else if (what == "mode")
             value = r.mode;
         else
-            throw std::invalid_argument("expect radar knows range, tilt and mode, not '" + what + "'");
+            throw std::invalid_argument(scenario.reading() + " radar knows range, tilt and mode, not '" + what + "'");
         return Scenario::Probe{value, "radar " + what, 1};
     });
 }

@@ -228,16 +228,13 @@ struct ScenarioRunStopped {};
 double Scenario::runUntil(double seconds, const std::function<bool()>& stop) {
     eventsBeforeLastRun_ = sim_.keyEvents().log.size();
     std::string fault;
+    bool halted = false;  // a stop, a fault or Ctrl-C said so at the last timer call
     const auto goOn = [&] {
-        if (keepGoing && !keepGoing()) {
-            stopped_ = true;
-            return false;
-        }
-        for (const auto& [name, watch] : watches_) {
-            fault = watch(sim_);
-            if (!fault.empty()) return false;
-        }
-        return !(stop && stop());
+        if (keepGoing && !keepGoing()) stopped_ = true;
+        for (auto watch = watches_.begin(); !stopped_ && fault.empty() && watch != watches_.end(); ++watch)
+            fault = watch->second(sim_);
+        halted = stopped_ || !fault.empty() || (stop && stop());
+        return !halted;
     };
     const std::function<bool()> check = watches_.empty() && !stop && !keepGoing ? std::function<bool()>() : goOn;
     double done = 0;
@@ -248,9 +245,10 @@ double Scenario::runUntil(double seconds, const std::function<bool()>& stop) {
         const auto startWall = std::chrono::steady_clock::now();
         while (done < seconds) {
             const double slice = std::min(0.05, seconds - done);
-            const double ran = sim_.runFor(slice, check);
-            done += ran;
-            if (ran < slice) break;
+            done += sim_.runFor(slice, check);
+            // A slice ends on a timer call, so one halted there has run whole:
+            // the time run cannot tell a halt from a slice run out.
+            if (halted) break;
             std::this_thread::sleep_until(startWall + std::chrono::duration<double>(done));
         }
     }
@@ -399,18 +397,18 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             }
         },
         checkPrintWords);
-    addExpectSource("named", "named NAME", [](Simulator& s, const Args& a) {
-        if (a.empty()) throw std::invalid_argument("usage: expect named NAME VALUE [TOLERANCE]");
+    addExpectSource("named", "named NAME", [this](Simulator& s, const Args& a) {
+        if (a.empty()) throw std::invalid_argument(sourceUsage("named"));
         return Probe{s.variables().named(a[0]), "named " + a[0], 1};
     });
-    addExpectSource("token", "token ID", [](Simulator& s, const Args& a) {
-        if (a.empty()) throw std::invalid_argument("usage: expect token ID VALUE [TOLERANCE]");
+    addExpectSource("token", "token ID", [this](Simulator& s, const Args& a) {
+        if (a.empty()) throw std::invalid_argument(sourceUsage("token"));
         return Probe{s.variables().token(tokenId(a[0])), "token " + a[0], 1};
     });
     // The unit, when there is one, follows VALUE and TOLERANCE (a wait has
     // neither: its words are ID INDEX [UNIT]).
-    addExpectSource("avar", "avar ID INDEX", [](Simulator& s, const Args& a) {
-        if (a.size() < 2) throw std::invalid_argument("usage: expect avar ID INDEX VALUE [TOLERANCE] [UNIT]");
+    addExpectSource("avar", "avar ID INDEX", [this](Simulator& s, const Args& a) {
+        if (a.size() < 2) throw std::invalid_argument(sourceUsage("avar", true));
         size_t end = a.size();
         while (end > 2 && !isNumber(a[end - 1])) --end;
         const std::string unit = unitWords(a, end);
@@ -420,7 +418,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
     // Whether the event went out with VALUE during the last "run": the value
     // seen is VALUE when it did, else the last value it went out with (none: nan).
     addExpectSource("event", "event ID", [this](Simulator& s, const Args& a) {
-        if (a.size() < 2) throw std::invalid_argument("usage: expect event ID VALUE");
+        if (a.size() < 2) throw std::invalid_argument(sourceUsage("event"));
         const auto event = std::uint32_t(parseWhole(a[0], 0, UINT32_MAX));
         const auto wanted = std::uint32_t(parseWhole(a[1], INT32_MIN, UINT32_MAX));
         const auto& log = s.keyEvents().log;
@@ -480,7 +478,7 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
             rest.resize(rest.size() - std::min(probe.trailing, rest.size()));
             size_t left = rest.size() - std::min(probe.used, rest.size());
             if (left < 1 || left > 2)
-                throw std::invalid_argument("usage: expect " + kind->second.usage + " VALUE [TOLERANCE]");
+                throw std::invalid_argument(sourceUsage(kind->first));
             expectValue(probe.what, probe.value, parseReal(rest[probe.used]), tolerance(rest, probe.used + 1));
         },
         expectSyntax);
@@ -536,10 +534,14 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
                     "before the first run or wait (start, load flight, then run)");
             std::error_code ec;
             if (!std::filesystem::exists(filePath(a[1]), ec)) {
-                const std::string saver = scenarioSaving(scenarioDir, a[1]);
-                throw std::invalid_argument("cannot open flight file " + filePath(a[1]) + ": there is no such file" +
-                                            (saver.empty() ? std::string()
-                                                           : "; " + saver + " saves it: run that first, with the same --out"));
+                // A scenario of one's own, anywhere, may load what a bundled one saves.
+                std::string saver = scenarioSaving(scenarioDir, a[1]);
+                if (saver.empty()) saver = scenarioSaving(HOST_SCENARIO_DIR, a[1]);
+                throw std::invalid_argument(
+                    "cannot open flight file " + filePath(a[1]) + ": there is no such file" +
+                    (saver.empty()
+                         ? std::string()
+                         : "; " + saver + " saves it: run that first, on the same build and with the same --out"));
             }
             requireModuleState(filePath(a[1]));
             std::string error;
@@ -548,18 +550,37 @@ Scenario::Scenario(Simulator& sim, std::ostream& out) : sim_(sim), out_(out) {
         loadSyntax);
 }
 
+namespace {
+// A wait reads its quantity's words as an expect does; the messages say wait.
+struct ReadingAs {
+    std::string& reading;
+    std::string was = reading;
+    ReadingAs(std::string& r, const char* command) : reading(r) { reading = command; }
+    ~ReadingAs() { reading = was; }
+};
+}  // namespace
+
+std::string Scenario::sourceUsage(const std::string& kind, bool unit) const {
+    auto k = expectKinds_.find(kind);
+    const std::string words = k == expectKinds_.end() ? kind : k->second.usage;
+    if (reading_ == "wait") return "usage: wait " + words + (unit ? " [UNIT]" : "") + " OP VALUE SECONDS";
+    return "usage: " + reading_ + " " + words + " VALUE [TOLERANCE]" + (unit ? " [UNIT]" : "");
+}
+
 double Scenario::probe(const Args& words, std::string& what) {
+    const ReadingAs as(reading_, "wait");
     auto kind = words.empty() ? expectKinds_.end() : expectKinds_.find(words[0]);
     if (kind == expectKinds_.end())
         throw std::invalid_argument("no such value to watch: '" + (words.empty() ? std::string() : words[0]) + "'");
     const Args rest(words.begin() + 1, words.end());
     const Probe p = kind->second.source(sim_, rest);
-    if (p.used + p.trailing != rest.size()) throw std::invalid_argument("usage: " + kind->second.usage);
+    if (p.used + p.trailing != rest.size()) throw std::invalid_argument(sourceUsage(kind->first));
     what = p.what;
     return p.value;
 }
 
-void Scenario::checkProbeWords(const Args& words) const {
+void Scenario::checkProbeWords(const Args& words) {
+    const ReadingAs as(reading_, "wait");
     auto kind = words.empty() ? expectKinds_.end() : expectKinds_.find(words[0]);
     if (kind == expectKinds_.end())
         throw std::invalid_argument("no such value to watch: '" + (words.empty() ? std::string() : words[0]) + "'");

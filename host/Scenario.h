@@ -74,7 +74,8 @@ public:
     // Directory that relative file names in the scenario resolve against.
     std::string fileDir = ".";
     // The scenario's own folder: a load of a flight file that is not there
-    // names the scenario of that folder that saves it. "" when unknown.
+    // names the scenario of that folder that saves it, or else the bundled
+    // scenario (host/scenarios) that does. "" when unknown.
     std::string scenarioDir;
 
     // The longest time one "run" may take: a day of simulated time.
@@ -94,7 +95,15 @@ public:
     double probe(const Args& words, std::string& what);
     // What can be told of such words before the run: the kind is known and
     // its syntax holds.
-    void checkProbeWords(const Args& words) const;
+    void checkProbeWords(const Args& words);
+    // The command whose line a source is reading: "expect", or "wait" while
+    // probe or checkProbeWords runs. A source's messages name it.
+    const std::string& reading() const { return reading_; }
+    // The usage of a kind's words as the command read names them:
+    // "usage: expect KIND ... VALUE [TOLERANCE]" or "usage: wait KIND ... OP
+    // VALUE SECONDS"; a unit, when the kind takes one, after the number for
+    // expect and before OP for wait.
+    std::string sourceUsage(const std::string& kind, bool unit = false) const;
 
     // Helpers for command handlers (their words go through host/Arguments.h).
     void expectValue(const std::string& what, double seen, double expected, double tolerance);
@@ -153,6 +162,7 @@ private:
     int held_ = 0;
     int lineNumber_ = 0;
     bool stopped_ = false;
+    std::string reading_ = "expect";
 };
 
 }  // namespace host

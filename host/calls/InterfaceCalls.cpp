@@ -71,8 +71,8 @@ void addInterfaceCalls(Scenario& scenario) {
             throw std::invalid_argument(a[0] + " " + a[1] + " takes " + std::to_string(arity) + " argument(s), not " +
                                         std::to_string(a.size() - 2));
     };
-    const auto expectCallSyntax = [](const Scenario::Args& a) {
-        if (a.size() < 2) throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+    const auto expectCallSyntax = [&scenario](const Scenario::Args& a) {
+        if (a.size() < 2) throw std::invalid_argument(scenario.sourceUsage("call"));
         interfaceArity(a[0], a[1]);
     };
     scenario.addCommand(
@@ -93,16 +93,14 @@ void addInterfaceCalls(Scenario& scenario) {
         callSyntax);
     scenario.addExpectSource(
         "call", "call SYSTEM OPERATION [ARGS]",
-        [](Simulator& sim, const Scenario::Args& a) {
-            if (a.size() < 2)
-                throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+        [&scenario](Simulator& sim, const Scenario::Args& a) {
+            if (a.size() < 2) throw std::invalid_argument(scenario.sourceUsage("call"));
             const size_t arity = size_t(interfaceArity(a[0], a[1]));
-            if (a.size() < 2 + arity)
-                throw std::invalid_argument("usage: expect call SYSTEM OPERATION [ARGS] VALUE [TOLERANCE]");
+            if (a.size() < 2 + arity) throw std::invalid_argument(scenario.sourceUsage("call"));
             CallResult r =
                 callInterface(sim.aircraft(), a[0], a[1], Scenario::Args(a.begin() + 2, a.begin() + 2 + arity));
             const double* value = std::get_if<double>(&r);
-            if (!value) throw std::invalid_argument(a[0] + " " + a[1] + " has no value to expect");
+            if (!value) throw std::invalid_argument(a[0] + " " + a[1] + " has no value to " + scenario.reading());
             std::string what = "call " + a[0] + " " + a[1];
             for (size_t i = 0; i < arity; ++i) what += " " + a[2 + i];
             return Scenario::Probe{*value, what, 2 + arity};

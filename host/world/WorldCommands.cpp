@@ -270,27 +270,28 @@ void addWorldCommands(Scenario& scenario) {
         s.worldBinding().refresh();
     });
     // "expect flight [max|min] QUANTITY VALUE [TOLERANCE]"; max and min since "mark".
-    const auto flightQuantity = [](const Args& a, std::string& name) {
+    // The messages name the command reading the words: expect, or wait.
+    const auto unknownQuantity = [&scenario](const std::string& name) {
+        return std::invalid_argument(scenario.reading() + " flight knows " + FlightQuantities::names() + ", not '" +
+                                     name + "'");
+    };
+    const auto flightQuantity = [&scenario, unknownQuantity](const Args& a, std::string& name) {
         const size_t at = !a.empty() && (a[0] == "max" || a[0] == "min") ? 1 : 0;
         const size_t words = FlightQuantities::nameWords(a, at, name);
-        if (words == 0) throw std::invalid_argument("usage: expect flight [max|min] QUANTITY VALUE [TOLERANCE]");
-        if (!FlightQuantities::known(name))
-            throw std::invalid_argument("expect flight knows " + std::string(FlightQuantities::names()) + ", not '" +
-                                        name + "'");
+        if (words == 0) throw std::invalid_argument(scenario.sourceUsage("flight"));
+        if (!FlightQuantities::known(name)) throw unknownQuantity(name);
         return at + words;
     };
     scenario.addExpectSource(
         "flight", "flight [max|min] QUANTITY",
-        [flightQuantity](Simulator& s, const Args& a) {
+        [flightQuantity, unknownQuantity](Simulator& s, const Args& a) {
             std::string name;
             const size_t used = flightQuantity(a, name);
             const bool extreme = used > 0 && (a[0] == "max" || a[0] == "min");
             double value = 0;
             const bool known = extreme ? s.worldBinding().quantities.extreme(s.world(), name, a[0] == "max", value)
                                        : s.worldBinding().quantities.current(s.world(), name, value);
-            if (!known)
-                throw std::invalid_argument("expect flight knows " + std::string(FlightQuantities::names()) +
-                                            ", not '" + name + "'");
+            if (!known) throw unknownQuantity(name);
             return Scenario::Probe{value, "flight " + (extreme ? a[0] + " " : std::string()) + name, used};
         },
         [flightQuantity](const Args& a) {

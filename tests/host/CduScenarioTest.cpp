@@ -91,6 +91,19 @@ TEST(CduScenario, KeyNames) {
         EXPECT_THROW(host::cduKeyCode(bad), std::invalid_argument) << bad;
 }
 
+// A key's name is checked with the rest of the scenario before its first
+// line runs; of several typos, the first is named.
+TEST(CduScenario, AMisspeltKeyIsRefusedBeforeTheFirstLine) {
+    expectScenarioErrors({
+        {"start\nrun 1\ncdu key EXCE\n", "line 3: no CDU key 'EXCE' (1L..6L, 1R..6R, INIT_REF,"},
+        {"start\ncdu key exec\ncdu key 7L\nwait flight altitde < 1 10\ncdu key LGS\n", "line 3: no CDU key '7L'"},
+        {"start\nvariant 733 cdu key PROGRESS\n", "line 2: no CDU key 'PROGRESS'"},
+        {"cdu key\n", "line 1: usage: cdu type TEXT | cdu key NAME"},
+        {"cdu key LEGS RTE\n", "line 1: usage: cdu type TEXT | cdu key NAME"},
+        {"cdu press 1L\n", "line 1: usage: cdu type TEXT | cdu key NAME"},
+    });
+}
+
 // Typing, keys, the screen as text and its expectations, through a scenario
 // on an FMC that has power.
 TEST(CduScenario, TypesPressesPrintsAndExpects) {

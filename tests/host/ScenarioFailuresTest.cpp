@@ -53,7 +53,7 @@ TEST(ScenarioFailures, ATypoAnywhereStopsTheRunBeforeAnyTimeRuns) {
         {"start\nrun 5\ncall battery setConected 1\n", "line 3: battery has no operation 'setConected'"},
         {"start\nrun 5\ncall battery setConnected\n", "line 3: battery setConnected takes 1 argument(s), not 0"},
         {"start\nrun 5\nexpect call battery isConected 1\n", "line 3: battery has no operation 'isConected'"},
-        {"start\nrun 5\nwait flight heigth > 5 10\n", "line 3: expect flight knows "},
+        {"start\nrun 5\nwait flight heigth > 5 10\n", "line 3: wait flight knows "},
         {"start\nrun 5\nwait call apu getM > 5 10\n", "line 3: apu has no operation 'getM'"},
         {"start\nrun 5\nwait flight height > 5\n", "line 3: usage: wait QUANTITY OP VALUE SECONDS"},
         {"start\nrun 5\nwait cdu 14 60 X\n", "line 3: '14' is out of range (0 to 13)"},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/Scenario.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
@@ -105,11 +106,27 @@ TEST(ScenarioWait, BadWaitsAreErrorsNamingTheLine) {
         {"wait flight altitude < 100 -1\n", "line 1: wait takes 0 to 86400 seconds"},
         {"wait flight altitude < 100 86401\n", "line 1: wait takes 0 to 86400 seconds"},
         {"wait flight altitude < high 10\n", "line 1: not a number: 'high'"},
-        {"wait flight warp < 1 10\n", "line 1: expect flight knows altitude"},
+        {"wait flight warp < 1 10\n", "line 1: wait flight knows altitude"},
+        {"wait flight < 1 10\n", "line 1: usage: wait flight [max|min] QUANTITY OP VALUE SECONDS"},
+        {"wait radar pitch < 1 10\n", "line 1: wait radar knows range, tilt and mode, not 'pitch'"},
+        {"wait call battery < 1 10\n", "line 1: usage: wait call SYSTEM OPERATION [ARGS] OP VALUE SECONDS"},
+        {"wait named < 1 10\n", "line 1: usage: wait named NAME OP VALUE SECONDS"},
         {"wait weather rain < 1 10\n", "line 1: no such value to watch: 'weather'"},
-        {"\nwait token 604 7 < 1 10\n", "line 2: usage: token ID"},
+        {"\nwait token 604 7 < 1 10\n", "line 2: usage: wait token ID OP VALUE SECONDS"},
         {"wait flight distance 91 0 < 1 10\n", "line 1: distance takes a latitude within"},
     });
+}
+
+// In real time a wait ends at the timer call where its value holds, as it
+// does run flat out. The wall clock's slices end on timer calls, and between
+// 1 and 2 s their sums round so that a slice that ended on the call that
+// held looked like one run whole: the wait ran on to 2 s.
+TEST(ScenarioWait, InRealTimeStopsWhenTheValueHolds) {
+    TestBed bed;
+    ScenarioOutcome o = runScenario(bed, "start\nwait token 604 >= 1.5 5\n",
+                                    [](host::Scenario& s) { s.realtime = true; });
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_NEAR(bed.sim().simTime(), 1.5, 0.06) << o.out;
 }
 
 // The battery alone lights annunciators with MASTER CAUTION, channel 7

@@ -202,7 +202,8 @@ TEST(SimhostRun, AFlightSavedOnAnotherBuildIsRefusedNamingBoth) {
 }
 
 // A bundled scenario that loads what another saves, run alone, names the
-// scenario to run first.
+// scenario to run first; so does one's own scenario, wherever it lives, that
+// loads what a bundled one saves.
 TEST(SimhostRun, ALoadOfAFlightNotSavedYetNamesTheScenarioThatSavesIt) {
     TempFolder out;
     const std::string command = std::string(SIMHOST_EXE) + " --out " + out.path() + " " + SCENARIO_DIR +
@@ -210,8 +211,20 @@ TEST(SimhostRun, ALoadOfAFlightNotSavedYetNamesTheScenarioThatSavesIt) {
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
     EXPECT_NE(out.read("run.txt").find("line 2: cannot open flight file " + out.path() +
                                        "/cdu.flt: there is no such file; " + SCENARIO_DIR +
-                                       "/cdu.scn saves it: run that first, with the same --out"),
+                                       "/cdu.scn saves it: run that first, on the same build and with the same --out"),
               std::string::npos)
+        << out.read("run.txt");
+
+    out.write("resume.scn", "navdb flight.sql\nstart\nload flight top-of-climb.flt\nrun 1\n");
+    EXPECT_EQ(simhost(out, "", "resume.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("line 3: cannot open flight file " + out.path() +
+                                       "/top-of-climb.flt: there is no such file; " + SCENARIO_DIR +
+                                       "/whole-flight.scn saves it"),
+              std::string::npos)
+        << out.read("run.txt");
+    out.write("nobody.scn", "start\nload flight nobody.flt\n");
+    EXPECT_EQ(simhost(out, "", "nobody.scn"), 2);
+    EXPECT_NE(out.read("run.txt").find("/nobody.flt: there is no such file\n"), std::string::npos)
         << out.read("run.txt");
 }
 
@@ -262,4 +275,45 @@ TEST(SimhostRun, CtrlCStopsAtAFrameAndLeavesTheRecordingAndTraceWhole) {
     EXPECT_EQ(rows.back(), '\n') << "the last row whole";
     const auto lines = std::count(rows.begin(), rows.end(), '\n');
     EXPECT_NEAR(double(lines - 1), reached / 0.5, 2) << "a row each half second";
+}
+
+// In real time Ctrl-C stops at the next frame too. The wall clock's slices
+// end on a timer call, and between 8 and 32 s of simulated time their sums
+// round so that a slice cut at the stop looked whole: a signal there ran on
+// to 32 s.
+TEST(SimhostRun, CtrlCStopsARealTimeRunAtTheNextFrame) {
+    TempFolder out;
+    out.write("long.scn", "start\nrun 600\n");
+    const std::string trace = out.path() + "/long.csv";
+    const auto began = std::chrono::steady_clock::now();
+    const pid_t child = startSimhost(out, "--realtime --trace " + trace + " --trace-every 0.5", "long.scn");
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    ::kill(child, SIGINT);
+    const double signalled = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    // Bounded: a run that goes on is ended and the test fails.
+    int status = 0;
+    pid_t ended = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "still running a minute after Ctrl-C";
+    }
+    const std::string text = out.read("run.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "stopped by itself, not killed: " << text;
+    EXPECT_EQ(WEXITSTATUS(status), 130) << text;
+    const size_t at = text.find("long.scn: stopped at line 2, 0:");
+    ASSERT_NE(at, std::string::npos) << text;
+    // Simulated time runs no faster than the wall clock: the stop comes well
+    // before the 32 s a slice that looked whole ran on to.
+    const double reached = std::stod(text.substr(text.find('(', at) + 1));
+    EXPECT_LT(reached, signalled + 1) << text;
+
+    const std::string rows = out.read("long.csv");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), '\n') << "the last row whole";
+    EXPECT_NEAR(double(std::count(rows.begin(), rows.end(), '\n') - 1), reached / 0.5, 2) << "a row each half second";
 }
