@@ -56,6 +56,7 @@ TEST(CruiseDescent, FliesTheEconomyMachAndAsksForDragOnlyWhenFast) {
     const double shown = cruisePageMach(crz);
     ASSERT_GT(shown, 0.7) << (crz.size() > 4 ? crz[4] : std::string());
     ASSERT_TRUE(f.fms.actPerf.cruiseDescentActive) << "a cruise descent";
+    EXPECT_NEAR(f.fms.actVnav.targetMach, shown, 0.0006) << "VNAV's target is the Mach CRZ shows";
 
     // VNAV's target against the cruise's economy Mach (the one of the
     // present altitude in a cruise descent, which CRZ formats).
