@@ -62,8 +62,23 @@ void Fms::popMessage() {
 
 // Popping it here rather than through CLR: CLR would take the pilot's last
 // typed character instead whenever the scratchpad holds text.
-void Fms::removeMessage(const std::string& text, std::int32_t kind) {
-    if (!messages.empty() && messages.back().text == text && messages.back().kind == kind) popMessage();
+void Fms::removeMessage(const std::string& text, std::int32_t kind) { withdrawMessage(text, kind); }
+
+// A message whose cause has ended goes wherever it stands: covered by a later
+// one and taken from the top only, it stayed behind and came back at the next
+// CLR long after its cause. The light goes as at CLR when the top goes, and
+// with the last alert when a covered one goes.
+void Fms::withdrawMessage(const std::string& text, std::int32_t kind) {
+    auto matches = [&](const CduMessage& m) { return m.text == text && (kind == ANY_MESSAGE_KIND || m.kind == kind); };
+    if (messages.empty()) return;
+    const bool top = matches(messages.back());
+    const auto gone = std::remove_if(messages.begin(), messages.end(), matches);
+    if (gone == messages.end()) return;
+    messages.erase(gone, messages.end());
+    const bool alertLeft = std::any_of(messages.begin(), messages.end(),
+                                       [](const CduMessage& m) { return m.kind == MESSAGE_ALERT; });
+    const bool topAlert = !messages.empty() && messages.back().kind == MESSAGE_ALERT;
+    if (msgLight && (top ? !topAlert : !alertLeft)) msgLight = false;
 }
 
 void Fms::drawScratchpadLine() {

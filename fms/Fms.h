@@ -172,9 +172,9 @@ public:
     void setScratchpad(const std::string& text);
     bool isScratchpadDelete() const { return scratchpad == SCRATCHPAD_DELETE; }
     void postMessage(const std::string& text, std::int32_t kind);
-    // Removes the top message when it has this text and kind.
+    // Removes the messages with this text and kind, wherever they stand.
     void removeMessage(const std::string& text, std::int32_t kind);
-    // Removes the top message when it has this text (fms/PositionUpdate.cpp).
+    // Removes the messages with this text, of any kind (fms/PositionUpdate.cpp).
     void dropMessage(const std::string& text);
     void drawScratchpadLine();
 
@@ -819,6 +819,9 @@ private:
     void renderCurrentPage();
     // Pops the top message; the MSG light goes out unless an alert is left on top.
     void popMessage();
+    // Takes every message with this text (and kind, unless any) from the stack.
+    static constexpr std::int32_t ANY_MESSAGE_KIND = -1;
+    void withdrawMessage(const std::string& text, std::int32_t kind);
 
     // The first fields of an ILS or navaid row: ident, place, elevation, kind, variation.
     void readStation(const platform::db::Recordset& rows, Waypoint& station, std::int32_t kind);

@@ -420,8 +420,4 @@ void Fms::updateNearbyNavdata() {
     nearby.lastTuneTime = now;
 }
 
-void Fms::dropMessage(const std::string& text) {
-    if (messages.empty() || messages.back().text != text) return;
-    messages.pop_back();
-    if (msgLight && (messages.empty() || messages.back().kind != MESSAGE_ALERT)) msgLight = false;
-}
+void Fms::dropMessage(const std::string& text) { withdrawMessage(text, ANY_MESSAGE_KIND); }

@@ -278,7 +278,10 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     const double h = baroAltitude(g_aircraft);
     const float weight = grossWeight(g_aircraft);
     float lo = lowSpeedBuffet(g_aircraft, weight, h), hi = highSpeedBuffet(g_aircraft, weight, h);
-    const double mLo = Adc::machFromCasAt(lo, p.cruiseAltitude), mHi = Adc::machFromCasAt(hi, p.cruiseAltitude);
+    // The envelope's Mach where the aircraft flies it, as its CAS: taken at
+    // a new cruise level below, the buffet CAS gave a Mach 0.04 low, and a
+    // cruise descent flew .716 where CRZ showed .757.
+    const double mLo = Adc::machFromCasAt(lo, h), mHi = Adc::machFromCasAt(hi, h);
 
     r.targetIsCas = 1;
     r.targetIsMach = 0;

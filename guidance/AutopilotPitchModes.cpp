@@ -116,7 +116,9 @@ void Autopilot::setPitchMode(int mode) {
                     setMcpIas(truncateToInt32(smoothedAirspeed(aircraft)));
                 }
             }
-            if (armedPitchMode != ARMED_GS) armedPitchMode = ARMED_PITCH_NONE;
+            // The G/S stays armed also beside the V/S the MCP altitude armed:
+            // dropped, the aircraft descended through the glide slope in silence.
+            armedPitchMode = keepGsArmed(armedPitchMode);
             pitchMode = PITCH_LVL_CHG;
             lvlChgSpeedCaptured = false;
             if (mcpAltitude > altitude) {
@@ -137,7 +139,7 @@ void Autopilot::setPitchMode(int mode) {
             lvlChgCasPredictor.lastInput = airspeed;
             pitchMode = PITCH_VNAV;
             vnavFlag = false;
-            if (armedPitchMode != ARMED_GS) armedPitchMode = ARMED_PITCH_NONE;
+            armedPitchMode = keepGsArmed(armedPitchMode);
             vnavLastTargetAltitude = fmsVnavTargetAltitude(aircraft);
             break;
 

@@ -260,17 +260,28 @@ bool FlightPlan::deleteLeg(int index) {
 
 namespace {
 
-// Of two legs to one fix the later stays; it keeps the altitude constraint
+// Of two legs to one fix the later stays; no constraint the procedures give
+// the fix is lost with the one that goes. It keeps the altitude constraint
 // of the one that goes when it has none of its own (a STAR's fix met by a
-// missed approach's direct leg), so that no constraint the procedures give
-// the fix is lost.
-void keepAltitudeConstraint(const FlightPlanLeg& gone, FlightPlanLeg& kept) {
-    if (kept.vnav.altitudeValid || !gone.vnav.altitudeValid || gone.isDiscontinuity() || kept.isHold()) return;
-    kept.vnav.altitude = gone.vnav.altitude;
-    kept.vnav.secondAltitude = gone.vnav.secondAltitude;
-    kept.vnav.altitudeType = gone.vnav.altitudeType;
-    kept.vnav.altitudePhase = gone.vnav.altitudePhase;
-    kept.vnav.altitudeValid = 1;
+// missed approach's direct leg), and the lower of the two speeds: a STAR's
+// 210 kt at the fix where an approach transition begins without one was
+// dropped, and the aircraft crossed it 30 kt fast.
+void keepConstraints(const FlightPlanLeg& gone, FlightPlanLeg& kept) {
+    if (gone.isDiscontinuity() || kept.isHold()) return;
+    if (!kept.vnav.altitudeValid && gone.vnav.altitudeValid) {
+        kept.vnav.altitude = gone.vnav.altitude;
+        kept.vnav.secondAltitude = gone.vnav.secondAltitude;
+        kept.vnav.altitudeType = gone.vnav.altitudeType;
+        kept.vnav.altitudePhase = gone.vnav.altitudePhase;
+        kept.vnav.altitudeValid = 1;
+    }
+    const bool goneSpeed = gone.vnav.speedValid && gone.vnav.speed > 0;
+    const bool keptSpeed = kept.vnav.speedValid && kept.vnav.speed > 0;
+    if (goneSpeed && (!keptSpeed || gone.vnav.speed < kept.vnav.speed)) {
+        kept.vnav.speed = gone.vnav.speed;
+        kept.vnav.mach = gone.vnav.mach;
+        kept.vnav.speedValid = 1;
+    }
 }
 
 }  // namespace
@@ -279,14 +290,14 @@ void FlightPlan::normalizeDiscontinuities() {
     if (recomputationSuspended || procedureBuilding) return;
     for (int i = 0; i + 1 < legCount(); ++i) {
         if (legs[i].sameFixAs(legs[i + 1])) {
-            keepAltitudeConstraint(legs[i], legs[i + 1]);
+            keepConstraints(legs[i], legs[i + 1]);
             eraseLegs(i, i + 1);
             break;
         }
     }
     for (int i = 0; i + 2 < legCount(); ++i) {
         if (samePosition(legs[i].wpt, legs[i + 2].wpt) && !legs[i + 1].isRegularLeg()) {
-            keepAltitudeConstraint(legs[i], legs[i + 2]);
+            keepConstraints(legs[i], legs[i + 2]);
             eraseLegs(i, i + 2);
             break;
         }

@@ -52,15 +52,17 @@ TEST(ProcedureChangeFlight, RunwayTwentyThreesArrivalChosenInTheDescentIsFlownTo
 
     f.run(std::string(kXtalArrivals) + arrivalKeys(I23_SOV1C_BY_KIRAS));
     EXPECT_EQ(joined(legTexts(f.plan(), f.plan().activeLegIndex)),
-              "SOVIL /15000B, NEBOR 250/9000, KIRAS /5000A, ILVOT /4000A, FATEL 150/4000, RW23 150/1800, "
+              "SOVIL /15000B, NEBOR 250/9000, KIRAS 210/5000A, ILVOT /4000A, FATEL 150/4000, RW23 150/1800, "
               "(4000) /4000, OSMAN /, HOLD OSMAN /5000")
-        << "the route as the cruise gives it, the leg to SOVIL kept";
+        << "the route as the cruise gives it, the leg to SOVIL kept, SOV1C's 210 kt at KIRAS kept where I23's "
+           "transition begins";
     // LEGS and DES as the crew reads them a second later.
     const std::vector<std::string> legs = cduRows(f.run("run 1\ncdu key LEGS\nrun 0.2\nprint cdu\n"));
     ASSERT_EQ(legs.size(), 14u);
     EXPECT_EQ(legs[2].substr(0, 5), "SOVIL");
     EXPECT_EQ(legs[4].substr(0, 5), "NEBOR");
     EXPECT_EQ(legs[6].substr(0, 5), "KIRAS");
+    EXPECT_NE(legs[6].find("210/ 5000A"), std::string::npos) << legs[6];
     const std::vector<std::string> des = cduRows(f.run("cdu key DES\nrun 0.2\nprint cdu\n"));
     ASSERT_EQ(des.size(), 14u);
     EXPECT_EQ(des[3], " TGT SPD        TO SOVIL") << "the path to SOVIL laid again";

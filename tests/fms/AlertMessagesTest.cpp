@@ -102,15 +102,18 @@ TEST_F(AlertMessages, MaxCertifiedAltitudeHysteresis) {
     }
 }
 
-// A covered message is not removed (only the top one is), its flag cleared all the same.
-TEST_F(AlertMessages, ACoveredMessageStaysButItsFlagClears) {
+// A covered message goes with its cause as the top one does, the message
+// over it staying.
+TEST_F(AlertMessages, ACoveredMessageGoesWithItsCause) {
     adc.baroAltitude = 37200;
     fms.updateAlertMessages();
     fms.postMessage("NOT ON INTERCEPT HEADING", MESSAGE_ALERT);
     adc.baroAltitude = 36000;
     fms.updateAlertMessages();
     EXPECT_FALSE(fms.maxCertAltShown);
-    EXPECT_TRUE(shown("ABOVE MAX CERT ALT"));
+    EXPECT_FALSE(shown("ABOVE MAX CERT ALT"));
+    EXPECT_TRUE(shown("NOT ON INTERCEPT HEADING"));
+    EXPECT_TRUE(fms.isMsgLit()) << "the alert left keeps the light";
 }
 
 // Whole degrees: 123.5 agrees with 124, 123.4 does not; the tuning compared

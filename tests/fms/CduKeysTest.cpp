@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/fms/FmsRig.h"
 
@@ -112,7 +114,9 @@ TEST_F(CduKeys, AnAlertUnderAnotherKeepsTheMsgLight) {
     EXPECT_TRUE(fms.hasMessage());
 }
 
-TEST_F(CduKeys, RemoveAndDropTakeOnlyTheirOwnTopMessage) {
+// A message whose cause has ended goes wherever it stands in the stack, not
+// only from the top; the light stays while an alert is left to read.
+TEST_F(CduKeys, RemoveAndDropTakeTheirOwnMessageWhereverItStands) {
     fms.postMessage("ENTER IRS POSITION", MESSAGE_ALERT);
     rig.type("KAB");
     ASSERT_EQ(fms.scratchpad, "KAB");
@@ -125,15 +129,41 @@ TEST_F(CduKeys, RemoveAndDropTakeOnlyTheirOwnTopMessage) {
 
     fms.postMessage("BELOW", MESSAGE_ALERT);
     fms.postMessage("ON TOP", MESSAGE_ADVISORY);
-    fms.dropMessage("BELOW");
-    EXPECT_EQ(fms.messages.size(), 2u) << "a covered message is not dropped";
-    EXPECT_TRUE(fms.isMsgLit());
     fms.dropMessage("ON TOP");
     EXPECT_EQ(fms.messages.back().text, "BELOW");
     EXPECT_TRUE(fms.isMsgLit()) << "the alert below keeps the light";
+    fms.postMessage("ON TOP", MESSAGE_ADVISORY);
     fms.dropMessage("BELOW");
+    ASSERT_EQ(fms.messages.size(), 1u) << "a covered message is dropped too";
+    EXPECT_EQ(fms.messages.back().text, "ON TOP");
+    EXPECT_FALSE(fms.isMsgLit()) << "no alert is left to read";
+    fms.dropMessage("ON TOP");
     EXPECT_FALSE(fms.hasMessage());
-    EXPECT_FALSE(fms.isMsgLit());
+
+    struct Row {
+        std::vector<std::pair<const char*, std::int32_t>> stack;  // bottom first
+        const char* dropped;
+        const char* left;  // bottom first
+        bool lit;
+        const char* why;
+    } rows[] = {
+        {{{"A", MESSAGE_ALERT}, {"B", MESSAGE_ADVISORY}, {"C", MESSAGE_ADVISORY}}, "B", "A C", true,
+         "the covered alert keeps the light"},
+        {{{"A", MESSAGE_ALERT}, {"B", MESSAGE_ADVISORY}, {"A", MESSAGE_ALERT}, {"C", MESSAGE_ADVISORY}}, "A", "B C",
+         false, "every copy goes, and with the last alert the light"},
+        {{{"A", MESSAGE_ADVISORY}, {"B", MESSAGE_ALERT}}, "A", "B", true, "the top alert keeps the light"},
+        {{{"A", MESSAGE_ADVISORY}, {"B", MESSAGE_ADVISORY}}, "X", "A B", false, "a text not there changes nothing"},
+    };
+    for (const Row& r : rows) {
+        fms.messages.clear();
+        fms.clearMsgLight();
+        for (const auto& [text, kind] : r.stack) fms.postMessage(text, kind);
+        fms.dropMessage(r.dropped);
+        std::string left;
+        for (const CduMessage& m : fms.messages) left += (left.empty() ? "" : " ") + m.text;
+        EXPECT_EQ(left, r.left) << r.why;
+        EXPECT_EQ(fms.isMsgLit(), r.lit) << r.why;
+    }
 }
 
 TEST_F(CduKeys, MinusTogglesAndTheScratchpadHoldsTwentyFourCharacters) {

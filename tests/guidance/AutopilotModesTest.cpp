@@ -96,6 +96,7 @@ TEST(AutopilotPitchModes, ArmedModesThroughTheEngagements) {
         {0, 8, 4, 7},  {0, 9, 4, 0},
         {0, 7, 5, 7},  {0, 1, 5, 0},
         {0, 7, 6, 7},  {0, 1, 6, 0},
+        {0, 8, 5, 7},  {0, 8, 6, 7},  // level change and VNAV keep G/S armed beside the MCP's V/S
         {5, 7, 0, 7},  {5, 8, 0, 0},  // none keeps G/S armed
         {5, 7, 10, 0}, {5, 7, 12, 0},
     };

@@ -223,6 +223,52 @@ TEST_F(EditTest, DirectToAFixAlreadyFlown) {
     }
 }
 
+// The copy of a fix met twice that the clean-up keeps (the later) carries
+// what both copies asked of the fix: its own altitude constraint, else the
+// other's, and the lower of the two speeds, with and without a break between.
+TEST_F(EditTest, TheFixKeptOfTwoCarriesBothCopiesConstraints) {
+    struct Copy {
+        std::int32_t speed, altitude;  // 0: none
+    };
+    struct Row {
+        const char* route;
+        Copy first, later;
+        std::int32_t speed, altitude;
+        const char* why;
+    } rows[] = {
+        {"BAAC", {210, 5000}, {0, 5000}, 210, 5000, "the STAR's speed where the transition gives none"},
+        {"BAAC", {210, 5000}, {150, 5000}, 150, 5000, "the approach's lower speed stays"},
+        {"BAAC", {150, 0}, {210, 4000}, 150, 4000, "the lower speed comes over, the kept altitude stays"},
+        {"BAAC", {0, 6000}, {250, 0}, 250, 6000, "an altitude alone comes over, the kept speed stays"},
+        {"BAAC", {0, 0}, {0, 0}, 0, 0, "nothing asked, nothing kept"},
+        {"BA-AC", {210, 5000}, {0, 5000}, 210, 5000, "across a break"},
+    };
+    auto constrain = [](FlightPlanLeg& leg, const Copy& c) {
+        leg.vnav.init();
+        if (c.speed > 0) {
+            leg.vnav.speed = c.speed;
+            leg.vnav.speedValid = 1;
+        }
+        if (c.altitude > 0) {
+            leg.vnav.altitude = c.altitude;
+            leg.vnav.altitudeType = ALTITUDE_AT_OR_ABOVE;
+            leg.vnav.altitudeValid = 1;
+        }
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        route(r.route);
+        const int later = plan.legs[2].isDiscontinuity() ? 3 : 2;
+        constrain(plan.legs[1], r.first);
+        constrain(plan.legs[later], r.later);
+        plan.normalizeDiscontinuities();
+        ASSERT_EQ(idents(plan), "B A C");
+        const VnavRecord& kept = plan.legs[1].vnav;
+        EXPECT_EQ(kept.speedValid ? kept.speed : 0, r.speed);
+        EXPECT_EQ(kept.altitudeValid ? kept.altitude : 0, r.altitude);
+    }
+}
+
 // Legs already flown that the clean-up or a conflict takes away, or a
 // discontinuity put among them, leave the active index on the leg flown.
 TEST_F(EditTest, ChangesBeforeTheActiveLegKeepItActive) {
