@@ -439,6 +439,8 @@ private:
     double decelerationSegmentRate(const PerfGuidanceValues& perf) const;
     double pathRate(const VnavPathValues& path, double targetSpeed);
     double steepeningOpen(const VnavPathValues& path, double targetSpeed) const;
+    bool idleForTheSpeedBrake(double targetSpeed) const;
+    void requestSpeedThrust(double targetSpeed);
     bool aboveThePath(const VnavPathValues& path) const;
     struct CeilingLead {
         double feet = 0;  // under the path

@@ -389,12 +389,12 @@ void Autopilot::flyVnav() {
             // SPD from the approach's thrust, capped at the speed of the
             // moment, and the aircraft sank on for 10 s and 78 ft, 3 kt
             // below the speed the go-around began at.
-            if (!(atMode == AT_GA && goAroundCapture.altitude != 0 && vs < 0)) requestAtUnlessHeld(AT_FMC_SPD);
+            if (!(atMode == AT_GA && goAroundCapture.altitude != 0 && vs < 0)) requestSpeedThrust(s);
             break;
         case VNAV_LEVEL:
             targetAltitude = target;
             flyAltitudeHold(target - float(ceilingHold(f)), false);
-            requestAtUnlessHeld(AT_FMC_SPD);
+            requestSpeedThrust(s);
             break;
         case VNAV_TOWARD_PATH: {
             flyVerticalSpeed(-1000);
@@ -561,13 +561,33 @@ double Autopilot::pathRegainNm(double aboveFt, double groundSpeedKt, double path
     return minutes * groundSpeedKt / 60;
 }
 
+// With the speed brake out the crew wants the speed off: VNAV asks for
+// thrust only at its floor, the flaps' manoeuvring speed (299 ft above the
+// path, 40 kt under the target, FMC SPD pushed 91 % N1 against the brake as
+// the path's capture of a ceiling began). Thrust in from the floor stays in.
+bool Autopilot::idleForTheSpeedBrake(double targetSpeed) const {
+    const double floor = std::min(targetSpeed, double(manoeuvreSpeedForFlaps(aircraft))) - PATH_FLOOR_LEAD_KT;
+    return flightSpoilersUp(aircraft) > 0 && indicatedAirspeed(aircraft) > floor && atMode != AT_FMC_SPD;
+}
+
+// FMC SPD, or idle against the speed brake above the floor.
+void Autopilot::requestSpeedThrust(double targetSpeed) {
+    if (idleForTheSpeedBrake(targetSpeed))
+        requestRetardUnlessIdle();
+    else
+        requestAtUnlessHeld(AT_FMC_SPD);
+}
+
 void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r, double s, bool decelerationSegment) {
     const float v = indicatedAirspeed(aircraft);
     const float target = float(f.targetAltitude);
+    const bool speedBrakeOut = flightSpoilersUp(aircraft) > 0;
+    const double floor = std::min(s, double(manoeuvreSpeedForFlaps(aircraft))) - PATH_FLOOR_LEAD_KT;
+    const bool idleForTheBrake = idleForTheSpeedBrake(s);
     if (f.levelSegment) {
         targetAltitude = target;
         flyAltitudeHold(target - float(ceilingHold(f)), false);
-        requestAtUnlessHeld(AT_FMC_SPD);
+        requestSpeedThrust(s);
         return;
     }
     if (decelerationSegment) {
@@ -613,12 +633,15 @@ void Autopilot::flyVnavPath(const VnavPathValues& f, const PerfGuidanceValues& r
         // thrust there pushed against the speed brake. With the flaps out
         // VNAV's target is their manoeuvring speed, and 15 kt under it was
         // 15 kt under the speed the flaps allow: thrust comes in there.
-        const double thrustBelow = std::max(s - PATH_THRUST_WINDOW_KT,
-                                            std::min(s, double(manoeuvreSpeedForFlaps(aircraft))) - PATH_FLOOR_LEAD_KT);
+        const double thrustBelow = speedBrakeOut ? floor : std::max(s - PATH_THRUST_WINDOW_KT, floor);
         if (v <= thrustBelow && !aboveThePath(f) && !slowingDownSoon(v)) {
             setAtMode(AT_FMC_SPD);
             setFmsDecelSpeedFlag(aircraft, true);
         }
+    } else if (idleForTheBrake) {
+        // Thrust asked for before the brake came out is asked for no more.
+        setFmsDecelSpeedFlag(aircraft, false);
+        requestRetardUnlessIdle();
     } else {
         // Thrust came in because the path is shallower than idle at this
         // speed: back at idle below the target the speed would fall again,
