@@ -211,6 +211,10 @@ struct HoldSpeed {
 
 // Seconds into its quarter the crew executes EXIT HOLD: in a turn, banked.
 constexpr double KEYED_INTO_QUARTER = 10;
+// NM off the inbound side 1 NM before the fix: laid for the plan's 300 kt
+// and flown at 180 at flaps 15 the hold passed 0.099 NM off, laid for the
+// speed flown 0.012.
+constexpr double INBOUND_BOUND = 0.05;
 
 std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
     if (!sweepCaseWanted(c.name)) return "";
@@ -283,7 +287,7 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
                 c.name.c_str(), flown, inboundOff, bankAtExit, bankAfterExit, left, watch.reversals,
                 watch.reversalsAllowed, watch.corrections, watch.correctionSize, watch.beyondLine, watch.offLine,
                 watch.bankOverLimit);
-    std::vector<SweepFigure> more = {{"inboundOffNm", inboundOff, 0.1},
+    std::vector<SweepFigure> more = {{"inboundOffNm", inboundOff, INBOUND_BOUND},
                                      {"circuitsNotFlown", turnsOutbound >= (c.exitQuarter < 0 ? 3 : 2) ? 0.0 : 1.0, 0}};
     if (c.exitQuarter >= 0) {
         more.push_back({"holdNotLeft", left ? 0.0 : 1.0, 0});
