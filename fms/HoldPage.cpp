@@ -132,7 +132,12 @@ bool Fms::handleHoldPageKey(std::int32_t key) {
     // Every change: the racetrack and the plan again, and EXEC once active.
     auto changed = [&] {
         scratchpad.clear();
-        hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, leg.course);
+        // The turns stay as laid for the speed the hold is flown at: the
+        // plan lays them again where the aircraft is not in this hold.
+        if (hold.radius > 0.0)
+            hold.layRacetrack(leg.wpt.latitude, leg.wpt.longitude, leg.course);
+        else
+            hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, leg.course);
         plan.recomputeGeometry();
         r.modPending = r.routeActive;
         return true;
@@ -231,12 +236,14 @@ bool Fms::handleHoldPageKey(std::int32_t key) {
             if (scratchpad.empty()) return false;
             if (deleting) {
                 leg.vnav.init();
+                hold.speedEntered = 0;
             } else {
                 std::int32_t speed = 0, altitude = 0;
                 if (!parser.parseSpeedAltitude(scratchpad, speed, altitude)) return invalid();
                 if (speed != 0) {
                     leg.vnav.speed = speed;
                     leg.vnav.speedValid = 1;
+                    hold.speedEntered = 1;
                 }
                 if (altitude != 0) {
                     leg.vnav.altitude = altitude;

@@ -20,14 +20,6 @@ enum HoldEntry : std::int32_t { ENTRY_DIRECT = 0, ENTRY_TEARDROP = 1, ENTRY_PARA
 
 constexpr double HOLD_CAPTURE_DISTANCE = 3.0;  // NM
 constexpr double GAIN = 0.5;              // steering per NM on the entry path and the sides
-// A turn ends with the heading this close to the next side's course
-// (degrees) and the aircraft off its arc by more than the distance (NM), or
-// once it has swept the angle round its centre (degrees).
-constexpr double TURN_END_HEADING = 30.0;
-constexpr double TURN_END_OFF_ARC = 0.1;
-constexpr double TURN_END_SWEEP = 140.0;
-// A side hands over to the turn this close to its end, NM.
-constexpr double SIDE_HANDOVER = 0.3;
 
 double steeringFor(double crossTrack) { return clampBetween(-1.0, 1.0, -GAIN * crossTrack); }
 
@@ -129,14 +121,25 @@ void LnavTick::holdTurn() {
     const bool right = h.rightTurns != 0;
     arcSteer(centreLatitude, centreLongitude, radius, right);
 
-    const double nextCourse = outbound ? h.inboundCourse + 180.0 : h.inboundCourse;
-    const bool aligned = std::fabs(headingDelta(float(in_.trueHeading), float(nextCourse))) < TURN_END_HEADING &&
-                         std::fabs(l_.crossTrack) > TURN_END_OFF_ARC;
-    // Signed, so that a position a little short of the turn's start is not
-    // taken for a turn all the way round.
-    const double swept = headingDelta(float(centre.courseTo(h.cornerLatitude[start], h.cornerLongitude[start])),
-                                      float(centre.courseTo(in_.latitude, in_.longitude)));
-    if (aligned || (right ? swept : -swept) > TURN_END_SWEEP) h.holdPhase = next;
+    // Half round from the corner it starts at. It ends where its roll out is
+    // centred on its end, as the entry's turns do, or once past its end: the
+    // side's law takes it over with the bank coming off. (Handed over 30
+    // degrees before the end, the side's law rolled the bank up to 30
+    // degrees where the turn flew 23 to 26, and the inbound side was joined
+    // 0.18 NM inside.)
+    PathSegment turn;
+    turn.centreLatitude = centreLatitude;
+    turn.centreLongitude = centreLongitude;
+    turn.radius = radius;
+    turn.startBearing = centre.courseTo(h.cornerLatitude[start], h.cornerLongitude[start]);
+    turn.sweep = right ? 180.0 : -180.0;
+    const double bearing = centre.courseTo(in_.latitude, in_.longitude);
+    const double endBearing = turn.startBearing + turn.sweep;
+    const double left = normalize360(right ? endBearing - bearing : bearing - endBearing);
+    // Beyond its end what is left wraps to nearly the whole circle; a
+    // position a little short of its start is not taken for that.
+    const bool pastEnd = left > 270.0;
+    if (pastEnd || rollsOutBefore(turn)) h.holdPhase = next;
 }
 
 bool LnavTick::holdSide() {
@@ -157,7 +160,12 @@ bool LnavTick::holdSide() {
     l_.desiredTrack = p.hasLength() ? courseAtFraction(h.cornerLatitude[a], h.cornerLongitude[a],
                                                        h.cornerLatitude[b], h.cornerLongitude[b], fraction)
                                     : l_.legCourse;
-    if (fraction < 1.0 && length - p.alongTrack >= SIDE_HANDOVER) return true;
+    // The turn after the side is rolled into as a leg's turn is, the roll
+    // centred on its start.
+    const double radius = GcNav(inbound ? h.centre1Latitude : h.centre2Latitude,
+                                inbound ? h.centre1Longitude : h.centre2Longitude)
+                              .distanceTo(h.cornerLatitude[b], h.cornerLongitude[b]);
+    if (fraction < 1.0 && length - p.alongTrack > turnRollDistance(radius)) return true;
     if (fraction >= 1.0) l_.segmentChanged = 1;
     if (!inbound) {
         h.holdPhase = TURN_INBOUND;
@@ -169,6 +177,9 @@ bool LnavTick::holdSide() {
         if (sequenceNow()) return false;
         return true;
     }
+    // A new speed is taken up here, where the turn outbound starts whatever
+    // its radius.
+    plan_.relayHold(plan_.activeLegIndex);
     h.holdPhase = TURN_OUTBOUND;
     return true;
 }

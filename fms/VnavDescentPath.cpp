@@ -295,11 +295,13 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     // pushed climb thrust on the path.
     const bool constraintAhead = phase == CRUISE && speedConstraint && !leg.cruiseFlag && !decelerating;
     double v = 0;
+    // A hold is flown at the speed RTE HOLD shows, its best or the crew's,
+    // not at the constraint of the fix it was copied from.
     if (leg.isHold()) {
-        v = leg.vnav.speed;
+        v = leg.holdSpeed();
     } else if (i + 1 < plan.legCount() && plan.legs[i + 1].isHold() && lnavState.computed &&
                lnavState.timeToGo <= HOLD_ENTRY_TIME) {
-        v = plan.legs[i + 1].vnav.speed;
+        v = plan.legs[i + 1].holdSpeed();
     } else {
         const SpeedSchedule& scheduled = phase == CLIMB ? p.climbTarget : phase == CRUISE ? p.cruiseTarget : p.descentTarget;
         const SpeedSchedule& limited = constraintAhead ? scheduled

@@ -115,6 +115,19 @@ public:
                    : 0.0;
     }
 
+    double holdSpeedFlown(double holdSpeed, double altitude) override {
+        // VNAV flies the hold at its own speed; a crew that holds another in
+        // MCP SPD (or LVL CHG) flies the hold at that one.
+        // On the ground there is none yet: the plan's speed lays it.
+        if (!fmsInFlight(g_aircraft)) return 0.0;
+        double speed = holdSpeed;
+        if (autopilotPitchMode(g_aircraft) != PITCH_VNAV) {
+            const double target = broughtTo(altitude);
+            if (target > 0.0) speed = target;
+        }
+        return speed > 0.0 ? standardTrueAirspeed(speed, 0.0, altitude) : 0.0;
+    }
+
 private:
     // The calibrated airspeed (kt) the aircraft is brought to: the MCP's
     // (VNAV sets it to its own target); 0 when it shows none. Not the speed

@@ -186,8 +186,8 @@ public:
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
                    double* groundSpeed = nullptr, bool flownNow = false, double flownAt = 0.0) const;
     // The bank (degrees) and the speed over the ground (kt) a hold leg's
-    // turns are laid for.
-    void layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
+    // turns are laid for; the true airspeed (kt) the hold is flown at.
+    double layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     void buildProcedureTurnPath(int entry);
@@ -198,6 +198,9 @@ public:
 
     // Recomputation of every derived value; nothing while suspended.
     void recomputeGeometry();
+    // The hold leg n, flown, laid again for the speed it is flown at now
+    // (at a passage of its fix), and the plan's paths with it.
+    void relayHold(int n);
     // One pass over the geometry list; false when it changed the plan.
     bool geometryPass();
     // A named point at a distance (NM) along the plan: a pseudo waypoint

@@ -17,6 +17,10 @@ bool FlightPlanLeg::isRegularLeg() const {
     return !isDiscontinuity() && wpt.kind != WAYPOINT_NONE && !isManualTermination();
 }
 
+double FlightPlanLeg::holdSpeed() const {
+    return holding.speedEntered && vnav.speedValid && vnav.speed > 0 ? double(vnav.speed) : HOLD_BEST_SPEED;
+}
+
 bool FlightPlanLeg::isFlyOver() const {
     return trmLeg.flyOver != 0 || trmLeg.legType == LEG_AF || isHold();
 }

@@ -400,10 +400,15 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     return radius;
 }
 
-void FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const {
+double FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const {
     PlanServices& services = planServices();
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
-    double speed = leg.holding.speed;
+    // The speed the hold will be flown at, not the fix's constraint: laid for
+    // 150 kt and flown at 180, a parallel entry's hold ran 0.47 NM outside
+    // its inbound side. The plan's own where the aircraft cannot tell.
+    const double flown = services.holdSpeedFlown(leg.holdSpeed(), altitude);
+    const double holdSpeed = flown > 0.0 ? flown : leg.holding.speed;
+    double speed = holdSpeed;
     // The racetrack's 25 degrees where LNAV's arc law gives them and a little
     // in hand for its corrections; else less. Laid at 25 degrees they were
     // flown at LNAV's 24.5 below its speed, or 20 with the flaps at 15: the
@@ -424,6 +429,7 @@ void FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& gr
     else if (!services.presentWind(windFrom, windSpeed) || !(windSpeed > 0.0))
         windSpeed = 0.0;
     groundSpeed = speed + windSpeed;
+    return holdSpeed;
 }
 
 bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces) {

@@ -66,15 +66,21 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
 
     if (leg.isHold()) {
         HoldRecord& hold = leg.holding;
-        hold.speed = leg.speed != 0 ? leg.speed : PLANNED_HOLD_SPEED;
         double arrival;
         if (n > 0) arrival = legs[n - 1].course;
         else if (samePosition(org, leg.wpt)) arrival = hold.inboundCourse;  // no way in to measure
         else arrival = gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
         const std::int32_t entry = hold.entry;
-        double bank, turnSpeed;
-        layHoldTurns(leg, bank, turnSpeed);
-        hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, arrival, bank, turnSpeed);
+        // The hold the aircraft flies keeps the turns it was laid with: a new
+        // speed is taken up from the next passage of its fix (relayHold).
+        if (n == activeLegIndex && hold.radius > 0.0 && hold.speed > 0.0) {
+            hold.layRacetrack(leg.wpt.latitude, leg.wpt.longitude, arrival);
+        } else {
+            hold.speed = leg.speed != 0 ? leg.speed : PLANNED_HOLD_SPEED;
+            double bank, turnSpeed;
+            hold.speed = layHoldTurns(leg, bank, turnSpeed);
+            hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, arrival, bank, turnSpeed);
+        }
         // The hold being flown keeps the entry it was reached with: the leg
         // before, no longer flown, is laid otherwise and may arrive another way.
         if (n > 0 && n == activeLegIndex) hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry);
@@ -122,6 +128,24 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
     } else {
         leg.time = leg.tfd.time;
     }
+}
+
+void FlightPlan::relayHold(int n) {
+    if (n < 0 || n >= legCount() || !legs[n].isHold()) return;
+    FlightPlanLeg& leg = legs[n];
+    HoldRecord& hold = leg.holding;
+    // A block laid for no speed (damaged) is flown as it stands, each piece
+    // passed as it is reached.
+    if (!(hold.speed > 0.0)) return;
+    // At the fix the turn outbound starts there whatever its radius: the
+    // racetrack laid again from here leaves no step under the aircraft.
+    const std::int32_t entry = hold.entry;
+    if (leg.speed != 0) hold.speed = leg.speed;
+    double bank, turnSpeed;
+    hold.speed = layHoldTurns(leg, bank, turnSpeed);
+    hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, hold.inboundCourse, bank, turnSpeed);
+    hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry);
+    recomputeGeometry();
 }
 
 void FlightPlan::recomputeGeometry() {

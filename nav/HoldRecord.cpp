@@ -87,12 +87,6 @@ void HoldRecord::keepDirectToSpeed(double trueAirspeed) {
 
 void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse, double turnBank,
                                  double turnSpeed) {
-    if (timed) legLength = speed / 60.0 * legTime;
-    GcNav fix(fixLatitude, fixLongitude);
-    cornerLatitude[1] = fixLatitude;
-    cornerLongitude[1] = fixLongitude;
-    fix.project(normalize360(inboundCourse + 180.0), legLength, cornerLatitude[0], cornerLongitude[0]);
-
     // The turns are flown at 25 degrees of bank at the hold speed, or laid
     // for the bank LNAV gives at the speed over the ground in the wind.
     if (!(turnSpeed > 0.0)) turnSpeed = speed;
@@ -100,6 +94,15 @@ void HoldRecord::computeGeometry(double fixLatitude, double fixLongitude, double
     float v = static_cast<float>(turnSpeed * 1853.0 / 3600.0);
     float r = v * v / (9.81f * std::tan(static_cast<float>(turnBank) * 0.017453292f)) * std::tan(45.0f * 0.017453292f);
     radius = r / 1853.0f;
+    layRacetrack(fixLatitude, fixLongitude, arrivalCourse);
+}
+
+void HoldRecord::layRacetrack(double fixLatitude, double fixLongitude, double arrivalCourse) {
+    if (timed) legLength = speed / 60.0 * legTime;
+    GcNav fix(fixLatitude, fixLongitude);
+    cornerLatitude[1] = fixLatitude;
+    cornerLongitude[1] = fixLongitude;
+    fix.project(normalize360(inboundCourse + 180.0), legLength, cornerLatitude[0], cornerLongitude[0]);
 
     bool right = rightTurns != 0;
     double q = normalize360(inboundCourse + (right ? 90.0 : -90.0));

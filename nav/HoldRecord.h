@@ -9,6 +9,8 @@
 // A hold's turns are laid for this bank (degrees), or for less where LNAV
 // gives less.
 inline constexpr double HOLD_TURN_BANK = 25.0;
+// The speed RTE HOLD offers as its best (CAS, kt).
+inline constexpr double HOLD_BEST_SPEED = 230.0;
 
 // Hold data of a hold leg: inputs first, then the racetrack the hold geometry
 // computes. Saved whole ("%s.holding").
@@ -30,7 +32,11 @@ struct HoldRecord {
     std::uint8_t entered = 0;        // the hold has been entered
     std::uint8_t entryFlown = 0;     // the entry path is behind
     std::uint8_t followsPresentPosition = 0;  // a PPOS hold: its fix moves with the aircraft until EXEC
-    std::uint8_t padding66[2] = {};
+    // The leg's speed is the hold's own, entered on RTE HOLD (or given by the
+    // procedure): else the hold is flown at its best speed, whatever the fix's
+    // constraint the leg was copied with. 0 in flights saved before it was kept.
+    std::uint8_t speedEntered = 0;
+    std::uint8_t padding67 = 0;
     std::int32_t entry = 0;  // 0 direct, 1 teardrop, 2 parallel
     // Racetrack corners: 0 start of the inbound leg, 1 the fix, 2 abeam the fix,
     // 3 abeam the inbound start.
@@ -71,6 +77,9 @@ struct HoldRecord {
     // (kt; 0 for the hold speed).
     void computeGeometry(double fixLatitude, double fixLongitude, double arrivalCourse,
                          double turnBank = HOLD_TURN_BANK, double turnSpeed = 0.0);
+    // The racetrack and the entry again at the fix, for the turn radius and
+    // the speed they were laid for (a timed side's length from that speed).
+    void layRacetrack(double fixLatitude, double fixLongitude, double arrivalCourse);
     // The entry for an arrival course (true): 0 direct, 1 teardrop, 2 parallel.
     std::int32_t entryFor(double arrivalCourse) const;
     // That entry and its path's ends (a direct entry has none) at the fix,
@@ -102,6 +111,7 @@ static_assert(offsetof(HoldRecord, directionEntered) == 62, "hold block layout")
 static_assert(offsetof(HoldRecord, entered) == 63, "hold block layout");
 static_assert(offsetof(HoldRecord, entryFlown) == 64, "hold block layout");
 static_assert(offsetof(HoldRecord, followsPresentPosition) == 65, "hold block layout");
+static_assert(offsetof(HoldRecord, speedEntered) == 66, "hold block layout");
 static_assert(offsetof(HoldRecord, entry) == 68, "hold block layout");
 static_assert(offsetof(HoldRecord, cornerLatitude) == 72, "hold block layout");
 static_assert(offsetof(HoldRecord, cornerLongitude) == 104, "hold block layout");

@@ -98,6 +98,10 @@ public:
     // configuration: the autothrottle keeps it above the minimum manoeuvre
     // speed, which the bank raises (0 where there is none to tell).
     virtual double turnSpeedFloor(double bank, double altitude) = 0;
+    // The true airspeed (kt) a hold of that speed (CAS, kt) is flown at, at
+    // an altitude (ft): its own under VNAV, the MCP's where the crew holds
+    // another; 0 where there is nothing to tell.
+    virtual double holdSpeedFlown(double holdSpeed, double altitude) = 0;
 };
 
 // The services every plan uses: the aircraft's, unless a test installed its

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -327,5 +328,67 @@ TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
         EXPECT_LT(atFix, 1.0) << wind.name << ": at the fix";
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
         expectWatchHeld(watch, wind.name);
+    }
+}
+
+namespace {
+
+const GeoPoint OSMAN{48.422377, 9.105047};
+
+// The whole flight to LARIK at 10000 ft, then a hold at OSMAN (its fix
+// carries a 150 kt constraint) made on RTE HOLD: NEXT HOLD, OSMAN on the
+// HOLD AT line, the inbound course and turn typed, EXEC.
+std::string holdAtOsman(const char* inbound) {
+    return wholeFlightBefore("call autopilot adjustAltitude -5000") +
+           "cdu key HOLD\nrun 0.3\ncdu key 6L\nrun 0.3\ncdu type OSMAN\ncdu key 6L\nrun 0.5\ncdu type " + inbound +
+           "\ncdu key 3L\nrun 0.3\ncdu key EXEC\nrun 0.5\n";
+}
+
+}  // namespace
+
+// Holds at OSMAN flown at the crew's MCP speed, not the fix's 150 kt: a
+// parallel entry at 180 kt and flaps 15 (placed 8 NM before OSMAN, LVL
+// CHG), a teardrop at 210 kt clean (the level change to 5000 ft). Laid for
+// 150 kt they passed 1 NM before the fix on the inbound side 0.43-0.47 NM
+// (parallel) and 0.11-0.26 NM (teardrop) off it; laid for the speed flown,
+// within 0.07 NM (the straight law's own steady offset in the 12 kt across
+// the inbound side). The whole flight to LARIK first: the sweep's runs only.
+TEST(LnavFlight, HoldsAtOsmanAreLaidForTheMcpSpeedFlown) {
+    if (!sweepWholeGrid()) GTEST_SKIP() << "the whole flight to LARIK first: LOGIC_SWEEP=full";
+    struct Row {
+        const char* name;
+        const char* inbound;  // typed, magnetic (variation 2 east)
+        double inboundTrue;
+        const char* flight;
+    } rows[] = {
+        {"parallel entry at 180 kt, flaps 15", "170/R", 172,
+         "fly 5000 180 25 48.301586 9.020395\nevent 65698 10240\nwait call mechanisation getFlapAngle = 15 60\n"
+         "call autopilot adjustIas -400\ncall autopilot adjustIas 70\ncall autopilot pressLvlChg\n"},
+        {"teardrop at 210 kt", "240/R", 242,
+         "call autopilot adjustAltitude -5000\ncall autopilot adjustIas -400\ncall autopilot adjustIas 100\n"
+         "call autopilot pressLvlChg\n"},
+    };
+    for (const Row& r : rows) {
+        TestBed bed;
+        const ScenarioOutcome o = runScenario(bed, holdAtOsman(r.inbound) + r.flight);
+        ASSERT_TRUE(o.ok) << r.name << ": " << o.error;
+        const GeoPoint before5 = host::travel(OSMAN, r.inboundTrue + 180, 5);
+        int passes = 0;
+        double worst = 0, along = -1e9;
+        for (int second = 0; second < 1200 && passes < 3; ++second) {
+            runLines(bed, "run 1\n");
+            const host::FlightState& s = bed.sim().world().flight.state;
+            const WorldLinePosition x = worldOnLine(before5, OSMAN, s.position);
+            const bool inbound = std::fabs(host::wrap180(s.track - r.inboundTrue)) < 60;
+            if (inbound && along < 4 && x.alongTrack >= 4) {
+                ++passes;
+                worst = std::max(worst, std::fabs(x.crossTrack));
+                std::printf("[ flight   ] OSMAN, %s: 1 NM before the fix %.3f NM off the inbound side\n", r.name,
+                            x.crossTrack);
+            }
+            along = x.alongTrack;
+        }
+        EXPECT_GE(passes, 2) << r.name;
+        EXPECT_LT(worst, 0.08) << r.name;
     }
 }

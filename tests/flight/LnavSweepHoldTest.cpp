@@ -192,4 +192,153 @@ TEST(LnavSweepHold, DirectToInTheTurnOutbound) {
                 }
 }
 
+// Holds laid for the speed they are flown at: the hold at H entered direct
+// (arrival 010) with its speed typed on RTE HOLD, the A/T holding it in MCP
+// SPD, or the crew holding a faster one there, clean or at flaps 15, calm or
+// in 60 kt across the way in; the route planned at 300 kt over the ground,
+// as a plan's predictions lay it beyond a slower hold. Flown through two
+// circuits; each inbound side passes 1 NM before the fix close to its line.
+// And EXIT HOLD executed at each quarter of the circuit, the inbound turn
+// included: nothing changes until the fix, and the hold is left there.
+struct HoldSpeed {
+    std::string name;
+    double holdKnots;  // typed on RTE HOLD
+    double mcpKnots;   // the A/T's target
+    bool flaps15;
+    double windKnots;  // from the right of the way in
+    int exitQuarter;   // the phase EXIT HOLD is executed in; -1 never
+};
+
+// Seconds into its quarter the crew executes EXIT HOLD: in a turn, banked.
+constexpr double KEYED_INTO_QUARTER = 10;
+// NM off the inbound side 1 NM before the fix: laid for the plan's 300 kt
+// and flown at 180 at flaps 15 the hold passed 0.099 NM off, laid for the
+// speed flown 0.012.
+constexpr double INBOUND_BOUND = 0.05;
+
+std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
+    if (!sweepCaseWanted(c.name)) return "";
+    const double arrival = 10;
+    LnavFlightBed b(host::travel(H, arrival + 180, 12), arrival, normalize360(arrival + 90), c.windKnots);
+    traceSweepCase(b.bed, c.name);
+    b.ap->setMcpIas(float(c.mcpKnots));
+    if (c.flaps15) runLines(b.bed, "event 65698 10240\nwait call mechanisation getFlapAngle = 15 60\n");
+    b.route()
+        .leg(b.fixLeg(host::travel(H, arrival + 180, 20), "S"))
+        .leg(b.fixLeg(H, "H"))
+        .leg(b.fixLeg(host::travel(H, 0, 20), "F"))
+        .hold("H", 0.0, true, 1.0, LEG_HM)
+        .activate()
+        .exec();
+    int hold = 0;
+    for (int i = 0; i < b.act().legCount(); ++i)
+        if (b.act().legs[i].isHold()) hold = i;
+    char typed[160];
+    std::snprintf(typed, sizeof typed, "cdu key HOLD\nrun 0.2\ncdu type %.0f/\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n",
+                  c.holdKnots);
+    const std::string page = runLines(b.bed, typed + std::string("print cdu\n"));
+    b.startOn(hold - 1);
+    EXPECT_TRUE(b.engageLnav()) << c.name << "\n" << page << b.messageLine() << " active " << b.act().activeLegIndex;
+    b.fly(SETTLE_SECONDS, [] { return false; }, [] {});
+    LnavWatch watch(b.bed);
+    // Two circuits after the entry, measured 1 NM before the fix on each
+    // inbound side; then, where the case asks, EXIT HOLD in the quarter
+    // of the third circuit and on to the leg after the hold.
+    int turnsOutbound = 0, phase = -1;
+    double inboundOff = 0, along = 0;
+    bool exitKeyed = false;
+    int phaseBefore = -1;
+    double inPhase = 0;
+    double bankAtExit = 0, bankAfterExit = 0, exitSeconds = 0;
+    const double flown = b.fly(
+        1800,
+        [&] {
+            if (b.ap->rollMode != ROLL_LNAV) return true;
+            if (c.exitQuarter < 0) return turnsOutbound >= 3;
+            return b.act().activeLegIndex > hold &&
+                   host::distanceNm(b.here(), H) > 5;
+        },
+        [&] {
+            if (b.act().activeLegIndex != hold) return;
+            const HoldRecord& h = b.act().legs[hold].holding;
+            if (h.entered && h.holdPhase == 1 && phase != 1) ++turnsOutbound;
+            phase = h.entered ? h.holdPhase : -1;
+            const double before = along;
+            along = worldOnLine({h.cornerLatitude[0], h.cornerLongitude[0]}, H, b.here()).alongTrack;
+            if (turnsOutbound >= 1 && phase == 0 && before < h.legLength - 1 && along >= h.legLength - 1)
+                inboundOff = std::max(inboundOff, std::fabs(worldOnLine({h.cornerLatitude[0], h.cornerLongitude[0]},
+                                                                         H, b.here()).crossTrack));
+            if (exitKeyed) {
+                exitSeconds += 0.05;
+                if (exitSeconds <= 10) bankAfterExit = std::max(bankAfterExit, std::fabs(b.world().flight.state.bank));
+            }
+            inPhase = phase == phaseBefore ? inPhase + 0.05 : 0.0;
+            phaseBefore = phase;
+            if (!exitKeyed && c.exitQuarter >= 0 && turnsOutbound >= 3 && phase == c.exitQuarter &&
+                inPhase >= KEYED_INTO_QUARTER) {
+                exitKeyed = true;
+                bankAtExit = std::fabs(b.world().flight.state.bank);
+                runLines(b.bed, "cdu key HOLD\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+            }
+        });
+    const bool left = b.act().activeLegIndex > hold;
+    std::printf("[ sweep    ] %s: %.0f s, inbound off %.3f NM, exit keyed at %.1f deg then at most %.1f, left %d, "
+                "reversals %d of %d, corrections %d (%.1f deg), beyond %.3f, off %.3f, bank over %.1f\n",
+                c.name.c_str(), flown, inboundOff, bankAtExit, bankAfterExit, left, watch.reversals,
+                watch.reversalsAllowed, watch.corrections, watch.correctionSize, watch.beyondLine, watch.offLine,
+                watch.bankOverLimit);
+    std::vector<SweepFigure> more = {{"inboundOffNm", inboundOff, INBOUND_BOUND},
+                                     {"circuitsNotFlown", turnsOutbound >= (c.exitQuarter < 0 ? 3 : 2) ? 0.0 : 1.0, 0}};
+    if (c.exitQuarter >= 0) {
+        more.push_back({"holdNotLeft", left ? 0.0 : 1.0, 0});
+        // The bank keyed in, or the turn's own where the quarter is a turn:
+        // EXIT HOLD changes nothing there.
+        more.push_back({"bankStepAtExitDeg", bankAfterExit - std::max(bankAtExit, 25.0), 1});
+    }
+    return watch.report("hold", c.name, more);
+}
+
+const char* quarterName(int q) {
+    static const char* names[] = {"on the inbound side", "in the turn outbound", "on the outbound side",
+                                  "in the inbound turn"};
+    return q < 0 ? "" : names[q];
+}
+
+// 150 to 250 kt: the A/T at the hold's speed, or 30 kt faster in MCP SPD,
+// or at flaps 15 (up to 200 kt); calm and 60 kt. CI's corners: 180 kt
+// typed and flown at flaps 15, calm (the parallel entry at OSMAN's speed);
+// 230 kt typed with 60 kt MCP faster in the wind.
+TEST(LnavSweepHold, HoldsAreLaidForTheSpeedFlown) {
+    const bool whole = sweepWholeGrid();
+    for (double knots : {150.0, 180.0, 210.0, 250.0})
+        for (int how = 0; how < 3; ++how)
+            for (double wind : {0.0, 60.0}) {
+                const bool flaps = how == 2;
+                if (flaps && knots > 200) continue;
+                const double mcp = how == 1 ? knots + 30 : knots;
+                const bool corner = (knots == 180 && flaps && wind == 0) || (knots == 210 && how == 1 && wind == 60);
+                if (!whole && !corner) continue;
+                char name[160];
+                std::snprintf(name, sizeof name, "hold typed %.0f kt flown at %.0f kt%s %s", knots, mcp,
+                              flaps ? " flaps 15" : "", wind > 0 ? "60 kt across" : "calm");
+                EXPECT_EQ(flyHoldAtItsSpeed({name, knots, mcp, flaps, wind, -1}), "") << name;
+            }
+}
+
+// EXIT HOLD in each quarter, at 210 and 250 kt, calm and 60 kt. CI's
+// corner: in the inbound turn at 250 kt in the wind.
+TEST(LnavSweepHold, ExitHoldInEachQuarter) {
+    const bool whole = sweepWholeGrid();
+    for (int quarter = 0; quarter < 4; ++quarter)
+        for (double knots : {210.0, 250.0})
+            for (double wind : {0.0, 60.0}) {
+                const bool corner = quarter == 3 && knots == 250 && wind == 60;
+                if (!whole && !corner) continue;
+                char name[160];
+                std::snprintf(name, sizeof name, "EXIT HOLD %s, %.0f kt %s", quarterName(quarter), knots,
+                              wind > 0 ? "60 kt across" : "calm");
+                EXPECT_EQ(flyHoldAtItsSpeed({name, knots, knots, false, wind, quarter}), "") << name;
+            }
+}
+
 }  // namespace lnav_sweep_hold

@@ -586,6 +586,8 @@ struct HoldRoute {
         rig.build().origin("XALP").destination("XBRV").point(s.latitude, s.longitude).point(h.latitude, h.longitude);
         const std::string ident = rig.mod().legs.back().wpt.ident;
         const Place after = projected(h, 0, 20);
+        // Held in MCP SPD at 250 kt: the hold is laid for the speed flown.
+        rig.autopilot().setMcpIas(250);
         rig.build().point(after.latitude, after.longitude).hold(ident, 0.0, right, 1.0, legType).activate().exec();
         fix = rig.indexOf(ident);
         hold = fix + 1;
@@ -626,10 +628,12 @@ TEST(LnavHold, ADirectEntryStartsAtOnceWithTheOutboundTurn) {
     }
 }
 
-// A turn ends when the heading is within 30 degrees of the next side's
-// course with the aircraft more than 0.1 NM off the arc, or once it has
-// swept more than 140 degrees round the centre in its direction.
-TEST(LnavHold, TurnsEndAlignedAndOffTheArcOrAfter140Degrees) {
+// A turn is flown half round its centre and ends where the roll out of its
+// bank, centred on its end, begins, or once past its end: wherever the
+// heading is and however far off the arc the aircraft is (it was handed to
+// the side's law 30 degrees early, which rolled the bank up beyond the
+// turn's).
+TEST(LnavHold, TurnsEndWhereTheirRollOutBeginsOrPastTheirEnd) {
     struct Row {
         const char* why;
         double swept;    // degrees round the centre from the turn's start
@@ -638,11 +642,11 @@ TEST(LnavHold, TurnsEndAlignedAndOffTheArcOrAfter140Degrees) {
         bool ends;
     } rows[] = {
         {"on the arc at 135 degrees", 135, 0.0, -45, false},
-        {"on the arc at 145 degrees", 145, 0.0, -35, true},
-        {"aligned 0.15 NM outside", 100, 0.15, -25, true},
-        {"aligned 0.05 NM outside", 100, 0.05, -25, false},
-        {"aligned 0.15 NM inside", 100, -0.15, 25, true},
-        {"off the arc, 35 degrees to go", 100, 0.5, -35, false},
+        {"aligned 30 degrees before the end, 0.15 NM outside", 150, 0.15, -25, false},
+        {"aligned 30 degrees before the end, 0.15 NM inside", 150, -0.15, 25, false},
+        {"off the arc, after 145 degrees", 145, 0.5, -35, false},
+        {"1 degree before the end", 179, 0.0, -1, true},
+        {"past the end", 190, 0.0, 10, true},
         {"just before the start", -5, 0.0, -180, false},
     };
     for (bool right : {true, false}) {
@@ -675,9 +679,10 @@ TEST(LnavHold, TurnsEndAlignedAndOffTheArcOrAfter140Degrees) {
 }
 
 // The sides: steering -0.5 a mile, the leg's course the inbound course
-// (reversed outbound); 0.3 NM before a side's end the next turn begins,
-// except at the fix: an HF hold is left after its inbound side, an HM hold
-// only once its exit is armed.
+// (reversed outbound); the next turn begins where the roll into it is
+// centred on its start, a little before the side's end, except at the fix:
+// an HF hold is left after its inbound side, an HM hold only once its exit
+// is armed.
 TEST(LnavHold, SidesHandOverShortOfTheirEndsAndTheFixEndsOnlyAnArmedOrHfHold) {
     struct Row {
         const char* why;
@@ -687,15 +692,15 @@ TEST(LnavHold, SidesHandOverShortOfTheirEndsAndTheFixEndsOnlyAnArmedOrHfHold) {
         bool exitArmed;
         int phaseAfter;  // -1: sequenced
     } rows[] = {
-        {"outbound, 0.31 NM to go", 2, 0.31, LEG_HM, false, 2},
-        {"outbound, 0.29 NM to go", 2, 0.29, LEG_HM, false, 3},
-        {"inbound, 0.31 NM to go", 0, 0.31, LEG_HM, false, 0},
-        {"inbound HM at the fix", 0, 0.29, LEG_HM, false, 1},
+        {"outbound, 0.5 NM to go", 2, 0.5, LEG_HM, false, 2},
+        {"outbound, 0.02 NM to go", 2, 0.02, LEG_HM, false, 3},
+        {"inbound, 0.5 NM to go", 0, 0.5, LEG_HM, false, 0},
+        {"inbound HM at the fix", 0, 0.02, LEG_HM, false, 1},
         {"inbound HM past the fix", 0, -0.5, LEG_HM, false, 1},
-        {"inbound HM armed", 0, 0.29, LEG_HM, true, -1},
-        {"inbound HF", 0, 0.29, LEG_HF, false, -1},
-        {"inbound HA", 0, 0.29, LEG_HA, false, 1},
-        {"outbound HF", 2, 0.29, LEG_HF, false, 3},
+        {"inbound HM armed", 0, 0.02, LEG_HM, true, -1},
+        {"inbound HF", 0, 0.02, LEG_HF, false, -1},
+        {"inbound HA", 0, 0.02, LEG_HA, false, 1},
+        {"outbound HF", 2, 0.02, LEG_HF, false, 3},
     };
     LnavRig rig;
     HoldRoute route(rig, 0.0, true);

@@ -120,6 +120,7 @@ public:
     double lnavBankLimitNow(double, double) override { return flownBankLimit; }
     double lnavArcBankLimit(double, double) override { return arcBankLimit; }
     double turnSpeedFloor(double, double) override { return 0.0; }
+    double holdSpeedFlown(double, double) override { return holdTrueAirspeed; }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
@@ -141,6 +142,8 @@ public:
     double flownTrueAirspeed = 0, flownBankLimit = 0;
     // LNAV's arc bank limit at any speed; 0: none to tell.
     double arcBankLimit = 0;
+    // The true airspeed a hold is flown at, kt; 0: none to tell.
+    double holdTrueAirspeed = 0;
     SimGpsService* gps = nullptr;
     TurnLaw turnLaw;
     int turnLawCalls = 0;
