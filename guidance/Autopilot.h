@@ -251,6 +251,8 @@ public:
     // on a line: LNAV flies it to its end, though the heading no longer
     // passes the test LNAV was engaged by.
     void watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& l);
+    // The active leg is an intercept leg (INTC LEG TO's).
+    bool activeLegIsIntercept() const;
     bool lnavCaptureUnderway = false;
     // How much of the arc law's hold of its path is in, 0-1.
     double arcPathWeight = 0;

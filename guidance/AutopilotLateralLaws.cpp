@@ -78,6 +78,16 @@ bool capturesLine(const FlightPlanLeg& leg) {
     return piece >= 0 && piece < int(leg.path.size()) && leg.path[std::size_t(piece)].turnDirection == TURN_NONE;
 }
 
+}  // namespace
+
+bool Autopilot::activeLegIsIntercept() const {
+    const FlightPlan* plan = fmsActivePlan(aircraft);
+    const int index = plan ? plan->activeLegIndex : -1;
+    return plan && index >= 0 && index < plan->legCount() && plan->legs[index].pathMode == PATH_INTERCEPT;
+}
+
+namespace {
+
 // The active leg is flown on a turn of its path now: a curved piece of a
 // route's leg, not a hold's turn nor a DME arc.
 bool turnsBackToCurve(const FlightPlanLeg& leg) {
@@ -142,17 +152,21 @@ void Autopilot::watchCaptureUnderway(const FlightPlanLeg& leg, const LnavState& 
     const auto lock = locked();
     if (!lnavCaptured) return;
     if (turnsBackToCurve(leg)) {
-        // Off a turn of the path, steered back to it on its chords from
-        // where LNAV was allowed: the way back may lead beyond 3 NM with a
-        // heading far from the leg's course, and is flown on until the arc
-        // steering takes the aircraft up.
-        if (l.arcSteering)
-            lnavCaptureUnderway = false;
-        else if (l.captureAllowed && std::fabs(l.crossTrack) >= CAPTURED_OFFSET)
-            lnavCaptureUnderway = true;
+        // A turn of the path flown, on its arc or steered back to it on its
+        // chords, is a capture of the line it leads onto begun: flown on
+        // onto the new line of a route changed in the turn (its fix
+        // sequenced at the EXEC), whatever the cross-track reads then. Held
+        // only until the arc steering took the aircraft up, a route changed
+        // 7 degrees into a turn, its new line 3.06 NM off, left the aircraft
+        // in the roll hold, circling.
+        lnavCaptureUnderway = true;
         return;
     }
-    if (!capturesLine(leg) || l.arcSteering) return;
+    // A tick that moved to another piece or leg still reads the last one's
+    // offset: the new line is judged from the next. Judged at once, a route
+    // changed in a turn read the turn's arc as the new line's, ended the
+    // capture, and LNAV left a tick later with the line 3 NM off.
+    if (!capturesLine(leg) || l.arcSteering || l.segmentChanged) return;
     const double trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
     const bool onLine = std::fabs(l.crossTrack) < CAPTURED_OFFSET && std::fabs(trackError) < CAPTURED_TRACK;
     if (onLine) lnavCaptureUnderway = false;
@@ -375,6 +389,11 @@ double Autopilot::arcPathBank(const LnavState& l, double arcBank) {
 void Autopilot::lnavLaw() {
     const auto lock = locked();
     const LnavState l = fmsLnav(aircraft);
+    // An intercept leg LNAV flies is a capture begun from its engagement:
+    // the heading held until the capture turn, the engagement test passed,
+    // is LNAV's own. Tested again as the wind carried the aircraft on, at
+    // FL370 in 60 kt it failed just before the turn was due, and LNAV left.
+    if (!lnavCaptured && activeLegIsIntercept()) lnavCaptureUnderway = true;
     // A capture under way is flown to its end, onto its line or, where its
     // fix is passed first, onto the next leg's: its turn may carry the
     // aircraft beyond 3 NM with a heading that no longer meets the line.
@@ -383,11 +402,7 @@ void Autopilot::lnavLaw() {
         // On an intercept leg too: the heading held (a crosswind carrying the
         // track parallel to the line) no longer meets the line before its fix,
         // and the crew is told why LNAV has gone.
-        const FlightPlan* plan = fmsActivePlan(aircraft);
-        const int index = plan ? plan->activeLegIndex : -1;
-        const bool interceptLeg =
-            plan && index >= 0 && index < plan->legCount() && plan->legs[index].pathMode == PATH_INTERCEPT;
-        if (l.interceptWarn || interceptLeg) postFmsMessage(aircraft, "NOT ON INTERCEPT HEADING", 0);
+        if (l.interceptWarn || activeLegIsIntercept()) postFmsMessage(aircraft, "NOT ON INTERCEPT HEADING", 0);
         return;
     }
 

@@ -9,6 +9,7 @@
 #include "module/DefaultTurnLaw.h"
 #include "module/SystemQueries.h"
 #include "nav/PathGeometry.h"
+#include "nav/RhumbNav.h"
 
 namespace {
 
@@ -45,8 +46,16 @@ constexpr double OWN_INTERCEPT_DEG = 30.0;
 // The path's desired track moving by more than this in a frame is a new
 // need (a fix passed, a route changed), degrees.
 constexpr double TRACK_JUMP = 5.0;
-// A message posted this recently (ms) says why LNAV was left.
-constexpr int MESSAGE_RECENT = 2000;
+// LNAV's engagement test beyond this off a leg's line, NM, less the few
+// metres the world's great circle and the path's piece may differ by.
+constexpr double CAPTURE_TEST_OFF = 3.0 - 0.05;
+// LNAV still holds the heading it was engaged on within this, degrees.
+constexpr double ENGAGE_HEADING_HELD = 5.0;
+// The roll hold that follows LNAV has rolled a small bank out by this many
+// seconds after LNAV left.
+constexpr double DROP_SETTLE = 10.0;
+// A leg's fix is reached when this close to abeam it, NM.
+constexpr double ABEAM_FIX = 0.1;
 constexpr double FL350 = 34950.0;  // ft, with the altimeter's own play
 
 int signOf(double x, double dead) { return x > dead ? 1 : x < -dead ? -1 : 0; }
@@ -117,6 +126,60 @@ bool LnavWatch::onStraight() const {
     return piece >= 0 && piece < int(leg.path.size()) && leg.path[std::size_t(piece)].turnDirection == TURN_NONE;
 }
 
+bool LnavWatch::dropAccepted() const {
+    Fms& fms = *bed_.aircraft()->fms();
+    const FlightPlan& plan = fms.route.actFpl;
+    const int index = plan.activeLegIndex;
+    // The route's end, its last fix sequenced; a discontinuity.
+    if (index < 0 || index >= plan.legCount()) return true;
+    const FlightPlanLeg& leg = plan.legs[index];
+    if (leg.isDiscontinuity()) return true;
+    // An intercept heading that no longer meets the leg's line: LNAV still
+    // on the heading it was engaged on, more than 3 NM off a route's leg,
+    // heading away from its course or no longer abeam it. An intercept leg
+    // passed that test at LNAV's engagement: it is captured, or its fix
+    // passed first and the next leg's line captured. A turn or a capture
+    // begun is flown to its line, whatever a route changed in it reads.
+    if (!onEngageHeading_ || leg.pathMode == PATH_INTERCEPT || leg.isHold() || leg.path.empty()) return false;
+    const host::FlightState& s = bed_.sim().world().flight.state;
+    const Waypoint start = plan.legStartFix(index);
+    const host::GeoPoint from{start.latitude, start.longitude}, to{leg.wpt.latitude, leg.wpt.longitude};
+    const WorldLinePosition p = worldOnLine(from, to, s.position);
+    const double length = host::distanceNm(from, to);
+    const double course = host::courseDeg(from, to);
+    return std::fabs(p.crossTrack) > CAPTURE_TEST_OFF &&
+           (std::fabs(host::wrap180(s.heading - course)) >= 90 || p.alongTrack < 0 || p.alongTrack >= length);
+}
+
+bool LnavWatch::fixReached(int index) const {
+    const FlightPlan& plan = bed_.aircraft()->fms()->route.actFpl;
+    if (index < 0 || index >= plan.legCount()) return true;
+    const FlightPlanLeg& leg = plan.legs[index];
+    // Legs that end elsewhere than at a fix reached: a hold's exit, an
+    // altitude, the crew's (a manual termination, a discontinuity).
+    if (leg.isHold() || leg.endsAtAltitude() || leg.isManualTermination() || leg.isDiscontinuity()) return true;
+    // In the turn that ends the leg: a fly-by's fix is passed in its turn.
+    const int last = int(leg.path.size()) - 1;
+    if (leg.pathMode != PATH_INTERCEPT && piece_ >= 0 && piece_ >= last &&
+        (piece_ > last || leg.path[std::size_t(last)].turnDirection != TURN_NONE))
+        return true;
+    // Else abeam the fix or beyond it: an intercept leg's on its rhumb line
+    // (from its source far back, whose abeam lies some way from the great
+    // circle's well off the line), a route leg's on its great circle.
+    const host::GeoPoint here = bed_.sim().world().flight.state.position;
+    if (leg.pathMode == PATH_INTERCEPT) {
+        const RhumbNav from(leg.src.latitude, leg.src.longitude);
+        double crossTrack = 0, alongTrack = 0;
+        from.crossTrack(leg.wpt.latitude, leg.wpt.longitude, here.latitude, here.longitude, crossTrack, alongTrack);
+        return alongTrack >= from.distanceTo(leg.wpt.latitude, leg.wpt.longitude) - ABEAM_FIX;
+    }
+    const host::GeoPoint fix{leg.wpt.latitude, leg.wpt.longitude};
+    const Waypoint start = plan.legStartFix(index);
+    const double course = host::courseDeg(fix, {start.latitude, start.longitude}) + 180;
+    const double along = host::distanceNm(fix, here) * std::cos((host::courseDeg(fix, here) - course) * host::kDegToRad);
+    return along >= -ABEAM_FIX;
+}
+
 int LnavWatch::turnOfPiece() const {
     Fms& fms = *bed_.aircraft()->fms();
     const FlightPlan& plan = fms.route.actFpl;
@@ -145,7 +208,13 @@ void LnavWatch::newPiece() {
     const LnavState& l = a->fms()->lnavState;
     const host::FlightState& s = bed_.sim().world().flight.state;
     const double e = host::wrap180(s.track - l.desiredTrack);
-    need_ = std::fabs(e);
+    // The track error the new piece asks for: what the last one still
+    // asked and the turn of the path between them, not the whole error (a
+    // wrong-way turn across pieces is not forgiven); a fresh start (LNAV
+    // engaged, the route changed by the crew) asks for the whole.
+    const double turned = std::fabs(host::wrap180(l.desiredTrack - pieceTrack_));
+    need_ = restartNeed_ ? std::fabs(e) : std::min(std::fabs(e), need_ + turned);
+    restartNeed_ = false;
     // A new piece of the path is a new turn of it: the bank between two
     // turns the same way may dip without a correction of either.
     peak_ = std::fabs(s.bank);
@@ -153,6 +222,7 @@ void LnavWatch::newPiece() {
     turnCorrections_ = 0;
     line_ = onStraight();
     lineOn_ = false;
+    closest_ = -1;
     lineNeed_ = 0;
     lineSide_ = 0;
     // The leg after an intercept leg's fix is not held to the bound beyond
@@ -196,9 +266,10 @@ void LnavWatch::newPiece() {
                              START_TURN_ROLL_LAG);
         lineNeed_ = t.beyond();
     }
-    // The turns onto it: from its right a right turn; begun inside its
-    // lead, on past it, back towards it and onto it; from a shallow
-    // intercept off it, towards it first.
+    // The turns onto it: from its right a right turn, one turn even where
+    // it is begun inside its lead (its overshoot is allowed, not a swing
+    // back through the line); from a shallow intercept off it, towards it
+    // first.
     if (lineNeed_ > 0) {
         lateCaptureNeed = std::max(lateCaptureNeed, lineNeed_);
         expectTurn(lineSide_);
@@ -281,17 +352,28 @@ void LnavWatch::see() {
         engaged = true;
         crewLeft_ = false;
         expectTurn(signOf(s.bank, STRETCH_BANK));
+        engageHeading_ = s.heading;
+        onEngageHeading_ = true;
+        restartNeed_ = true;
         fresh = true;
     }
+    if (lnav && std::fabs(host::wrap180(s.heading - engageHeading_)) > ENGAGE_HEADING_HELD) onEngageHeading_ = false;
     if (!lnav && lastRollMode_ == ROLL_LNAV && !crewLeft_ && mode == ROLL_NONE) {
-        const bool said = !fms.messages.empty() && a->getTime() - fms.messages.back().timePosted <= MESSAGE_RECENT;
-        if (!said) {
+        // Whatever message is posted: only where LNAV has to leave.
+        if (!dropAccepted()) {
             ++drops;
             droppedUnasked_ = true;
         }
+        droppedAt_ = a->getTime();
+        dropped_ = true;
     }
     lastRollMode_ = mode;
-    if (lnav) droppedUnasked_ = false;
+    if (lnav) {
+        droppedUnasked_ = dropped_ = false;
+    } else if (dropped_ && mode == ROLL_NONE && a->getTime() - droppedAt_ > DROP_SETTLE * 1000) {
+        // The roll hold after LNAV left of itself: a bank kept is a circle.
+        bankedAfterDrop = std::max(bankedAfterDrop, std::fabs(s.bank));
+    }
     if (!engaged) return;
 
     // The route: changed by the crew, or sequenced one leg on.
@@ -308,9 +390,11 @@ void LnavWatch::see() {
         planSignature_ = signature;
         activeLeg_ = plan.activeLegIndex;
         exemptLeg_ = -1;
+        restartNeed_ = true;
         fresh = true;
     } else if (plan.activeLegIndex != activeLeg_) {
-        if (plan.activeLegIndex != activeLeg_ + 1) ++sequencingFaults;
+        // One leg on, its fix reached first.
+        if (plan.activeLegIndex != activeLeg_ + 1 || !fixReached(activeLeg_)) ++sequencingFaults;
         // An intercept leg ends over its fix with no turn laid before it:
         // the turn onto the next leg's line may carry the aircraft past it.
         const bool afterIntercept = activeLeg_ >= 0 && activeLeg_ < plan.legCount() &&
@@ -343,7 +427,7 @@ void LnavWatch::see() {
         if (line_ != onStraight()) fresh = true;
     }
     const double e = host::wrap180(s.track - l.desiredTrack);
-    const bool jumped = std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_)) > TRACK_JUMP;
+    const double jump = std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_));
     lastDesiredTrack_ = l.desiredTrack;
     // The FMS's values of a tick that sequenced a leg or moved to another
     // piece are still the old piece's: the new one is taken up a frame on.
@@ -351,10 +435,12 @@ void LnavWatch::see() {
         freshPending_ = false;
         newPiece();
     } else if (fresh) {
+        // The old piece's values still: the new one's turn is taken from here.
+        if (!freshPending_) pieceTrack_ = l.desiredTrack;
         freshPending_ = true;
         return;
-    } else if (jumped) {
-        need_ = std::fabs(e);
+    } else if (jump > TRACK_JUMP) {
+        need_ = std::min(std::fabs(e), need_ + jump);
     }
 
     // The track: beyond the path's need, or, off a line, beyond LNAV's own
@@ -380,8 +466,12 @@ void LnavWatch::see() {
             lineSide_ != 0 && !lineExempt_ && -lineSide_ * x > 0 && signOf(x, 0) * e > STILL_OPENING;
         if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE && !overshooting) lineOn_ = true;
         if (lineOn_) offLine = std::max(offLine, std::fabs(x));
+        // Along the line and not on it: approached, and perhaps never reached.
+        if (!lineOn_ && std::fabs(e) < ALONG_LINE && (closest_ < 0 || std::fabs(x) < closest_)) closest_ = std::fabs(x);
     }
 }
+
+double LnavWatch::approachedOff() const { return line_ && !lineOn_ && !lineExempt_ ? std::max(0.0, closest_) : 0.0; }
 
 std::vector<SweepFigure> LnavWatch::figures() const {
     return {

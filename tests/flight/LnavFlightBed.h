@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -81,26 +82,32 @@ struct TurnOntoLineWatch {
 // The crew's invariants of a flight in LNAV, watched frame by frame from the
 // moment LNAV is first engaged (call see() after every frame):
 // - LNAV, once engaged, stays engaged unless the crew leaves it (say so with
-//   crewLeavesLnav) or a message posted then says why;
+//   crewLeavesLnav), the route ends or reaches a discontinuity, or LNAV
+//   still holds the heading it was engaged on beyond 3 NM off a leg (not an
+//   intercept leg's) that heading no longer meets, whatever message is
+//   posted; the roll hold that follows LNAV is left wings level;
 // - each turn (one side's bank beyond 10 degrees) is one roll in, a steady
 //   bank and one roll out, with at most one correction of no more than 10
 //   degrees (a fall and rise again of the bank by 4 degrees or more, or a
 //   smaller bank to either side after the turn); the bank reverses only
 //   where the laid path asks it to: a turn of the path the other way, the
 //   turn towards a line before the turn onto it (LNAV's own intercept), a
-//   capture begun inside its lead (on past the line, back and onto it), a
-//   route changed by the crew, LNAV engaged while banked;
-// - the track never turns more than 30 degrees beyond what the path needs
-//   (no circling, no S-turn);
+//   route changed by the crew, LNAV engaged while banked (a capture begun
+//   inside its lead is one turn onto its line, not a swing back through it);
+// - the track never turns more than 30 degrees beyond what the path needs,
+//   counted on from piece to piece (no circling, no S-turn, no turn the
+//   wrong way);
 // - the bank within LNAV's limit at the speed flown;
 // - once on a straight line of the path (within the bound and along it),
-//   never farther off than the bound, 0.1 NM (0.13 NM at FL350 and above);
+//   never farther off than the bound, 0.1 NM (0.13 NM at FL350 and above),
+//   nor, along a line approached and never reached, farther off it;
 //   never more than 0.15 NM beyond a line after a turn or capture onto it,
 //   plus, for a capture begun inside its lead, the overshoot a turn at
 //   LNAV's bank limit needs from where it began (the first line after an
 //   intercept leg's fix excepted: no turn is laid before that fix);
-// - every fix sequenced once, in order (a route the crew changes starts the
-//   count anew).
+// - every fix sequenced once, in order, and only once reached: abeam it or
+//   in the turn laid at it (a route the crew changes starts the count
+//   anew).
 class LnavWatch {
 public:
     // Watches every frame the bed runs from now on, whatever runs it (a
@@ -123,7 +130,8 @@ public:
                        const std::vector<SweepFigure>& more = {}) const;
 
     bool engaged = false;  // LNAV was engaged at some time
-    int drops = 0;         // LNAV left with no message and not by the crew
+    int drops = 0;         // LNAV left, not by the crew, where it need not
+    double bankedAfterDrop = 0;  // degrees, the roll hold's bank once settled after LNAV left
     int reversals = 0, reversalsAllowed = 0;
     int corrections = 0;          // the most in one turn
     double correctionSize = 0;    // degrees of bank, the largest
@@ -139,6 +147,7 @@ public:
     static constexpr double HEADING_BOUND = 30.0;       // degrees
     static constexpr double CORRECTION_BOUND = 10.0;    // degrees
     static constexpr double BANK_TOLERANCE = 0.5;       // degrees over the limit, the roll's own overshoot
+    static constexpr double DROPPED_BANK_BOUND = 5.0;   // degrees, the roll hold's once LNAV has left
 
 private:
     void see();
@@ -151,21 +160,40 @@ private:
     // reversal of its own.
     void expectTurn(int side);
     void watchBank(double bank);
+    // LNAV left where it has to: the route's end, a discontinuity, a
+    // heading it was engaged on that no longer meets its line.
+    bool dropAccepted() const;
+    // The leg's fix reached (abeam it, or in the turn that ends it) as it is
+    // sequenced.
+    bool fixReached(int index) const;
+    // NM the present line was approached to, along it, without reaching it
+    // (0 once reached).
+    double approachedOff() const;
 
     TestBed& bed_;
     std::function<void()> before_;  // the simulator's watch before this one
     bool crewLeft_ = false;
     bool droppedUnasked_ = false;  // LNAV left of itself: the track is still watched
+    // LNAV left not by the crew (accepted or not), and when (ms).
+    bool dropped_ = false;
+    std::int32_t droppedAt_ = 0;
+    // The heading LNAV was engaged on, and whether it holds it still.
+    double engageHeading_ = 0;
+    bool onEngageHeading_ = false;
     int lastRollMode_ = 0;
     std::string planSignature_;
     int activeLeg_ = -1, piece_ = -1, holdPhase_ = -1, holdEntered_ = -1, entryFlown_ = -1, arc_ = -1;
     double lastDesiredTrack_ = 0;
-    // The track error the path imposes, shrinking as the aircraft takes it up.
+    // The track error the path imposes, shrinking as the aircraft takes it up;
+    // the desired track as the last piece ended; a fresh start of it.
     double need_ = 0;
+    double pieceTrack_ = 0;
+    bool restartNeed_ = true;
     // The present line: its approach side (+1 from its right, 0 unknown),
     // whether the aircraft has been on it, and the overshoot its capture
     // needs.
     bool line_ = false, lineOn_ = false;
+    double closest_ = -1;  // NM, the nearest along it before reaching it (-1: none)
     bool lineExempt_ = false;
     bool freshPending_ = false;  // a new piece, taken up next frame
     bool relaidTurn_ = false;    // the route changed while the aircraft turned

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,15 @@ struct Capture {
     // Whether the offset is where LNAV engages (the aircraft placed back by
     // the settling and the keys at its speed), or where it is placed.
     bool offsetAtEngagement = false;
+    // Placed here instead, on the heading course + angle.
+    std::optional<GeoPoint> place = std::nullopt;
+    // The MCP's speed once placed (kt; 0: the level's), SPEED left on.
+    double mcpKnots = 0;
 };
 
 // What a capture showed beside the watch's invariants.
-// Seconds on a line that end a case: the capture is over.
+// Seconds on a line past the fix after the captured line that end a case:
+// the capture and the turn at its fix are over.
 constexpr double SETTLED = 40;
 
 struct CaptureSeen {
@@ -77,6 +83,7 @@ struct CaptureSeen {
 
 // The place the aircraft starts from, on its heading to the line.
 GeoPoint placeFor(const Capture& c, double groundSpeed) {
+    if (c.place) return *c.place;
     const double heading = c.course + c.angle;
     const GeoPoint meet = host::travel(FIROM, c.course + 180, c.before);
     double along = std::fabs(c.offset / std::sin(c.angle * host::kDegToRad));
@@ -91,6 +98,7 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
     TurnsFlightBed b(c.level, placeFor(c, trueKnots), heading);
     traceSweepCase(b.bed, c.name);
     routeInHdgSel(b, heading);
+    if (c.mcpKnots > 0) b.ap->setMcpIas(float(c.mcpKnots));
     b.keys("run " + std::to_string(c.settle) + "\n");
     LnavWatch watch(b.bed);
     interceptLegTo(b, "FIROM", c.course);
@@ -108,9 +116,12 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
         return seen;
     }
     seen.engagedOff = std::fabs(l.crossTrack);
-    // Flown until the aircraft has been on a line for a while, or LNAV has
-    // ended (the end of the route, a discontinuity).
+    // Flown on through FIROM until the aircraft has been on a line after it
+    // for a while, or LNAV has ended (the end of the route, a
+    // discontinuity, or a drop the watch judges).
     double settled = 0;
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const int toFix = plan.activeLegIndex;
     b.flyUntil(
         3000, [&] { return settled > SETTLED || b.ap->rollMode != ROLL_LNAV; },
         [&] {
@@ -118,6 +129,8 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
                 seen.turnBegunOff = std::fabs(l.crossTrack);
             settled = watch.onLine() ? settled + 0.05 : 0;
         });
+    // A roll hold left after LNAV is watched for a while.
+    if (b.ap->rollMode != ROLL_LNAV) b.keys("run 60\n");
     seen.onTheLine = settled > SETTLED;
     seen.finalOff = std::fabs(l.crossTrack);
     // Still off a line when the time is up, LNAV engaged.
@@ -147,6 +160,42 @@ TEST(LnavSweepCapture, AtAltitudeNearTheFixAndInsideItsLead) {
         const CaptureSeen seen = flyCapture(c, 450);
         EXPECT_EQ(seen.broken, "") << c.name;
     }
+}
+
+// At FL370 in 60 kt of wind, the MCP's speed at the speed flown (257 kt),
+// above what the aircraft reaches there (290 kt) and below it (230 kt), SPEED
+// on: captures of the 029 line into FIROM on an intercept heading, the wind
+// from each quarter of it and from 120 (the heading 074 tracking 068, the
+// heading's meeting point carried on to the fix as the capture turn came
+// due); flown on through FIROM. CI flies the case of the wind from 120 from
+// 47.692245N 8.372319E (LNAV engaged 12.6 NM before FIROM along the line
+// and 10.8 NM left of it) and one at 90 degrees from the right 3 NM off,
+// the wind across from the left and the MCP below the speed flown.
+TEST(LnavSweepCapture, AtFl370InAStrongWind) {
+    const double windsFrom[] = {120, 29, 119, 209, 299};
+    const double mcps[] = {257, 290, 230};
+    const double angles[] = {45, 90};
+    const double offsets[] = {10.8, 3, 1};
+    const bool whole = sweepWholeGrid();
+    {
+        const Capture issue{"FL370 wind 120/60 MCP 257 kt heading 074 from 47.692245N 8.372319E",
+                            {37000, 257, 0, 120, 60}, 29, 45, 0, 0, 10, false, GeoPoint{47.692245, 8.372319}};
+        EXPECT_EQ(flyCapture(issue, 460).broken, "") << issue.name;
+    }
+    for (double from : windsFrom)
+        for (double mcp : mcps)
+            for (double angle : angles)
+                for (double offset : offsets)
+                    for (int side : {1, -1}) {
+                        const bool corner = from == 299 && mcp == 230 && angle == 90 && offset == 3 && side == -1;
+                        if (!whole && !corner) continue;
+                        char name[160];
+                        std::snprintf(name, sizeof name, "FL370 wind %03.0f/60 MCP %.0f kt %s %.0f deg %.1f NM off 10 NM before",
+                                      from, mcp, side > 0 ? "from left" : "from right", angle, offset);
+                        Capture c{name, {37000, 257, 0, from, 60}, 29, side * angle, offset, 10, 1, true};
+                        c.mcpKnots = mcp;
+                        EXPECT_EQ(flyCapture(c, 460).broken, "") << name;
+                    }
 }
 
 // Captures from intercept headings of 10 to 135 degrees, from either side,
@@ -244,25 +293,36 @@ CaptureSeen flyParallel(const Offset& o) {
     CaptureSeen seen;
     const LnavState& l = b.fms.lnavState;
     if (b.ap->rollMode == ROLL_LNAV) seen.engagedOff = std::fabs(l.crossTrack);
-    // NM flown from engagement to where the aircraft came within 0.1 NM of
-    // the line for good; the most bank.
-    double flown = 0, within = -1, bank = 0, settled = 0;
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const int toFix = plan.activeLegIndex;
+    // The parallel's own, on the line to FIROM before the turn at it: NM flown
+    // from engagement to where the aircraft came within 0.1 NM of the line
+    // for good, the most bank, NM beyond the line. Flown on through FIROM.
+    double flown = 0, within = -1, bank = 0, settled = 0, beyond = 0;
     b.flyUntil(
-        900, [&] { return settled > SETTLED || b.ap->rollMode != ROLL_LNAV; },
+        1800, [&] { return settled > SETTLED || b.ap->rollMode != ROLL_LNAV; },
         [&] {
             const host::FlightState& s = b.world().flight.state;
             flown += s.groundSpeed * 0.05 / 3600;
-            bank = std::max(bank, std::fabs(s.bank));
-            if (std::fabs(l.crossTrack) > 0.1) within = -1;
-            else if (within < 0) within = flown;
+            const FlightPlanLeg* leg = plan.activeLegIndex == toFix ? &plan.legs[toFix] : nullptr;
+            const int piece = leg ? leg->carriedValue : -1;
+            if (leg && !l.arcSteering &&
+                (leg->pathMode == PATH_INTERCEPT ||
+                 (piece >= 0 && piece < int(leg->path.size()) && leg->path[piece].turnDirection == TURN_NONE))) {
+                bank = std::max(bank, std::fabs(s.bank));
+                beyond = watch.beyondLine;
+                if (std::fabs(l.crossTrack) > 0.1) within = -1;
+                else if (within < 0) within = flown;
+            }
             settled = watch.onLine() ? settled + 0.05 : 0;
         });
+    if (b.ap->rollMode != ROLL_LNAV) b.keys("run 60\n");
     seen.onTheLine = settled > SETTLED;
     const bool unsettled = !seen.onTheLine && b.ap->rollMode == ROLL_LNAV;
     const bool low = o.level.feet < 10000;
     const double withinBound = low ? 5 : o.level.feet < 30000 ? 6 : 7.5;
     std::vector<SweepFigure> more = {{"unsettledAtTimeUp", unsettled ? 1.0 : 0.0, 0},
-                                     {"beyondParallelNm", watch.beyondLine, 0.05}};
+                                     {"beyondParallelNm", beyond, 0.05}};
     // From 0.2 to 1.5 NM off, the line is reached within 5 NM flown at low
     // level, 6 NM in the twenties, 7.5 NM higher.
     if (std::fabs(o.offset) >= 0.2 && std::fabs(o.offset) <= 1.5)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,7 @@ struct MidTurn {
     SweepLevel level;
     double across;
     double turn, newTurn, turned;
+    double before = 0;  // NM before the fix: executed there instead, when above 0
 };
 
 std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint& after, const GeoPoint& changed) {
@@ -200,7 +202,8 @@ std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint&
     b.flyUntil(
         900,
         [&] {
-            return std::fabs(host::wrap180(b.world().flight.state.track - inAtFix)) >= c.turned ||
+            return (c.before > 0 ? host::distanceNm(b.here(), fix) < c.before
+                                 : std::fabs(host::wrap180(b.world().flight.state.track - inAtFix)) >= c.turned) ||
                    b.ap->rollMode != ROLL_LNAV;
         },
         [] {});
@@ -209,7 +212,8 @@ std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint&
         << c.name << ": still on the leg to the turn's fix";
     b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\ncdu type " +
            b.fms.parser.formatLatLonCompact(changed.latitude, changed.longitude) + "\ncdu key 2L\nrun 0.2\n" +
-           "cdu key EXEC\nrun 0.05\n");
+           "cdu key EXEC\nrun 0.2\n");
+    std::printf("[ sweep    ] %s: the new line %.2f NM off after the EXEC\n", c.name.c_str(), b.fms.lnavState.crossTrack);
     const int next = plan.activeLegIndex + 1;
     EXPECT_TRUE(next < plan.legCount() &&
                 host::distanceNm({plan.legs[next].wpt.latitude, plan.legs[next].wpt.longitude}, changed) < 0.1)
@@ -226,11 +230,137 @@ std::string midTurn(const MidTurn& c) {
 }
 
 
+// A route changed in a fly-by turn by the crew: the fix after the turn's
+// deleted (the route then goes on to a fix typed after it), a fix inserted
+// after the turn's, or DIRECT TO a fix; the new line, from the turn's fix
+// (DIRECT TO: the fix's line from the turn's), passing the aircraft some
+// NM to its left or right as the crew executes it.
+enum class Change { Delete, Insert, DirectTo };
+struct ChangedInTurn {
+    std::string name;
+    SweepLevel level;
+    double across;
+    double turn;      // degrees, right positive
+    double fraction;  // of the turn turned at the EXEC
+    double off;       // NM the new line passes the aircraft, right of it positive
+    Change change;
+};
+
+// The place a fly-by turn laid at a leg's end has turned a fraction of its
+// whole turn (its two halves, this leg's last piece and the next's first).
+std::optional<GeoPoint> pointOfTurn(const FlightPlan& plan, int leg, double fraction) {
+    if (leg + 1 >= plan.legCount() || plan.legs[leg].path.empty() || plan.legs[leg + 1].path.empty()) return {};
+    const PathSegment& first = plan.legs[leg].path.back();
+    const PathSegment& second = plan.legs[leg + 1].path.front();
+    if (first.turnDirection == TURN_NONE || !(first.radius > 0)) return {};
+    const double sweep = first.sweep + (second.turnDirection == first.turnDirection ? second.sweep : 0);
+    return host::travel(centreOf(first), first.startBearing + fraction * sweep, first.radius);
+}
+
+// The course from the fix of a line that passes the place `off` NM to its
+// left (the place right of the line positive), the place behind the fix on
+// it; none where no line does within 0.05 NM.
+std::optional<double> courseOff(const GeoPoint& fix, const GeoPoint& place, double off) {
+    std::optional<double> best;
+    double error = 0.05;
+    for (double c = 0; c < 360; c += 0.1) {
+        const WorldLinePosition p = worldOnLine(fix, host::travel(fix, c, 25), place);
+        if (p.alongTrack < 0 && std::fabs(p.crossTrack - off) < error) {
+            error = std::fabs(p.crossTrack - off);
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::string routeChangedInTurn(const ChangedInTurn& c) {
+    if (!sweepCaseWanted(c.name)) return "";
+    const GeoPoint fix = turnFixAhead(c.level, c.turn);
+    const double in = host::courseDeg(placeOnFirstLeg(), fix);
+    const GeoPoint after = host::travel(fix, in + c.turn, 30);
+    TurnsFlightLevel level = withWindAcross(c.level.level, in, c.across);
+    TurnsFlightBed b(level, placeOnFirstLeg(), crabbedHeading(in, level, c.level.trueKnots));
+    b.typeRoute({fix, after, host::travel(after, in + c.turn, 30)});
+    planAsFlown(b, level);
+    // Where the crew will execute the change, on the turn as laid, and the
+    // new line's fix from there.
+    const FlightPlan& plan = b.fms.route.actFpl;
+    const std::optional<GeoPoint> there = pointOfTurn(plan, 0, c.fraction);
+    const std::optional<double> course = there ? courseOff(fix, *there, c.off) : std::nullopt;
+    if (!course) return "";  // the turn passes nearer its fix than the line
+    const GeoPoint changed = host::travel(fix, *course, 25);
+    const std::string typed = b.fms.parser.formatLatLonCompact(changed.latitude, changed.longitude);
+    // The fix after the deleted one typed beforehand.
+    if (c.change == Change::Delete) b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    traceSweepCase(b.bed, c.name);
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    const double inAtFix = host::courseDeg(fix, host::travel(fix, host::courseDeg(fix, placeOnFirstLeg()) + 180, 1));
+    b.flyUntil(
+        900,
+        [&] {
+            return std::fabs(host::wrap180(b.world().flight.state.track - inAtFix)) >=
+                       std::max(0.5, c.fraction * std::fabs(c.turn)) ||
+                   b.ap->rollMode != ROLL_LNAV;
+        },
+        [] {});
+    EXPECT_EQ(plan.activeLegIndex < plan.legCount() ? plan.legs[plan.activeLegIndex].wpt.ident : "", "WPT01")
+        << c.name << ": still on the leg to the turn's fix";
+    std::string through = "WPT01";
+    switch (c.change) {
+        case Change::Delete: b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\n"); break;
+        case Change::Insert: b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 2L\nrun 0.2\n"); break;
+        case Change::DirectTo: b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type " + typed + "\ncdu key 6L\nrun 0.2\n"); break;
+    }
+    b.keys("cdu key EXEC\nrun 0.2\n");
+    if (c.change == Change::DirectTo && plan.activeLegIndex < plan.legCount())
+        through = plan.legs[plan.activeLegIndex].wpt.ident;
+    std::printf("[ sweep    ] %s: the new line %.2f NM off at the EXEC\n", c.name.c_str(),
+                plan.activeLegIndex < plan.legCount() ? b.fms.lnavState.crossTrack : 0.0);
+    return flyThrough(b, watch, "route-change", c.name, through, 1200);
+}
+
+// A route changed at every point of a fly-by turn (from its first degrees
+// to its last quarter), the new line 0.5 to 4 NM to either side, by a fix
+// deleted, one inserted, or DIRECT TO, at each level, calm and with 30 kt
+// across. CI flies the whole flight's (the turn at KAT01 laid again 3.4 NM
+// before it, below) and a larger turn at FL220, its fix after it deleted
+// half way round with the new line 2 NM outside.
+TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
+    const double turns[] = {-90, 60};
+    const double fractions[] = {0, 0.25, 0.5, 0.75};
+    const double offs[] = {0.5, 1, 2, 4};
+    const Change changes[] = {Change::Delete, Change::Insert, Change::DirectTo};
+    const char* changeNames[] = {"fix after deleted", "fix inserted", "DIRECT TO"};
+    const bool whole = sweepWholeGrid();
+    for (const SweepLevel& level : SWEEP_LEVELS)
+        for (double across : SWEEP_WINDS)
+            for (double turn : turns)
+                for (double fraction : fractions)
+                    for (double off : offs)
+                        for (int side : {1, -1})
+                            for (Change change : changes) {
+                                const bool corner = across == 0 && turn == -90 && fraction == 0.5 && off == 2 &&
+                                                    side == 1 && change == Change::Delete &&
+                                                    &level == &SWEEP_LEVELS[2];
+                                if (!whole && !corner) continue;
+                                char name[200];
+                                std::snprintf(name, sizeof name, "route change %s %s %+.0f deg turn %.0f%% turned, %s, new line %.1f NM %s",
+                                              level.name, windAcrossName(across).c_str(), turn, fraction * 100,
+                                              changeNames[int(change)], off, side > 0 ? "left" : "right");
+                                EXPECT_EQ(routeChangedInTurn({name, level, across, turn, fraction, side * off, change}), "")
+                                    << name;
+                            }
+}
+
 // The turn laid again in its middle, the whole flight's geometry at
 // FL220 (291 kt, 400 kt true, the wind from 330 at 12 kt): on the leg east
 // to KAT01 (KAT 090/10), the turn onto KAT01-MUDEK (72 degrees left) begun,
-// MUDEK deleted and SOVIL typed onto the discontinuity, EXEC 3 NM before
-// KAT01: a turn of 65 degrees.
+// MUDEK deleted and SOVIL typed onto the discontinuity, EXEC 8 degrees into
+// the turn: a turn of 65 degrees; and EXEC 3.4 NM before KAT01 (laid out
+// here, the aircraft some degrees into the turn), the new leg's line 3.08
+// NM off, which LNAV once left for the roll hold.
 TEST(LnavSweepMidTurn, TheWholeFlightsTurnAtKat01) {
     const GeoPoint kat{47.059144, 7.907842}, mudek{47.585191, 8.405287}, sovil{47.985986, 8.792467};
     const GeoPoint kat01 = host::travel(kat, 90, 10);
@@ -243,8 +373,11 @@ TEST(LnavSweepMidTurn, TheWholeFlightsTurnAtKat01) {
     const double in = host::courseDeg(placeOnFirstLeg(), fix);
     const GeoPoint after = host::travel(fix, in + turn, host::distanceNm(kat01, mudek));
     const GeoPoint changed = host::travel(fix, in + newTurn, host::distanceNm(kat01, sovil));
-    const MidTurn c{"FL220 291 kt KAT01 turn laid again from MUDEK to SOVIL", fl220, 0, turn, newTurn, 8};
-    EXPECT_EQ(changedInTurn(c, fix, after, changed), "") << c.name;
+    const MidTurn cases[] = {
+        {"FL220 291 kt KAT01 turn laid again from MUDEK to SOVIL", fl220, 0, turn, newTurn, 8},
+        {"FL220 291 kt KAT01 turn laid again from MUDEK to SOVIL 3.4 NM before KAT01", fl220, 0, turn, newTurn, 0, 3.4},
+    };
+    for (const MidTurn& c : cases) EXPECT_EQ(changedInTurn(c, fix, after, changed), "") << c.name;
 }
 
 // Fly-by turns of 15 to 150 degrees right and left at each level, calm and
