@@ -97,7 +97,7 @@ void Fms::renderDescentPage() {
     // The descent takes the current leg's speed constraint once its slow-down
     // has begun; LNAV's distance to go is -1 while not computed.
     VnavRecord& current = view.leg.vnav;
-    const double toGo = lnavState.distanceToGo;
+    const double toGo = pathDistanceToGo(route.modFpl);
     if (current.speedValid && !(toGo >= 0.0 && current.speedValue > toGo)) current.speedValid = 0;
     const float ceiling = float(d.descentRestrictionAltitude) + RESTRICTION_LEAD;
     PerfSpeedLimit limit = perfSpeedLimit(view, altitude < ceiling, d.descentRestrictionSpeed);

@@ -236,6 +236,11 @@ public:
     // Along-track distance (NM) of the present position on the current
     // leg; 0 while incomplete or not finite.
     double alongTrackOnCurrentLeg(const PerfPageView& view) const;
+    // The way left along the active leg as the path is measured: within a
+    // fly-by turn its length less the distance flown along it, continuous
+    // through the turn's sequencing; elsewhere LNAV's straight distance to
+    // the fix.
+    double pathDistanceToGo(const FlightPlan& plan) const;
     // The next leg is a hold reached within 180 s.
     bool holdAhead(const PerfPageView& view) const;
     // L: the gear and maximum speeds, then with complete data the hold, the

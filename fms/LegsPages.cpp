@@ -134,7 +134,7 @@ void Fms::renderLegsPage() {
             }
             if (showsDistance(leg)) {
                 const bool toGo = relative == 0 && lnavState.computed && r.routeActive && !r.modPending;
-                const double distance = toGo ? lnavState.distanceToGo : leg.distance;
+                const double distance = toGo ? pathDistanceToGo(plan) : leg.distance;
                 putTextRight(label, 15, parser.formatDistanceShort(distance) + "NM", CDU_SMALL, 0);
             }
         }

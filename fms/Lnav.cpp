@@ -145,7 +145,7 @@ void LnavTick::finishTick(double plannedSpeed) {
 }
 
 double LnavTick::alongActiveLeg() const {
-    return plan_.alongLeg(plan_.activeLegIndex, in_.latitude, in_.longitude);
+    return plan_.alongPath(plan_.activeLegIndex, in_.latitude, in_.longitude);
 }
 
 bool LnavTick::postAndLeave(const char* message) {

@@ -71,7 +71,7 @@ const FlightPlanLeg* Fms::modLegAt(std::int32_t index) const {
 
 double Fms::alongTrackOnCurrentLeg(const PerfPageView& view) const {
     if (!view.complete) return 0.0;
-    return route.modFpl.alongLeg(view.legIndex, fmsPosition.latitude, fmsPosition.longitude);
+    return route.modFpl.alongPath(view.legIndex, fmsPosition.latitude, fmsPosition.longitude);
 }
 
 bool Fms::holdAhead(const PerfPageView& view) const {

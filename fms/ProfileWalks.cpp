@@ -114,7 +114,7 @@ float FmsPerf::flownPart(const FlightPlan& plan, int legCount) {
     const FlightPlanLeg& leg = plan.legs[i];
     if (!leg.isRegularLeg() || leg.isHold()) return 0.0f;
     return float(clampBetween(0.0, std::max(leg.distance, 0.0),
-                              plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)));
+                              plan.alongPath(i, fmsPosition.latitude, fmsPosition.longitude)));
 }
 
 float FmsPerf::walkWeight(bool useModified) const {

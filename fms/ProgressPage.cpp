@@ -103,9 +103,10 @@ void ProgressPage::drawPage1() {
     const int i = plan.activeLegIndex;
     const LnavState& lnav = fms.lnavState;
     const bool known = lnav.distanceToGo >= 0.0;
-    if (const FlightPlanLeg* active = fms.modLegAt(i)) drawLeg(3, *active, known, lnav.distanceToGo, lnav.interceptWarn);
+    const double toGo = fms.pathDistanceToGo(plan);
+    if (const FlightPlanLeg* active = fms.modLegAt(i)) drawLeg(3, *active, known, toGo, lnav.interceptWarn);
     if (const FlightPlanLeg* next = fms.modLegAt(i + 1))
-        drawLeg(5, *next, known, next->distance + lnav.distanceToGo, lnav.interceptWarn && next->isRegularLeg());
+        drawLeg(5, *next, known, next->distance + toGo, lnav.interceptWarn && next->isRegularLeg());
     drawDestination();
     drawNextPoint();
 }

@@ -74,7 +74,21 @@ double Fms::alongTrackOnLeg(const FlightPlan& plan, int index) const {
 }
 
 double Fms::alongTrackOfPoint(const FlightPlan& plan, int index, double latitude, double longitude) const {
-    return plan.alongLeg(index, latitude, longitude);
+    return plan.alongPath(index, latitude, longitude);
+}
+
+double Fms::pathDistanceToGo(const FlightPlan& plan) const {
+    const int i = plan.activeLegIndex;
+    if (i < 0 || i >= plan.legCount() || !lnavState.computed || !(lnavState.distanceToGo >= 0.0))
+        return lnavState.distanceToGo;
+    const FlightPlanLeg& leg = plan.legs[std::size_t(i)];
+    if (!leg.isRegularLeg() || leg.isHold()) return lnavState.distanceToGo;
+    // Within a fly-by turn the way round it; elsewhere LNAV's own distance,
+    // which it meets where the arc meets the leg.
+    const double along = alongTrackOnLeg(plan, i);
+    if (along == plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)) return lnavState.distanceToGo;
+    const double toGo = leg.distance - along;
+    return std::isfinite(toGo) ? std::max(0.0, toGo) : lnavState.distanceToGo;
 }
 
 // Altitude capture of the autopilot; without one nothing is within capture.

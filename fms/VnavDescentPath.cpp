@@ -131,7 +131,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
                 target = std::max(target, tdPointAltitude(point.ident));
                 r.todFound = vnavWithinCapture(target) || target >= h;
                 r.todName = point.ident;
-                r.distanceToTod = i < c ? std::max(0.0, lnavState.distanceToGo) + lengthOfLegs(plan, i + 1, c) + mC
+                r.distanceToTod = i < c ? std::max(0.0, pathDistanceToGo(plan)) + lengthOfLegs(plan, i + 1, c) + mC
                                         : mC - posC;
             }
             break;
@@ -161,7 +161,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
                 std::string text = parser.formatAltitude(target);
                 text.erase(0, text.find_first_not_of(' '));
                 r.todName = TD_PREFIX + text;
-                double d = std::max(0.0, lnavState.distanceToGo);
+                double d = std::max(0.0, pathDistanceToGo(plan));
                 for (int j = i + 1; j < k; ++j)
                     if (std::abs(std::int64_t{plan.legs[j].vnav.altitude} - aa) < 20) d += plan.legs[j].distance;
                 r.distanceToTod = d;

@@ -81,6 +81,63 @@ double FlightPlan::alongLeg(int n, double latitude, double longitude) const {
     return std::isfinite(along) ? along : 0.0;
 }
 
+namespace {
+
+// The two halves of one fly-by turn: the arc a leg ends with and the arc the
+// next begins with, about one centre.
+bool splitFlyByTurn(const FlightPlanLeg& leg, const FlightPlanLeg& next) {
+    if (leg.path.empty() || next.path.empty()) return false;
+    const PathSegment& first = leg.path.back();
+    const PathSegment& second = next.path.front();
+    return first.turnDirection != 0 && second.turnDirection == first.turnDirection && first.radius > 0.0 &&
+           first.centreLatitude == second.centreLatitude && first.centreLongitude == second.centreLongitude &&
+           std::fabs(first.sweep) > 0.0 && std::fabs(second.sweep) > 0.0;
+}
+
+// How far round an arc a point lies, as a share of its sweep: 0 on its
+// start radial, 1 on its end radial, negative short of it. Measured by the
+// bearing from the centre, so that a point off the arc is placed on the
+// radial it stands on.
+double sweptShare(const PathSegment& arc, double latitude, double longitude) {
+    const double bearing = gcCourse(arc.centreLatitude, arc.centreLongitude, latitude, longitude);
+    double swept = std::remainder(bearing - arc.startBearing, 360.0);
+    if (arc.sweep < 0.0) swept = -swept;
+    return swept / std::fabs(arc.sweep);
+}
+
+}  // namespace
+
+double FlightPlan::alongPath(int n, double latitude, double longitude) const {
+    const double along = alongLeg(n, latitude, longitude);
+    if (n < 0 || n >= legCount()) return along;
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    if (leg.pathMode == PATH_INTERCEPT || leg.isHold()) return along;
+    // Within a turn's half the share of its sweep is laid over the stretch of
+    // the leg the half cuts off: from the bisector to where the arc meets the
+    // leg, or from there to the fix. Beyond the half, on round the circle
+    // (a leg not yet sequenced), the same rate on; outside it the straight
+    // measure, which meets it on the radials square to the leg.
+    if (n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
+        const PathSegment& half = leg.path.back();
+        const double share = sweptShare(half, latitude, longitude);
+        if (share >= 0.0 && share * std::fabs(half.sweep) < 180.0) {
+            const double start = alongLeg(n, half.startLatitude, half.startLongitude);
+            const double value = start + share * (leg.distance - start);
+            if (std::isfinite(value)) return value;
+        }
+    }
+    if (n > 0 && splitFlyByTurn(legs[std::size_t(n) - 1], leg)) {
+        const PathSegment& half = leg.path.front();
+        const double share = sweptShare(half, latitude, longitude);
+        if (share < 1.0 && (1.0 - share) * std::fabs(half.sweep) < 180.0) {
+            const double end = alongLeg(n, half.endLatitude, half.endLongitude);
+            const double value = share * end;
+            if (std::isfinite(value)) return value;
+        }
+    }
+    return along;
+}
+
 int FlightPlan::findNextActiveLeg(int offset) {
     nextActiveOffset = -1;
     if (offset < 0) return -1;

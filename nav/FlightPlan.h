@@ -99,6 +99,14 @@ public:
     // its fix; on an intercept leg, whose start lies far behind, the leg's
     // length less the rhumb-line way left to its fix. 0 outside the legs.
     double alongLeg(int n, double latitude, double longitude) const;
+    // The same as every distance from the aircraft is measured (VNAV, the
+    // pages, the predictions): through a fly-by turn the way round its arc
+    // stands for the corner the legs' lengths are measured over, so that the
+    // distance flown reaches the leg's length at the turn's bisector, where
+    // the leg is sequenced and the next one begins at 0. Measured straight,
+    // a 127 degree turn sequenced 8 NM short of its fix put the aircraft
+    // 16 NM farther along the route in one tick.
+    double alongPath(int n, double latitude, double longitude) const;
     // Index of the first regular leg at or after active + offset, or -1; the
     // offset found from the active leg is kept in nextActiveOffset.
     int findNextActiveLeg(int offset);

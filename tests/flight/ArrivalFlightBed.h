@@ -51,7 +51,18 @@ struct ArrivalStart {
     std::string cruise = "FL220";  // PERF INIT's CRZ ALT, as typed
     std::string crewFirst;         // scenario lines before LNAV and VNAV
     std::string directTo;          // DIRECT TO this fix instead of `to`
+    std::string moreWorld;         // tests/data/navdb's file added to the world, when named
 };
+
+// The navigation database's scenario line: the whole flight's world, with
+// `more` (a file of tests/data/navdb) added to it in the bed's folder.
+inline std::string arrivalWorld(TestBed& b, const std::string& more) {
+    if (more.empty()) return "navdb flight.sql\n";
+    const std::string sql = fileText(std::string(HOST_DATA_DIR) + "/navdb/flight.sql") +
+                            fileText(std::string(LOGIC_TEST_DATA) + "/navdb/" + more);
+    b.folder().write("world.sql", sql);
+    return "navdb " + b.folder().path() + "/world.sql\n";
+}
 
 // logic734 level at FL220 and 290 kt (or as `start` says) on UY300, `before`
 // NM short of `to` on the airway from `from`, CMD A and FD 1 on, the A/T
@@ -67,7 +78,8 @@ public:
                      {{"IRS/enableDrift", "0"}},
                      [&](TestBed& b) {
                          b.sim().world().flight.state.position = shortOfFix(from, to, before);
-                         const ScenarioOutcome world = runScenario(b, "navdb flight.sql\nperf learned\nvariation 2\n");
+                         const ScenarioOutcome world =
+                             runScenario(b, arrivalWorld(b, start.moreWorld) + "perf learned\nvariation 2\n");
                          EXPECT_TRUE(world.ok) << world.error;
                          b.sim().useFolderDatabase();
                      }),

@@ -84,7 +84,53 @@ void VerticalBounds::measure(host::Simulator& sim) {
         measurePath(sim, now, frameSeconds);
     }
     measureThrust(sim, now, ias);
+    measureSequencing(now);
     lastPitchMode_ = ap->pitchMode;
+}
+
+namespace {
+
+// The legs from `first` on as they bear on the path: fix and constraint.
+std::string routeFrom(const FlightPlan& plan, int first) {
+    std::string text;
+    for (int i = std::max(first, 0); i < plan.legCount(); ++i) {
+        const FlightPlanLeg& leg = plan.legs[std::size_t(i)];
+        const bool constrained = leg.hasAltitudeConstraint() && leg.vnav.altitudeValid;
+        text += leg.wpt.ident + '/' + std::to_string(constrained ? leg.vnav.altitude : -1) + '/' +
+                std::to_string(constrained ? leg.vnav.altitudeType : -1) + '/' +
+                std::to_string(leg.vnav.speedValid ? leg.vnav.speed : -1) + ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+void VerticalBounds::measureSequencing(double now) {
+    const Fms& fms = *aircraft_.fms();
+    const FlightPlan& plan = fms.route.actFpl;
+    const int active = plan.activeLegIndex;
+    const bool sequenced = sequencingLeg_ >= 0 && active == sequencingLeg_ + 1;
+    // Sequenced, the route ahead is the last frame's less the leg passed.
+    const std::string ahead = routeFrom(plan, active);
+    std::string expected = routeAhead_;
+    if (sequenced) expected.erase(0, std::min(expected.size(), expected.find(' ') + 1));
+    if (active != sequencingLeg_ && !sequenced) routeChanged_ = now;
+    if (ahead != expected) routeChanged_ = now;
+    // VERT DEV as the path law flies it: level at a fix (an approach's AT OR
+    // ABOVE held) the next segment's VERT DEV is no step of the path.
+    const bool descending = aircraft_.autopilot()->pitchMode == PITCH_VNAV && fms.actPerf.descentPhase &&
+                            pathLawFlies(aircraft_);
+    const double deviation = descending ? double(fms.actVnav.verticalDeviation) : NAN;
+    if (sequenced && std::isfinite(deviation) && std::isfinite(sequencingDeviation_) &&
+        now - routeChanged_ > ROUTE_CHANGE_S) {
+        char text[96];
+        std::snprintf(text, sizeof text, "VERT DEV %.0f to %.0f ft passing %s", sequencingDeviation_, deviation,
+                      plan.legs[std::size_t(sequencingLeg_)].wpt.ident.c_str());
+        sequencingStep.keep(std::fabs(deviation - sequencingDeviation_), now, text);
+    }
+    routeAhead_ = ahead;
+    sequencingLeg_ = active;
+    sequencingDeviation_ = deviation;
 }
 
 void VerticalBounds::measureSpeed(double now, double ias) {
@@ -357,6 +403,7 @@ std::vector<VerticalBounds::Row> VerticalBounds::rows() const {
         {{"gaTouchdownFpm", goAroundTouchdown.value, TOUCHDOWN_FPM}, &goAroundTouchdown},
         {{"gaOnGroundS", goAroundOnGround.value, GO_AROUND_GROUND_S}, &goAroundOnGround},
         {{"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT}, &gaThrustDescent},
+        {{"sequencingStepFt", sequencingStep.value, SEQUENCING_STEP_FT}, &sequencingStep},
     };
 }
 

@@ -45,6 +45,9 @@ class Simulator;
 //   it, the autopilot's pitch command stepping by no more than
 //   PITCH_STEP_DEG from one frame to the next (a law's threshold is blended
 //   across, not stepped over);
+// - while the path law flies, VERT DEV stepping by no more than SEQUENCING_STEP_FT
+//   from the frame before a fix is sequenced to the frame after, unless the
+//   route ahead was changed within ROUTE_CHANGE_S of it;
 // - on a steady path at most MAX_AT_MODE_CHANGES A/T mode changes within
 //   SWING_WINDOW_S (PathThrustBounds); level in MCP SPD or FMC SPD (on one
 //   engine from the level-off), once the speed has reached the A/T's target
@@ -79,6 +82,8 @@ public:
     static constexpr double TOUCHDOWN_FPM = 700;
     static constexpr double GO_AROUND_GROUND_S = 5;
     static constexpr double GA_THRUST_DESCENT_FT = 20;
+    static constexpr double SEQUENCING_STEP_FT = 50;
+    static constexpr double ROUTE_CHANGE_S = 1;
 
     struct Worst {
         double value = 0;
@@ -111,6 +116,7 @@ public:
     Worst goAroundTouchdown;  // fpm of a touch in a go-around
     Worst goAroundOnGround;   // s on the wheels after a touch in a go-around
     Worst gaThrustDescent;    // ft descended at go-around or climb thrust, once arrested
+    Worst sequencingStep;     // ft VERT DEV stepped as a fix was sequenced
     int goArounds = 0;
     int constraintsPassed = 0;
     double pathSeconds = 0;   // the path law flew within the margin
@@ -136,6 +142,7 @@ private:
     void measurePath(host::Simulator& sim, double now, double frameSeconds);
     void measureThrust(host::Simulator& sim, double now, double ias);
     void measureGoAround(host::Simulator& sim, double now);
+    void measureSequencing(double now);
 
     const Aircraft& aircraft_;
     double lastTime_ = -1;
@@ -169,6 +176,13 @@ private:
     float gaMcp_ = 0;
     double gaPeak_ = -1;  // the highest since climbing at go-around or climb thrust; -1 not so
     double gaLeftGround_ = 0;  // when last seen off the ground
+
+    // The route ahead as the last frame saw it, and when it last changed
+    // otherwise than by a fix sequenced.
+    std::string routeAhead_;
+    int sequencingLeg_ = -1;
+    double sequencingDeviation_ = NAN;  // ft, the last frame's VERT DEV in VNAV's descent
+    double routeChanged_ = -1e9;
 };
 
 // Scenario lines run on the bed, the watch measuring after every timer call;

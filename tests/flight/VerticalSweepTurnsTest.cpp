@@ -1,0 +1,192 @@
+// Fly-by turns on the way down, flown closed loop from a placed aircraft in
+// the whole flight's arrival and held to the vertical watch: a fix the crew
+// types on LEGS after MUDEK, 25-30 NM from SOVIL, placed so that the route
+// turns there by 15 to 150 degrees onto the way to SOVIL, before the T/D
+// (level at FL220) or inside the descent (from FL260). Every distance from the
+// aircraft (to the destination, to the T/D, to the active fix) changes as
+// the aircraft flies, through the turn and its sequencing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/flight/ArrivalFlightBed.h"
+#include "tests/flight/SweepReport.h"
+#include "tests/flight/TraceFile.h"
+#include "tests/flight/VerticalBounds.h"
+
+using namespace arrival;
+
+namespace {
+
+// The typed fix lies this far from SOVIL, before the T/D at FL220 or inside
+// the descent from FL260; the aircraft starts this far before MUDEK.
+constexpr double TURN_BEFORE_SOVIL_NM = 30;
+constexpr double TURN_IN_DESCENT_NM = 25;
+constexpr double START_BEFORE_MUDEK_NM = 10;
+// A distance from the aircraft moves by no more than this from one frame
+// to the next (some 0.02 NM at 500 kt, three times that within a 150
+// degree turn, where the legs' corner is measured round the arc), NM.
+constexpr double DISTANCE_STEP_NM = 0.1;
+
+struct TurnCase {
+    double degrees;  // positive right
+    bool inDescent;  // from FL260, the T/D before the turn; else level at FL220
+    bool corner;
+};
+
+std::string turnName(const TurnCase& c) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f deg %s %s", std::fabs(c.degrees), c.degrees > 0 ? "right" : "left",
+                  c.inDescent ? "inside the descent" : "before the T/D");
+    return text;
+}
+
+std::vector<TurnCase> turnGrid() {
+    std::vector<TurnCase> grid;
+    for (bool inDescent : {false, true})
+        for (double degrees : {15.0, -45.0, 90.0, -127.0, 150.0})
+            // The large turn inside the descent is the mend's case, a
+            // smaller one the other way a corner.
+            grid.push_back({degrees, inDescent, inDescent && (degrees == -127.0 || degrees == -45.0)});
+    return sweepCasesFlown(grid);
+}
+
+// A position as typed on the CDU: N4746.0E00837.0.
+std::string typedPosition(const GeoPoint& p) {
+    const auto part = [](double value, char positive, char negative, int width) {
+        const double a = std::fabs(value);
+        int degrees = int(a);
+        double minutes = std::round((a - degrees) * 600.0) / 10.0;
+        if (minutes >= 60.0) {
+            minutes = 0;
+            ++degrees;
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "%c%0*d%04.1f", value >= 0 ? positive : negative, width, degrees, minutes);
+        return std::string(text);
+    };
+    return part(p.latitude, 'N', 'S', 2) + part(p.longitude, 'E', 'W', 3);
+}
+
+// The typed fix, this far from SOVIL where the route from MUDEK to it turns
+// by the case's angle onto the way to SOVIL (the nearest of half-degree
+// bearings from SOVIL).
+GeoPoint turnFix(const TurnCase& c) {
+    GeoPoint best{};
+    double bestOff = 1e9;
+    for (double bearing = 0; bearing < 360; bearing += 0.5) {
+        const GeoPoint q = host::travel(SOVIL.at, bearing, c.inDescent ? TURN_IN_DESCENT_NM : TURN_BEFORE_SOVIL_NM);
+        const double turn = std::remainder(host::courseDeg(q, SOVIL.at) - host::courseDeg(MUDEK.at, q), 360.0);
+        if (std::fabs(turn - c.degrees) < bestOff) {
+            bestOff = std::fabs(turn - c.degrees);
+            best = q;
+        }
+    }
+    return best;
+}
+
+ArrivalStart turnStart(const TurnCase& c) {
+    ArrivalStart s;
+    if (c.inDescent) {
+        s.feet = 26000;
+        s.cruise = "FL260";
+    }
+    return s;
+}
+
+class VerticalSweepTurns : public ::testing::TestWithParam<TurnCase> {};
+
+// Where the route is measured from the aircraft: to the destination, to the
+// T/D and along the active leg to its fix, NM.
+struct Distances {
+    double toDestination = NAN, toTopOfDescent = NAN, toFix = NAN;
+};
+
+Distances distancesNow(const ArrivalFlight& b) {
+    Distances d;
+    const FlightPlan& plan = b.plan();
+    const double flown = plan.flownDistance + b.fms.lnavState.legAlongTrack;
+    d.toDestination = plan.totalDistance - flown;
+    if (!b.fms.actPerf.descentPhase) d.toTopOfDescent = b.fms.actPerf.summaries[0].topOfDescent.distance - flown;
+    const int a = plan.activeLegIndex;
+    if (a >= 0 && a < plan.legCount()) d.toFix = plan.legs[std::size_t(a)].distance - b.fms.lnavState.legAlongTrack;
+    return d;
+}
+
+}  // namespace
+
+TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
+    const TurnCase& c = GetParam();
+    const std::string name = turnName(c);
+    const GeoPoint fix = turnFix(c);
+    ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
+    VerticalBounds watch(*b.aircraft);
+    // The fix typed after MUDEK leaves a discontinuity before SOVIL, closed
+    // with SOVIL itself.
+    b.cdu("cdu key LEGS\nrun 0.2\ncdu type " + typedPosition(fix) +
+          "\ncdu key 2L\nrun 0.2\ncdu key 4L\nrun 0.2\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
+    ASSERT_NE(b.legIdents().find(" SOVIL LARIK"), std::string::npos) << b.legIdents();
+    const int turnLeg = b.plan().activeLegIndex + 1;
+    traceFlight(b.bed, "turn " + name);
+    const int larik = [&] {
+        for (int i = b.plan().activeLegIndex; i < b.plan().legCount(); ++i)
+            if (b.plan().legs[std::size_t(i)].wpt.ident == "LARIK") return i;
+        return -1;
+    }();
+    ASSERT_GE(larik, 0);
+    double jumpNm = 0;
+    std::string jumpWhat = "none";
+    Distances last;
+    int lastLeg = b.plan().activeLegIndex;
+    double lastLength = NAN;
+    bool cleared = false, descending = false;
+    std::printf("legs: %s (active %d, LARIK %d)\n", b.legIdents().c_str(), turnLeg, larik);
+    const double flown = b.flyUntil(
+        1500, [&] { return b.plan().activeLegIndex > larik; },
+        [&] {
+            watch.measure(b.bed.sim());
+            descending = descending || b.fms.actPerf.descentPhase;
+            if (!cleared && b.plan().activeLegIndex == larik && b.fms.lnavState.distanceToGo < 3) {
+                cleared = true;
+                b.ap->setMcpAltitude(5000);
+            }
+            const Distances d = distancesNow(b);
+            const int leg = b.plan().activeLegIndex;
+            const auto step = [&](double before, double now, const char* what) {
+                if (!std::isfinite(before) || !std::isfinite(now)) return;
+                const double moved = std::fabs(now - before);
+                if (moved > jumpNm) {
+                    jumpNm = moved;
+                    char text[120];
+                    std::snprintf(text, sizeof text, "%s %.2f to %.2f NM, leg %d to %d at %.1f s", what, before, now,
+                                  lastLeg, leg, b.bed.sim().simTime());
+                    jumpWhat = text;
+                }
+            };
+            step(last.toDestination, d.toDestination, "to the destination");
+            step(last.toTopOfDescent, d.toTopOfDescent, "to the T/D");
+            // The active fix's distance moves on to the next fix's at a sequencing.
+            // The leg's own length is laid again as the route is (not by the aircraft's moving).
+            if (leg == lastLeg) step(last.toFix - lastLength, d.toFix - b.plan().legs[std::size_t(leg)].distance, "along the leg");
+            else if (leg == lastLeg + 1)
+                step(last.toFix + b.plan().legs[std::size_t(leg)].distance, d.toFix, "to the next fix");
+            last = d;
+            lastLeg = leg;
+            lastLength = leg >= 0 && leg < b.plan().legCount() ? b.plan().legs[std::size_t(leg)].distance : NAN;
+        });
+    std::printf("flown %.0f s, legs: %s, roll %d pitch %d, %.0f ft, %.1f NM from the fix\n", flown, b.legIdents().c_str(),
+                b.ap->rollMode, b.ap->pitchMode, b.altitude(), host::distanceNm(b.world().flight.state.position, fix));
+    EXPECT_GT(b.plan().activeLegIndex, turnLeg) << "the turn's fix not passed";
+    EXPECT_GT(b.plan().activeLegIndex, larik) << "LARIK not passed";
+    std::printf("turn %s: a distance from the aircraft moved %.2f NM in a frame at most (%s)\n%s", name.c_str(),
+                jumpNm, jumpWhat.c_str(), watch.report().c_str());
+    std::vector<SweepFigure> figures = watch.figures();
+    figures.push_back({"distanceStepNm", jumpNm, DISTANCE_STEP_NM});
+    EXPECT_EQ(reportSweepCase("vertical", "turn " + name, figures), "") << watch.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(, VerticalSweepTurns, ::testing::ValuesIn(turnGrid()));
