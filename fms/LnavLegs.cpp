@@ -169,8 +169,9 @@ bool LnavTick::regularLeg() {
         // above the missed approach's first altitude) the leg was flown on
         // for good, never within its window. An "at or above" altitude is
         // reached at it, any other within the window below it.
-        const bool atOrAbove = leg_->vnav.altitudeType == ALTITUDE_AT_OR_ABOVE;
-        done = in_.altitude >= leg_->vnav.altitude - (atOrAbove ? 0.0 : ALTITUDE_TOLERANCE);
+        const double altitude = leg_->vnav.altitude;
+        done = leg_->vnav.altitudeType == ALTITUDE_AT_OR_ABOVE ? in_.altitude >= altitude
+                                                               : in_.altitude > altitude - ALTITUDE_TOLERANCE;
     } else if (!leg_->merged) {
         done = leg_->carriedValue >= int(leg_->path.size());
     } else {
