@@ -658,6 +658,9 @@ public:
     // how it is flown on (not saved: a turn is over long before a flight
     // is loaded again).
     bool turnLaidAgain = false;
+    // The autopilot's roll mode was LNAV at the last tick (not saved: LNAV
+    // engaged in a loaded flight is taken up as it stands).
+    bool lnavWasEngaged = false;
     VnavPath actVnav;
     VnavPath modVnav;
     // The path descent's span to its next constraint, of the active plan (0)

@@ -103,6 +103,8 @@ void LnavTick::run() {
         return;
     }
     leg_ = &plan_.legs[plan_.activeLegIndex];
+    if (in_.lnavEngaged && !fms_.lnavWasEngaged) beginTurnAfterClimbHere();
+    fms_.lnavWasEngaged = in_.lnavEngaged;
     const double plannedSpeed = leg_->speed;
     if (!activeLeg()) {
         // The last leg was just sequenced: the end of the route is taken up
@@ -218,9 +220,23 @@ void LnavTick::endClimbLegHere(FlightPlan& plan, int passed) const {
     const LinePosition p = measureOnLine(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
                                          in_.latitude, in_.longitude);
     if (!p.hasLength()) return;
-    if (p.fraction() <= 1.0) {
-        gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude,
-                            std::max(p.fraction(), 0.0), leg.wpt.latitude, leg.wpt.longitude);
+    if (p.fraction() < 0.0) {
+        // Ended before it began (a go-around above its altitude, short of
+        // the runway): the leg slides back along its line to end abeam the
+        // aircraft, so that the turn after it starts where the aircraft is,
+        // not at the runway miles ahead of it.
+        const GcNav from(start.latitude, start.longitude);
+        const double course = from.courseTo(leg.wpt.latitude, leg.wpt.longitude);
+        Waypoint end = leg.wpt, begin = start;
+        from.project(course + 180.0, -p.alongTrack, end.latitude, end.longitude);
+        GcNav(end.latitude, end.longitude).project(course + 180.0, p.length, begin.latitude, begin.longitude);
+        leg.wpt.latitude = end.latitude;
+        leg.wpt.longitude = normalize180(end.longitude);
+        begin.longitude = normalize180(begin.longitude);
+        leg.src = begin;
+    } else if (p.fraction() <= 1.0) {
+        gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, p.fraction(),
+                            leg.wpt.latitude, leg.wpt.longitude);
     } else {
         const GcNav from(start.latitude, start.longitude);
         from.project(from.courseTo(leg.wpt.latitude, leg.wpt.longitude), p.alongTrack, leg.wpt.latitude,
@@ -228,6 +244,25 @@ void LnavTick::endClimbLegHere(FlightPlan& plan, int passed) const {
         leg.wpt.longitude = normalize180(leg.wpt.longitude);
     }
     plan.recomputeGeometry();
+}
+
+void LnavTick::beginTurnAfterClimbHere() {
+    FlightPlan& act = fms_.route.actFpl;
+    FlightPlan& mod = fms_.route.modFpl;
+    const int active = act.activeLegIndex;
+    if (&plan_ != &act || active < 1 || !act.legs[active - 1].endsAtAltitude()) return;
+    // Its turn passed by, unflown, counts as not begun.
+    std::size_t turn = 0;
+    while (turn < leg_->path.size() && leg_->path[turn].turnDirection == TURN_NONE) ++turn;
+    if (leg_->carriedValue > std::int32_t(turn)) return;
+    // Passed before LNAV flew it (a go-around above its altitude), the
+    // climb leg's turn was laid where the aircraft was then; flown on
+    // straight ahead until LNAV was engaged seconds later, the aircraft met
+    // that turn 0.3 NM late and ran 0.35 NM beyond the line after it.
+    const bool modToo = hasActiveLeg(mod) && mod.activeLegIndex == active &&
+                        mod.legs[active].matchesFix(act.legs[active]) && mod.legs[active - 1].endsAtAltitude();
+    endClimbLegHere(act, active - 1);
+    if (modToo) endClimbLegHere(mod, active - 1);
 }
 
 void Fms::updateLnav() {

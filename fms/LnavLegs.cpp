@@ -24,8 +24,8 @@ constexpr double ARC_STEERING_TRACK_ERROR = 50.0;
 // A straight piece that is not the leg's last hands over this close to its
 // end to another straight piece, NM; to a turn, by the roll into its bank.
 constexpr double STRAIGHT_HANDOVER = 0.4;
-// An altitude leg without an at-or-above or at-or-below constraint ends this
-// close to its altitude, ft.
+// A climb leg without an at-or-above altitude ends this close below its
+// altitude, or anywhere above it, ft.
 constexpr double ALTITUDE_TOLERANCE = 20.0;
 // Steering gains per NM of cross-track error.
 constexpr double GAIN_STRAIGHT = 0.25;
@@ -164,12 +164,14 @@ bool LnavTick::regularLeg() {
 
     bool done;
     if (leg_->endsAtAltitude()) {
+        // A climb is over once its altitude is reached or lies below, whatever
+        // kind the data gives it: begun above an "at" altitude (a go-around
+        // above the missed approach's first altitude) the leg was flown on
+        // for good, never within its window. An "at or above" altitude is
+        // reached at it, any other within the window below it.
         const double altitude = leg_->vnav.altitude;
-        switch (leg_->vnav.altitudeType) {
-            case ALTITUDE_AT_OR_ABOVE: done = in_.altitude >= altitude; break;
-            case ALTITUDE_AT_OR_BELOW: done = in_.altitude <= altitude; break;
-            default: done = std::fabs(in_.altitude - altitude) < ALTITUDE_TOLERANCE; break;
-        }
+        done = leg_->vnav.altitudeType == ALTITUDE_AT_OR_ABOVE ? in_.altitude >= altitude
+                                                               : in_.altitude > altitude - ALTITUDE_TOLERANCE;
     } else if (!leg_->merged) {
         done = leg_->carriedValue >= int(leg_->path.size());
     } else {

@@ -82,6 +82,9 @@ private:
     // An altitude leg just passed ends where the aircraft is: the plan's
     // paths are laid again from there.
     void endClimbLegHere(FlightPlan& plan, int passed) const;
+    // LNAV engaged after the climb leg before the active leg was passed, the
+    // turn after it not yet flown: that leg ends here instead.
+    void beginTurnAfterClimbHere();
     // The active leg is flown from its first straight piece on: the turn it
     // starts with, laid over the fix just passed, is passed by.
     void passStartTurn(FlightPlan& plan) const;

@@ -81,6 +81,8 @@ ThrustInputs readThrustInputs(Aircraft* aircraft) {
     in.onGround = isOnGround(aircraft);
     in.sinceLiftOffMs = elapsedMs(aircraft ? aircraft->getTime() : 0, liftOffTime(aircraft));
     in.pitchMode = autopilotPitchMode(aircraft);
+    in.goAroundClimb = autopilotFliesGoAround(aircraft);
+    in.engineOut = !in.onGround && (!isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2));
     in.groundSpeed = gpsGroundSpeed(aircraft);
     in.radioAltitude = radioAltitude(aircraft);
     in.radioAltimeterPowered = isEitherRadioAltimeterPowered(aircraft);
@@ -175,7 +177,11 @@ N1Limits ThrustLimits::cruiseN1(const ThrustInputs& in) const {
 
 N1Limits ThrustLimits::goAroundN1(const ThrustInputs& in) const {
     const float goAround = lookup(goAroundTable, in.altitude, in.outsideTemperature) + GO_AROUND_CORRECTIONS.sum(in);
-    return {std::max(goAround, continuousN1(in).full), goAroundReduced ? goAround - REDUCED_GO_AROUND : goAround};
+    // The reduction sizes a two-engine climb: on one engine it left less
+    // than the climb limit, and the go-around sank at its speed with the MCP
+    // altitude below.
+    const bool reduced = goAroundReduced && !in.engineOut;
+    return {std::max(goAround, continuousN1(in).full), reduced ? goAround - REDUCED_GO_AROUND : goAround};
 }
 
 bool ThrustLimits::updateMode(const ThrustInputs& in) {
@@ -195,7 +201,11 @@ bool ThrustLimits::updateMode(const ThrustInputs& in) {
         goAroundReduced = true;
         return false;
     }
-    if (mode == THRUST_MODE_TO || mode == THRUST_MODE_GA || mode == THRUST_MODE_CRZ) {
+    // A go-around keeps its thrust while it climbs, whatever the MCP
+    // altitude: on one engine its level change went to CLB only with the
+    // MCP above the aircraft.
+    const bool goingAround = mode == THRUST_MODE_GA && in.goAroundClimb;
+    if ((mode == THRUST_MODE_TO || mode == THRUST_MODE_GA || mode == THRUST_MODE_CRZ) && !goingAround) {
         const bool climbing = p == PITCH_VS || p == PITCH_ALT_ACQ || p == PITCH_LVL_CHG || p == PITCH_VNAV;
         if (in.altitude < in.mcpAltitude && in.verticalSpeed > NOT_DESCENDING && climbing && in.airborneFor(30)) {
             const bool fromTakeoff = mode == THRUST_MODE_TO;

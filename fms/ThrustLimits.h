@@ -67,6 +67,8 @@ struct ThrustInputs {
     bool onGround = true;
     std::uint32_t sinceLiftOffMs = 0;  // module clock since the last lift-off
     std::int32_t pitchMode = 0;        // the autopilot's
+    bool goAroundClimb = false;        // the autopilot flies a go-around's climb, on one engine in LVL CHG too
+    bool engineOut = false;            // airborne with an engine not burning
     double groundSpeed = 0.0;          // kt, GPS
     float radioAltitude = 0.0f;        // ft
     bool radioAltimeterPowered = false;  // either indicator

@@ -148,6 +148,9 @@ public:
     void setRollMode(int mode);
     void setAtMode(int mode);
     bool isGoAroundMode();
+    // A go-around's climb: its own modes, or the level change an engine-out
+    // go-around becomes until the MCP altitude is set anew.
+    bool goAroundClimb() const;
     bool showsFdBars1();
     bool showsFdBars2();
 
@@ -458,7 +461,6 @@ private:
     void setGoAroundSpeed();
     float goAroundFloor(float v) const;
     double speedOnPitchFloor(bool climb) const;
-    bool goAroundClimb() const;
     bool goAroundPitchUp();
     void handGoAroundToCapture(int oldPitchMode);
     void updateGoAroundCapture();

@@ -419,6 +419,10 @@ int autopilotPitchMode(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a ? a->getPitchMode() : 0;
 }
+bool autopilotFliesGoAround(const Aircraft* aircraft) {
+    const Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
+    return a && a->goAroundClimb();
+}
 int flightDirectorCommandSide(const Aircraft* aircraft) {
     Autopilot* a = aircraft ? aircraft->autopilot() : nullptr;
     return a && a->showsFdCommand2() ? 2 : 1;

@@ -173,6 +173,8 @@ bool fmsKeyboardMode(const Aircraft* aircraft);
 
 // Autopilot (slot 22). Channel 1 is A, 2 is B: 0 off, 1 CMD, 2 CWS.
 int autopilotPitchMode(const Aircraft* aircraft);
+// The autopilot flies a go-around's climb (Autopilot::goAroundClimb).
+bool autopilotFliesGoAround(const Aircraft* aircraft);
 // The side whose flight director is in command: 2 while the autopilot shows
 // director 2's commands, else 1 (also without an autopilot).
 int flightDirectorCommandSide(const Aircraft* aircraft);

@@ -153,6 +153,10 @@ double FlightPlan::inboundCourse(int entry) const {
     int count = entryCount();
     if (entry >= count) return count > 0 ? entryLeg(count - 1).course : 0.0;
     const FlightPlanLeg& leg = entryLeg(entry);
+    // A climb leg that ended before its start was moved back along its own
+    // line: it is no turn from the track flown now.
+    if (leg.src.kind != WAYPOINT_NONE && leg.endsAtAltitude())
+        return gcCourse(leg.src.latitude, leg.src.longitude, leg.wpt.latitude, leg.wpt.longitude);
     if (leg.src.kind != WAYPOINT_NONE) {
         // A direct leg turns from the track it was made on, not from the one
         // flown when its path is laid again.

@@ -3,11 +3,15 @@
 // flaps and weights a crew meets, each case held to the vertical bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/MathUtil.h"
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "tests/flight/ApproachBed.h"
@@ -17,6 +21,9 @@
 namespace go_around_sweep {
 
 constexpr double FIELD_FT = 1750;
+// The missed approach's first leg: straight ahead to 3000 ft, then a left
+// turn back to OSMAN.
+constexpr double FIRST_ALTITUDE_FT = 3000;
 
 enum class Mcp { BELOW, AT, ABOVE };
 
@@ -26,6 +33,9 @@ struct GoAroundCase {
     bool oneEngine;
     int flaps;      // the approach's: 15 or 30
     bool heavy;
+    bool lnav = false;  // LNAV pressed once the gear is up: the missed approach flown
+    bool gearDown = false;  // the gear left down for the first minute
+    std::string crewKeys;   // scenario lines run right after TO/GA
 
     // Below: 2000 ft, under a go-around from 1000 ft and higher; at: the
     // go-around's own altitude to the next 100 ft; above: the missed
@@ -42,9 +52,9 @@ struct GoAroundCase {
     std::string name() const {
         static const char* const mcps[] = {"below", "at", "above"};
         char text[96];
-        std::snprintf(text, sizeof text, "from %.0f ft, MCP %s (%d), %s, flaps %d, %s", height,
+        std::snprintf(text, sizeof text, "from %.0f ft, MCP %s (%d), %s, flaps %d, %s%s", height,
                       mcps[int(mcp)], mcpAltitude(), oneEngine ? "one engine" : "two engines", flaps,
-                      heavy ? "heavy" : "light");
+                      heavy ? "heavy" : "light", lnav ? ", LNAV" : "");
         return text;
     }
 };
@@ -58,6 +68,14 @@ struct GoAroundFlight {
     double seconds = 0;             // flown after TO/GA
     double endSpeed = 0, mcpSpeed = 0;  // kt, at the end
     int pitchMode = 0;                  // at the end
+    // With LNAV: s after TO/GA the climb leg was passed (-1 never), the
+    // altitude there, and the track off the course to OSMAN at the end.
+    double climbLegPassed = -1, climbLegPassedFt = 0, offOsmanCourse = 180;
+    bool lnavKept = true;
+    // The N1 of the engines burning 30 s after TO/GA, %; ft gained from 20 to
+    // 60 s; the slowest after TO/GA, kt, the speed it began at and VREF.
+    double n1 = 0, gained = 0, slowest = 999, began = 0;
+    int vref = 0;
     std::string report;
     std::vector<SweepFigure> figures;
 };
@@ -95,21 +113,59 @@ GoAroundFlight flyGoAround(const GoAroundCase& c) {
     const host::FlightState& s = b.world().flight.state;
     b.flyUntil(600, [&] { return radioAltitude(b.aircraft) < c.height; }, [] {});
     const double start = s.altitude, startTime = b.bed.sim().simTime();
-    b.run("call autopilot pressToga\nevent 65698 10239\n");
     GoAroundFlight f;
-    bool gearUp = false;
+    f.began = indicatedAirspeed(b.aircraft);
+    f.vref = vref;
+    b.run("call autopilot pressToga\nevent 65698 10239\n" + c.crewKeys);
+    double at20 = 0;
+    bool gearUp = false, lnavPressed = false;
+    std::unique_ptr<LnavWatch> lnav;
     f.seconds = b.flyUntil(120, [] { return false; }, [&] {
-        if (!gearUp && s.verticalSpeed > 0 && !s.onGround) {
+        const double now = b.bed.sim().simTime() - startTime;
+        if (!gearUp && s.verticalSpeed > 0 && !s.onGround && (!c.gearDown || now >= 60)) {
             b.run("call mechanisation setGearLever -1\n");
             gearUp = true;
         }
-        f.highest.keep(s.altitude - start, b.bed.sim().simTime() - startTime);
+        f.slowest = std::min(f.slowest, double(indicatedAirspeed(b.aircraft)));
+        if (now < 20) at20 = s.altitude;
+        if (now < 60) f.gained = s.altitude - at20;
+        if (now < 30) {
+            double burning = 0;
+            int engines = 0;
+            for (int e = 1; e <= 2; ++e)
+                if (isEngineBurning(b.aircraft, e)) {
+                    burning += b.world().engines.engine[e - 1].n1;
+                    ++engines;
+                }
+            f.n1 = engines > 0 ? burning / engines : 0;
+        }
+        f.highest.keep(s.altitude - start, now);
+        if (!c.lnav) return;
+        if (f.climbLegPassed < 0 && !b.activeIs("(3000)")) {
+            f.climbLegPassed = now;
+            f.climbLegPassedFt = s.altitude;
+        }
+        if (!lnavPressed && gearUp && radioAltitude(b.aircraft) > 400) {
+            lnav = std::make_unique<LnavWatch>(b.bed);
+            b.ap->pressLnav();
+            lnavPressed = true;
+        } else if (lnavPressed) {
+            f.lnavKept = f.lnavKept && b.ap->rollMode == ROLL_LNAV;
+        }
     });
+    if (c.lnav) {
+        f.lnavKept = f.lnavKept && lnavPressed;
+        f.offOsmanCourse = std::fabs(headingDelta(float(s.track), float(host::courseDeg(b.here(), ils05::OSMAN))));
+    }
     f.endSpeed = indicatedAirspeed(b.aircraft);
     f.mcpSpeed = b.ap->mcpIas;
     f.pitchMode = b.ap->pitchMode;
     f.report = b.vertical.report();
     f.figures = b.vertical.figures();
+    if (lnav) {
+        for (const SweepFigure& figure : lnav->figures()) f.figures.push_back(figure);
+        f.report += lnav->broken();
+    }
     return f;
 }
 
@@ -119,6 +175,23 @@ GoAroundFlight expectHeld(const GoAroundCase& c) {
     std::printf("[ flight   ] %s: %.0f ft above the start at most, %.0f s on\n", c.name().c_str(), f.highest.value,
                 f.highest.time);
     EXPECT_EQ(broken, "") << c.name() << "\n" << f.report;
+    if (c.lnav) {
+        // The missed approach in LNAV: a go-around begun above its first
+        // altitude passes its climb leg at once and turns back to OSMAN;
+        // one begun below flies the climb leg to its altitude.
+        const bool above = FIELD_FT + c.height > FIRST_ALTITUDE_FT;
+        std::printf("[ flight   ] %s: the climb leg passed %.1f s after TO/GA at %.0f ft; %.0f degrees off the course "
+                    "to OSMAN at the end\n",
+                    c.name().c_str(), f.climbLegPassed, f.climbLegPassedFt, f.offOsmanCourse);
+        EXPECT_TRUE(f.lnavKept) << c.name() << ": LNAV dropped";
+        if (above) {
+            EXPECT_GE(f.climbLegPassed, 0) << c.name() << ": the climb leg passed";
+            EXPECT_LT(f.climbLegPassed, 1) << c.name() << ": the climb leg passed at once";
+            EXPECT_LT(f.offOsmanCourse, 10) << c.name() << ": turned back to OSMAN";
+        } else if (f.climbLegPassed >= 0) {
+            EXPECT_GT(f.climbLegPassedFt, FIRST_ALTITUDE_FT - 20) << c.name() << ": the climb leg ends at its altitude";
+        }
+    }
     return f;
 }
 
@@ -159,10 +232,40 @@ TEST(VerticalSweepGoAround, OneEngineStaysClearOfVref) {
     }
 }
 
+// One engine (engine 2's fuel cut on the localizer), flaps 30 at VREF + 5,
+// TO/GA at 750 ft above the field (2,500 ft) with the MCP below (2000 ft)
+// or above (3000 ft), the gear raised at a positive rate or left down for a
+// minute. With the MCP below, the go-around's level change kept the reduced
+// go-around thrust, 6 % under the go-around limit and under the climb limit
+// it went to with the MCP above (engine 2 at 89.3 % N1, not 91.8): with the
+// gear down the aircraft sank 35-40 fpm for a minute and the speed fell
+// from 137 to 132.7 kt (VREF 132). The thrust does not depend on where the
+// MCP altitude is: the go-around's, whole, on one engine; it climbs, no
+// slower than the speed it began at (the vertical bounds).
+TEST(VerticalSweepGoAround, OneEngineClimbsAtTheSameThrustWhereverTheMcpIs) {
+    for (bool gearDown : {true, false}) {
+        GoAroundFlight flown[2];
+        for (Mcp mcp : {Mcp::BELOW, Mcp::ABOVE}) {
+            GoAroundCase c{750, mcp, true, 30, false};
+            c.gearDown = gearDown;
+            const GoAroundFlight f = expectHeld(c);
+            std::printf("[ flight   ] %s%s: N1 %.1f %%, %.0f ft gained from 20 to 60 s, slowest %.1f kt from %.1f "
+                        "(VREF %d)\n",
+                        c.name().c_str(), gearDown ? ", gear down a minute" : "", f.n1, f.gained, f.slowest, f.began,
+                        f.vref);
+            EXPECT_GT(f.gained, 0) << c.name() << ": the climb";
+            flown[mcp == Mcp::BELOW ? 0 : 1] = f;
+        }
+        EXPECT_NEAR(flown[0].n1, flown[1].n1, 0.3) << (gearDown ? "gear down" : "gear up")
+                                                   << ": the thrust with the MCP below and above";
+    }
+}
+
 // The whole grid (LOGIC_SWEEP=full): from 50, 200, 500, 1000 and 1500 ft,
 // the MCP below (from 1000 ft up), at (from 200 ft up: at 50 ft it is the
 // runway's) and above, on one engine and two, flaps 15 and 30, light and
-// heavy. Under CTest its corners.
+// heavy; from 1000 and 1500 ft (below and above the missed approach's first
+// altitude) with LNAV pressed too. Under CTest its corners.
 TEST(VerticalSweepGoAround, HoldsTheBoundsAcrossTheGrid) {
     std::vector<GoAroundCase> cases;
     if (sweepWholeGrid()) {
@@ -171,7 +274,11 @@ TEST(VerticalSweepGoAround, HoldsTheBoundsAcrossTheGrid) {
                 if ((mcp == Mcp::BELOW && height < 1000) || (mcp == Mcp::AT && height < 200)) continue;
                 for (bool oneEngine : {false, true})
                     for (int flaps : {15, 30})
-                        for (bool heavy : {false, true}) cases.push_back({height, mcp, oneEngine, flaps, heavy});
+                        for (bool heavy : {false, true})
+                            // From 1000 ft (below the missed approach's
+                            // first altitude) and 1500 ft (above) in LNAV too.
+                            for (bool lnav : {false, true})
+                                if (!lnav || height >= 1000) cases.push_back({height, mcp, oneEngine, flaps, heavy, lnav});
             }
     } else {
         // The corners: the lowest on one engine, heavy (a touch of the
@@ -180,7 +287,10 @@ TEST(VerticalSweepGoAround, HoldsTheBoundsAcrossTheGrid) {
         // go-around's altitude, light; a light climb's capture.
         cases = {{50, Mcp::ABOVE, true, 30, true},     {200, Mcp::ABOVE, true, 30, true},
                  {1500, Mcp::BELOW, true, 15, true},   {1000, Mcp::AT, false, 30, false},
-                 {500, Mcp::ABOVE, false, 30, false}};
+                 {500, Mcp::ABOVE, false, 30, false},
+                 // Begun above the missed approach's first altitude, in
+                 // LNAV: two engines above the MCP, one engine below it.
+                 {1500, Mcp::BELOW, false, 15, true, true}, {1500, Mcp::ABOVE, true, 15, true, true}};
     }
     for (const GoAroundCase& c : cases) expectHeld(c);
 }

@@ -311,8 +311,8 @@ FlightPlanLeg climbTo1500(std::int32_t type, std::int32_t kind, const Place& end
 }  // namespace
 
 // An altitude leg (CA, FA, VA) ends at its altitude: at or above it for an
-// at-or-above constraint, at or below for at-or-below, otherwise within
-// 20 ft (strictly), wherever the aircraft is on its path.
+// at-or-above constraint, otherwise within 20 ft below it (strictly) or
+// anywhere above, wherever the aircraft is on its path.
 TEST(Lnav, AltitudeLegsEndAtTheirAltitude) {
     struct Row {
         std::int32_t type;
@@ -320,11 +320,15 @@ TEST(Lnav, AltitudeLegsEndAtTheirAltitude) {
         double altitude;
         bool sequenced;
     } rows[] = {
+        // At or above: reached at it. Any other kind: within 20 ft below it
+        // or anywhere above, as a climb (an "at" altitude far below, a
+        // go-around above the missed approach's first altitude, included).
         {LEG_CA, ALTITUDE_AT_OR_ABOVE, 1499, false}, {LEG_CA, ALTITUDE_AT_OR_ABOVE, 1500, true},
-        {LEG_CA, ALTITUDE_AT_OR_ABOVE, 4000, true},  {LEG_FA, ALTITUDE_AT_OR_BELOW, 1501, false},
-        {LEG_FA, ALTITUDE_AT_OR_BELOW, 1500, true},  {LEG_VA, ALTITUDE_AT, 1480, false},
-        {LEG_VA, ALTITUDE_AT, 1481, true},           {LEG_CA, ALTITUDE_NONE, 1519, true},
-        {LEG_CA, ALTITUDE_NONE, 1520, false},        {LEG_CA, ALTITUDE_WINDOW, 1600, false},
+        {LEG_CA, ALTITUDE_AT_OR_ABOVE, 4000, true},  {LEG_FA, ALTITUDE_AT_OR_BELOW, 1480, false},
+        {LEG_FA, ALTITUDE_AT_OR_BELOW, 1501, true},  {LEG_VA, ALTITUDE_AT, 1480, false},
+        {LEG_VA, ALTITUDE_AT, 1481, true},           {LEG_VA, ALTITUDE_AT, 4000, true},
+        {LEG_CA, ALTITUDE_NONE, 1519, true},         {LEG_CA, ALTITUDE_NONE, 1520, true},
+        {LEG_CA, ALTITUDE_WINDOW, 1600, true},
     };
     LnavRig rig;
     const Place start = projected(XALP, 90, 10);
