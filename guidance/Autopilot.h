@@ -47,6 +47,8 @@ public:
     // The speed laws and the autothrottle fly no slower than this above the
     // minimum manoeuvre speed.
     static constexpr double MANOEUVRE_MARGIN_KT = 5.0;
+    // The A/T's target stays this far below the maximum operating speed, kt.
+    static constexpr double MAX_SPEED_MARGIN_KT = 2.0;
     explicit Autopilot(Aircraft* aircraft);
     ~Autopilot() override;
 

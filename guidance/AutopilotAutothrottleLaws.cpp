@@ -105,7 +105,8 @@ void Autopilot::updateRetard() {
 }
 
 float Autopilot::speedEnvelope(double target) const {
-    return float(clampBetween(minManoeuvreSpeed(aircraft) + MANOEUVRE_MARGIN_KT, currentMaxSpeed(aircraft) - 2.0, target));
+    return float(clampBetween(minManoeuvreSpeed(aircraft) + MANOEUVRE_MARGIN_KT, currentMaxSpeed(aircraft) - MAX_SPEED_MARGIN_KT,
+                              target));
 }
 
 void Autopilot::flyMcpSpeed() {

@@ -129,13 +129,24 @@ public:
     }
 
 private:
-    // The calibrated airspeed (kt) the aircraft is brought to: the MCP's
-    // (VNAV sets it to its own target); 0 when it shows none. Not the speed
-    // flown this moment: the plan is laid again many times while a turn is
-    // flown, and the turn must stay where it was laid.
+    // The calibrated airspeed (kt) the aircraft is brought to at an
+    // altitude: the MCP's (VNAV sets it to its own target) as the A/T flies
+    // it, within its envelope there; 0 when the MCP shows none. An MCP speed
+    // beyond the Mach limit is flown at that limit: laid for MCP 340 kt at
+    // FL350, a turn flown at M.80 was laid 13 NM round where 9 sufficed, and
+    // the aircraft ended it 7 NM off the leg. Not the speed flown this
+    // moment: the plan is laid again many times while a turn is flown.
     static double broughtTo(double altitude) {
         const double mach = mcpMachSelected(g_aircraft);
-        return mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
+        const double target = mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
+        if (!(target > 0.0)) return 0.0;
+        const Adc* adc = g_aircraft ? g_aircraft->adc() : nullptr;
+        if (!adc) return target;
+        double highest = std::min(double(Adc::VMO), adcCasFromMachAt(Adc::MMO, altitude));
+        if (adc->gearPlacard > 0.0f) highest = std::min(highest, double(adc->gearPlacard));
+        highest -= Autopilot::MAX_SPEED_MARGIN_KT;
+        const double floor = minManoeuvreSpeed(g_aircraft) + Autopilot::MANOEUVRE_MARGIN_KT;
+        return std::min(std::max(target, floor), std::max(highest, floor));
     }
 };
 

@@ -182,6 +182,12 @@ public:
     double inboundCourse(int entry) const;
     bool computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces);
     bool addStartTurn(int entry, bool startFlyOver, double& anticipation);
+    // Pieces the aircraft has begun are not laid again: the active leg's
+    // start turn, laid while the aircraft flew it or the leg before, is held
+    // through a recomputation (hold false lets go of it) and laid as held,
+    // unless the crew changed the leg or the fix before it.
+    void holdStartTurnFlown(bool hold) const;
+    bool keepStartTurnFlown(int entry, double& anticipation);
     bool addEndTurn(int entry, double& anticipation);
     // The turn at the end of a leg, theta degrees (positive right) from the
     // inbound course, by the autopilot's turn law: its radius (NM), and its

@@ -134,4 +134,10 @@ public:
     TfdRecord tfd;
     std::vector<PathSegment> path;
     std::vector<PilotPoint> pseudoWaypoints;
+    // The path's first pieces that are its start turn, as last laid; whether
+    // they were laid in flight for the aircraft flying this leg or the one
+    // before it; and from where to where the leg ran then.
+    std::int32_t startTurnPieces = 0;
+    bool startTurnLaidNow = false;
+    double laidFromLatitude = 0.0, laidFromLongitude = 0.0, laidToLatitude = 0.0, laidToLongitude = 0.0;
 };

@@ -76,7 +76,53 @@ struct FlyByTurnRecording {
     FlyByTurnRecording& operator=(const FlyByTurnRecording&) = delete;
 };
 
+// The active leg's start turn as the aircraft flies it (its pieces up to
+// the line it leads to), held through one recomputation of one plan, with
+// the ends of the leg it was laid for.
+struct StartTurnFlown {
+    const FlightPlan* plan = nullptr;
+    int leg = -1;
+    double fromLatitude = 0.0, fromLongitude = 0.0, toLatitude = 0.0, toLongitude = 0.0;
+    std::vector<PathSegment> pieces;
+};
+thread_local StartTurnFlown startTurnFlown;
+
 }  // namespace
+
+void FlightPlan::holdStartTurnFlown(bool hold) const {
+    StartTurnFlown& held = startTurnFlown;
+    held = StartTurnFlown();
+    const int active = activeLegIndex;
+    if (!hold || active < 0 || active >= legCount() || !planServices().inFlight()) return;
+    const FlightPlanLeg& leg = legs[std::size_t(active)];
+    if (!leg.startTurnLaidNow || leg.startTurnPieces <= 0 || std::size_t(leg.startTurnPieces) > leg.path.size())
+        return;
+    held.plan = this;
+    held.leg = active;
+    held.fromLatitude = leg.laidFromLatitude;
+    held.fromLongitude = leg.laidFromLongitude;
+    held.toLatitude = leg.laidToLatitude;
+    held.toLongitude = leg.laidToLongitude;
+    held.pieces.assign(leg.path.begin(), leg.path.begin() + leg.startTurnPieces);
+}
+
+bool FlightPlan::keepStartTurnFlown(int entry, double& anticipation) {
+    const StartTurnFlown& held = startTurnFlown;
+    if (held.plan != this || held.leg != activeLegIndex || geometryList[entry] != activeLegIndex) return false;
+    // A leg the crew changed since (its fix, where it starts) is laid anew.
+    FlightPlanLeg& leg = entryLeg(entry);
+    double latitude = 0.0, longitude = 0.0;
+    entryStart(entry, latitude, longitude);
+    if (latitude != held.fromLatitude || longitude != held.fromLongitude || leg.wpt.latitude != held.toLatitude ||
+        leg.wpt.longitude != held.toLongitude)
+        return false;
+    leg.path.insert(leg.path.end(), held.pieces.begin(), held.pieces.end());
+    const PathSegment& last = held.pieces.back();
+    anticipation = std::max(gcDistance(latitude, longitude, leg.wpt.latitude, leg.wpt.longitude) -
+                                gcDistance(last.endLatitude, last.endLongitude, leg.wpt.latitude, leg.wpt.longitude),
+                            0.0);
+    return true;
+}
 
 bool FlightPlan::turnsOntoCourseLine(int entry) const {
     if (entry < 1 || entry >= entryCount()) return false;
@@ -554,6 +600,11 @@ bool FlightPlan::addEndTurn(int entry, double& anticipation) {
 
 bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation) {
     anticipation = 0.0;
+    // Once the aircraft flies it, the turn the leg begins with stays as
+    // laid, and so the line it leads to: laid again for each new prediction,
+    // a direct leg's turn already flown moved its line under the aircraft,
+    // which then banked in steps a minute apart, 0.7 NM off it.
+    if (keepStartTurnFlown(entry, anticipation)) return true;
     if (!startFlyOver && entry > 0) {
         // The second half of the fly-by turn the previous entry began.
         const FlyByTurnLaid& laid = flyByTurnLaidLast;
@@ -941,6 +992,8 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
 
 bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     FlightPlanLeg& leg = entryLeg(entry);
+    leg.startTurnPieces = 0;
+    leg.startTurnLaidNow = false;
     int previousEntry = entry > 0 ? entry - 1 : 0;
     const FlightPlanLeg& previous = entryLeg(previousEntry);
     // Nothing is drawn after a discontinuity, an FM or a VM leg.
@@ -969,6 +1022,13 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     bool startFitted = true;
     if (previous.trmLeg.legType != LEG_AF || !arcLeg) startFitted = addStartTurn(entry, startFlyOver, s1);
     std::size_t startPieces = leg.path.size();
+    leg.startTurnPieces = std::int32_t(startPieces);
+    leg.startTurnLaidNow = planServices().inFlight() &&
+                           (geometryList[entry] == activeLegIndex || (entry > 0 && geometryList[entry - 1] == activeLegIndex));
+    leg.laidFromLatitude = aLat;
+    leg.laidFromLongitude = aLon;
+    leg.laidToLatitude = fix.latitude;
+    leg.laidToLongitude = fix.longitude;
     double fromLat = startPieces ? leg.path.back().endLatitude : aLat;
     double fromLon = startPieces ? leg.path.back().endLongitude : aLon;
 

@@ -157,6 +157,7 @@ void FlightPlan::recomputeGeometry() {
     if (org.kind == WAYPOINT_NONE || dest.kind == WAYPOINT_NONE) return;
     clearLegMarks();
     const FlownLeg flown = flownLeg(*this);
+    holdStartTurnFlown(true);
 
     PlanServices& services = planServices();
     bool perfComplete = services.perfDataComplete();
@@ -184,6 +185,7 @@ void FlightPlan::recomputeGeometry() {
     buildRouteRows();
     for (int k = legCount() - 2; k >= 0; --k)
         if (legs[k].merged) legs[k].path = legs[k + 1].path;
+    holdStartTurnFlown(false);
     keepFlownLeg(*this, flown);
     recomputeTotals();
     // Without legs the plan is the direct way from origin to destination.

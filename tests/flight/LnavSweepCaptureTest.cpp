@@ -63,8 +63,12 @@ struct Capture {
     bool offsetAtEngagement = false;
     // Placed here instead, on the heading course + angle.
     std::optional<GeoPoint> place = std::nullopt;
-    // The MCP's speed once placed (kt; 0: the level's), SPEED left on.
-    double mcpKnots = 0;
+    // The speed the crew left on the MCP, when not the level's: kt, or a
+    // Mach above 0; SPEED left on.
+    double mcpKnots = 0, mcpMach = 0;
+    // Flown on until settled on the line after the fix (FIROM-GAMUR), not
+    // only on the line captured.
+    bool throughNextFix = false;
 };
 
 // What a capture showed beside the watch's invariants.
@@ -97,6 +101,13 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
     const double heading = normalize360(c.course + c.angle);
     TurnsFlightBed b(c.level, placeFor(c, trueKnots), heading);
     traceSweepCase(b.bed, c.name);
+    if (c.mcpMach > 0) {
+        if (!b.ap->isMachSelected()) b.ap->toggleIasMach();
+        b.ap->setMcpMach(float(c.mcpMach));
+    } else if (c.mcpKnots > 0) {
+        if (b.ap->isMachSelected()) b.ap->toggleIasMach();
+        b.ap->setMcpIas(int(c.mcpKnots));
+    }
     routeInHdgSel(b, heading);
     if (c.mcpKnots > 0) b.ap->setMcpIas(float(c.mcpKnots));
     b.keys("run " + std::to_string(c.settle) + "\n");
@@ -116,21 +127,28 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
         return seen;
     }
     seen.engagedOff = std::fabs(l.crossTrack);
-    // Flown on through FIROM until the aircraft has been on a line after it
-    // for a while, or LNAV has ended (the end of the route, a
-    // discontinuity, or a drop the watch judges).
-    double settled = 0;
+    // Flown until the aircraft has been on a line for a while, or LNAV has
+    // ended (the end of the route, a discontinuity).
+    double settled = 0, flownFor = 0;
     const FlightPlan& plan = b.fms.route.actFpl;
-    const int toFix = plan.activeLegIndex;
+    const auto beyondFix = [&] {
+        return !c.throughNextFix ||
+               (plan.activeLegIndex < plan.legCount() && plan.legs[plan.activeLegIndex].wpt.ident == "GAMUR");
+    };
     b.flyUntil(
         3000, [&] { return settled > SETTLED || b.ap->rollMode != ROLL_LNAV; },
         [&] {
             if (seen.turnBegunOff < 0 && std::fabs(b.world().flight.state.bank) > 5)
                 seen.turnBegunOff = std::fabs(l.crossTrack);
-            settled = watch.onLine() ? settled + 0.05 : 0;
+            settled = watch.onLine() && beyondFix() ? settled + 0.05 : 0;
+            flownFor += 0.05;
         });
     // A roll hold left after LNAV is watched for a while.
     if (b.ap->rollMode != ROLL_LNAV) b.keys("run 60\n");
+    if (c.throughNextFix)
+        std::printf("[ sweep    ] %s: %.0f s flown, LNAV %s, active fix %s\n", c.name.c_str(), flownFor,
+                    b.ap->rollMode == ROLL_LNAV ? "engaged" : "not engaged",
+                    plan.activeLegIndex < plan.legCount() ? plan.legs[plan.activeLegIndex].wpt.ident.c_str() : "-");
     seen.onTheLine = settled > SETTLED;
     seen.finalOff = std::fabs(l.crossTrack);
     // Still off a line when the time is up, LNAV engaged.
@@ -196,6 +214,33 @@ TEST(LnavSweepCapture, AtFl370InAStrongWind) {
                         c.mcpKnots = mcp;
                         EXPECT_EQ(flyCapture(c, 460).broken, "") << name;
                     }
+}
+
+// The capture at FL350 90 degrees to the line 25 NM before the fix, flown
+// through the 63 degree turn after it, with the crew's speed on the MCP above
+// what the aircraft can reach (340 kt: the A/T holds it at the Mach limit),
+// at it (M.82), at the speed flown and below it: every turn is laid for the
+// speed the aircraft flies it at.
+TEST(LnavSweepCapture, WhateverSpeedTheMcpHolds) {
+    const TurnsFlightLevel fl350{35000, 270, 0, 0, 0};
+    struct Row {
+        const char* name;
+        double knots, mach;
+    };
+    const Row rows[] = {
+        {"MCP 340 kt, beyond the Mach limit", 340, 0},
+        {"MCP M.82", 0, 0.82},
+        {"MCP 270 kt, as flown", 270, 0},
+        {"MCP 240 kt, below", 240, 0},
+    };
+    for (const Row& r : rows) {
+        Capture c{std::string("FL350 90 deg 2.5 NM off 25 NM before the fix calm ") + r.name, fl350, 29, 90, 2.5, 25};
+        c.mcpKnots = r.knots;
+        c.mcpMach = r.mach;
+        c.throughNextFix = true;
+        const CaptureSeen seen = flyCapture(c, 460);
+        EXPECT_EQ(seen.broken, "") << c.name;
+    }
 }
 
 // Captures from intercept headings of 10 to 135 degrees, from either side,

@@ -60,6 +60,10 @@ struct DirectTo {
     Keyed keyed;
     double relative;  // degrees from the track where the DIRECT TO is keyed, right positive
     double toFix;
+    // Feet the crew climbs (positive) or descends by in LVL CHG once the
+    // DIRECT TO is executed, with the cruise typed on PERF INIT: the direct
+    // leg flown while the predictions move with the altitude.
+    double altitudeChange = 0;
 };
 
 constexpr double FIRST_FIX = 12, FLY_BY_TURN = 60, KEYED_LEVEL_AT = 4;
@@ -96,6 +100,11 @@ std::string flyDirectTo(const DirectTo& c) {
         b.bed.frame(0.05);
     }
     b.typeRoute({first, second});
+    if (c.altitudeChange != 0) {
+        char cruise[16];
+        std::snprintf(cruise, sizeof cruise, "FL%03.0f", c.level.feet / 100);
+        b.keys(perfInitKeys(cruise) + "run 0.2\n");
+    }
     if (capture) {
         // DIR INTC, the first fix on INTC LEG TO, its course on INTC CRS (at
         // the first press or, from the direct leg INTC LEG TO made, the
@@ -125,6 +134,10 @@ std::string flyDirectTo(const DirectTo& c) {
     }
     const double bankKeyed = b.world().flight.state.bank;
     b.keys("cdu key DIR_INTC\ncdu type DCTGT\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    if (c.altitudeChange != 0) {
+        b.ap->setMcpAltitude(std::int32_t(c.level.feet + c.altitudeChange));
+        b.ap->pressLvlChg();
+    }
     double offNear = -1;
     b.flyUntil(900, [&] { return offNear >= 0 || b.fms.lnavState.ident != "DCTGT"; }, [&] {
         if (host::distanceNm(b.here(), fix) < NEAR_FIX)
@@ -159,6 +172,32 @@ TEST(LnavSweepDirectTo, AheadBesideAndBehindWingsLevelAndBanked) {
                     const TurnsFlightLevel l = inWind(level.level, 270, across == 0 ? 0 : 30);
                     EXPECT_EQ(flyDirectTo({name, l, keyed, relative, level.toFix}), "") << name;
                 }
+}
+
+// A DIRECT TO a fix behind, flown while the aircraft climbs or descends
+// along the direct leg: the turn already flown, and the line it leads to,
+// stay where they were laid as the predictions move with the altitude.
+TEST(LnavSweepDirectTo, BehindWhileClimbingOrDescending) {
+    const bool whole = sweepWholeGrid();
+    for (const Level& level : LEVELS)
+        for (double across : {0.0, 90.0})
+            for (double change : {-9000.0, 4000.0}) {
+                if (level.level.feet + change < 3000 || level.level.feet + change > 37000) continue;
+                // CI's corners: the descent from M.78 in the wind, and the
+                // climb from 8000 ft calm.
+                const bool corner = (&level == &LEVELS[2] && across != 0 && change < 0) ||
+                                    (&level == &LEVELS[0] && across == 0 && change > 0);
+                if (!whole && !corner) continue;
+                char name[160];
+                std::snprintf(name, sizeof name, "%s %s wings level fix +160 deg, %s %.0f ft", level.name,
+                              across == 0 ? "calm" : "30 kt across", change < 0 ? "descending" : "climbing",
+                              std::fabs(change));
+                if (!sweepCaseWanted(name)) continue;
+                const TurnsFlightLevel l = inWind(level.level, 270, across == 0 ? 0 : 30);
+                DirectTo c{name, l, Keyed::LEVEL, 160, level.toFix};
+                c.altitudeChange = change;
+                EXPECT_EQ(flyDirectTo(c), "") << name;
+            }
 }
 
 }  // namespace lnav_sweep_direct_to

@@ -1067,7 +1067,12 @@ TEST(LegPath, ADirectLegsTurnIsLaidForTheSpeedTheAircraftIsBroughtTo) {
     };
     for (const Row& r : rows) {
         FlightPlanLeg& direct = c.plan.legs[0];
-        if (r.kept >= 0) direct.holding.directToSpeed = std::uint16_t(r.kept);
+        if (r.kept >= 0) {
+            direct.holding.directToSpeed = std::uint16_t(r.kept);
+            // As loaded from a saved flight, which keeps no paths: the turn
+            // is laid anew (one laid before is kept as laid).
+            direct.path.clear();
+        }
         direct.speed = PLANNED;  // as the predictions plan it
         services.flownTrueAirspeed = r.broughtTo;
         services.flying = r.flying;
