@@ -63,9 +63,12 @@ std::int32_t truncateFeet(double feet) {
 
 // An at-or-below constraint the path goes on down through: crossed at or
 // below its ceiling and followed by a lower fix, with no level stretch at it.
+// So too an AT fix on the final approach's legs: on their constant angle
+// TALIF's 4000 ft was levelled at until it was sequenced.
 bool pathContinuesBelow(const FlightPlan& plan, int c) {
     const VnavRecord& v = plan.legs[c].vnav;
-    if (v.altitudeType != ALTITUDE_AT_OR_BELOW || c + 1 >= plan.legCount()) return false;
+    const bool finalAt = v.altitudeType == ALTITUDE_AT && plan.legs[c].trmLeg.procKind == PROC_FINAL_APPROACH;
+    if ((v.altitudeType != ALTITUDE_AT_OR_BELOW && !finalAt) || c + 1 >= plan.legCount()) return false;
     if (!(v.predictedAltitude > 0 && v.predictedAltitude <= v.altitude)) return false;
     const FlightPlanLeg& next = plan.legs[c + 1];
     if (!(next.vnav.altitude + PATH_ON_BELOW_MARGIN < v.predictedAltitude)) return false;

@@ -419,7 +419,8 @@ void Autopilot::flyVnav() {
 
 // On the path: the nominal rate of the line VERT DEV is measured against,
 // or else of the next AT constraint's angle, corrected toward the path's own
-// rate, never shallower than 1000 fpm down. fpm. Where a constraint between
+// rate, never shallower than 1000 fpm down but on the final approach. fpm.
+// Where a constraint between
 // lays the path steeper (SOVIL's at or below 15000 ft at 2.98 degrees before
 // an AT fix's 2.75), the next AT constraint's angle fell short of the line's
 // by some 100 fpm, and the correction, held to the deviation, made it up only
@@ -456,7 +457,22 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const double onPath = PATH_STEEPENING_SHARE * floor;
     const double full = std::min(vnavController.minOutput, onPath);
     correction = std::max(correction, onPath + (full - onPath) * steepeningOpen(f, targetSpeed));
-    return std::min(nominal + correction, PATH_SHALLOWEST_FPM);
+    // On the final approach's legs never shallower than 1000 fpm down flew
+    // their 3 degrees at 150 kt (844 fpm) at 1036, ever further below the
+    // path, and their AT fixes came to be levelled at from below: there the
+    // path's own rate is flown, under it shallower by no more than the
+    // share it may steepen by above it (free to level, it levelled 200 ft
+    // under the path and swung its pitch), and the floor comes back over the
+    // margin above it, where it brought the aircraft down onto the glide
+    // slope from above.
+    const bool finalApproach = plan && plan->activeLegIndex >= 0 && plan->activeLegIndex < plan->legCount() &&
+                               plan->legs[std::size_t(plan->activeLegIndex)].trmLeg.procKind == PROC_FINAL_APPROACH;
+    const double underThePath = (1 - PATH_STEEPENING_SHARE) * std::min(nominal, 0.0);
+    const double shallowest =
+        finalApproach ? underThePath + (PATH_SHALLOWEST_FPM - underThePath) *
+                                           smoothStep(f.verticalDeviation / PATH_MARGIN_FT, 0, 1)
+                      : PATH_SHALLOWEST_FPM;
+    return std::min(nominal + correction, shallowest);
 }
 
 // How far the cap on the path's steepening is open, 0 on the path to 1: by

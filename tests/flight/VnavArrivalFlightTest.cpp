@@ -5,22 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "guidance/AutopilotModes.h"
+#include "core/Units.h"
+#include "host/Scenario.h"
 #include "host/world/Earth.h"
 #include "module/SystemQueries.h"
 #include "nav/GcNav.h"
 #include "tests/flight/ArrivalFlightBed.h"
 #include "tests/flight/PathDescentBounds.h"
+#include "tests/flight/SweepReport.h"
 #include "tests/flight/VerticalBounds.h"
 #include "tests/guidance/AutopilotBed.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
+#include "tests/support/TestBed.h"
 
 using namespace arrival;
 
@@ -410,4 +416,57 @@ TEST(VnavArrivalFlight, AnMcpAltitudeAboveTheApproachsPathIsNotPassed) {
             EXPECT_GT(newTargetAt, mcp) << c.what;
         }
     }
+}
+
+// The final approach's path on VNAV as the whole flight's crew flies it: the
+// flight to OSMAN (5000 ft, flaps 5, 190 kt), the MCP at 2000 ft, VNAV; flaps
+// 15 and the gear down below 184 kt, flaps 30 at 975 ft above the ground.
+// Never shallower than 1000 fpm down, VNAV flew the ILS's constant 3 degrees
+// at 150 kt (844 fpm) at 1036, ever further below the path, and levelled at
+// TALIF's AT 4000 ft for 15 s (pitch 5.6 degrees, N1 67 %) on a path that
+// does not level there. The whole flight costs its seconds: flown by the
+// sweep, not in CI.
+TEST(VnavArrivalFlight, TheFinalApproachsPathIsFlownNotLevelledAtItsAtFix) {
+    if (!sweepWholeGrid()) GTEST_SKIP() << "the whole flight to OSMAN: LOGIC_SWEEP=full";
+    constexpr double OSMAN_FT = 5000;
+    std::istringstream whole(fileText(std::string(SCENARIO_DIR) + "/whole-flight.scn"));
+    std::string text, line;
+    for (int n = 1; n <= 610 && std::getline(whole, line); ++n) text += line + "\n";
+    text += "call autopilot adjustAltitude -3000\ncall autopilot pressVnav\n"
+            "wait flight ias < 184 600\nevent 65698 10239\ncall mechanisation sendGearDownEvent\n"
+            "wait flight height < 975 900\nevent 65698 14335\nwait flight height < 300 600\n";
+    TestBed bed;
+    bed.sim().useFolderDatabase();
+    VerticalBounds watch(*bed.aircraft());
+    double levelNearTalif = 0, pathFeet = 0, flownFeet = 0, last = 0, fpmAt600 = 0;
+    bool cruised = false;
+    const ScenarioOutcome o = runScenario(bed, text, [&](host::Scenario& scenario) {
+        scenario.setWatch("final approach", [&](host::Simulator& sim) {
+            const double now = sim.simTime(), dt = now - last;
+            last = now;
+            const host::FlightState& s = sim.world().flight.state;
+            const Autopilot* ap = bed.aircraft()->autopilot();
+            cruised |= s.altitude > 2 * OSMAN_FT;  // the climb's VNAV is not the approach's
+            if (!ap || !cruised || ap->pitchMode != PITCH_VNAV || s.altitude > OSMAN_FT + 50) return std::string();
+            watch.measure(sim);
+            const double fpm = irs1VerticalSpeed(bed.aircraft());
+            if (s.altitude > 3600 && s.altitude < 4400 && fpm > -300) levelNearTalif += dt;
+            // The 3 degree legs, from below OSMAN's level to flaps 30.
+            if (s.altitude < OSMAN_FT - 200 && sim.world().wheelHeight() > 1000) {
+                pathFeet += gpsGroundSpeed(bed.aircraft()) * FEET_PER_NM / 3600 * std::tan(3 * M_PI / 180) * dt;
+                flownFeet += -fpm / 60 * dt;
+            }
+            if (fpmAt600 == 0 && sim.world().wheelHeight() < 600) fpmAt600 = fpm;
+            return std::string();
+        });
+    });
+    EXPECT_TRUE(o.ok) << o.error;
+    std::printf("final approach: %.1f s level about TALIF, %.0f ft descended where the 3 degrees ask %.0f, %.0f fpm "
+                "at 600 ft\n%s\n",
+                levelNearTalif, flownFeet, pathFeet, fpmAt600, watch.report().c_str());
+    EXPECT_LT(levelNearTalif, 1);
+    // Under the path it flies shallower than the path, not steeper.
+    EXPECT_LT(flownFeet, pathFeet * 1.05);
+    EXPECT_LE(watch.pathShare.value, VerticalBounds::STEEPEST_SHARE) << watch.report();
+    EXPECT_LE(watch.belowManoeuvre.value, VerticalBounds::BELOW_MANOEUVRE_KT) << watch.report();
 }
