@@ -11,6 +11,7 @@
 #include "core/MathUtil.h"
 #include "tests/fms/ProcedureBed.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/RouteFixes.h"
 
 namespace {
 
@@ -333,8 +334,6 @@ TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
 
 namespace {
 
-const GeoPoint OSMAN{48.422377, 9.105047};
-
 // The whole flight to LARIK at 10000 ft, then a hold at OSMAN (its fix
 // carries a 150 kt constraint) made on RTE HOLD: NEXT HOLD, OSMAN on the
 // HOLD AT line, the inbound course and turn typed, EXEC.
@@ -372,13 +371,13 @@ TEST(LnavFlight, HoldsAtOsmanAreLaidForTheMcpSpeedFlown) {
         TestBed bed;
         const ScenarioOutcome o = runScenario(bed, holdAtOsman(r.inbound) + r.flight);
         ASSERT_TRUE(o.ok) << r.name << ": " << o.error;
-        const GeoPoint before5 = host::travel(OSMAN, r.inboundTrue + 180, 5);
+        const GeoPoint before5 = host::travel(fix::OSMAN.at, r.inboundTrue + 180, 5);
         int passes = 0;
         double worst = 0, along = -1e9;
         for (int second = 0; second < 1200 && passes < 3; ++second) {
             runLines(bed, "run 1\n");
             const host::FlightState& s = bed.sim().world().flight.state;
-            const WorldLinePosition x = worldOnLine(before5, OSMAN, s.position);
+            const WorldLinePosition x = worldOnLine(before5, fix::OSMAN.at, s.position);
             const bool inbound = std::fabs(host::wrap180(s.track - r.inboundTrue)) < 60;
             if (inbound && along < 4 && x.alongTrack >= 4) {
                 ++passes;
