@@ -79,10 +79,10 @@ public:
     bool endsAtAltitude() const {
         return trmLeg.legType == LEG_CA || trmLeg.legType == LEG_FA || trmLeg.legType == LEG_VA;
     }
-    // Made by DIRECT TO: flown from where it was made (its start, src) to its fix.
     // A hold's speed, CAS kt: the one entered for it on RTE HOLD, else the
     // page's best speed; not the constraint of the fix it was copied from.
     double holdSpeed() const;
+    // Made by DIRECT TO: flown from where it was made (its start, src) to its fix.
     bool isDirectLeg() const { return pathMode == PATH_DIRECT && src.kind != WAYPOINT_NONE; }
     // Not a discontinuity, has a fix, and not FM or VM.
     bool isRegularLeg() const;
