@@ -55,7 +55,7 @@ double Fms::topOfDescentDistance(const PerfPageView& view, double along) const {
 bool Fms::topOfDescentTimeToGo(const PerfPageView& view, double along, double distance, double& toGo) const {
     const PredictionSummary& s = view.data->summaries[0];
     const double start = descentStartDistance(route.modFpl, s.topOfDescent.distance);
-    const double legEnd = route.modFpl.flownDistance + view.leg.distance;
+    const double legEnd = route.modFpl.flownDistance + view.leg->distance;
     // Beyond the current leg while the climb ends within it: at the ground speed.
     if (start > legEnd && double(s.topOfClimb.distance) < legEnd) return timeAtGroundSpeed(distance, toGo);
     // The predicted time at T/D, less the lead flown at the ground speed.

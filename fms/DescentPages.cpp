@@ -96,7 +96,7 @@ void Fms::renderDescentPage() {
 
     // The descent takes the current leg's speed constraint once its slow-down
     // has begun; LNAV's distance to go is -1 while not computed.
-    VnavRecord& current = view.leg.vnav;
+    VnavRecord& current = view.legVnav;
     const double toGo = pathDistanceToGo(route.modFpl);
     if (current.speedValid && !(toGo >= 0.0 && current.speedValue > toGo)) current.speedValid = 0;
     const float ceiling = float(d.descentRestrictionAltitude) + RESTRICTION_LEAD;

@@ -26,7 +26,9 @@ double perLength(double part, double length) { return length > 0.0 ? part / leng
 }  // namespace
 
 PerfPageView Fms::perfPageView(PerfPageView::PhaseTerm term) {
+    static const FlightPlanLeg noLeg;
     PerfPageView view;
+    view.leg = &noLeg;
     const FlightPlan& active = route.actFpl;
     view.showsActive = route.routeActive && !route.modPending && !active.legs.empty() &&
                        active.activeLegIndex >= 0 && active.activeLegIndex < active.legCount();
@@ -41,7 +43,8 @@ PerfPageView Fms::perfPageView(PerfPageView::PhaseTerm term) {
     view.complete = d.isDataComplete() && phaseClear && !legs.legs.empty() && view.path->computed;
     if (view.complete) {
         view.legIndex = std::clamp(legs.activeLegIndex, 0, legs.legCount() - 1);
-        view.leg = legs.legs[view.legIndex];
+        view.leg = &legs.legs[view.legIndex];
+        view.legVnav = view.leg->vnav;
     }
     return view;
 }
@@ -93,7 +96,7 @@ PerfSpeedLimit Fms::perfSpeedLimit(const PerfPageView& view, bool restrictionApp
     // A hold without a speed of its own does not limit the speed to 0.
     const std::int32_t holdSpeed = hold ? modLegAt(view.legIndex + 1)->vnav.speed : 0;
     if (holdSpeed > 0) lower(float(holdSpeed));
-    if (view.leg.vnav.speedValid) lower(float(view.leg.vnav.speed));
+    if (view.legVnav.speedValid) lower(float(view.legVnav.speed));
     if (restrictionApplies && restrictionSpeed > 0) lower(float(restrictionSpeed));
     const bool flaps = mechanisation && mechanisation->getFlapAngle() != 0.0f;
     if (flaps && adc) lower(adc->flapPlacard);
@@ -104,7 +107,7 @@ PerfSpeedLimit Fms::perfSpeedLimit(const PerfPageView& view, bool restrictionApp
         limit.reason = PerfSpeedLimit::Reason::Flaps;
     else if (hold)
         limit.reason = PerfSpeedLimit::Reason::Hold;
-    else if (view.leg.vnav.speedValid)
+    else if (view.legVnav.speedValid)
         limit.reason = PerfSpeedLimit::Reason::Constraint;
     if (!std::isfinite(limit.speed)) limit.speed = 0.0f;
     return limit;
@@ -116,7 +119,7 @@ void Fms::putSpeedLimitLine(int row, const PerfPageView& view, const PerfSpeedLi
     switch (limit.reason) {
         case PerfSpeedLimit::Reason::Flaps: suffix = "/FLAPS"; break;
         case PerfSpeedLimit::Reason::Hold: suffix = "/HOLD"; break;
-        case PerfSpeedLimit::Reason::Constraint: suffix = "/" + view.leg.wpt.ident; break;
+        case PerfSpeedLimit::Reason::Constraint: suffix = "/" + view.leg->wpt.ident; break;
         default:
             if (restrictionShown) suffix = "/" + parser.formatFeet(restrictionAltitude);
             break;
@@ -216,7 +219,7 @@ std::string Fms::selectedSpeedTitle(const SpeedSchedule& target, float altitude,
 bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, double pointTime, double along,
                              double& toGo) const {
     const double before = route.modFpl.flownDistance;
-    const double length = view.leg.distance;
+    const double length = view.leg->distance;
     // LNAV's time to the leg's fix is -1 while not computed.
     const double toFix = lnavState.timeToGo;
     if (pointDistance <= before + length) {
@@ -228,7 +231,7 @@ bool Fms::routePointTimeToGo(const PerfPageView& view, double pointDistance, dou
         // The predictions count from where the aircraft was when they ran,
         // the rest of the current leg included: beyond the leg's fix they
         // stand, up to it LNAV's time is the one of now.
-        toGo = toFix + std::max(0.0, pointTime - view.leg.time);
+        toGo = toFix + std::max(0.0, pointTime - view.leg->time);
     } else {
         toGo = pointTime;
     }

@@ -18,7 +18,10 @@ struct PerfPageView {
     VnavPath* path = nullptr;
     bool complete = false;
     std::int32_t legIndex = -1;  // of modFpl; -1 while incomplete
-    FlightPlanLeg leg;           // that leg, or a default one while incomplete
+    // That leg, or a default one while incomplete: pointed at, not copied,
+    // since a leg carries its path and the pages render every frame.
+    const FlightPlanLeg* leg = nullptr;
+    VnavRecord legVnav;  // the leg's constraints, as the page may narrow them
 };
 
 // The limit speed L of a page and why it holds (the first reason that
