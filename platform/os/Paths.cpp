@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::os {
@@ -21,19 +24,58 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// A directory's names, read once and reused while the directory is unchanged:
+// the module names its files in any case, and every open of a sound or ini
+// would otherwise read the folders on its path again. A listing read within
+// a moment of the directory's last change is not trusted, since a second
+// change within the clock's grain would leave the time as it was.
+struct Listing {
+    timespec changed{};
+    ino_t inode = 0;
+    std::vector<std::string> names;
+};
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool settledBefore(const timespec& changed, const timespec& read) {
+    constexpr long long SETTLED_NS = 20'000'000;
+    const long long age = (long long)(read.tv_sec - changed.tv_sec) * 1'000'000'000LL + (read.tv_nsec - changed.tv_nsec);
+    return age > SETTLED_NS;
+}
+
 // The directory entry that matches name without regard to case, or name itself.
 std::string matchComponent(const std::string& dir, const std::string& name) {
     if (name == "." || name == ".." || exists(dir + "/" + name)) return name;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return name;
+    auto match = [&](const std::vector<std::string>& names) {
+        for (const std::string& entry : names)
+            if (::strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
+        return name;
+    };
+
+    static std::mutex lock;
+    static std::unordered_map<std::string, Listing> listings;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = listings.find(dir);
+        if (it != listings.end() && it->second.inode == st.st_ino && sameTime(it->second.changed, st.st_mtim))
+            return match(it->second.names);
+    }
+    timespec read{};
+    ::clock_gettime(CLOCK_REALTIME, &read);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return name;
-    std::string found = name;
-    while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
+    Listing listing;
+    listing.changed = st.st_mtim;
+    listing.inode = st.st_ino;
+    while (dirent* e = ::readdir(d)) listing.names.emplace_back(e->d_name);
     ::closedir(d);
+    std::string found = match(listing.names);
+    if (settledBefore(st.st_mtim, read)) {
+        std::lock_guard<std::mutex> guard(lock);
+        listings[dir] = std::move(listing);
+    }
     return found;
 }
 
