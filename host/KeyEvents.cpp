@@ -1,5 +1,8 @@
 #include "host/KeyEvents.h"
 
+#include <algorithm>
+#include <array>
+
 namespace host {
 
 void KeyEvents::send(std::uint32_t event, std::uint32_t value) {
@@ -8,8 +11,19 @@ void KeyEvents::send(std::uint32_t event, std::uint32_t value) {
     for (auto it = reactions.first; it != reactions.second; ++it) it->second(value);
     for (const auto& listener : listeners_) listener(event, value);
     if (onEvent) onEvent(event, value);
-    // A handler may register or unregister others while it runs.
-    auto copy = handlers_;
+    // A handler may register or unregister others while it runs: each event
+    // goes to the handlers there were when it was sent, copied onto the
+    // stack while they are few, since events come many times a frame.
+    using Handler = std::pair<KeyEventHandler, void*>;
+    constexpr std::size_t ON_STACK = 8;
+    if (handlers_.size() <= ON_STACK) {
+        std::array<Handler, ON_STACK> copy;
+        const std::size_t count = handlers_.size();
+        std::copy(handlers_.begin(), handlers_.end(), copy.begin());
+        for (std::size_t i = 0; i < count; ++i) copy[i].first(std::int32_t(event), value, copy[i].second);
+        return;
+    }
+    const std::vector<Handler> copy = handlers_;
     for (const auto& h : copy) h.first(std::int32_t(event), value, h.second);
 }
 

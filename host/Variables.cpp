@@ -1,6 +1,7 @@
 #include "host/Variables.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "host/Units.h"
 
@@ -214,7 +215,7 @@ void Variables::setCalculatorResult(const std::string& code, double real, std::i
 }
 
 bool Variables::calculate(const char* code, double* real, std::int32_t* integer, const char** text) {
-    auto it = code ? calc_.find(code) : calc_.end();
+    auto it = code ? calc_.find(std::string_view(code)) : calc_.end();
     if (it == calc_.end()) return false;
     if (real) *real = it->second.real;
     if (integer) *integer = it->second.integer;

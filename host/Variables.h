@@ -133,7 +133,7 @@ private:
     std::vector<std::string> namedNames_;  // registered by the module
     std::vector<std::string> namedIds_;    // looked up by id
     std::map<std::string, NamedEntry> named_;
-    std::map<std::string, CalcResult> calc_;
+    std::map<std::string, CalcResult, std::less<>> calc_;  // found by a C string without a copy
     std::string calcText_;
     std::map<std::string, void*> interfaces_;
 };
