@@ -416,7 +416,13 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
         FlightPlanLeg& next = plan.legs[i + 1];
         VnavRecord& sv = next.vnav;
         float m = float(next.distance);
-        const float nextAltitude = float(sv.altitude);
+        // The path at the next fix: an at-or-below one is crossed where the
+        // path from below laid it, not at its ceiling. Laid to the ceiling,
+        // the leg's angle put its line (which ends at the crossing) 1,300 ft
+        // under the constraint before it, and VERT DEV stepped so as the
+        // aircraft passed that fix.
+        const float nextAltitude =
+            isAtOrBelow(sv) && sv.predictedAltitude > 0 ? float(sv.predictedAltitude) : float(sv.altitude);
         // The descent constraint just passed still lays the active leg's path,
         // from the altitude it was passed at: laid from the plan's angle
         // instead, the path stepped away from the aircraft at the fix, and

@@ -68,7 +68,11 @@ std::int32_t truncateFeet(double feet) {
 bool pathContinuesBelow(const FlightPlan& plan, int c) {
     const VnavRecord& v = plan.legs[c].vnav;
     const bool finalAt = v.altitudeType == ALTITUDE_AT && plan.legs[c].trmLeg.procKind == PROC_FINAL_APPROACH;
-    if ((v.altitudeType != ALTITUDE_AT_OR_BELOW && !finalAt) || c + 1 >= plan.legCount()) return false;
+    // So too a floor the path meets and goes on down from: levelled at, it
+    // was left again at the fix on a steeper line, the A/T changing its
+    // mode twice within the minute.
+    const bool floorMet = v.altitudeType == ALTITUDE_AT_OR_ABOVE;
+    if ((v.altitudeType != ALTITUDE_AT_OR_BELOW && !finalAt && !floorMet) || c + 1 >= plan.legCount()) return false;
     if (!(v.predictedAltitude > 0 && v.predictedAltitude <= v.altitude)) return false;
     const FlightPlanLeg& next = plan.legs[c + 1];
     if (!(next.vnav.altitude + PATH_ON_BELOW_MARGIN < v.predictedAltitude)) return false;

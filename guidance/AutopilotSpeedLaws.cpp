@@ -522,7 +522,19 @@ Autopilot::CeilingLead Autopilot::ceilingLead() const {
         x = std::clamp(x, 0.0, 1.0);
         return {feet * x * x * (3 - 2 * x), -sign * feet * 6 * x * (1 - x) * closing};
     };
+    // A floor the path meets and goes on down from is passed as far above
+    // the path: flown on it, SOVIL's AT OR ABOVE 15000 was crossed 8 ft low.
+    const auto floorMet = [&](int leg) {
+        if (leg < 0 || leg + 1 >= plan->legCount()) return false;
+        const VnavRecord& v = plan->legs[std::size_t(leg)].vnav;
+        return v.altitudeValid && v.altitudeType == ALTITUDE_AT_OR_ABOVE && v.predictedAltitude == v.altitude &&
+               plan->legs[std::size_t(leg) + 1].vnav.predictedAltitude < v.altitude;
+    };
     const int active = plan->activeLegIndex;
+    if (floorMet(active) && lnav.distanceToGo >= 0)
+        return line(-CEILING_PASS_FT, (CEILING_BLEND_NM - lnav.distanceToGo) / CEILING_BLEND_NM, 1);
+    if (floorMet(active - 1) && lnav.legAlongTrack >= 0)
+        return line(-CEILING_PASS_FT, 1 - lnav.legAlongTrack / CEILING_BLEND_NM, -1);
     if (met(active) && lnav.distanceToGo >= 0) {
         const bool levels = levelsAtCeiling(active);
         const double full = levels ? CEILING_FULL_NM : 0;

@@ -25,6 +25,12 @@ double nextConstraintAngle(const FlightPlan& plan) {
     return l >= 0 && l < plan.legCount() ? plan.legs[std::size_t(l)].vnav.pathAngle : 0.0;
 }
 
+double deviationLineAngle(const Aircraft& aircraft) {
+    const Fms& fms = *aircraft.fms();
+    const double angle = fms.actVnav.deviationAngle;
+    return std::isfinite(angle) ? angle : nextConstraintAngle(fms.route.actFpl);
+}
+
 double nominalPathRate(const Aircraft& aircraft, double angle) {
     const double feetPerMinute = gpsGroundSpeed(&aircraft) / 1.944 * 3.28084 * 60;
     return std::min(-feetPerMinute * std::tan(angle * M_PI / 180), PathDescentBounds::SHALLOWEST_NOMINAL_FPM);

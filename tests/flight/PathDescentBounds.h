@@ -13,6 +13,9 @@ struct VnavPath;
 bool pathLawFlies(const Aircraft& aircraft);
 // The path angle of the plan's next AT constraint, degrees; 0 when none is left.
 double nextConstraintAngle(const FlightPlan& plan);
+// The angle of the line VERT DEV is measured against, as the path law flies
+// it: that line's own where VNAV gives it, else the next AT constraint's.
+double deviationLineAngle(const Aircraft& aircraft);
 // Path angles this close (degrees) are one path's, recomputed by the predictions.
 constexpr double SAME_PATH_ANGLE_DEG = 0.05;
 // The path law's nominal rate along a path angle (degrees), fpm: the ground

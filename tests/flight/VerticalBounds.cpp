@@ -252,7 +252,7 @@ void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameS
     const Fms& fms = *aircraft_.fms();
     const host::FlightState& state = sim.world().flight.state;
     const double deviation = fms.actVnav.verticalDeviation;
-    const double nominal = nominalPathRate(aircraft_, nextConstraintAngle(fms.route.actFpl));
+    const double nominal = nominalPathRate(aircraft_, deviationLineAngle(aircraft_));
     char text[96];
     const double command = aircraft_.autopilot()->pitchCommand;
     if (std::isfinite(lastPitchCommand_) && frameSeconds > 0) {

@@ -37,7 +37,8 @@ class Simulator;
 //   within PAST_ALTITUDE_FT, or DES PATH UNACHIEVABLE, DRAG REQUIRED or
 //   UNABLE NEXT ALTITUDE shown since the last one;
 // - while the path law flies within PATH_MARGIN_FT of the path, the vertical
-//   speed never steeper than STEEPEST_SHARE times the path's nominal rate and
+//   speed never steeper than STEEPEST_SHARE times the path's nominal rate
+//   (along the line VERT DEV is measured against, as the path law flies it) and
 //   at most MAX_PITCH_SWINGS swings of SWING_DEG of the pitch within
 //   SWING_WINDOW_S; above the margin no steeper than the path's correction
 //   allows, PATH_CORRECTION_FPM beyond the nominal rate (with the V/S law's

@@ -290,10 +290,12 @@ TEST(VnavArrivalFlight, TheStarIsFlownInVnavToItsEndWithoutADiveOrALevelOff) {
 
 // In the path descent to SOVIL, a spell of LVL CHG from 19000 ft, then
 // "/15000A" typed at SOVIL and "/13000B" at LARIK and VNAV again: SOVIL is
-// captured at 15000 ft; past it LARIK's ceiling lies above the path laid to
-// OSMAN, whose path lies well below the aircraft. VNAV goes down towards it
-// no steeper than the path's correction allows (2000 fpm beyond its rate),
-// and no steeper than 1.4 times its rate once within 300 ft of it; the speed
+// crossed at 15000 ft; past it LARIK's ceiling lies above the path laid to
+// OSMAN, and the path goes on down from SOVIL to where it crosses LARIK.
+// VERT DEV does not step as SOVIL is passed (the leg after it was once laid
+// to LARIK's ceiling, and its line lay 1,300 ft below SOVIL's floor). VNAV
+// goes down no steeper than the path's correction allows (2000 fpm beyond
+// its rate), and no steeper than 1.4 times its rate within 300 ft of it; the speed
 // no more than 14 kt over VNAV's target, and more than 10 kt over it only
 // with DRAG REQUIRED shown. The path law's full correction once dived at
 // -3717 fpm and 4.4 degrees nose down to 297.5 kt against 290; capped at 0.3
@@ -308,6 +310,7 @@ TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
     VerticalBounds watch(*b.aircraft);
     const double descentTarget = vnavTargetCas(b.fms.actVnav, b.altitude());
     double sovilFeet = 0, sovilNm = 1e9, mostOver = -1e9, mostOverUnannounced = -1e9, mostAbove = 0;
+    double lastDeviation = NAN, sovilStep = NAN;
     bool disconnected = false;
     b.flyUntil(
         600, [&] { return b.activeIdent() == "LARIK" && b.altitude() < 12500; },
@@ -318,7 +321,10 @@ TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
                 sovilNm = host::distanceNm(s.position, SOVIL.at);
                 sovilFeet = s.altitude;
             }
-            mostAbove = std::max(mostAbove, double(b.fms.actVnav.verticalDeviation));
+            const double deviation = b.fms.actVnav.verticalDeviation;
+            mostAbove = std::max(mostAbove, deviation);
+            if (b.activeIdent() == "LARIK" && std::isnan(sovilStep)) sovilStep = std::fabs(deviation - lastDeviation);
+            lastDeviation = deviation;
             // Over the descent's own target (not one slowed to for LARIK).
             const double target = vnavTargetCas(b.fms.actVnav, s.altitude);
             if (pathLawFlies(*b.aircraft) && std::fabs(target - descentTarget) < 1) {
@@ -328,12 +334,12 @@ TEST(VnavArrivalFlight, ConstraintsTypedInTheDescentAreFlownWithoutADive) {
             }
             disconnected |= b.messageSeen("OVERSPEED DISCONNECT") || b.messageSeen("VNAV DISCONNECT");
         });
-    std::printf("typed /15000A at SOVIL, /13000B at LARIK: SOVIL at %.0f ft, %.0f ft above the path at most; IAS "
-                "%.1f kt over the target at most, %.1f without DRAG REQUIRED\n%s",
-                sovilFeet, mostAbove, mostOver, mostOverUnannounced, watch.report().c_str());
+    std::printf("typed /15000A at SOVIL, /13000B at LARIK: SOVIL at %.0f ft, VERT DEV stepped %.0f ft there, %.0f ft "
+                "above the path at most; IAS %.1f kt over the target at most, %.1f without DRAG REQUIRED\n%s",
+                sovilFeet, sovilStep, mostAbove, mostOver, mostOverUnannounced, watch.report().c_str());
     EXPECT_EQ(b.activeIdent(), "LARIK");
     EXPECT_NEAR(sovilFeet, 15000, 100) << "SOVIL's 15000 ft, at or above";
-    EXPECT_GT(mostAbove, 500) << "the path no longer well below";
+    EXPECT_LE(sovilStep, VerticalBounds::SEQUENCING_STEP_FT) << "VERT DEV stepped as SOVIL was passed";
     EXPECT_LE(watch.beyondCorrection.value, VerticalBounds::CORRECTION_OVERSHOOT_FPM) << watch.report();
     EXPECT_LE(watch.pathShare.value, VerticalBounds::STEEPEST_SHARE) << watch.report();
     EXPECT_LE(watch.pitchSwings.value, VerticalBounds::MAX_PITCH_SWINGS) << watch.report();

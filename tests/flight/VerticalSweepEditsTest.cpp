@@ -1,0 +1,112 @@
+// Constraints typed, changed and deleted on LEGS while VNAV flies the path
+// down the whole flight's arrival (UY300 to SOVIL, the STAR to LARIK), flown
+// closed loop from a placed aircraft and held to the vertical watch: the
+// path laid again after the edit is the one VERT DEV reads, continuous
+// through every fix passed after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/flight/ArrivalFlightBed.h"
+#include "tests/flight/PathDescentBounds.h"
+#include "tests/flight/SweepReport.h"
+#include "tests/flight/TraceFile.h"
+#include "tests/flight/VerticalBounds.h"
+
+using namespace arrival;
+
+namespace {
+
+// Level at FL220 this far before SOVIL, some 12 NM before the T/D.
+constexpr double START_BEFORE_SOVIL_NM = 35;
+// The edit is made this far before SOVIL, on the path.
+constexpr double EDIT_BEFORE_SOVIL_NM = 8;
+// After the fix the V/S is watched this long, s.
+constexpr double AFTER_FIX_S = 60;
+
+int legTo(const FlightPlan& plan, const char* ident) {
+    for (int i = plan.activeLegIndex; i < plan.legCount(); ++i)
+        if (plan.legs[std::size_t(i)].wpt.ident == ident) return i;
+    return -1;
+}
+
+// Constraints typed on LEGS over the STAR's, the aircraft on the path before
+// SOVIL.
+struct TypedCase {
+    const char* name;
+    const char* sovil;  // typed on 1R, SOVIL
+    const char* larik;  // typed on 2R, LARIK
+    bool corner;
+};
+
+std::vector<TypedCase> typedGrid() {
+    return sweepCasesFlown<TypedCase>({
+        // LARIK's ceiling above where the path from below crosses it: the
+        // leg after SOVIL was laid to the ceiling and its line ended 1,300
+        // ft under SOVIL. The first is VnavArrivalFlight's own case; the
+        // ceiling at SOVIL the corner.
+        {"SOVIL at or above, LARIK at or below above the path", "/15000A", "/13000B", false},
+        {"SOVIL at, LARIK at or below above the path", "/15000", "/12000B", false},
+        {"SOVIL at or above, LARIK at or below on the path", "/15000A", "/10000B", false},
+        {"SOVIL at or below, LARIK at or below above the path", "/15000B", "/13000B", true},
+    });
+}
+
+class VerticalSweepTypedConstraints : public ::testing::TestWithParam<TypedCase> {};
+
+}  // namespace
+
+// VERT DEV steps by no more than the watch's bound at SOVIL, and the V/S
+// after it keeps within the watch's share of the path's rate.
+TEST_P(VerticalSweepTypedConstraints, VertDevIsContinuousAtTheFixPassed) {
+    const TypedCase& c = GetParam();
+    ArrivalFlight b(MUDEK, SOVIL, START_BEFORE_SOVIL_NM);
+    VerticalBounds watch(*b.aircraft);
+    const auto fly = [&](double seconds, auto done) {
+        b.flyUntil(seconds, done, [&] { watch.measure(b.bed.sim()); });
+    };
+    fly(900, [&] { return host::distanceNm(b.world().flight.state.position, SOVIL.at) < EDIT_BEFORE_SOVIL_NM; });
+    ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    ASSERT_TRUE(b.fms.actPerf.descentPhase);
+    traceFlight(b.bed, std::string("typed constraints ") + c.name);
+    b.cdu(std::string("cdu key LEGS\nrun 0.2\ncdu type ") + c.sovil + "\ncdu key 1R\nrun 0.2\ncdu type " + c.larik +
+          "\ncdu key 2R\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
+    const int sovil = legTo(b.plan(), "SOVIL");
+    ASSERT_GE(sovil, 0);
+    // VERT DEV from the frame before SOVIL is passed to the frame after,
+    // whatever VNAV's phase: levelling at SOVIL's floor the path law does
+    // not fly, and the watch's own figure does not see the fix.
+    double lastDeviation = b.fms.actVnav.verticalDeviation;
+    fly(600, [&] {
+        const double deviation = b.fms.actVnav.verticalDeviation;
+        const bool passed = b.plan().activeLegIndex > sovil;
+        if (!passed) lastDeviation = deviation;
+        return passed;
+    });
+    ASSERT_GT(b.plan().activeLegIndex, sovil) << "SOVIL not passed";
+    const double sovilFeet = b.altitude();
+    const double step = std::fabs(b.fms.actVnav.verticalDeviation - lastDeviation);
+    // The V/S against the rate of the line VERT DEV reads, as the path law
+    // flies it, while it flies.
+    double steepestShare = 0;
+    b.flyUntil(AFTER_FIX_S, [] { return false; }, [&] {
+        watch.measure(b.bed.sim());
+        if (pathLawFlies(*b.aircraft))
+            steepestShare = std::max(steepestShare, b.world().flight.state.verticalSpeed /
+                                                        nominalPathRate(*b.aircraft, deviationLineAngle(*b.aircraft)));
+    });
+    std::printf("typed %s %s: SOVIL at %.0f ft, VERT DEV stepped %.0f ft there, after it %.2f of the path's rate at "
+                "the steepest\n%s",
+                c.sovil, c.larik, sovilFeet, step, steepestShare, watch.report().c_str());
+    std::vector<SweepFigure> figures = watch.figures();
+    figures.push_back({"fixPassedStepFt", step, VerticalBounds::SEQUENCING_STEP_FT});
+    figures.push_back({"afterFixShare", steepestShare, VerticalBounds::STEEPEST_SHARE});
+    EXPECT_EQ(reportSweepCase("vertical", std::string("typed constraints: ") + c.name, figures), "")
+        << watch.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(, VerticalSweepTypedConstraints, ::testing::ValuesIn(typedGrid()));
