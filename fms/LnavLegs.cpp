@@ -415,7 +415,24 @@ void LnavTick::passStartTurn(FlightPlan& plan) const {
     if (!activeLegOf(plan)) return;
     FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
     if (leg.isHold() || leg.pathMode == PATH_INTERCEPT || leg.trmLeg.legType == LEG_AF) return;
-    for (std::size_t k = std::size_t(std::max(leg.carriedValue, 0)); k < leg.path.size(); ++k)
+    // A start turn that joins the leg's line by a turn the other way is
+    // passed by whole: its intercept is laid from where the turn over the
+    // fix ends, not from where the aircraft is.
+    std::size_t first = std::size_t(std::max(leg.carriedValue, 0));
+    const std::size_t turnEnd = std::size_t(std::max(leg.startTurnPieces, 0));
+    if (turnEnd <= leg.path.size() && turnEnd > first) {
+        int side = 0;
+        for (std::size_t k = first; k < turnEnd; ++k) {
+            const int turn = leg.path[k].turnDirection;
+            if (turn == TURN_NONE) continue;
+            if (side != 0 && turn != side) {
+                first = turnEnd;
+                break;
+            }
+            side = turn;
+        }
+    }
+    for (std::size_t k = first; k < leg.path.size(); ++k)
         if (leg.path[k].turnDirection == TURN_NONE && segmentLength(leg.path[k]) > 0.0) {
             leg.carriedValue = int(k);
             return;

@@ -181,7 +181,9 @@ public:
     bool buildLegPath(int entry, bool startFlyOver, bool endFlyOver);
     double inboundCourse(int entry) const;
     bool computeTurn(int e, int f, double& anticipation, std::vector<PathSegment>& pieces);
-    bool addStartTurn(int entry, bool startFlyOver, double& anticipation);
+    // joinAllowed false lays the turn after an intercept leg's fix without
+    // its join (the leg has no room for it and the turn at its fix).
+    bool addStartTurn(int entry, bool startFlyOver, double& anticipation, bool joinAllowed = true);
     // Pieces the aircraft has begun are not laid again: the active leg's
     // start turn, laid while the aircraft flew it or the leg before, is held
     // through a recomputation (hold false lets go of it) and laid as held,
@@ -298,7 +300,12 @@ private:
     bool lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const;
     // After such a fix, a track or course-to-fix leg turns on past its line
     // and joins it at an intercept: pieces laid, false where they do not fit.
-    bool addReversalJoin(int entry, double& anticipation);
+    // After an intercept leg's fix (afterIntercept) the join's intercept is
+    // the steepest up to the reversal's that the offset left by the turn
+    // holds, and the join ends before the leg's fix.
+    bool addReversalJoin(int entry, double& anticipation, bool afterIntercept = false);
+    // The entry's leg follows an intercept leg's fix.
+    bool followsInterceptFix(int entry) const;
     // The entry is the active leg and the aircraft already beyond its fix.
     bool beyondActiveFix(int entry) const;
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);

@@ -598,7 +598,7 @@ bool FlightPlan::addEndTurn(int entry, double& anticipation) {
     return true;
 }
 
-bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation) {
+bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation, bool joinAllowed) {
     anticipation = 0.0;
     // Once the aircraft flies it, the turn the leg begins with stays as
     // laid, and so the line it leads to: laid again for each new prediction,
@@ -636,6 +636,15 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         if (addReversalJoin(entry, anticipation)) return true;
         if (geometryList[entry] == activeLegIndex || beyondActiveFix(entry - 1)) return true;
     }
+    // The turn over an intercept leg's fix onto the next leg's course leaves
+    // the aircraft beside its line by what the turn's radius took across,
+    // with a slant to the fix to bring it back (63 degrees at 250 kt: 1.1 NM
+    // off, the line met only at its fix, 12 degrees off it): it goes on past
+    // that course and joins the line as after a reversal, where the leg has
+    // room.
+    if (joinAllowed && followsInterceptFix(entry) && !leg.isDirectLeg() && leg.trmLeg.legType != LEG_DF &&
+        addReversalJoin(entry, anticipation, true))
+        return true;
 
     double inbound = inboundCourse(entry);
     if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold())
@@ -687,8 +696,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // is laid for the speed flown where that needs the wider turn; a slower
     // aircraft keeps the planned turn's bank in hand for the corrections of
     // an arc entered from the capture's turn.
-    const bool afterIntercept = previous.pathMode == PATH_INTERCEPT && previous.src.kind != WAYPOINT_NONE;
-    if (entry > 0 && afterIntercept && nextOrNow && !flownNow) {
+    if (followsInterceptFix(entry) && nextOrNow && !flownNow) {
         double anticipationNow = 0.0, groundSpeedNow = 0.0;
         const double now = layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, true, 0.0);
         if (now > radius) {
@@ -862,6 +870,12 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     return true;
 }
 
+bool FlightPlan::followsInterceptFix(int entry) const {
+    if (entry < 1 || entry >= entryCount()) return false;
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    return previous.pathMode == PATH_INTERCEPT && previous.src.kind != WAYPOINT_NONE;
+}
+
 bool FlightPlan::beyondActiveFix(int entry) const {
     if (geometryList[entry] != activeLegIndex) return false;
     // Placed there, or the leg made active behind the aircraft.
@@ -870,7 +884,7 @@ bool FlightPlan::beyondActiveFix(int entry) const {
     return alongLeg(activeLegIndex, latitude, longitude) >= entryLeg(entry).distance;
 }
 
-bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
+bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterIntercept) {
     anticipation = 0.0;
     FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& previous = entryLeg(entry - 1);
@@ -882,7 +896,8 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
     const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
     const double side = theta >= 0 ? 1.0 : -1.0;
     // On past the line's course by the join's intercept, the same way round.
-    const double swept = theta + side * REVERSAL_JOIN_ANGLE;
+    double intercept = REVERSAL_JOIN_ANGLE;
+    double swept = theta + side * intercept;
     // Flown from wings level over the fix, as after a fly-over fix; laid for
     // the speed of now once the aircraft flies to the fix or beyond.
     const bool nextOrNow = geometryList[entry] == activeLegIndex || geometryList[entry - 1] == activeLegIndex;
@@ -925,16 +940,40 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation) {
     GcNav(arc.startLatitude, arc.startLongitude)
         .project(turnCourse + side * 90.0, radius, arc.centreLatitude, arc.centreLongitude);
     const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    if (afterIntercept) {
+        // The turn onto the line's course leaves the aircraft beside it, on
+        // the turn's outer side: the join's two turns, of its intercept each
+        // way, and the rolls between them take that offset up. A turn of less
+        // than the reversal's leaves less offset: the intercept is shallower.
+        double parallelLat = 0.0, parallelLon = 0.0, beside = 0.0, along = 0.0;
+        centre.project(turnCourse + theta - side * 90.0, radius, parallelLat, parallelLon);
+        gcCrossTrack(from.latitude, from.longitude, to.latitude, to.longitude, parallelLat, parallelLon, beside, along);
+        const double offset = -side * beside - SAME_END;
+        const auto takenUp = [&](double angle) {
+            const double a = angle * NAV_PI / 180.0;
+            return 2.0 * (radius * (1.0 - std::cos(a)) + rollIn * std::sin(a));
+        };
+        if (!(takenUp(intercept) <= offset)) {
+            double low = 0.0, high = intercept;
+            for (int k = 0; k < 30; ++k) {
+                const double mid = (low + high) / 2.0;
+                (takenUp(mid) <= offset ? low : high) = mid;
+            }
+            intercept = low;
+        }
+        if (intercept < MIN_TURN_ANGLE) return false;
+        swept = theta + side * intercept;
+    }
     centre.project(turnCourse + swept - side * 90.0, radius, arc.endLatitude, arc.endLongitude);
     placeArcEnds(arc, std::fabs(swept) > 180.0);
     // The join needs the line ahead on the side the intercept closes.
-    const double intercept = normalize360(outbound + side * REVERSAL_JOIN_ANGLE);
+    const double interceptCourse = normalize360(outbound + side * intercept);
     double crossTrack = 0.0, alongTrack = 0.0;
     gcCrossTrack(from.latitude, from.longitude, to.latitude, to.longitude, arc.endLatitude, arc.endLongitude,
                  crossTrack, alongTrack);
     if (!(crossTrack * side < 0.0)) return false;
     double vLat = 0.0, vLon = 0.0;
-    if (!gcIntersection(arc.endLatitude, arc.endLongitude, intercept, to.latitude, to.longitude,
+    if (!gcIntersection(arc.endLatitude, arc.endLongitude, interceptCourse, to.latitude, to.longitude,
                         gcCourse(to.latitude, to.longitude, from.latitude, from.longitude), vLat, vLon))
         return false;
     const double toVertex = gcDistance(arc.endLatitude, arc.endLongitude, vLat, vLon);
@@ -1021,6 +1060,20 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     double s1 = 0.0, s2 = 0.0;
     bool startFitted = true;
     if (previous.trmLeg.legType != LEG_AF || !arcLeg) startFitted = addStartTurn(entry, startFlyOver, s1);
+    // Where the leg's fix turns too, the join after an intercept leg's fix
+    // must leave room for that turn; else the turn alone is laid.
+    if (startFitted && followsInterceptFix(entry) && !endFlyOver && !turnsBackAtFix(entry) &&
+        entry + 1 < entryCount() && leg.path.size() > 0) {
+        double s2Join = 0.0;
+        std::vector<PathSegment> pieces;
+        const std::vector<PathSegment> laid = leg.path;
+        const bool endFits = computeTurn(entry, entry + 1, s2Join, pieces);
+        leg.path = laid;
+        if (!endFits || distance < s1 + s2Join) {
+            leg.path.clear();
+            startFitted = addStartTurn(entry, startFlyOver, s1, false);
+        }
+    }
     std::size_t startPieces = leg.path.size();
     leg.startTurnPieces = std::int32_t(startPieces);
     leg.startTurnLaidNow = planServices().inFlight() &&

@@ -308,6 +308,63 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
 }
 
 
+// The turn over FIROM onto FIROM-GAMUR (63 degrees left, 14.5 NM) after a
+// capture of the 029 line: where the leg has room, its line is joined well
+// before GAMUR and GAMUR passed along it, not reached on a slant from the
+// turn's end beside the line. Watched from the world's position.
+TEST(LnavSweepCapture, TheLineAfterTheInterceptLegsFixJoinedBeforeItsFix) {
+    const GeoPoint GAMUR{48.0, 8.6};
+    const double legLength = host::distanceNm(FIROM, GAMUR);
+    // The leg's course where it arrives at GAMUR.
+    const double legCourse = normalize360(host::courseDeg(GAMUR, FIROM) + 180);
+    struct Row {
+        const char* name;
+        TurnsFlightLevel level;
+        double trueKnots;
+        bool corner;  // flown in CI
+    };
+    const Row rows[] = {
+        {"180 kt 5000 ft calm", {5000, 180, 0, 0, 0}, 195, false},
+        {"250 kt 8000 ft calm", {8000, 250, 0, 0, 0}, 283, false},
+        {"250 kt 8000 ft wind 240/30", {8000, 250, 0, 240, 30}, 283, true},
+    };
+    for (const Row& r : rows) {
+        const std::string name = std::string("joined after FIROM ") + r.name;
+        if ((!r.corner && !sweepWholeGrid()) || !sweepCaseWanted(name)) continue;
+        const Capture c{name, r.level, 29, 45, 3, 10, 1, true};
+        const double heading = normalize360(c.course + c.angle);
+        TurnsFlightBed b(c.level, placeFor(c, r.trueKnots), heading);
+        traceSweepCase(b.bed, name);
+        routeInHdgSel(b, heading);
+        b.keys("run 1\n");
+        LnavWatch watch(b.bed);
+        interceptLegTo(b, "FIROM", c.course);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV) << name;
+        // NM along FIROM-GAMUR where the aircraft came within 0.1 NM of it
+        // for good; the track's angle to it abeam GAMUR.
+        double within = -1, trackAtFix = -1;
+        b.flyUntil(
+            1200, [&] { return trackAtFix >= 0 || b.ap->rollMode != ROLL_LNAV; },
+            [&] {
+                const host::FlightState& s = b.world().flight.state;
+                const WorldLinePosition p = worldOnLine(FIROM, GAMUR, s.position);
+                if (p.alongTrack <= 0) return;
+                if (std::fabs(p.crossTrack) > 0.1) within = -1;
+                else if (within < 0) within = p.alongTrack;
+                if (p.alongTrack >= legLength)
+                    trackAtFix = std::fabs(normalize180(s.track - legCourse));
+            });
+        std::printf("[ sweep    ] %s: on the line %.2f NM after FIROM (leg %.2f), track %.1f deg off at GAMUR\n",
+                    name.c_str(), within, legLength, trackAtFix);
+        EXPECT_GE(within, 0) << name << ": never on FIROM-GAMUR before GAMUR";
+        EXPECT_LT(within, legLength - 3) << name << ": on FIROM-GAMUR only near GAMUR";
+        EXPECT_LT(trackAtFix, 3) << name << ": GAMUR reached off the leg's course";
+        EXPECT_EQ(watch.broken(), "") << name;
+    }
+}
+
 const GeoPoint ADLOX{47.2, 8.3};
 
 // Parallel to a line and beside it: its course; NM right of it (negative
