@@ -272,6 +272,8 @@ bool Fms::handleHoldPageKey(std::int32_t key) {
         case KEY_1R + 5:
             if (plan.activeLegIndex == index && !hold.exitArmed) {
                 hold.exitArmed = 1;
+                // The exit turn onto the next leg laid after the inbound side.
+                plan.recomputeGeometry();
                 r.modPending = r.routeActive;
             }
             return true;

@@ -2,7 +2,9 @@
 // round the racetrack in four phases, 0 inbound, 1 the turn outbound, 2
 // outbound, 3 the turn inbound. The racetrack is the hold record's: its
 // corners 0 (start of the inbound side), 1 (the fix), 2 and 3 (the outbound
-// side) and its two turn centres.
+// side) and its two turn centres. A hold whose exit is armed is left by the
+// fly-by turn its path lays after the inbound side: its first half is flown
+// as the hold's path piece, the second as the next leg's.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -39,8 +41,13 @@ bool LnavTick::hold() {
         h.entered = 1;
         h.holdPhase = TURN_OUTBOUND;
     }
-    const bool entering = !h.entered && holdEntry();
-    if (!entering) {
+    // Round the racetrack the path's index counts nothing: only the exit
+    // turn, begun from the inbound side, is a piece of it flown.
+    if (!h.entered || h.holdPhase != INBOUND) leg_->carriedValue = 0;
+    const int exitTurn = leg_->holdExitTurn();
+    if (exitTurn >= 0 && h.entered && h.holdPhase == INBOUND && leg_->carriedValue >= exitTurn) {
+        stays = holdExit();
+    } else if (h.entered || !holdEntry()) {
         if (h.holdPhase == TURN_OUTBOUND || h.holdPhase == TURN_INBOUND)
             holdTurn();
         else
@@ -103,6 +110,16 @@ bool LnavTick::holdEntry() {
     return true;
 }
 
+bool LnavTick::holdExit() {
+    if (fms_.turnLaidAgain) {
+        fms_.turnLaidAgain = false;
+        if (turnPassedBy()) return false;
+    }
+    const int index = segmentIndex();
+    if (index < int(leg_->path.size())) curvedSegment(leg_->path[std::size_t(index)]);
+    return !(leg_->carriedValue >= int(leg_->path.size()) && sequenceNow());
+}
+
 void LnavTick::holdTurn() {
     HoldRecord& h = leg_->holding;
     const bool outbound = h.holdPhase == TURN_OUTBOUND;
@@ -160,6 +177,18 @@ bool LnavTick::holdSide() {
     l_.desiredTrack = p.hasLength() ? courseAtFraction(h.cornerLatitude[a], h.cornerLongitude[a],
                                                        h.cornerLatitude[b], h.cornerLongitude[b], fraction)
                                     : l_.legCourse;
+    // With its exit armed, the inbound side hands over to the exit turn as a
+    // leg's straight part does to the fly-by turn at its end.
+    const int exitTurn = leg_->holdExitTurn();
+    if (inbound && h.exitArmed && exitTurn >= 0) {
+        const PathSegment& turn = leg_->path[std::size_t(exitTurn)];
+        const LinePosition start = measureOnLine(h.cornerLatitude[a], h.cornerLongitude[a], h.cornerLatitude[b],
+                                                 h.cornerLongitude[b], turn.startLatitude, turn.startLongitude);
+        if (start.alongTrack - p.alongTrack > turnRollDistance(turn.radius)) return true;
+        leg_->carriedValue = exitTurn;
+        l_.segmentChanged = 1;
+        return true;
+    }
     // The turn after the side is rolled into as a leg's turn is, the roll
     // centred on its start.
     const double radius = GcNav(inbound ? h.centre1Latitude : h.centre2Latitude,

@@ -127,6 +127,9 @@ private:
     // False when there is no entry left to fly: the hold is entered.
     bool holdEntry();
     void holdTurn();
+    // The first half of the exit turn, after the inbound side; false once
+    // the hold is sequenced at its end.
+    bool holdExit();
     bool holdSide();
 
     Fms& fms_;

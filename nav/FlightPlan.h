@@ -206,6 +206,9 @@ public:
     double layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
+    // The first half of the fly-by turn a hold whose exit is armed is left
+    // by, after its inbound side, where it fits.
+    void addHoldExitTurn(int entry);
     void buildProcedureTurnPath(int entry);
     static void appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
                                  double endLongitude, double maximumLength, std::vector<PathSegment>& list);

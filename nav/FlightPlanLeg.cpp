@@ -42,9 +42,18 @@ int FlightPlanLeg::wingsLevelStartTurn() const {
 }
 
 bool FlightPlanLeg::turnAfterStraight(int piece) const {
-    if (pathLaidByOwnRules() || piece < 1 || piece >= int(path.size())) return false;
+    // A hold's racetrack turns are flown by its own law: its exit turn, after
+    // its inbound side, as any other fly-by.
+    if (isHold() ? piece != holdExitTurn() : pathLaidByOwnRules()) return false;
+    if (piece < 1 || piece >= int(path.size())) return false;
     return path[std::size_t(piece)].turnDirection != TURN_NONE &&
            path[std::size_t(piece) - 1].turnDirection == TURN_NONE;
+}
+
+int FlightPlanLeg::holdExitTurn() const {
+    const std::size_t exit = HOLD_RACETRACK_PIECES;
+    if (!isHold() || path.size() != exit + 1 || path[exit].turnDirection == TURN_NONE) return -1;
+    return int(exit);
 }
 
 bool FlightPlanLeg::hasNamedFix() const {

@@ -99,6 +99,11 @@ public:
     // into from wings level (a fly-by turn's first half after the straight
     // part, or the turn a leg starts with after its run straight ahead).
     bool turnAfterStraight(int piece) const;
+    // A hold's path is its racetrack (the turn outbound, the outbound side,
+    // the turn inbound, the inbound side); once its exit is armed, the first
+    // half of the fly-by turn onto the next leg follows, the inbound side
+    // ending where it begins. That turn's piece, or -1 where none is laid.
+    int holdExitTurn() const;
     // Not a discontinuity, has a fix, and the ident does not begin with "(".
     bool hasNamedFix() const;
     bool hasAltitudeConstraint() const;

@@ -402,6 +402,9 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // without, it is the plan's indicated speed (or the leg's Mach).
     double speed = leg.speed;
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
+    // A hold is left at the speed it is flown at, which its racetrack is
+    // laid for (a true airspeed), not at the leg's planned speed.
+    if (leg.isHold() && leg.holding.speed > 0.0 && std::isfinite(leg.holding.speed)) speed = leg.holding.speed;
     // A turn flown now is flown at the present altitude: the true airspeed
     // of the speed the aircraft is brought to is that there, not at the
     // leg's planned altitude (with the predictions, the cruise's).
@@ -494,6 +497,11 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     // the line from the leg's start.
     entryStart(e, aLat, aLon);
     straightPartStart(leg, aLat, aLon, aLat, aLon);
+    // A hold is left from its inbound side.
+    if (leg.isHold()) {
+        aLat = leg.holding.cornerLatitude[0];
+        aLon = leg.holding.cornerLongitude[0];
+    }
 
     // The turn's vertex is the fix; onto a course-to-fix leg's course line,
     // where the leg arrives meets that line, so that the turn ends on it.
@@ -1043,6 +1051,7 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     }
     if (leg.isHold()) {
         buildHoldPath(entry);
+        if (!endFlyOver) addHoldExitTurn(entry);
         return true;
     }
     if (leg.trmLeg.legType == LEG_PI) {
@@ -1279,6 +1288,21 @@ void FlightPlan::buildHoldPath(int entry) {
         straightSegment(h.cornerLatitude[0], h.cornerLongitude[0], h.cornerLatitude[1], h.cornerLongitude[1]));
 }
 
+void FlightPlan::addHoldExitTurn(int entry) {
+    FlightPlanLeg& leg = entryLeg(entry);
+    if (leg.path.size() != HOLD_RACETRACK_PIECES) return;
+    const std::size_t inbound = HOLD_RACETRACK_PIECES - 1;
+    double anticipation = 0.0;
+    if (!addEndTurn(entry, anticipation) || leg.path.size() == HOLD_RACETRACK_PIECES) {
+        // Not laid: the leg after it starts over the fix, on its own.
+        flyByTurnLaidLast.held = false;
+        return;
+    }
+    // The inbound side ends where the turn begins.
+    leg.path[inbound].endLatitude = leg.path.back().startLatitude;
+    leg.path[inbound].endLongitude = leg.path.back().startLongitude;
+}
+
 void FlightPlan::buildProcedureTurnPath(int entry) {
     FlightPlanLeg& leg = entryLeg(entry);
     const ProcedureTurnRecord& t = leg.pcdrTurn;
@@ -1312,7 +1336,12 @@ bool FlightPlan::geometryPass() {
             (i > 0 && entryLeg(i - 1).trmLeg.legType == LEG_PI))
             startFlyOver = true;
 
-        bool flyBy = leg.trmLeg.flyOver == 0 && leg.trmLeg.legType != LEG_AF && !leg.isHold() &&
+        // A hold whose exit is armed is left by a fly-by turn onto the next
+        // leg, laid as any other: left over its fix, the exit turn began
+        // only there, at 30 degrees of bank, and ran 1.7 NM beyond the next
+        // leg at FL330.
+        bool flyBy = leg.trmLeg.flyOver == 0 && leg.trmLeg.legType != LEG_AF &&
+                     (!leg.isHold() || leg.holding.exitArmed) &&
                      !(leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_INTERCEPT) && i + 1 < count &&
                      !leg.isManualTermination() && !(i > 0 && entryLeg(i - 1).isManualTermination());
         if (flyBy) {
@@ -1322,6 +1351,8 @@ bool FlightPlan::geometryPass() {
         }
         bool endFlyOver = !flyBy;
         if (!buildLegPath(i, startFlyOver, endFlyOver)) return false;
+        // Its exit turn not laid (it does not fit), the hold is left over its fix.
+        if (leg.isHold()) endFlyOver = leg.holdExitTurn() < 0;
         startFlyOver = endFlyOver || turnsBackAtFix(i);
     }
 

@@ -9,6 +9,9 @@
 // A hold's turns are laid for this bank (degrees), or for less where LNAV
 // gives less.
 inline constexpr double HOLD_TURN_BANK = 25.0;
+// The pieces of a hold's racetrack as its leg's path lays them: its two
+// turns and two sides.
+inline constexpr std::size_t HOLD_RACETRACK_PIECES = 4;
 // The speed RTE HOLD offers as its best (CAS, kt).
 inline constexpr double HOLD_BEST_SPEED = 230.0;
 

@@ -205,13 +205,14 @@ struct HoldFlight {
     static constexpr int SPEED = 210;
     static constexpr std::int32_t PLANNED_SPEED = 240;
 
-    HoldFlight(LnavFlightBed& b, double arrival, bool right, std::int32_t legType) {
+    // onward: the course (true) from H to F, the leg after the hold.
+    HoldFlight(LnavFlightBed& b, double arrival, bool right, std::int32_t legType, double onward = 0) {
         b.ap->setMcpIas(SPEED);
         RouteBuilder route = b.route();
         b.fms.route.modFpl.defaultSpeed = PLANNED_SPEED;
         route.leg(b.fixLeg(host::travel(h, arrival + 180, 20), "S"))
             .leg(b.fixLeg(h, "H"))
-            .leg(b.fixLeg(host::travel(h, 0, 20), "F"))
+            .leg(b.fixLeg(host::travel(h, onward, 20), "F"))
             .hold("H", 0.0, right, 1.0, legType)
             .activate()
             .exec();
@@ -329,6 +330,63 @@ TEST(LnavFlight, AnHfHoldIsLeftAfterItsFirstInboundSide) {
         EXPECT_LT(atFix, 1.0) << wind.name << ": at the fix";
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << wind.name;
         expectWatchHeld(watch, wind.name);
+    }
+}
+
+// EXIT HOLD keyed on RTE HOLD on the first outbound side of a right hold at
+// H (entered direct), the leg after it turning off the inbound course: the
+// hold is left by a fly-by turn onto that leg, begun before the fix, and the
+// leg's line joined without running beyond it. Left at the fix, the turn
+// began there and ran 0.73 NM beyond the line at 60 degrees right, 1.43 NM
+// at 90 degrees left.
+TEST(LnavFlight, ExitHoldTurnsOntoTheNextLegAsAFlyBy) {
+    struct Row {
+        const char* name;
+        double onward;  // the next leg's course, true; the inbound course is 360
+    } rows[] = {{"60 degrees right", 60}, {"90 degrees left", 270}};
+    for (const Row& r : rows) {
+        const GeoPoint h{47.3, 8.6};
+        const GeoPoint f = host::travel(h, r.onward, 20);
+        LnavFlightBed b(host::travel(h, 190, 8), 10);
+        HoldFlight route(b, 10, true, LEG_HM, r.onward);
+        ASSERT_GT(route.hold, 0) << r.name;
+        b.startOn(route.hold - 1);
+        LnavWatch watch(b.bed);
+        ASSERT_TRUE(b.engageLnav()) << r.name;
+        auto onHold = [&] { return b.act().activeLegIndex == route.hold; };
+        b.fly(
+            600, [&] { return onHold() && b.act().legs[route.hold].holding.holdPhase == 2; }, [] {});
+        ASSERT_TRUE(onHold()) << r.name << ": on the outbound side";
+        runLines(b.bed, "cdu key HOLD\nrun 0.2\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        ASSERT_TRUE(b.act().legs[route.hold].holding.exitArmed) << r.name;
+        // On to 5 NM along the next leg: where the turn began (NM before the
+        // fix along the inbound course), how far beyond the next leg's line
+        // on the turn's outer side.
+        const bool right = r.onward < 180;
+        double begun = -1, beyond = 0;
+        bool levelInbound = false;
+        b.fly(
+            600,
+            [&] { return b.ap->rollMode != ROLL_LNAV || worldOnLine(h, f, b.here()).alongTrack > 5; },
+            [&] {
+                const double bank = b.world().flight.state.bank;
+                const double toFix = 10 - worldOnLine(host::travel(h, 180, 10), h, b.here()).alongTrack;
+                if (onHold() && b.act().legs[route.hold].holding.holdPhase == 0 && std::fabs(bank) < 5)
+                    levelInbound = true;
+                if (levelInbound && begun < 0 && (right ? bank : -bank) > 10) begun = toFix;
+                if (!onHold()) {
+                    const double x = worldOnLine(h, f, b.here()).crossTrack;
+                    beyond = std::max(beyond, right ? -x : x);
+                }
+            });
+        EXPECT_EQ(b.act().activeLegIndex, route.hold + 1) << r.name << ": the hold left";
+        EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << r.name;
+        EXPECT_GT(begun, 0.5) << r.name << ": the turn begun before the fix";
+        EXPECT_LT(beyond, LnavWatch::BEYOND_BOUND) << r.name << ": beyond the next leg";
+        expectWatchHeld(watch, r.name);
+        std::printf("[ flight   ] EXIT HOLD onto a leg %s: turn begun %.2f NM before the fix, %.3f NM beyond the "
+                    "line\n",
+                    r.name, begun, beyond);
     }
 }
 

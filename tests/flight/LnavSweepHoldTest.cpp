@@ -207,6 +207,7 @@ struct HoldSpeed {
     bool flaps15;
     double windKnots;  // from the right of the way in
     int exitQuarter;   // the phase EXIT HOLD is executed in; -1 never
+    double onward = 0;  // the course (true) of the leg after the hold, from H
 };
 
 // Seconds into its quarter the crew executes EXIT HOLD: in a turn, banked.
@@ -226,7 +227,7 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
     b.route()
         .leg(b.fixLeg(host::travel(H, arrival + 180, 20), "S"))
         .leg(b.fixLeg(H, "H"))
-        .leg(b.fixLeg(host::travel(H, 0, 20), "F"))
+        .leg(b.fixLeg(host::travel(H, c.onward, 20), "F"))
         .hold("H", 0.0, true, 1.0, LEG_HM)
         .activate()
         .exec();
@@ -250,6 +251,9 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
     int phaseBefore = -1;
     double inPhase = 0;
     double bankAtExit = 0, bankAfterExit = 0, exitSeconds = 0;
+    // NM beyond the leg after the hold, on the outer side of the turn onto it.
+    const host::GeoPoint onwardFix = host::travel(H, c.onward, 20);
+    double exitBeyond = 0;
     const double flown = b.fly(
         1800,
         [&] {
@@ -259,13 +263,21 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
                    host::distanceNm(b.here(), H) > 5;
         },
         [&] {
+            if (b.act().activeLegIndex > hold) {
+                const double x = worldOnLine(H, onwardFix, b.here()).crossTrack;
+                exitBeyond = std::max(exitBeyond, c.onward == 0 ? std::fabs(x) : c.onward < 180 ? -x : x);
+            }
             if (b.act().activeLegIndex != hold) return;
             const HoldRecord& h = b.act().legs[hold].holding;
             if (h.entered && h.holdPhase == 1 && phase != 1) ++turnsOutbound;
             phase = h.entered ? h.holdPhase : -1;
             const double before = along;
             along = worldOnLine({h.cornerLatitude[0], h.cornerLongitude[0]}, H, b.here()).alongTrack;
-            if (turnsOutbound >= 1 && phase == 0 && before < h.legLength - 1 && along >= h.legLength - 1)
+            // The exit turn, a fly-by, begins on the inbound side: not measured.
+            const int exitTurn = b.act().legs[hold].holdExitTurn();
+            const bool exiting = exitTurn >= 0 && b.act().legs[hold].carriedValue >= exitTurn;
+            if (turnsOutbound >= 1 && phase == 0 && !exiting && before < h.legLength - 1 &&
+                along >= h.legLength - 1)
                 inboundOff = std::max(inboundOff, std::fabs(worldOnLine({h.cornerLatitude[0], h.cornerLongitude[0]},
                                                                          H, b.here()).crossTrack));
             if (exitKeyed) {
@@ -291,6 +303,7 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
                                      {"circuitsNotFlown", turnsOutbound >= (c.exitQuarter < 0 ? 3 : 2) ? 0.0 : 1.0, 0}};
     if (c.exitQuarter >= 0) {
         more.push_back({"holdNotLeft", left ? 0.0 : 1.0, 0});
+        more.push_back({"exitBeyondNm", exitBeyond, LnavWatch::BEYOND_BOUND});
         // The bank keyed in, or the turn's own where the quarter is a turn:
         // EXIT HOLD changes nothing there.
         more.push_back({"bankStepAtExitDeg", bankAfterExit - std::max(bankAtExit, 25.0), 1});
@@ -325,20 +338,25 @@ TEST(LnavSweepHold, HoldsAreLaidForTheSpeedFlown) {
             }
 }
 
-// EXIT HOLD in each quarter, at 210 and 250 kt, calm and 60 kt. CI's
-// corner: in the inbound turn at 250 kt in the wind.
+// EXIT HOLD in each quarter, at 210 and 250 kt, calm and 60 kt, onto a
+// leg straight ahead, 60 degrees right or 90 degrees left of the inbound
+// course: the turn onto it is flown as a fly-by, begun before the fix (left
+// at the fix, it ran up to 1.4 NM beyond the leg). CI's corner: in the
+// inbound turn at 250 kt in the wind, straight ahead.
 TEST(LnavSweepHold, ExitHoldInEachQuarter) {
     const bool whole = sweepWholeGrid();
     for (int quarter = 0; quarter < 4; ++quarter)
         for (double knots : {210.0, 250.0})
-            for (double wind : {0.0, 60.0}) {
-                const bool corner = quarter == 3 && knots == 250 && wind == 60;
-                if (!whole && !corner) continue;
-                char name[160];
-                std::snprintf(name, sizeof name, "EXIT HOLD %s, %.0f kt %s", quarterName(quarter), knots,
-                              wind > 0 ? "60 kt across" : "calm");
-                EXPECT_EQ(flyHoldAtItsSpeed({name, knots, knots, false, wind, quarter}), "") << name;
-            }
+            for (double wind : {0.0, 60.0})
+                for (double onward : {0.0, 60.0, 270.0}) {
+                    const bool corner = quarter == 3 && knots == 250 && wind == 60 && onward == 0;
+                    if (!whole && !corner) continue;
+                    char name[160];
+                    std::snprintf(name, sizeof name, "EXIT HOLD %s, %.0f kt %s%s", quarterName(quarter), knots,
+                                  wind > 0 ? "60 kt across" : "calm",
+                                  onward == 0 ? "" : onward < 180 ? ", onto a leg 60 right" : ", onto a leg 90 left");
+                    EXPECT_EQ(flyHoldAtItsSpeed({name, knots, knots, false, wind, quarter, onward}), "") << name;
+                }
 }
 
 }  // namespace lnav_sweep_hold
