@@ -111,8 +111,11 @@ void FlightPlan::holdTurnsFlown(const FlightPlan* flown) const {
     const FlightPlanLeg& leg = flown->legs[std::size_t(active)];
     const std::size_t pieces = std::size_t(std::max(leg.startTurnPieces, 0));
     const bool startHeld = leg.startTurnLaidNow && pieces > 0 && pieces <= leg.path.size();
-    // The fly-by turn at the fix, once LNAV flies its first half.
-    const int piece = leg.carriedValue;
+    // The fly-by turn at the fix, once LNAV flies its first half (without
+    // LNAV the index only says how far the aircraft has come: placed 6 NM
+    // before a 150 degree turn, a turn laid for the plan's first speed was
+    // held and flown at another, 1.3 NM off the line after it).
+    const int piece = planServices().lnavEngaged() ? leg.carriedValue : -1;
     const FlightPlanLeg* next = nullptr;
     for (int k = active + 1; k < flown->legCount() && !next; ++k)
         if (!flown->legs[std::size_t(k)].merged) next = &flown->legs[std::size_t(k)];
