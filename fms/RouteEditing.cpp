@@ -508,8 +508,12 @@ void Fms::executeModification() {
     if (active > 0 && active < plan.legCount() && plan.legs[active].isHold())
         plan.legs[active].holding.followsPresentPosition = 0;
     if (route.routeActive) {
-        turnLaidAgain = turnUnderWayChanged(plan);
         keepLnavProgress(plan);
+        // The modification was laid from a copy taken before the aircraft
+        // rolled into the turn it flies now, or for other predictions: the
+        // turns under way stay as flown.
+        plan.keepTurnsFlown(route.actFpl);
+        turnLaidAgain = turnUnderWayChanged(plan);
         route.actFpl = plan;
         actIdentNumbers = modIdentNumbers;
     }

@@ -128,6 +128,8 @@ public:
         return speed > 0.0 ? standardTrueAirspeed(speed, 0.0, altitude) : 0.0;
     }
 
+    bool lnavEngaged() override { return autopilotRollMode(g_aircraft) == ROLL_LNAV; }
+
 private:
     // The calibrated airspeed (kt) the aircraft is brought to at an
     // altitude: the MCP's (VNAV sets it to its own target) as the A/T flies

@@ -185,11 +185,14 @@ public:
     // its join (the leg has no room for it and the turn at its fix).
     bool addStartTurn(int entry, bool startFlyOver, double& anticipation, bool joinAllowed = true);
     // Pieces the aircraft has begun are not laid again: the active leg's
-    // start turn, laid while the aircraft flew it or the leg before, is held
-    // through a recomputation (hold false lets go of it) and laid as held,
-    // unless the crew changed the leg or the fix before it.
-    void holdStartTurnFlown(bool hold) const;
+    // start turn, laid while the aircraft flew it or the leg before, and the
+    // fly-by turn at its fix once LNAV rolls into it (with the next leg's
+    // half of it) are held from the plan flown (null lets go of them) through
+    // a recomputation and laid as held, unless the crew changed the legs they
+    // join.
+    void holdTurnsFlown(const FlightPlan* flown) const;
     bool keepStartTurnFlown(int entry, double& anticipation);
+    bool keepEndTurnFlown(int entry, double& anticipation);
     bool addEndTurn(int entry, double& anticipation);
     // The turn at the end of a leg, theta degrees (positive right) from the
     // inbound course, by the autopilot's turn law: its radius (NM), and its
@@ -217,6 +220,11 @@ public:
 
     // Recomputation of every derived value; nothing while suspended.
     void recomputeGeometry();
+    // The same, the turns under way kept as the plan flown (the active one,
+    // which this modified plan replaces) has them, where its legs are these.
+    void recomputeGeometryKeeping(const FlightPlan& flown);
+    // Laid so where the plan flown has turns under way; true when it did.
+    bool keepTurnsFlown(const FlightPlan& flown);
     // The hold leg n, flown, laid again for the speed it is flown at now
     // (at a passage of its fix), and the plan's paths with it.
     void relayHold(int n);
@@ -309,6 +317,11 @@ private:
     bool addReversalJoin(int entry, double& anticipation, bool afterIntercept = false);
     // The entry's leg follows an intercept leg's fix.
     bool followsInterceptFix(int entry) const;
+    // The active leg (at this entry), or it and the next one, joined as
+    // when their turns under way were held.
+    bool heldLegUnchanged(int entry) const;
+    bool heldEndTurnUnchanged(int entry) const;
+    bool turnsHeld() const;
     // The entry is the active leg and the aircraft already beyond its fix.
     bool beyondActiveFix(int entry) const;
     void postDiscontinuityMessage(const FlightPlanLeg& named, int position);

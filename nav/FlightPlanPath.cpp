@@ -76,50 +76,121 @@ struct FlyByTurnRecording {
     FlyByTurnRecording& operator=(const FlyByTurnRecording&) = delete;
 };
 
-// The active leg's start turn as the aircraft flies it (its pieces up to
-// the line it leads to), held through one recomputation of one plan, with
-// the ends of the leg it was laid for.
-struct StartTurnFlown {
+// The turns the aircraft flies on the active leg, as laid, held through one
+// recomputation of one plan: the leg's start turn (its pieces up to the line
+// it leads to), and the fly-by turn at its fix once LNAV rolls into it (its
+// first half and the next leg's pieces up to that leg's line), with the ends
+// of the legs they were laid for.
+struct TurnsFlown {
     const FlightPlan* plan = nullptr;
     int leg = -1;
     double fromLatitude = 0.0, fromLongitude = 0.0, toLatitude = 0.0, toLongitude = 0.0;
-    std::vector<PathSegment> pieces;
+    std::vector<PathSegment> startPieces;
+    bool endHeld = false;
+    PathSegment endPiece;
+    double nextLatitude = 0.0, nextLongitude = 0.0;
+    std::vector<PathSegment> nextPieces;
 };
-thread_local StartTurnFlown startTurnFlown;
+thread_local TurnsFlown turnsFlown;
+
+// The two halves of one fly-by turn: pieces of one arc.
+bool halvesOfOneTurn(const PathSegment& first, const PathSegment& second) {
+    return first.turnDirection != TURN_NONE && first.turnDirection == second.turnDirection &&
+           first.radius == second.radius && first.centreLatitude == second.centreLatitude &&
+           first.centreLongitude == second.centreLongitude;
+}
 
 }  // namespace
 
-void FlightPlan::holdStartTurnFlown(bool hold) const {
-    StartTurnFlown& held = startTurnFlown;
-    held = StartTurnFlown();
-    const int active = activeLegIndex;
-    if (!hold || active < 0 || active >= legCount() || !planServices().inFlight()) return;
-    const FlightPlanLeg& leg = legs[std::size_t(active)];
-    if (!leg.startTurnLaidNow || leg.startTurnPieces <= 0 || std::size_t(leg.startTurnPieces) > leg.path.size())
-        return;
+void FlightPlan::holdTurnsFlown(const FlightPlan* flown) const {
+    TurnsFlown& held = turnsFlown;
+    held = TurnsFlown();
+    if (!flown || !planServices().inFlight()) return;
+    const int active = flown->activeLegIndex;
+    if (active < 0 || active >= flown->legCount()) return;
+    const FlightPlanLeg& leg = flown->legs[std::size_t(active)];
+    const std::size_t pieces = std::size_t(std::max(leg.startTurnPieces, 0));
+    const bool startHeld = leg.startTurnLaidNow && pieces > 0 && pieces <= leg.path.size();
+    // The fly-by turn at the fix, once LNAV flies its first half (without
+    // LNAV the index only says how far the aircraft has come: placed 6 NM
+    // before a 150 degree turn, a turn laid for the plan's first speed was
+    // held and flown at another, 1.3 NM off the line after it).
+    const int piece = planServices().lnavEngaged() ? leg.carriedValue : -1;
+    const FlightPlanLeg* next = nullptr;
+    for (int k = active + 1; k < flown->legCount() && !next; ++k)
+        if (!flown->legs[std::size_t(k)].merged) next = &flown->legs[std::size_t(k)];
+    const bool endHeld = !leg.merged && piece >= leg.startTurnPieces && piece + 1 == int(leg.path.size()) &&
+                         next && next->src.kind == WAYPOINT_NONE && next->startTurnPieces > 0 &&
+                         std::size_t(next->startTurnPieces) <= next->path.size() &&
+                         halvesOfOneTurn(leg.path.back(), next->path.front());
+    if (!startHeld && !endHeld) return;
     held.plan = this;
     held.leg = active;
     held.fromLatitude = leg.laidFromLatitude;
     held.fromLongitude = leg.laidFromLongitude;
     held.toLatitude = leg.laidToLatitude;
     held.toLongitude = leg.laidToLongitude;
-    held.pieces.assign(leg.path.begin(), leg.path.begin() + leg.startTurnPieces);
+    if (startHeld) held.startPieces.assign(leg.path.begin(), leg.path.begin() + std::ptrdiff_t(pieces));
+    if (endHeld) {
+        held.endHeld = true;
+        held.endPiece = leg.path.back();
+        held.nextLatitude = next->wpt.latitude;
+        held.nextLongitude = next->wpt.longitude;
+        held.nextPieces.assign(next->path.begin(), next->path.begin() + next->startTurnPieces);
+    }
+}
+
+bool FlightPlan::turnsHeld() const { return turnsFlown.plan == this; }
+
+bool FlightPlan::heldLegUnchanged(int entry) const {
+    const TurnsFlown& held = turnsFlown;
+    if (held.plan != this || held.leg != activeLegIndex || entry < 0 || entry >= entryCount() ||
+        geometryList[entry] != activeLegIndex)
+        return false;
+    // A leg the crew changed since (its fix, where it starts) is laid anew.
+    const FlightPlanLeg& leg = entryLeg(entry);
+    double latitude = 0.0, longitude = 0.0;
+    entryStart(entry, latitude, longitude);
+    return latitude == held.fromLatitude && longitude == held.fromLongitude && leg.wpt.latitude == held.toLatitude &&
+           leg.wpt.longitude == held.toLongitude;
+}
+
+bool FlightPlan::heldEndTurnUnchanged(int entry) const {
+    const TurnsFlown& held = turnsFlown;
+    if (!held.endHeld || !heldLegUnchanged(entry) || entry + 1 >= entryCount()) return false;
+    const FlightPlanLeg& next = entryLeg(entry + 1);
+    return next.src.kind == WAYPOINT_NONE && !next.isDiscontinuity() && next.wpt.latitude == held.nextLatitude &&
+           next.wpt.longitude == held.nextLongitude;
 }
 
 bool FlightPlan::keepStartTurnFlown(int entry, double& anticipation) {
-    const StartTurnFlown& held = startTurnFlown;
-    if (held.plan != this || held.leg != activeLegIndex || geometryList[entry] != activeLegIndex) return false;
-    // A leg the crew changed since (its fix, where it starts) is laid anew.
+    const TurnsFlown& held = turnsFlown;
+    const std::vector<PathSegment>* pieces = nullptr;
+    if (heldLegUnchanged(entry) && !held.startPieces.empty())
+        pieces = &held.startPieces;
+    else if (heldEndTurnUnchanged(entry - 1))
+        pieces = &held.nextPieces;
+    if (!pieces) return false;
     FlightPlanLeg& leg = entryLeg(entry);
     double latitude = 0.0, longitude = 0.0;
     entryStart(entry, latitude, longitude);
-    if (latitude != held.fromLatitude || longitude != held.fromLongitude || leg.wpt.latitude != held.toLatitude ||
-        leg.wpt.longitude != held.toLongitude)
-        return false;
-    leg.path.insert(leg.path.end(), held.pieces.begin(), held.pieces.end());
-    const PathSegment& last = held.pieces.back();
+    leg.path.insert(leg.path.end(), pieces->begin(), pieces->end());
+    const PathSegment& last = pieces->back();
     anticipation = std::max(gcDistance(latitude, longitude, leg.wpt.latitude, leg.wpt.longitude) -
                                 gcDistance(last.endLatitude, last.endLongitude, leg.wpt.latitude, leg.wpt.longitude),
+                            0.0);
+    return true;
+}
+
+bool FlightPlan::keepEndTurnFlown(int entry, double& anticipation) {
+    if (!heldEndTurnUnchanged(entry)) return false;
+    const PathSegment& first = turnsFlown.endPiece;
+    FlightPlanLeg& leg = entryLeg(entry);
+    double latitude = 0.0, longitude = 0.0;
+    entryStart(entry, latitude, longitude);
+    leg.path.push_back(first);
+    anticipation = std::max(gcDistance(latitude, longitude, leg.wpt.latitude, leg.wpt.longitude) -
+                                gcDistance(latitude, longitude, first.startLatitude, first.startLongitude),
                             0.0);
     return true;
 }
@@ -590,6 +661,11 @@ bool FlightPlan::addEndTurn(int entry, double& anticipation) {
     anticipation = 0.0;
     if (entry + 1 >= entryCount()) return true;
     if (entryLeg(entry).isDiscontinuity() || entryLeg(entry + 1).isDiscontinuity()) return false;
+    // Once LNAV rolls into it, the fly-by turn at the active fix stays as
+    // laid, and so the line it leads to (the next leg keeps its half): laid
+    // again for each new prediction, the arc moved under the aircraft
+    // flying it.
+    if (keepEndTurnFlown(entry, anticipation)) return true;
     std::vector<PathSegment> pieces;
     const bool fitted = computeTurn(entry, entry + 1, anticipation, pieces);
     FlyByTurnLaid& laid = flyByTurnLaidLast;
@@ -611,7 +687,11 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // Once the aircraft flies it, the turn the leg begins with stays as
     // laid, and so the line it leads to: laid again for each new prediction,
     // a direct leg's turn already flown moved its line under the aircraft,
-    // which then banked in steps a minute apart, 0.7 NM off it.
+    // which then banked in steps a minute apart, 0.7 NM off it; the turn
+    // after an intercept leg's fix moved the line beyond it 1.1 NM across the
+    // aircraft capturing that line; the one after a climb, laid again for a
+    // new speed target or flap setting, went round a centre the aircraft was
+    // not turning about.
     if (keepStartTurnFlown(entry, anticipation)) return true;
     if (!startFlyOver && entry > 0) {
         // The second half of the fly-by turn the previous entry began.
@@ -713,28 +793,6 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
             groundSpeed = groundSpeedNow;
         }
     }
-    // A turn kept as laid in the hold block of the leg before it (which that
-    // leg has no other use for), and once held, laid as kept there.
-    const auto keepTurn = [&](bool held) {
-        HoldRecord& kept = entryLeg(entry - 1).holding;
-        if (held && std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0) {
-            anticipation *= kept.radius / radius;
-            radius = kept.radius;
-            groundSpeed = kept.speed;
-        } else {
-            kept.radius = radius;
-            kept.speed = groundSpeed;
-        }
-    };
-    // The turn after an intercept leg's fix (which that leg ends over), once
-    // behind the aircraft, flown or passed well off it, stays as last laid:
-    // laid again for the speed the predictions planned, it moved the line
-    // beyond it 1.1 NM across the aircraft capturing that line.
-    if (entry > 0 && previous.pathMode == PATH_INTERCEPT && radius > 0.0) keepTurn(active && leg.carriedValue >= 1);
-    // Laid once, as the climb ended, for the speed and bank it is begun with:
-    // a new speed target or flap setting while it is flown would lay it again
-    // elsewhere, round a centre the aircraft is not turning about.
-    if (afterClimb && radius > 0.0) keepTurn(true);
     double rollIn = 0.0;
     // A direct leg made banked the other way: the turn it was made in goes on
     // while the aircraft rolls level (degrees of it, at this radius, NM).

@@ -130,6 +130,15 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
     }
 }
 
+bool FlightPlan::keepTurnsFlown(const FlightPlan& flown) {
+    if (&flown == this) return false;
+    holdTurnsFlown(&flown);
+    const bool any = turnsHeld() && activeLegIndex == flown.activeLegIndex;
+    holdTurnsFlown(nullptr);
+    if (any) recomputeGeometryKeeping(flown);
+    return any;
+}
+
 void FlightPlan::relayHold(int n) {
     if (n < 0 || n >= legCount() || !legs[n].isHold()) return;
     FlightPlanLeg& leg = legs[n];
@@ -148,7 +157,9 @@ void FlightPlan::relayHold(int n) {
     recomputeGeometry();
 }
 
-void FlightPlan::recomputeGeometry() {
+void FlightPlan::recomputeGeometry() { recomputeGeometryKeeping(*this); }
+
+void FlightPlan::recomputeGeometryKeeping(const FlightPlan& flownPlan) {
     if (recomputationSuspended) return;
     legsChanged();
     totalDistance = 0.0;
@@ -157,7 +168,7 @@ void FlightPlan::recomputeGeometry() {
     if (org.kind == WAYPOINT_NONE || dest.kind == WAYPOINT_NONE) return;
     clearLegMarks();
     const FlownLeg flown = flownLeg(*this);
-    holdStartTurnFlown(true);
+    holdTurnsFlown(&flownPlan);
 
     PlanServices& services = planServices();
     bool perfComplete = services.perfDataComplete();
@@ -185,7 +196,7 @@ void FlightPlan::recomputeGeometry() {
     buildRouteRows();
     for (int k = legCount() - 2; k >= 0; --k)
         if (legs[k].merged) legs[k].path = legs[k + 1].path;
-    holdStartTurnFlown(false);
+    holdTurnsFlown(nullptr);
     keepFlownLeg(*this, flown);
     recomputeTotals();
     // Without legs the plan is the direct way from origin to destination.

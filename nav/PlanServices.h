@@ -102,6 +102,9 @@ public:
     // an altitude (ft): its own under VNAV, the MCP's where the crew holds
     // another; 0 where there is nothing to tell.
     virtual double holdSpeedFlown(double holdSpeed, double altitude) = 0;
+    // LNAV flies the aircraft: its progress along the path is a turn flown,
+    // not only how far the aircraft has come.
+    virtual bool lnavEngaged() { return false; }
 };
 
 // The services every plan uses: the aircraft's, unless a test installed its

@@ -15,6 +15,7 @@
 
 #include "core/MathUtil.h"
 #include "tests/flight/LnavFlightBed.h"
+#include "tests/flight/LnavSweepLevels.h"
 #include "tests/flight/TurnsFlightBed.h"
 
 namespace {
@@ -212,5 +213,90 @@ TEST(FlyByTurnsFlight, TurnsAtLowSpeedAndAtAltitudeRollOutOnTheNextLeg) {
         const double* legs = c.knots < 200 ? low : high;
         std::copy(legs, legs + 5, c.legs);
         expectWithinBounds(c, turns, flyRoute(c, turns));
+    }
+}
+
+// A 76 degree left fly-by turn at FL220, planned at the speed flown, under
+// way when the crew gives the plan other predictions: a new cruise level on
+// CRZ, executed, and the MCP's altitude set to it in LVL CHG. Each new
+// prediction laid the turn again for the new level's speed, round another
+// centre, and the EXEC's took the aircraft off the arc it was flying and
+// onto a capture of the next leg's line. Once LNAV rolls into it, the turn
+// and the line it leads to stay as laid until the crew edits those legs.
+TEST(FlyByTurnsFlight, ATurnUnderWayStaysAsLaidWhenThePredictionsChange) {
+    struct Row {
+        const char* name;
+        const char* cruise;
+        int level;
+        double windKnots;
+    };
+    const Row rows[] = {
+        {"FL260 on CRZ, climbing to it, calm", "FL260", 26000, 0},
+        {"FL180 on CRZ, descending to it, 30 kt from the north", "FL180", 18000, 30},
+    };
+    for (const Row& r : rows) {
+        const TurnsFlightLevel fl220{22000, 291, 0, 360, r.windKnots};
+        const GeoPoint start = host::travel(TurnsFlightBed::START, 90, 5);
+        const GeoPoint fix = host::travel(start, 90, 16);
+        const double east = host::courseDeg(start, fix);
+        const GeoPoint after = host::travel(fix, east - 76, 25);
+        TurnsFlightBed b(fl220, start, headingOnCourse(east, fl220, 400));
+        b.typeRoute({fix, after, host::travel(after, host::courseDeg(fix, after), 30)});
+        b.keys(perfInitKeys("FL220") + "cdu key CRZ\nrun 0.2\ncdu type 291\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        LnavWatch watch(b.bed);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        const FlightPlan& plan = b.fms.route.actFpl;
+        const auto firstHalfFlown = [&] {
+            const FlightPlanLeg& leg = plan.legs[plan.activeLegIndex];
+            return leg.carriedValue + 1 == int(leg.path.size()) && leg.path.back().turnDirection != TURN_NONE;
+        };
+        b.flyUntil(600, [&] { return firstHalfFlown() && b.world().flight.state.bank < -10; }, [] {});
+        ASSERT_TRUE(firstHalfFlown()) << r.name << ": never in the turn";
+        const int active = plan.activeLegIndex;
+        ASSERT_LT(active + 1, plan.legCount()) << r.name;
+        // The whole arc as laid when the crew keyed the change.
+        PathSegment arc = plan.legs[active].path.back();
+        const PathSegment secondHalf = plan.legs[active + 1].path.front();
+        arc.sweep += secondHalf.sweep;
+        arc.endLatitude = secondHalf.endLatitude;
+        arc.endLongitude = secondHalf.endLongitude;
+        const std::string nextIdent = plan.legs[active + 1].wpt.ident;
+        const GeoPoint lineStart{secondHalf.endLatitude, secondHalf.endLongitude};
+        const GeoPoint lineEnd{plan.legs[active + 1].wpt.latitude, plan.legs[active + 1].wpt.longitude};
+        TurnOntoLineWatch line{arc, lineStart, lineEnd};
+
+        b.keys(std::string("cdu key CRZ\nrun 0.2\ncdu type ") + r.cruise + "\ncdu key 1L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        b.ap->setMcpAltitude(r.level);
+        b.ap->pressLvlChg();
+        double offArc = 0, bankStep = 0, bankBefore = b.world().flight.state.bank;
+        bool kept = true;
+        int frames = 0;
+        b.flyUntil(180, [] { return false; }, [&] {
+            const GeoPoint here = b.here();
+            line.see(here);
+            if (line.abeam) offArc = std::max(offArc, std::fabs(host::distanceNm(centreOf(arc), here) - arc.radius));
+            // The bank's change over each second.
+            if (++frames % 20 == 0) {
+                const double bank = b.world().flight.state.bank;
+                bankStep = std::max(bankStep, std::fabs(bank - bankBefore));
+                bankBefore = bank;
+            }
+            // The turn's second half, wherever the active leg is now.
+            for (const FlightPlanLeg& leg : plan.legs)
+                if (leg.wpt.ident == nextIdent && !leg.path.empty())
+                    kept = kept && leg.path.front().centreLatitude == secondHalf.centreLatitude &&
+                           leg.path.front().centreLongitude == secondHalf.centreLongitude &&
+                           leg.path.front().radius == secondHalf.radius;
+        });
+        std::printf("[ flight   ] %s: off the arc %.3f NM, outside it or beyond the line %.3f NM, off the line %.3f NM "
+                    "from 3 NM on, bank changed by %.1f degrees a second at most; the turn %s\n",
+                    r.name, offArc, line.outside, line.settled, bankStep, kept ? "kept" : "laid again");
+        EXPECT_TRUE(kept) << r.name << ": the turn under way laid again";
+        EXPECT_LT(offArc, 0.1) << r.name << ": off the arc being flown";
+        EXPECT_LT(line.outside, 0.15) << r.name << ": beyond the line after the turn";
+        EXPECT_LT(line.settled, 0.1) << r.name << ": off the line from 3 NM on";
+        EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << r.name;
+        EXPECT_EQ(watch.broken(), "") << r.name;
     }
 }
