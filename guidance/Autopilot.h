@@ -445,7 +445,7 @@ private:
     void flyDecelerationSegment(const PerfGuidanceValues& perf);
     double decelerationSegmentRate(const PerfGuidanceValues& perf) const;
     double pathRate(const VnavPathValues& path, double targetSpeed);
-    double steepeningOpen(const VnavPathValues& path, double targetSpeed) const;
+    double steepening(double above, double onPath, double targetSpeed) const;
     bool idleForTheSpeedBrake(double targetSpeed) const;
     void requestSpeedThrust(double targetSpeed);
     bool aboveThePath(const VnavPathValues& path) const;

@@ -30,15 +30,15 @@ constexpr double PATH_DEVIATION_GAIN = 5.0;
 // speed. At 0.3 the V/S law's lag took it to 1.4 times the path's rate 300 ft
 // above the path.
 constexpr double PATH_STEEPENING_SHARE = 0.22;
-// Above the path by more than the margin (ft) the A/T keeps idle, and from
-// a little higher the cap opens over a width (ft) to the correction's own
-// limit, so that a late descent regains the path: capped at the share, one
-// held up 3000 ft above it descended at 1.2 times the path's rate and
-// crossed two constraints 2000 and 800 ft high. The cap has closed again
-// this far above the margin, the V/S law's lag after it.
+// Above the path by more than the margin (ft) the A/T keeps idle, and the
+// cap opens with the height beyond it to the correction's own limit, so that
+// a late descent regains the path: capped at the share, one held up 3000 ft
+// above it descended at 1.2 times the path's rate and crossed two
+// constraints 2000 and 800 ft high. The cap has closed this far above the
+// margin (ft), where the V/S law, some 4 s behind its command, reaches the
+// share as the margin is entered.
 constexpr double PATH_MARGIN_FT = 300;
-constexpr double PATH_CLOSED_ABOVE_MARGIN_FT = 200;
-constexpr double PATH_OPENING_FT = 500;
+constexpr double PATH_SETTLING_FT = 200;
 // The steeper descent gives the speed room over the target up to where
 // DRAG REQUIRED shows (10 kt), and none at this many kt over it: where idle
 // cannot hold the speed the crew is asked for drag, not the path given up.
@@ -453,10 +453,8 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const double above = f.verticalDeviation + lead.feet;
     correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
                             PATH_DEVIATION_GAIN * std::max(-above, 0.0));
-    const double floor = std::min(nominal, PATH_SHALLOWEST_FPM);
-    const double onPath = PATH_STEEPENING_SHARE * floor;
-    const double full = std::min(vnavController.minOutput, onPath);
-    correction = std::max(correction, onPath + (full - onPath) * steepeningOpen(f, targetSpeed));
+    const double onPath = -PATH_STEEPENING_SHARE * std::min(nominal, PATH_SHALLOWEST_FPM);
+    correction = std::max(correction, -steepening(above, onPath, targetSpeed));
     // On the final approach's legs never shallower than 1000 fpm down flew
     // their 3 degrees at 150 kt (844 fpm) at 1036, ever further below the
     // path, and their AT fixes came to be levelled at from below: there the
@@ -475,16 +473,24 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     return std::min(nominal + correction, shallowest);
 }
 
-// How far the cap on the path's steepening is open, 0 on the path to 1: by
-// the height above the path beyond the margin, and by the speed's room
-// under what DRAG REQUIRED asks drag for. Smooth in both.
-double Autopilot::steepeningOpen(const VnavPathValues& f, double targetSpeed) const {
-    const auto smooth = [](double x) { return smoothStep(x, 0, 1); };
-    const double height =
-        smooth((f.verticalDeviation - PATH_MARGIN_FT - PATH_CLOSED_ABOVE_MARGIN_FT) / PATH_OPENING_FT);
+// How much steeper than the path's rate the path law descends at most, fpm:
+// the share on the path and within its margin (onPath), the correction's own
+// limit high above it, and between them the rate from which the descent
+// comes back to the share at a steady pace, the V/S law's lag ahead of the
+// margin (PATH_SETTLING_FT): closed from 1000 ft above the path to 500 ft,
+// the steepening left 0.22 times the path's rate with SOVIL 30 s away and a
+// late descent crossed it 260 ft high; closed at the deviation's gain down
+// to the margin, the V/S law's lag entered the margin at 1.6 to 1.9 times
+// the path's rate. The speed closes it, over the target, towards where DRAG
+// REQUIRED asks for drag.
+double Autopilot::steepening(double above, double onPath, double targetSpeed) const {
+    const double full = std::max(-vnavController.minOutput, onPath);
+    const double span = std::max(full - onPath, 1.0);
+    const double beyond = std::max(above - PATH_MARGIN_FT - PATH_SETTLING_FT, 0.0);
+    const double height = std::sqrt(std::min(beyond * PATH_DEVIATION_GAIN / span, 1.0));
     const double over = indicatedAirspeed(aircraft) - targetSpeed;
-    const double speed = smooth((PATH_SPEED_CLOSED_KT - over) / (PATH_SPEED_CLOSED_KT - PATH_SPEED_ROOM_KT));
-    return height * speed;
+    const double speed = smoothStep((PATH_SPEED_CLOSED_KT - over) / (PATH_SPEED_CLOSED_KT - PATH_SPEED_ROOM_KT), 0, 1);
+    return onPath + span * height * speed;
 }
 
 // Whether the path levels off at the leg's at-or-below constraint: it meets
@@ -581,9 +587,10 @@ double Autopilot::pathRegainNm(double aboveFt, double groundSpeedKt, double path
     if (!(aboveFt > PATH_MARGIN_FT) || !(groundSpeedKt > 0)) return 0;
     const double nominal = std::max(feetPerMinute(groundSpeedKt) * std::tan(pathAngleDeg * RADIANS_PER_DEGREE),
                                     -PATH_SHALLOWEST_FPM);
-    const double closed = PATH_MARGIN_FT + PATH_CLOSED_ABOVE_MARGIN_FT;
-    // At the full correction down to where the cap closes, then at the
-    // on-path share the rest of the way, its last 100 ft or so slower still.
+    const double closed = PATH_MARGIN_FT + PATH_SETTLING_FT;
+    // At the full correction down to where the steepening has closed, then
+    // at the on-path share the rest of the way, its last 100 ft or so slower
+    // still.
     const double minutes = std::max(aboveFt - closed, 0.0) / std::max(-vnavController.minOutput, 1.0) +
                            std::min(aboveFt, closed) / (PATH_STEEPENING_SHARE * nominal) + PATH_TAIL_MIN;
     return minutes * groundSpeedKt / 60;

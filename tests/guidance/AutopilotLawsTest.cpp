@@ -591,9 +591,11 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
 // angle, corrected toward the path's own rate (gain -24, within 2000 fpm) by
 // no more than closes VERT DEV at 5 fpm a foot and, within 500 ft above the
 // path, steepens it by 0.22 of the nominal rate (of 1000 fpm where that is
-// shallower), never shallower than 1000 fpm down. From 500 to 1000 ft above
-// it the steepening opens smoothly to the controller's 2000 fpm, as long as
-// the speed is no more than 10 kt over VNAV's target (none from 14 kt over).
+// shallower), never shallower than 1000 fpm down. Higher, the steepening
+// opens with the square root of the height beyond 500 ft, to the
+// controller's 2000 fpm where the deviation's 5 fpm a foot would take the
+// rest (some 840 ft at 250 kt on 3 degrees), as long as the speed is no more
+// than 10 kt over VNAV's target (none from 14 kt over).
 TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     struct Row {
         const char* what;
@@ -612,7 +614,10 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         {"the path 10 fpm steeper, 500 ft above it", 250, 3, -10, 500, -240},
         // The controller's 2000 fpm and the deviation's 2000 lie beyond it.
         {"the correction at its limit, 400 ft above", 250, 3, -100, 400, share},
-        {"the steepening half open, 750 ft above", 250, 3, -100, 750, share + (-2000 - share) * 0.5},
+        {"the steepening closed, 500 ft above", 250, 3, -100, 500, share},
+        {"the steepening half open, 585 ft above", 250, 3, -100, 585,
+         share + (-2000 - share) * std::sqrt(85 * 5 / (2000 + share))},
+        {"the steepening open, 842 ft above", 250, 3, -100, 842, -2000},
         {"the steepening open, 1000 ft above", 250, 3, -100, 1000, -2000},
         {"open, 10 kt over the target", 250, 3, -100, 1000, -2000, 240},
         {"half closed, 12 kt over the target", 250, 3, -100, 1000, share + (-2000 - share) * 0.5, 238},
