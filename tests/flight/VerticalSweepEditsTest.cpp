@@ -19,7 +19,7 @@
 
 using namespace arrival;
 
-namespace {
+namespace typed_constraints {
 
 // Level at FL220 this far before SOVIL, some 12 NM before the T/D.
 constexpr double START_BEFORE_SOVIL_NM = 35;
@@ -58,7 +58,6 @@ std::vector<TypedCase> typedGrid() {
 
 class VerticalSweepTypedConstraints : public ::testing::TestWithParam<TypedCase> {};
 
-}  // namespace
 
 // VERT DEV steps by no more than the watch's bound at SOVIL, and the V/S
 // after it keeps within the watch's share of the path's rate.
@@ -110,3 +109,5 @@ TEST_P(VerticalSweepTypedConstraints, VertDevIsContinuousAtTheFixPassed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, VerticalSweepTypedConstraints, ::testing::ValuesIn(typedGrid()));
+
+}  // namespace typed_constraints

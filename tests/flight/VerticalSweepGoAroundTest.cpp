@@ -35,7 +35,7 @@ struct GoAroundCase {
     bool heavy;
     bool lnav = false;  // LNAV pressed once the gear is up: the missed approach flown
     bool gearDown = false;  // the gear left down for the first minute
-    std::string crewKeys;   // scenario lines run right after TO/GA
+    std::string crewKeys{};  // scenario lines run right after TO/GA
 
     // Below: 2000 ft, under a go-around from 1000 ft and higher; at: the
     // go-around's own altitude to the next 100 ft; above: the missed
