@@ -39,6 +39,13 @@ constexpr int ARRIVAL_MCP_FT = 10000;  // cleared to LARIK's altitude, as the wh
 // the speed restriction's zone (240 kt below 10000 ft, 2000 ft above it).
 constexpr double PATH_WATCHED_ABOVE_FT = 12500;
 
+// The plan's leg to a fix, from the active leg on; -1 when none.
+inline int legTo(const FlightPlan& plan, const char* ident) {
+    for (int i = plan.activeLegIndex; i < plan.legCount(); ++i)
+        if (plan.legs[std::size_t(i)].wpt.ident == ident) return i;
+    return -1;
+}
+
 inline GeoPoint shortOfFix(const AirwayFix& from, const AirwayFix& to, double nm) {
     return host::travel(to.at, host::courseDeg(to.at, from.at), nm);
 }

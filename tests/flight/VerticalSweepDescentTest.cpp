@@ -31,13 +31,6 @@ constexpr double IDLE_SETTLED_S = 10;
 // Where the path's level-off at its constraint begins, ft above it.
 constexpr double LEVEL_OFF_FT = 500;
 
-// The plan's leg to a fix, from the active leg on; -1 when none.
-int legTo(const FlightPlan& plan, const char* ident) {
-    for (int i = plan.activeLegIndex; i < plan.legCount(); ++i)
-        if (plan.legs[std::size_t(i)].wpt.ident == ident) return i;
-    return -1;
-}
-
 // The altitude of the plan's next AT constraint, ft; 0 when none is left.
 double nextConstraintAltitude(const FlightPlan& plan) {
     const int l = plan.nextAtConstraintLeg();

@@ -28,12 +28,6 @@ constexpr double EDIT_BEFORE_SOVIL_NM = 8;
 // After the fix the V/S is watched this long, s.
 constexpr double AFTER_FIX_S = 60;
 
-int legTo(const FlightPlan& plan, const char* ident) {
-    for (int i = plan.activeLegIndex; i < plan.legCount(); ++i)
-        if (plan.legs[std::size_t(i)].wpt.ident == ident) return i;
-    return -1;
-}
-
 // Constraints typed on LEGS over the STAR's, the aircraft on the path before
 // SOVIL.
 struct TypedCase {
