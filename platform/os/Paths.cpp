@@ -74,6 +74,10 @@ std::string matchComponent(const std::string& dir, const std::string& name) {
     std::string found = match(listing.names);
     if (settledBefore(st.st_mtim, read)) {
         std::lock_guard<std::mutex> guard(lock);
+        // Folders come and go (a test's scratch roots): all are forgotten
+        // once there are many.
+        constexpr std::size_t MAX_LISTINGS = 256;
+        if (listings.size() >= MAX_LISTINGS) listings.clear();
         listings[dir] = std::move(listing);
     }
     return found;

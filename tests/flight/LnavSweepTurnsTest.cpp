@@ -109,6 +109,11 @@ constexpr double EAST = 90;
 // The aircraft's place on the first leg, and the turn's fix ahead of it
 // beyond the turn's anticipation.
 GeoPoint placeOnFirstLeg() { return host::travel(TurnsFlightBed::START, EAST, 5); }
+
+// The track the first leg arrives at its fix on.
+double courseInAtFix(const GeoPoint& fix) {
+    return host::courseDeg(fix, host::travel(fix, host::courseDeg(fix, placeOnFirstLeg()) + 180, 1));
+}
 GeoPoint turnFixAhead(const SweepLevel& level, double turn) {
     return host::travel(placeOnFirstLeg(), EAST, anticipationOf(level, turn) + 6);
 }
@@ -198,7 +203,7 @@ std::string changedInTurn(const MidTurn& c, const GeoPoint& fix, const GeoPoint&
     b.ap->pressLnav();
     b.bed.frame(0.05);
     // Into the turn: the track turned that far from the course in.
-    const double inAtFix = host::courseDeg(fix, host::travel(fix, host::courseDeg(fix, placeOnFirstLeg()) + 180, 1));
+    const double inAtFix = courseInAtFix(fix);
     b.flyUntil(
         900,
         [&] {
@@ -296,7 +301,7 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
-    const double inAtFix = host::courseDeg(fix, host::travel(fix, host::courseDeg(fix, placeOnFirstLeg()) + 180, 1));
+    const double inAtFix = courseInAtFix(fix);
     b.flyUntil(
         900,
         [&] {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,6 +156,35 @@ TEST_F(Ini, ReadsCrlfFilesAndSkipsAByteOrderMark) {
 TEST_F(Ini, PathComponentsMatchWithoutRegardToCase) {
     writeRaw("Kovrant/B737/734.ini", "[A]\nk=v\n");
     EXPECT_EQ(get("A", "k", "DEF", 64, "C:\\KOVRANT\\b737\\734.INI"), "v");
+}
+
+// The names a folder's listing gave are reused only while the folder is
+// unchanged: a file added or renamed afterwards is found by its new name.
+TEST_F(Ini, PathComponentsMatchAfterTheFolderChanges) {
+    // Makes a folder look long unchanged, so that its names are kept.
+    auto age = [&](const std::string& relative, time_t seconds) {
+        timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/" + relative).c_str(), times, 0), 0);
+    };
+    using platform::os::toHostPath;
+    writeRaw("Kovrant/B737/Alpha.ini", "");
+    age("Kovrant", 3600);
+    age("Kovrant/B737", 3600);
+    EXPECT_EQ(toHostPath("C:\\kovrant\\b737\\ALPHA.INI"), root + "/Kovrant/B737/Alpha.ini");
+    EXPECT_EQ(toHostPath("C:\\kovrant\\b737\\beta.ini"), root + "/Kovrant/B737/beta.ini");
+
+    writeRaw("Kovrant/B737/Beta.ini", "");
+    EXPECT_EQ(toHostPath("C:\\kovrant\\b737\\beta.ini"), root + "/Kovrant/B737/Beta.ini");
+    std::filesystem::rename(root + "/Kovrant/B737/Alpha.ini", root + "/Kovrant/B737/ALPHA.Ini");
+    EXPECT_EQ(toHostPath("C:\\kovrant\\b737\\alpha.ini"), root + "/Kovrant/B737/ALPHA.Ini");
+
+    // A folder put in place of another of the same name is read afresh.
+    std::filesystem::remove_all(root + "/Kovrant/B737");
+    std::filesystem::create_directories(root + "/Kovrant/b737");
+    writeRaw("Kovrant/b737/Gamma.ini", "");
+    age("Kovrant", 7200);
+    age("Kovrant/b737", 7200);
+    EXPECT_EQ(toHostPath("C:\\KOVRANT\\B737\\gamma.INI"), root + "/Kovrant/b737/Gamma.ini");
 }
 
 TEST_F(Ini, WriteCreatesTheFileAndReadsBack) {
