@@ -363,5 +363,13 @@ void Fms::keepLnavProgress(FlightPlan& next) const {
         leg.holding.entered = flown.holding.entered;
         leg.holding.entryFlown = flown.holding.entryFlown;
         leg.holding.holdPhase = flown.holding.holdPhase;
+        // A direct entry's turn under way is the one laid when it began.
+        if (flown.holding.entry == 0 && flown.holding.entered && !flown.holding.entryFlown) {
+            leg.holding.entry = 0;
+            leg.holding.entryPointALatitude = flown.holding.entryPointALatitude;
+            leg.holding.entryPointALongitude = flown.holding.entryPointALongitude;
+            leg.holding.entryPointBLatitude = flown.holding.entryPointBLatitude;
+            leg.holding.entryPointBLongitude = flown.holding.entryPointBLongitude;
+        }
     }
 }

@@ -38,6 +38,11 @@ bool LnavTick::hold() {
 
     bool stays = true;
     if (!h.entered && h.entry == ENTRY_DIRECT) {
+        // Its first turn outbound begins on the track the aircraft arrives
+        // on, which the plan's course into the fix need not be (a hold made
+        // where the aircraft is, a wind LNAV drifted in).
+        if (in_.irsGroundSpeed > 0.0)
+            h.placeEntry(leg_->wpt.latitude, leg_->wpt.longitude, ENTRY_DIRECT, in_.trueTrack);
         h.entered = 1;
         h.holdPhase = TURN_OUTBOUND;
     }
@@ -123,40 +128,49 @@ bool LnavTick::holdExit() {
 void LnavTick::holdTurn() {
     HoldRecord& h = leg_->holding;
     const bool outbound = h.holdPhase == TURN_OUTBOUND;
-    const double centreLatitude = outbound ? h.centre1Latitude : h.centre2Latitude;
-    const double centreLongitude = outbound ? h.centre1Longitude : h.centre2Longitude;
-    const int start = outbound ? 1 : 3;
-    const int end = outbound ? 2 : 0;
-    const GcNav centre(centreLatitude, centreLongitude);
-    const double radius = centre.distanceTo(h.cornerLatitude[end], h.cornerLongitude[end]);
     const int next = outbound ? OUTBOUND : INBOUND;
+    const bool right = h.rightTurns != 0;
+    // A direct entry's first turn outbound is its own, begun on the track
+    // the aircraft arrived on; every other turn is the racetrack's, half
+    // round from the corner it starts at.
+    const bool entryTurn = outbound && h.entry == ENTRY_DIRECT && !h.entryFlown;
+    PathSegment turn;
+    if (entryTurn) {
+        turn = h.directEntryTurn();
+    } else {
+        turn.centreLatitude = outbound ? h.centre1Latitude : h.centre2Latitude;
+        turn.centreLongitude = outbound ? h.centre1Longitude : h.centre2Longitude;
+        const GcNav centre(turn.centreLatitude, turn.centreLongitude);
+        const int start = outbound ? 1 : 3;
+        const int end = outbound ? 2 : 0;
+        turn.radius = centre.distanceTo(h.cornerLatitude[end], h.cornerLongitude[end]);
+        turn.startBearing = centre.courseTo(h.cornerLatitude[start], h.cornerLongitude[start]);
+        turn.sweep = right ? 180.0 : -180.0;
+    }
     // A turn of no size (a hold speed of 0) is behind as soon as it starts.
-    if (!(radius > 0.0)) {
+    if (!(turn.radius > 0.0)) {
         h.holdPhase = next;
+        if (entryTurn) h.entryFlown = 1;
         return;
     }
-    const bool right = h.rightTurns != 0;
-    arcSteer(centreLatitude, centreLongitude, radius, right);
+    arcSteer(turn.centreLatitude, turn.centreLongitude, turn.radius, right);
 
-    // Half round from the corner it starts at. It ends where its roll out is
-    // centred on its end, as the entry's turns do, or once past its end: the
-    // side's law takes it over with the bank coming off. (Handed over 30
-    // degrees before the end, the side's law rolled the bank up to 30
-    // degrees where the turn flew 23 to 26, and the inbound side was joined
-    // 0.18 NM inside.)
-    PathSegment turn;
-    turn.centreLatitude = centreLatitude;
-    turn.centreLongitude = centreLongitude;
-    turn.radius = radius;
-    turn.startBearing = centre.courseTo(h.cornerLatitude[start], h.cornerLongitude[start]);
-    turn.sweep = right ? 180.0 : -180.0;
-    const double bearing = centre.courseTo(in_.latitude, in_.longitude);
+    // It ends where its roll out is centred on its end, as the entry's turns
+    // do, or once past its end: the side's law takes it over with the bank
+    // coming off. (Handed over 30 degrees before the end, the side's law
+    // rolled the bank up to 30 degrees where the turn flew 23 to 26, and the
+    // inbound side was joined 0.18 NM inside.)
+    const double bearing = GcNav(turn.centreLatitude, turn.centreLongitude).courseTo(in_.latitude, in_.longitude);
     const double endBearing = turn.startBearing + turn.sweep;
     const double left = normalize360(right ? endBearing - bearing : bearing - endBearing);
     // Beyond its end what is left wraps to nearly the whole circle; a
     // position a little short of its start is not taken for that.
-    const bool pastEnd = left > 270.0;
-    if (pastEnd || rollsOutBefore(turn)) h.holdPhase = next;
+    const double sweep = std::fabs(turn.sweep);
+    const bool pastEnd = left > sweep + (360.0 - sweep) / 2;
+    if (pastEnd || rollsOutBefore(turn)) {
+        h.holdPhase = next;
+        if (entryTurn) h.entryFlown = 1;
+    }
 }
 
 bool LnavTick::holdSide() {
@@ -207,7 +221,9 @@ bool LnavTick::holdSide() {
         return true;
     }
     // A new speed is taken up here, where the turn outbound starts whatever
-    // its radius.
+    // its radius; the turn is the racetrack's from here on, a direct entry's
+    // own behind (in a flight saved before it was kept, not yet marked so).
+    if (h.entry == ENTRY_DIRECT) h.entryFlown = 1;
     plan_.relayHold(plan_.activeLegIndex);
     h.holdPhase = TURN_OUTBOUND;
     return true;

@@ -1329,9 +1329,10 @@ void FlightPlan::buildHoldPath(int entry) {
     // straight part well off the line from the leg's start (the one flown).
     if (entry > 0 && geometryList[entry] != activeLegIndex) {
         const FlightPlanLeg& previous = entryLeg(entry - 1);
-        if (previous.isRegularLeg())
-            leg.holding.placeEntry(leg.wpt.latitude, leg.wpt.longitude,
-                                   leg.holding.entryFor(arrivalCourse(previous, leg.wpt)));
+        if (previous.isRegularLeg()) {
+            const double arrival = arrivalCourse(previous, leg.wpt);
+            leg.holding.placeEntry(leg.wpt.latitude, leg.wpt.longitude, leg.holding.entryFor(arrival), arrival);
+        }
     }
     const HoldRecord& h = leg.holding;
     std::int32_t direction = h.rightTurns ? TURN_RIGHT : TURN_LEFT;

@@ -71,6 +71,7 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
         else if (samePosition(org, leg.wpt)) arrival = hold.inboundCourse;  // no way in to measure
         else arrival = gcCourse(org.latitude, org.longitude, leg.wpt.latitude, leg.wpt.longitude);
         const std::int32_t entry = hold.entry;
+        const HoldRecord laid = hold;
         // The hold the aircraft flies keeps the turns it was laid with: a new
         // speed is taken up from the next passage of its fix (relayHold).
         if (n == activeLegIndex && hold.radius > 0.0 && hold.speed > 0.0) {
@@ -83,7 +84,14 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
         }
         // The hold being flown keeps the entry it was reached with: the leg
         // before, no longer flown, is laid otherwise and may arrive another way.
-        if (n > 0 && n == activeLegIndex) hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry);
+        if (n > 0 && n == activeLegIndex) hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry, arrival);
+        // And a direct entry's turn, begun, the track it was begun on.
+        if (n == activeLegIndex && hold.entry == 0 && hold.entered && !hold.entryFlown) {
+            hold.entryPointALatitude = laid.entryPointALatitude;
+            hold.entryPointALongitude = laid.entryPointALongitude;
+            hold.entryPointBLatitude = laid.entryPointBLatitude;
+            hold.entryPointBLongitude = laid.entryPointBLongitude;
+        }
     } else if (leg.trmLeg.legType == LEG_PI && n > 0) {
         const FlightPlanLeg& previous = legs[n - 1];
         ProcedureTurnRecord& turn = leg.pcdrTurn;
@@ -153,7 +161,7 @@ void FlightPlan::relayHold(int n) {
     double bank, turnSpeed;
     hold.speed = layHoldTurns(leg, bank, turnSpeed);
     hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, hold.inboundCourse, bank, turnSpeed);
-    hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry);
+    hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry, hold.inboundCourse);
     recomputeGeometry();
 }
 

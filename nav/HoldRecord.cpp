@@ -112,7 +112,7 @@ void HoldRecord::layRacetrack(double fixLatitude, double fixLongitude, double ar
     start.project(q, radius, centre2Latitude, centre2Longitude);
     start.project(q, 2 * radius, cornerLatitude[3], cornerLongitude[3]);
 
-    placeEntry(fixLatitude, fixLongitude, entryFor(arrivalCourse));
+    placeEntry(fixLatitude, fixLongitude, entryFor(arrivalCourse), arrivalCourse);
 }
 
 std::int32_t HoldRecord::entryFor(double arrivalCourse) const {
@@ -123,10 +123,28 @@ std::int32_t HoldRecord::entryFor(double arrivalCourse) const {
     return u < -90.0 ? 1 : 2;            // teardrop, parallel
 }
 
-void HoldRecord::placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind) {
+void HoldRecord::placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind, double arrivalCourse) {
     entry = kind;
     const bool right = rightTurns != 0;
     GcNav fix(fixLatitude, fixLongitude);
+    if (kind == 0) {
+        // The first turn outbound begins over the fix on the course the
+        // aircraft arrives on and ends on the outbound side at its course,
+        // wider than the racetrack's as far as that course is off the
+        // inbound one. (Begun on the racetrack's circle, 10 degrees off it,
+        // the turn took the error up at the few degrees of bank a turn into
+        // a strong wind flies, and the first inbound side passed 0.14 NM
+        // inside its line.)
+        entryPointALatitude = fixLatitude;
+        entryPointALongitude = fixLongitude;
+        double off = headingDelta(static_cast<float>(inboundCourse), static_cast<float>(arrivalCourse));
+        if (!std::isfinite(off)) off = 0.0;
+        if (!right) off = -off;
+        const double wider = 2 * radius / (1.0 + std::max(0.0, cosDeg(off)));
+        const HoldFrame f{fix, inboundCourse, right ? 1.0 : -1.0};
+        f.point(2 * radius, -wider * sinDeg(off), entryPointBLatitude, entryPointBLongitude);
+        return;
+    }
     // One minute at the hold speed, or as long as the turn back at the
     // racetrack's radius needs to reach the inbound course (a teardrop) or
     // to join it before the fix (a parallel entry): a minute's path at 30
@@ -194,4 +212,19 @@ std::vector<PathSegment> HoldRecord::entryPieces() const {
     const double jx = sx + r * cosDeg(intercept), jy = sy + r * sinDeg(intercept);
     pieces.push_back(arcOf(f, r, right, sLat, sLon, jx, jy, jx - r, jy));
     return pieces;
+}
+
+PathSegment HoldRecord::directEntryTurn() const {
+    if (!(radius > 0.0)) return PathSegment();
+    const bool right = rightTurns != 0;
+    // Where it ends along the outbound side, NM beyond the fix's abeam: its
+    // centre lies abeam that, as far from the fix as from the end.
+    const GcNav abeam(cornerLatitude[2], cornerLongitude[2]);
+    double y = abeam.distanceTo(entryPointBLatitude, entryPointBLongitude);
+    if (std::fabs(headingDelta(static_cast<float>(inboundCourse),
+                               static_cast<float>(abeam.courseTo(entryPointBLatitude, entryPointBLongitude)))) > 90.0)
+        y = -y;
+    const double r = radius + y * y / (4 * radius);
+    const HoldFrame f{GcNav(cornerLatitude[1], cornerLongitude[1]), inboundCourse, right ? 1.0 : -1.0};
+    return arcOf(f, r, right, cornerLatitude[1], cornerLongitude[1], 2 * radius - r, y, 2 * radius, y);
 }

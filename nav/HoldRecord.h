@@ -85,15 +85,21 @@ struct HoldRecord {
     void layRacetrack(double fixLatitude, double fixLongitude, double arrivalCourse);
     // The entry for an arrival course (true): 0 direct, 1 teardrop, 2 parallel.
     std::int32_t entryFor(double arrivalCourse) const;
-    // That entry and its path's ends (a direct entry has none) at the fix,
-    // for the turn radius laid.
-    void placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind);
+    // That entry and its path's ends at the fix, for the turn radius laid
+    // and the arrival course (true): a direct entry's path is its first
+    // turn outbound (directEntryTurn).
+    void placeEntry(double fixLatitude, double fixLongitude, std::int32_t kind, double arrivalCourse);
     // The entry's whole path, laid from the record: the entry path (point A
     // to point B), then the turn back at the racetrack's radius, onto the
     // inbound course after a teardrop; after a parallel entry onto an
     // intercept of it, the intercept and the turn onto it. Empty for a
     // direct entry.
     std::vector<PathSegment> entryPieces() const;
+    // A direct entry's first turn outbound: from the fix (entry point A),
+    // tangent there to the arrival course, the hold's way round onto the
+    // outbound side at its course (entry point B). Radius 0 for a hold laid
+    // with none.
+    PathSegment directEntryTurn() const;
 
     bool operator==(const HoldRecord&) const = default;
 };

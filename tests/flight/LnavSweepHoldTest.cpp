@@ -319,8 +319,10 @@ const char* quarterName(int q) {
 
 // 150 to 250 kt: the A/T at the hold's speed, or 30 kt faster in MCP SPD,
 // or at flaps 15 (up to 200 kt); calm and 60 kt. CI's corners: 180 kt
-// typed and flown at flaps 15, calm (the parallel entry at OSMAN's speed);
-// 230 kt typed with 60 kt MCP faster in the wind.
+// typed and flown at flaps 15, calm (the parallel entry at OSMAN's speed)
+// and in the wind (the direct entry's first turn outbound, begun 10
+// degrees off the racetrack's tangent, put the first inbound side 0.14 NM
+// inside its line); 210 kt typed, the MCP 30 kt faster, in the wind.
 TEST(LnavSweepHold, HoldsAreLaidForTheSpeedFlown) {
     const bool whole = sweepWholeGrid();
     for (double knots : {150.0, 180.0, 210.0, 250.0})
@@ -329,7 +331,7 @@ TEST(LnavSweepHold, HoldsAreLaidForTheSpeedFlown) {
                 const bool flaps = how == 2;
                 if (flaps && knots > 200) continue;
                 const double mcp = how == 1 ? knots + 30 : knots;
-                const bool corner = (knots == 180 && flaps && wind == 0) || (knots == 210 && how == 1 && wind == 60);
+                const bool corner = (knots == 180 && flaps) || (knots == 210 && how == 1 && wind == 60);
                 if (!whole && !corner) continue;
                 char name[160];
                 std::snprintf(name, sizeof name, "hold typed %.0f kt flown at %.0f kt%s %s", knots, mcp,

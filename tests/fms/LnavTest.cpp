@@ -606,32 +606,6 @@ struct HoldRoute {
 
 }  // namespace
 
-// Reached with a direct entry the hold is entered at once and turns
-// outbound in the same tick, steered as an arc round its first centre.
-TEST(LnavHold, ADirectEntryStartsAtOnceWithTheOutboundTurn) {
-    for (bool right : {true, false}) {
-        LnavRig rig;
-        HoldRoute route(rig, 20.0, right);
-        HoldRecord& h = route.record(rig);
-        ASSERT_TRUE(rig.leg(route.hold).isHold());
-        ASSERT_EQ(h.entry, 0) << "arriving within 90 degrees of the inbound course";
-        rig.fly(route.hold);
-        rig.course(20);
-        const LnavState& l = rig.lnavAt(route.h);
-        EXPECT_TRUE(h.entered);
-        EXPECT_EQ(h.holdPhase, 1);
-        EXPECT_TRUE(l.arcSteering);
-        EXPECT_TRUE(l.interceptWarn);
-        EXPECT_TRUE(l.captureAllowed);
-        EXPECT_NEAR(headingDelta(0.0f, float(l.desiredTrack)), 0.0, 0.1) << "the turn's tangent at the fix";
-        EXPECT_NEAR(l.crossTrack, 0.0, 0.02);
-        EXPECT_EQ(l.bankAngle < 0, right);
-        EXPECT_EQ(l.turnRate > 0, right);
-        EXPECT_EQ(l.ident, rig.leg(route.hold).wpt.ident);
-        EXPECT_NEAR(l.distanceToGo, 0.0, 1e-6);
-    }
-}
-
 // A turn is flown half round its centre and ends where the roll out of its
 // bank, centred on its end, begins, or once past its end: wherever the
 // heading is and however far off the arc the aircraft is (it was handed to
@@ -910,6 +884,68 @@ const LnavState& flyOn(LnavRig& rig, const PathSegment& piece, double fraction) 
 }
 
 }  // namespace
+
+// Reached with a direct entry the hold is entered at once and turns
+// outbound in the same tick, steered as an arc that begins on the track the
+// aircraft arrives on and ends on the outbound side at its course, from
+// either side of the inbound course (begun on the racetrack's circle 10
+// degrees off its tangent, the turn into a strong wind took the error up
+// slowly and the first inbound side passed 0.14 NM inside its line). The
+// turns outbound after it are the racetrack's.
+TEST(LnavHold, ADirectEntryTurnsOutboundFromTheTrackItArrivesOn) {
+    for (bool right : {true, false})
+        for (double arrival : {20.0, 0.0, -60.0}) {
+            const std::string why = std::string(right ? "right" : "left") + " hold, arriving on " +
+                                    std::to_string(int(arrival));
+            LnavRig rig;
+            HoldRoute route(rig, arrival, right);
+            HoldRecord& h = route.record(rig);
+            ASSERT_TRUE(rig.leg(route.hold).isHold()) << why;
+            ASSERT_EQ(h.entry, 0) << why << ": within 90 degrees of the inbound course";
+            rig.fly(route.hold);
+            rig.course(arrival);
+            const LnavState& l = rig.lnavAt(route.h);
+            EXPECT_TRUE(h.entered) << why;
+            EXPECT_EQ(h.holdPhase, 1) << why;
+            EXPECT_TRUE(l.arcSteering) << why;
+            EXPECT_TRUE(l.interceptWarn) << why;
+            EXPECT_TRUE(l.captureAllowed) << why;
+            EXPECT_NEAR(headingDelta(float(arrival), float(l.desiredTrack)), 0.0, 0.1) << why << ": no track error";
+            EXPECT_NEAR(l.crossTrack, 0.0, 0.02) << why;
+            EXPECT_EQ(l.bankAngle < 0, right) << why;
+            EXPECT_EQ(l.turnRate > 0, right) << why;
+            EXPECT_EQ(l.ident, rig.leg(route.hold).wpt.ident) << why;
+            EXPECT_NEAR(l.distanceToGo, 0.0, 1e-6) << why;
+
+            // Its end lies on the outbound side, at the outbound course; its
+            // radius is the racetrack's or wider, never tighter.
+            const PathSegment turn = h.directEntryTurn();
+            ASSERT_GT(turn.radius, 0.0) << why;
+            EXPECT_GE(turn.radius, h.radius - 1e-6) << why;
+            EXPECT_EQ(turn.turnDirection, right ? TURN_RIGHT : TURN_LEFT) << why;
+            const Place a = route.corner(rig, 2), b = route.corner(rig, 3);
+            double off = 0, along = 0;
+            gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, turn.endLatitude, turn.endLongitude, off,
+                         along);
+            EXPECT_NEAR(off, 0.0, 0.005) << why << ": on the outbound side";
+            EXPECT_NEAR(headingDelta(180.0f, float(trackOn(turn, 1.0))), 0.0, 0.2) << why;
+
+            const LnavState& half = flyOn(rig, turn, 0.5);
+            EXPECT_EQ(h.holdPhase, 1) << why;
+            EXPECT_NEAR(half.crossTrack, 0.0, 0.01) << why << ": on the turn half way";
+            EXPECT_NEAR(headingDelta(float(trackOn(turn, 0.5)), float(half.desiredTrack)), 0.0, 0.2) << why;
+            flyOn(rig, turn, 0.999);
+            EXPECT_EQ(h.holdPhase, 2) << why << ": the outbound side from its end";
+            EXPECT_TRUE(h.entryFlown) << why;
+
+            // The next turn outbound, after the inbound side: the racetrack's.
+            h.holdPhase = 1;
+            rig.course(0);
+            const LnavState& next = rig.lnavAt(route.h);
+            EXPECT_NEAR(headingDelta(0.0f, float(next.desiredTrack)), 0.0, 0.1) << why;
+            EXPECT_NEAR(next.crossTrack, 0.0, 0.02) << why;
+        }
+}
 
 // EXEC of an edit that lays the active leg's path anew with another number
 // of pieces (here the fix after U deleted: the turn at U goes, U ends in a
