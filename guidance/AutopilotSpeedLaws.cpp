@@ -205,10 +205,14 @@ void Autopilot::flySpeedOnPitch(float target) {
     double c = lvlChgAccController.update(frameSeconds, p, t, 0, 1, 1);
     // With an engine out a climb gains speed with the climb it gives up,
     // never with a descent: the speed change asked for shrinks with the
-    // climb rate, to none level, and is whole again below the floor.
+    // climb rate, to none level, and to a slowdown as the aircraft sinks,
+    // which fades to none at the floor; below it the whole change again.
+    // (Held at its speed once level, a clean climb at FL100 for 300 kt
+    // sank at 65 fpm into a long turn: one engine could not hold 288 kt
+    // level at 24 degrees of bank.)
     if (engineOut && climb) {
-        const double share = std::max(std::clamp(vs / ENGINE_OUT_ACCELERATION_FPM, 0.0, 1.0),
-                                      std::clamp((floor - p) / ENGINE_OUT_SPEED_BAND, 0.0, 1.0));
+        const double share = std::max(std::clamp(vs / ENGINE_OUT_ACCELERATION_FPM, -1.0, 1.0),
+                                      std::clamp((floor - p) / ENGINE_OUT_SPEED_BAND, -1.0, 1.0));
         c = std::min(c, lvlChgAccController.maxOutput * share);
     }
     if (airspeedJumpFlag) lvlChgController.kp *= 0.5;

@@ -158,6 +158,7 @@ EngineOutFlight flyEngineOut(const EngineOutCase& c) {
 }
 
 void expectHeld(const EngineOutCase& c) {
+    if (!sweepCaseWanted(c.name())) return;
     const EngineOutFlight f = flyEngineOut(c);
     const std::string broken = reportSweepCase("vertical", c.name(), f.figures);
     std::printf("[ flight   ] %s: V2 %.0f, %.1f kt at the end for %.0f, %.0f ft lost in the climb, flaps up after "
@@ -178,8 +179,13 @@ TEST(VerticalSweepEngineOut, HoldsTheBoundsAcrossTheGrid) {
                 for (double weight : {95000.0, 120000.0, 138000.0}) cases.push_back({height, mode, weight});
     } else {
         // The whole flight's takeoffs at 95,000 lb in level change and at
-        // 120,000 lb in VNAV; V/S heavy, which gives way at V2.
-        cases = {{1300, Mode::LVL_CHG, 95000}, {1300, Mode::VNAV, 120000}, {LOWEST_FT, Mode::VS, 138000}};
+        // 120,000 lb in VNAV; V/S heavy, which gives way at V2; VNAV's climb
+        // to 300 kt at FL100, which one engine cannot hold level in a turn
+        // (held at its speed, it sank 61 ft).
+        cases = {{1300, Mode::LVL_CHG, 95000},
+                 {1300, Mode::VNAV, 120000},
+                 {LOWEST_FT, Mode::VS, 138000},
+                 {0, Mode::VNAV, 120000}};
     }
     for (const EngineOutCase& c : cases) expectHeld(c);
 }
