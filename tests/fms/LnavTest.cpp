@@ -938,9 +938,14 @@ TEST(LnavHold, ADirectEntryTurnsOutboundFromTheTrackItArrivesOn) {
             EXPECT_EQ(h.holdPhase, 2) << why << ": the outbound side from its end";
             EXPECT_TRUE(h.entryFlown) << why;
 
-            // The next turn outbound, after the inbound side: the racetrack's.
-            h.holdPhase = 1;
+            // The next turn outbound, after the inbound side: the racetrack's,
+            // in a flight saved before the entry's turn was marked flown too.
+            h.holdPhase = 0;
+            h.entryFlown = 0;
             rig.course(0);
+            rig.lnavAt(projected(route.h, 0, 0.01));
+            EXPECT_EQ(h.holdPhase, 1) << why << ": the fix passed";
+            EXPECT_TRUE(h.entryFlown) << why;
             const LnavState& next = rig.lnavAt(route.h);
             EXPECT_NEAR(headingDelta(0.0f, float(next.desiredTrack)), 0.0, 0.1) << why;
             EXPECT_NEAR(next.crossTrack, 0.0, 0.02) << why;
