@@ -180,12 +180,12 @@ TEST(VerticalSweepEngineOut, HoldsTheBoundsAcrossTheGrid) {
     } else {
         // The whole flight's takeoffs at 95,000 lb in level change and at
         // 120,000 lb in VNAV; V/S heavy, which gives way at V2; VNAV's climb
-        // to 300 kt at FL100, which one engine cannot hold level in a turn
-        // (held at its speed, it sank 61 ft).
+        // at FL100 heavy, where one engine barely climbs at 250 kt (the
+        // speed held, it sank 26 ft).
         cases = {{1300, Mode::LVL_CHG, 95000},
                  {1300, Mode::VNAV, 120000},
                  {LOWEST_FT, Mode::VS, 138000},
-                 {0, Mode::VNAV, 120000}};
+                 {0, Mode::VNAV, 138000}};
     }
     for (const EngineOutCase& c : cases) expectHeld(c);
 }
