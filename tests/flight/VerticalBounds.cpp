@@ -109,28 +109,18 @@ void VerticalBounds::measureSequencing(double now) {
     const Fms& fms = *aircraft_.fms();
     const FlightPlan& plan = fms.route.actFpl;
     const int active = plan.activeLegIndex;
-    const bool sequenced = sequencingLeg_ >= 0 && active == sequencingLeg_ + 1;
-    // Sequenced, the route ahead is the last frame's less the leg passed.
-    const std::string ahead = routeFrom(plan, active);
-    std::string expected = routeAhead_;
-    if (sequenced) expected.erase(0, std::min(expected.size(), expected.find(' ') + 1));
-    if (active != sequencingLeg_ && !sequenced) routeChanged_ = now;
-    if (ahead != expected) routeChanged_ = now;
     // VERT DEV as the path law flies it: level at a fix (an approach's AT OR
     // ABOVE held) the next segment's VERT DEV is no step of the path.
     const bool descending = aircraft_.autopilot()->pitchMode == PITCH_VNAV && fms.actPerf.descentPhase &&
                             pathLawFlies(aircraft_);
     const double deviation = descending ? double(fms.actVnav.verticalDeviation) : NAN;
-    if (sequenced && std::isfinite(deviation) && std::isfinite(sequencingDeviation_) &&
-        now - routeChanged_ > ROUTE_CHANGE_S) {
+    const double step = sequencing_.see(now, active, routeFrom(plan, active), deviation);
+    if (std::isfinite(step)) {
         char text[96];
-        std::snprintf(text, sizeof text, "VERT DEV %.0f to %.0f ft passing %s", sequencingDeviation_, deviation,
-                      plan.legs[std::size_t(sequencingLeg_)].wpt.ident.c_str());
-        sequencingStep.keep(std::fabs(deviation - sequencingDeviation_), now, text);
+        std::snprintf(text, sizeof text, "VERT DEV %.0f to %.0f ft passing %s", sequencing_.before(),
+                      sequencing_.after(), sequencing_.passed().c_str());
+        sequencingStep.keep(step, now, text);
     }
-    routeAhead_ = ahead;
-    sequencingLeg_ = active;
-    sequencingDeviation_ = deviation;
 }
 
 void VerticalBounds::measureSpeed(double now, double ias) {

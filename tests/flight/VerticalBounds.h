@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/flight/PathThrustBounds.h"
+#include "tests/flight/SequencingStep.h"
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/Swings.h"
 
@@ -84,7 +85,7 @@ public:
     static constexpr double GO_AROUND_GROUND_S = 5;
     static constexpr double GA_THRUST_DESCENT_FT = 20;
     static constexpr double SEQUENCING_STEP_FT = 50;
-    static constexpr double ROUTE_CHANGE_S = 1;
+    static constexpr double ROUTE_CHANGE_S = SequencingStep::ROUTE_CHANGE_S;
 
     struct Worst {
         double value = 0;
@@ -178,12 +179,7 @@ private:
     double gaPeak_ = -1;  // the highest since climbing at go-around or climb thrust; -1 not so
     double gaLeftGround_ = 0;  // when last seen off the ground
 
-    // The route ahead as the last frame saw it, and when it last changed
-    // otherwise than by a fix sequenced.
-    std::string routeAhead_;
-    int sequencingLeg_ = -1;
-    double sequencingDeviation_ = NAN;  // ft, the last frame's VERT DEV in VNAV's descent
-    double routeChanged_ = -1e9;
+    SequencingStep sequencing_;
 };
 
 // Scenario lines run on the bed, the watch measuring after every timer call;
