@@ -62,7 +62,7 @@ bool constrains(const FlightPlanLeg& leg) {
 }
 
 // The band a constraint allows, ft.
-void band(const VnavRecord& v, double& low, double& high) {
+void constraintBand(const VnavRecord& v, double& low, double& high) {
     low = -1e9;
     high = 1e9;
     if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_ABOVE || v.altitudeType == ALTITUDE_WINDOW)
@@ -235,7 +235,7 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
         constraint_.longitude = leg.wpt.longitude;
         if (constrains(leg)) {
             constraint_.type = leg.vnav.altitudeType;
-            band(leg.vnav, constraint_.low, constraint_.high);
+            constraintBand(leg.vnav, constraint_.low, constraint_.high);
         }
     }
     judgeNextConstraint(sim, now);
@@ -282,7 +282,7 @@ void VerticalBounds::judgeNextConstraint(host::Simulator& sim, double now) {
     vnav_ = true;
     const host::FlightState& state = sim.world().flight.state;
     double low = 0, high = 0;
-    band(leg.vnav, low, high);
+    constraintBand(leg.vnav, low, high);
     ConstraintCrossing::Start s;
     s.now = now;
     s.aboveCeilingFt = state.altitude - high;
