@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotModes.h"
@@ -54,6 +56,29 @@ constexpr double FLARE_FT = 50;
 
 const char* const CONSTRAINT_ALERTS[] = {"DES PATH UNACHIEVABLE", "DRAG REQUIRED", "UNABLE NEXT ALTITUDE"};
 
+// A leg whose altitude constraint VNAV flies to, not one it ends at.
+bool constrains(const FlightPlanLeg& leg) {
+    return leg.hasAltitudeConstraint() && leg.vnav.altitudeValid && !leg.endsAtAltitude();
+}
+
+// The band a constraint allows, ft.
+void constraintBand(const VnavRecord& v, double& low, double& high) {
+    low = -1e9;
+    high = 1e9;
+    if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_ABOVE || v.altitudeType == ALTITUDE_WINDOW)
+        low = v.altitude;
+    if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_BELOW) high = v.altitude;
+    if (v.altitudeType == ALTITUDE_WINDOW) high = v.secondAltitude;
+}
+
+// How fast the vertical speed changes at the autopilot's own pitch-over
+// rate, fpm per second: the flight path's angle turning at that rate at the
+// true airspeed.
+double pitchOverFpmPerS(const Aircraft& aircraft) {
+    const double knots = trueAirspeed(&aircraft);
+    return autopilotDescentPitchRate(&aircraft) * RADIANS_PER_DEGREE * knots * FEET_PER_NM / 60;
+}
+
 }  // namespace
 
 void VerticalBounds::Worst::keep(double v, double now, const std::string& text) {
@@ -78,13 +103,14 @@ void VerticalBounds::measure(host::Simulator& sim) {
     const double ias = indicatedAirspeed(&aircraft_);
     // A go-around's floors apply from the frame it begins.
     measureGoAround(sim, now);
+    // Before the constraints: a route changed is judged anew.
+    measureSequencing(now);
     if (!state.onGround) {
         measureSpeed(now, ias);
         measureAltitude(sim, now);
         measurePath(sim, now, frameSeconds);
     }
     measureThrust(sim, now, ias);
-    measureSequencing(now);
     lastPitchMode_ = ap->pitchMode;
 }
 
@@ -109,28 +135,18 @@ void VerticalBounds::measureSequencing(double now) {
     const Fms& fms = *aircraft_.fms();
     const FlightPlan& plan = fms.route.actFpl;
     const int active = plan.activeLegIndex;
-    const bool sequenced = sequencingLeg_ >= 0 && active == sequencingLeg_ + 1;
-    // Sequenced, the route ahead is the last frame's less the leg passed.
-    const std::string ahead = routeFrom(plan, active);
-    std::string expected = routeAhead_;
-    if (sequenced) expected.erase(0, std::min(expected.size(), expected.find(' ') + 1));
-    if (active != sequencingLeg_ && !sequenced) routeChanged_ = now;
-    if (ahead != expected) routeChanged_ = now;
     // VERT DEV as the path law flies it: level at a fix (an approach's AT OR
     // ABOVE held) the next segment's VERT DEV is no step of the path.
     const bool descending = aircraft_.autopilot()->pitchMode == PITCH_VNAV && fms.actPerf.descentPhase &&
                             pathLawFlies(aircraft_);
     const double deviation = descending ? double(fms.actVnav.verticalDeviation) : NAN;
-    if (sequenced && std::isfinite(deviation) && std::isfinite(sequencingDeviation_) &&
-        now - routeChanged_ > ROUTE_CHANGE_S) {
+    const double step = sequencing_.see(now, active, routeFrom(plan, active), deviation);
+    if (std::isfinite(step)) {
         char text[96];
-        std::snprintf(text, sizeof text, "VERT DEV %.0f to %.0f ft passing %s", sequencingDeviation_, deviation,
-                      plan.legs[std::size_t(sequencingLeg_)].wpt.ident.c_str());
-        sequencingStep.keep(std::fabs(deviation - sequencingDeviation_), now, text);
+        std::snprintf(text, sizeof text, "VERT DEV %.0f to %.0f ft passing %s", sequencing_.before(),
+                      sequencing_.after(), sequencing_.passed().c_str());
+        sequencingStep.keep(step, now, text);
     }
-    routeAhead_ = ahead;
-    sequencingLeg_ = active;
-    sequencingDeviation_ = deviation;
 }
 
 void VerticalBounds::measureSpeed(double now, double ias) {
@@ -174,7 +190,7 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
     const Autopilot& ap = *aircraft_.autopilot();
     const Fms& fms = *aircraft_.fms();
     const int pm = ap.pitchMode;
-    char text[96];
+    char text[300];
 
     // The MCP's altitude, on the side the aircraft was when it was set or
     // when a pitch mode that captures it began to fly.
@@ -189,15 +205,13 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
         pastMcp.keep(mcpSide_ * (mcpAltitude_ - altitude), now, text);
     }
 
-    for (const char* alert : CONSTRAINT_ALERTS)
-        if (messageShown(fms, alert)) alerted_ = true;
-
     // The active leg's constraint, kept as it stood: passing its fix writes
     // the altitude it was passed at into the leg.
     const FlightPlan& plan = fms.route.actFpl;
     const int active = plan.activeLegIndex;
     if (pm != PITCH_VNAV || active < 0 || active >= plan.legCount()) {
         constraint_ = {};
+        vnav_ = false;
         return;
     }
     const FlightPlanLeg& leg = plan.legs[std::size_t(active)];
@@ -208,31 +222,27 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
                                           state.position.longitude);
             if (off < PASSED_NM) {
                 ++constraintsPassed;
-                const double missed = std::max({constraint_.low - altitude, altitude - constraint_.high, 0.0});
-                std::snprintf(text, sizeof text, "%.0f ft at %s (%.0f to %.0f)%s", altitude,
+                const double missed = crossing_.missed(constraint_.low, constraint_.high, altitude, now);
+                std::snprintf(text, sizeof text, "%.0f ft at %s (%.0f to %.0f); %s", altitude,
                               plan.legs[std::size_t(constraint_.leg)].wpt.ident.c_str(), constraint_.low,
-                              constraint_.high, alerted_ ? ", announced" : "");
-                constraintMissed.keep(alerted_ ? 0.0 : missed, now, text);
-                alerted_ = false;
+                              constraint_.high, crossing_.describe().c_str());
+                constraintMissed.keep(missed, now, text);
             }
         }
         constraint_ = {};
         constraint_.leg = active;
         constraint_.latitude = leg.wpt.latitude;
         constraint_.longitude = leg.wpt.longitude;
-        if (leg.hasAltitudeConstraint() && leg.vnav.altitudeValid && !leg.endsAtAltitude()) {
-            const VnavRecord& v = leg.vnav;
-            constraint_.type = v.altitudeType;
-            constraint_.low = -1e9;
-            constraint_.high = 1e9;
-            if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_ABOVE ||
-                v.altitudeType == ALTITUDE_WINDOW)
-                constraint_.low = v.altitude;
-            if (v.altitudeType == ALTITUDE_AT || v.altitudeType == ALTITUDE_AT_OR_BELOW)
-                constraint_.high = v.altitude;
-            if (v.altitudeType == ALTITUDE_WINDOW) constraint_.high = v.secondAltitude;
+        if (constrains(leg)) {
+            constraint_.type = leg.vnav.altitudeType;
+            constraintBand(leg.vnav, constraint_.low, constraint_.high);
         }
     }
+    judgeNextConstraint(sim, now);
+    for (const char* alert : CONSTRAINT_ALERTS)
+        if (messageShown(fms, alert)) crossing_.alert(now);
+    if (messageShown(fms, "DRAG REQUIRED"))
+        crossing_.dragAsked(now, sim.world().controls.spoilerFraction() > SPEED_BRAKE_OUT);
     if (constraint_.type == ALTITUDE_NONE) return;
     // Beyond it in the direction it forbids, once on the side it allows.
     constraint_.lowReached = constraint_.lowReached || altitude >= constraint_.low;
@@ -241,6 +251,48 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
                   constraint_.low, constraint_.high);
     if (constraint_.lowReached) pastConstraint.keep(constraint_.low - altitude, now, text);
     if (constraint_.highReached) pastConstraint.keep(altitude - constraint_.high, now, text);
+}
+
+// The next constraint judged anew where it became the next one, VNAV was
+// engaged or the route changed: what its band asks of the path law from here.
+void VerticalBounds::judgeNextConstraint(host::Simulator& sim, double now) {
+    const Fms& fms = *aircraft_.fms();
+    const FlightPlan& plan = fms.route.actFpl;
+    int next = plan.activeLegIndex;
+    rejudge_ = rejudge_ || !vnav_ || sequencing_.routeChanged() == now;
+    // LNAV's distance is the last leg's until it has run on the new one.
+    if (fms.lnavState.distanceToGo < 0 || fms.lnavState.ident != plan.legs[std::size_t(next)].wpt.ident) return;
+    double distance = std::max(0.0, fms.pathDistanceToGo(plan));
+    while (next < plan.legCount() && !constrains(plan.legs[std::size_t(next)]))
+        if (++next < plan.legCount()) distance += plan.legs[std::size_t(next)].distance;
+    if (next >= plan.legCount()) {
+        nextLatitude_ = nextLongitude_ = NAN;
+        crossing_ = {};
+        vnav_ = true;
+        rejudge_ = false;
+        return;
+    }
+    const FlightPlanLeg& leg = plan.legs[std::size_t(next)];
+    const bool another = leg.wpt.latitude != nextLatitude_ || leg.wpt.longitude != nextLongitude_;
+    if (!another && !rejudge_) return;
+    rejudge_ = false;
+    if (another) crossing_ = {};
+    nextLatitude_ = leg.wpt.latitude;
+    nextLongitude_ = leg.wpt.longitude;
+    vnav_ = true;
+    const host::FlightState& state = sim.world().flight.state;
+    double low = 0, high = 0;
+    constraintBand(leg.vnav, low, high);
+    ConstraintCrossing::Start s;
+    s.now = now;
+    s.aboveCeilingFt = state.altitude - high;
+    s.belowFloorFt = low - state.altitude;
+    s.distanceNm = distance;
+    s.groundSpeedKt = gpsGroundSpeed(&aircraft_);
+    s.verticalSpeedFpm = state.verticalSpeed;
+    s.nominalFpm = nominalPathRate(aircraft_, deviationLineAngle(aircraft_));
+    s.pitchOverFpmPerS = pitchOverFpmPerS(aircraft_);
+    crossing_.reference(s);
 }
 
 void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameSeconds) {
@@ -415,7 +467,7 @@ std::vector<SweepFigure> VerticalBounds::figures() const {
 
 std::string VerticalBounds::report() const {
     std::string text;
-    char line[300];
+    char line[420];
     std::snprintf(line, sizeof line, "vertical bounds: %d go-around(s), %d constraint(s) passed in VNAV, %.0f s on "
                   "the path\n", goArounds, constraintsPassed, pathSeconds);
     text += line;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/flight/ConstraintCrossing.h"
 #include "tests/flight/PathThrustBounds.h"
+#include "tests/flight/SequencingStep.h"
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/Swings.h"
 
@@ -34,8 +36,9 @@ class Simulator;
 //   go-around begun above it excepted until the MCP is set again), nor, in
 //   VNAV, beyond the active leg's altitude constraint in the direction it
 //   forbids once on its allowed side; each constraint passed in VNAV met
-//   within PAST_ALTITUDE_FT, or DES PATH UNACHIEVABLE, DRAG REQUIRED or
-//   UNABLE NEXT ALTITUDE shown since the last one;
+//   within PAST_ALTITUDE_FT unless the geometry did not allow it and an
+//   alert said so in time, or DRAG REQUIRED asked for drag the crew did not
+//   give (ConstraintCrossing);
 // - while the path law flies within PATH_MARGIN_FT of the path, the vertical
 //   speed never steeper than STEEPEST_SHARE times the path's nominal rate
 //   (along the line VERT DEV is measured against, as the path law flies it) and
@@ -69,7 +72,7 @@ public:
     static constexpr double PAST_ALTITUDE_FT = 100;
     static constexpr double PATH_MARGIN_FT = 300;
     static constexpr double STEEPEST_SHARE = 1.4;
-    static constexpr double PATH_CORRECTION_FPM = 2000;
+    static constexpr double PATH_CORRECTION_FPM = ConstraintCrossing::PATH_CORRECTION_FPM;
     static constexpr double CORRECTION_OVERSHOOT_FPM = 300;
     static constexpr double SWING_DEG = 0.5;
     static constexpr double SWING_WINDOW_S = 60;
@@ -84,7 +87,7 @@ public:
     static constexpr double GO_AROUND_GROUND_S = 5;
     static constexpr double GA_THRUST_DESCENT_FT = 20;
     static constexpr double SEQUENCING_STEP_FT = 50;
-    static constexpr double ROUTE_CHANGE_S = 1;
+    static constexpr double ROUTE_CHANGE_S = SequencingStep::ROUTE_CHANGE_S;
 
     struct Worst {
         double value = 0;
@@ -105,7 +108,7 @@ public:
     Worst belowManoeuvre;     // kt under the manoeuvring floor
     Worst pastMcp;            // ft beyond the MCP altitude
     Worst pastConstraint;     // ft beyond a constraint ahead, in the direction it forbids
-    Worst constraintMissed;   // ft off a constraint at its fix, unannounced
+    Worst constraintMissed;   // ft off a constraint at its fix the geometry allowed, or unannounced
     Worst pathShare;          // of the nominal rate, within the margin
     Worst pitchSwings;        // within SWING_WINDOW_S, within the margin
     Worst beyondCorrection;   // fpm steeper than the correction allows, above the margin
@@ -140,6 +143,7 @@ private:
 
     void measureSpeed(double now, double ias);
     void measureAltitude(host::Simulator& sim, double now);
+    void judgeNextConstraint(host::Simulator& sim, double now);
     void measurePath(host::Simulator& sim, double now, double frameSeconds);
     void measureThrust(host::Simulator& sim, double now, double ias);
     void measureGoAround(host::Simulator& sim, double now);
@@ -162,7 +166,12 @@ private:
         double low = 0, high = 0;  // ft, the allowed band
         bool lowReached = false, highReached = false;
     } constraint_;
-    bool alerted_ = false;  // an alert shown since the last constraint passed
+    // The next constraint VNAV flies to (its fix), judged from where it
+    // became the next one, VNAV was engaged or the route last changed.
+    double nextLatitude_ = NAN, nextLongitude_ = NAN;
+    bool vnav_ = false;     // in VNAV at the last frame
+    bool rejudge_ = false;  // VNAV engaged or the route changed, not yet judged
+    ConstraintCrossing crossing_;
 
     Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S};
 
@@ -178,12 +187,7 @@ private:
     double gaPeak_ = -1;  // the highest since climbing at go-around or climb thrust; -1 not so
     double gaLeftGround_ = 0;  // when last seen off the ground
 
-    // The route ahead as the last frame saw it, and when it last changed
-    // otherwise than by a fix sequenced.
-    std::string routeAhead_;
-    int sequencingLeg_ = -1;
-    double sequencingDeviation_ = NAN;  // ft, the last frame's VERT DEV in VNAV's descent
-    double routeChanged_ = -1e9;
+    SequencingStep sequencing_;
 };
 
 // Scenario lines run on the bed, the watch measuring after every timer call;
