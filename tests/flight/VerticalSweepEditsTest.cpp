@@ -112,16 +112,16 @@ INSTANTIATE_TEST_SUITE_P(, VerticalSweepTypedConstraints, ::testing::ValuesIn(ty
 
 namespace deleted_restriction {
 
-// The crew's speed brake comes in once the path is regained within this, ft,
-// or the speed has fallen this far under VNAV's target, kt.
+// The crew's speed brake comes in once the path is regained within this, ft.
 constexpr double REGAINED_FT = 200;
-constexpr double SLOW_KT = 10;
 
 // LARIK's restriction cancelled 20 s after SOVIL with the descent cleared on
 // to 5000 ft (MCP, LEGS DEL on LARIK, EXEC): the path is laid again with the
 // slowdown to the zone's 240 kt from the zone's top, as VNAV flies it, some
 // 2,500 ft under the aircraft, and VERT DEV reads it at once, continuous
-// through the slowdown; DRAG REQUIRED asks for the crew's speed brake at once.
+// through the slowdown; DRAG REQUIRED asks for the crew's speed brake at once,
+// and with it held out VNAV regains the path, LARIK is crossed where LEGS
+// predicts and OSMAN is made.
 TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndAsksForDrag) {
     ArrivalFlight b(MUDEK, SOVIL, typed_constraints::START_BEFORE_SOVIL_NM);
     const int sovil = legTo(b.plan(), "SOVIL");
@@ -134,6 +134,11 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
           "cdu key EXEC\nrun 0.5\n");
     ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
     const double editedAt = b.fms.actVnav.verticalDeviation;
+    const int larik = legTo(b.plan(), "LARIK"), osman = legTo(b.plan(), "OSMAN");
+    ASSERT_GE(larik, 0);
+    ASSERT_GE(osman, 0);
+    const double larikPredicted = b.plan().legs[std::size_t(larik)].vnav.predictedAltitude;
+    const double osmanAt = b.plan().legs[std::size_t(osman)].vnav.altitude;
     double seconds = 0, dragAfterS = -1, largestStep = 0, highestInZone = -1e9, larikFt = 0, osmanFt = 0;
     double lastPath = b.altitude() - editedAt;
     bool extended = false, stowed = false;
@@ -152,7 +157,7 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
             b.cdu("event 66064\n");
             extended = true;
         }
-        if (extended && !stowed && (deviation < REGAINED_FT || b.ias() < b.fms.actVnav.targetCas - SLOW_KT)) {
+        if (extended && !stowed && deviation < REGAINED_FT) {
             b.cdu("event 66065\n");
             stowed = true;
         }
@@ -163,13 +168,16 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     });
     if (lastIdent == "OSMAN") osmanFt = b.altitude();
     std::printf("deleted restriction: VERT DEV %.0f ft after EXEC, DRAG REQUIRED %.1f s after, %.0f ft HI at the most "
-                "in the slowdown; the path moved %.0f ft in a frame at most; LARIK %.0f ft, OSMAN %.0f ft\n",
-                editedAt, dragAfterS, highestInZone, largestStep, larikFt, osmanFt);
+                "in the slowdown; the path moved %.0f ft in a frame at most; LARIK %.0f ft (LEGS %.0f), OSMAN %.0f ft\n",
+                editedAt, dragAfterS, highestInZone, largestStep, larikFt, larikPredicted, osmanFt);
     // Without the slowdown the line lay some 800 ft under the aircraft.
     EXPECT_GT(editedAt, 1500) << "the slowdown from the zone's top is not in the path VERT DEV reads";
     EXPECT_GE(dragAfterS, 0) << "no DRAG REQUIRED";
     EXPECT_LT(dragAfterS, 5) << "DRAG REQUIRED late";
     EXPECT_LT(largestStep, 50) << "the path VERT DEV reads stepped";
+    // With the brake VNAV flies the path LEGS shows, and makes OSMAN.
+    EXPECT_NEAR(larikFt, larikPredicted, VerticalBounds::PAST_ALTITUDE_FT) << "LARIK off its predicted altitude";
+    EXPECT_NEAR(osmanFt, osmanAt, VerticalBounds::PAST_ALTITUDE_FT) << "OSMAN missed";
 }
 
 }  // namespace deleted_restriction
