@@ -122,6 +122,18 @@ public:
     void predictCruiseLegs(float cruiseAltitude, float topOfClimb, float topOfDescent, float& weight,
                            bool useModified, float startAltitude);
     void predictDescentLegs(float topOfDescent, float& weight, bool useModified, float startAltitude);
+    // The slowdown to the descent restriction's speed as the autopilot flies
+    // it from the zone's top: its length (NM) and the altitude it loses (ft);
+    // none where the schedule is no faster than the restriction.
+    struct Slowdown {
+        float length = 0.0f;
+        float drop = 0.0f;
+        float speed = 0.0f;  // kt, the ground speed it is laid for
+    };
+    Slowdown restrictionSlowdown(bool useModified);
+    // The leg whose path holds that slowdown, per plan (active, modified),
+    // as the last descent pass laid it; -1 where none does.
+    int slowdownLeg[2] = {-1, -1};
     // The legs the profile lies over: up to the first descent leg, else up
     // to the destination leg.
     static int profileLegCount(const FlightPlan& plan);
@@ -187,6 +199,8 @@ private:
     // The path angles of a run's legs, kept over the plan's recomputation;
     // grown once to the longest plan.
     std::vector<float> walkAngles;
+    // The leg the last descent walk laid the slowdown on (-1: none).
+    int slowdownWalkLeg = -1;
     // The path could not be read (a folder, no permission): never written over.
     bool keepPathUntouched = false;
 };

@@ -17,6 +17,7 @@
 
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
+#include "core/RestrictionSlowdown.h"
 #include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsPerf.h"
@@ -49,12 +50,11 @@ constexpr float SHORT_FINAL_PATH = 5.0f;
 constexpr float TARGET_MARGIN = 50.0f;  // ft
 // Pseudo waypoints: a level stretch before a descent longer than this, at an
 // altitude that differs from the cruise altitude by this much, gets "T/D-";
-// the restriction point marks where a descent comes down through this
-// height above the restriction: VNAV's path is anchored there, and the
-// autopilot's deceleration for the restriction begins there.
+// the restriction point marks where a descent comes down through the zone's
+// top: VNAV's path is anchored there, and the autopilot's deceleration for
+// the restriction begins there.
 constexpr float LEVEL_BEFORE_DESCENT = 0.2f;  // NM
 constexpr float CRUISE_ALTITUDE_MARGIN = 50.0f;
-constexpr float RESTRICTION_POINT_HEIGHT = 2000.0f;
 // A leg's end counts as the destination within this (NM).
 constexpr float DESTINATION_MARGIN = 0.1f;
 // Two altitudes this close (ft) are the same level.
@@ -130,6 +130,26 @@ float FmsPerf::restrictionDeceleration(bool useModified) {
     fms->descentSpeedSchedule(altitude, useModified, cas, mach);
     const float excess = scheduleSpeed(cas, mach, altitude) - float(data.descentRestrictionSpeed);
     return excess > 0.0f ? excess * RESTRICTION_DECEL_PER_KT : 0.0f;
+}
+
+FmsPerf::Slowdown FmsPerf::restrictionSlowdown(bool useModified) {
+    const float level = restrictionDeceleration(useModified);
+    if (!(level > 0.0f)) return {};
+    const PerfData& data = perfData(useModified);
+    const float restriction = float(data.descentRestrictionAltitude);
+    const float top = restriction + float(RESTRICTION_ZONE_FT);
+    const float middle = restriction + float(RESTRICTION_ZONE_FT) / 2;
+    std::int32_t cas = 0;
+    float mach = 0.0f;
+    fms->descentSpeedSchedule(restriction, useModified, cas, mach);
+    const float faster = groundSpeed(scheduleSpeed(cas, mach, restriction), middle, 0.0f, 0.0f, 0.0f, data);
+    const float slower = groundSpeed(float(data.descentRestrictionSpeed), middle, 0.0f, 0.0f, 0.0f, data);
+    const double speed = 0.5 * (double(faster) + double(slower));
+    Slowdown s;
+    s.length = float(slowdownLength(level, kineticHeight(faster, slower), top, restriction, speed));
+    s.drop = float(slowdownDrop(s.length, top, restriction, speed));
+    s.speed = float(speed);
+    return s;
 }
 
 // ---- The climb ------------------------------------------------------------
@@ -378,6 +398,14 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
     float weight = walkWeight(useModified);
     float deceleration = restrictionDeceleration(useModified);  // NM of level flight still to place
     const float restriction = float(data.descentRestrictionAltitude);
+    // The slowdown from the zone's top, laid where the path crosses the top
+    // on its way below the restriction, as the autopilot flies it; the level
+    // stretch at the restriction where it does not fit.
+    const Slowdown slow = restrictionSlowdown(useModified);
+    const float zoneTop = restriction + float(RESTRICTION_ZONE_FT);
+    const float slowdownEnd = zoneTop - slow.drop;
+    bool slowdownLeft = slow.length > 0.0f;
+    slowdownWalkLeg = -1;
     float d = 0.0f;  // NM from T/D to the destination
     float u = 0.0f;  // NM walked back from the destination
 
@@ -433,15 +461,35 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
             const float x = float(v.altitude);
             v.predictedAltitude = v.altitude;
             if (nextAltitude < x) {
-                float angle = sv.pathAngle;
-                if (!sv.angleEntered) {
-                    angle = clampPathAngle(flightPathAngle(nextAltitude, x, m), nextAltitude);
-                    if (isAtOrBelow(v)) angle = std::min(angle, defaultAngle);
+                // The leg's path without the slowdown, where it holds it:
+                // the parts above and below it meet as one line at the
+                // leg's angle, which crosses the zone's top.
+                const auto laidAngle = [&](float low, float over) {
+                    if (sv.angleEntered) return sv.pathAngle;
+                    const float fitted = clampPathAngle(flightPathAngle(low, x, over), nextAltitude);
+                    return isAtOrBelow(v) ? std::min(fitted, defaultAngle) : fitted;
+                };
+                float low = nextAltitude, over = m;
+                float angle = laidAngle(low, over);
+                // Only a ceiling's crossing is free to come down for it: laid
+                // between a floor and the fix after it, the leg steepened to
+                // 6.9 degrees.
+                if (slowdownLeft && isAtOrBelow(v) && nextAltitude < restriction && x >= zoneTop &&
+                    slow.length < m && slowdownEnd > nextAltitude) {
+                    const float slowedAngle = laidAngle(nextAltitude + slow.drop, m - slow.length);
+                    if (altitudeChangeAtAngle(nextAltitude + slow.drop, m - slow.length, slowedAngle) >= zoneTop) {
+                        low = nextAltitude + slow.drop;
+                        over = m - slow.length;
+                        angle = slowedAngle;
+                        slowdownLeft = false;
+                        slowdownWalkLeg = i + 1;
+                        deceleration = 0.0f;
+                    }
                 }
                 sv.pathAngle = angle;
                 if (isAtOrBelow(v)) {
                     // On a shallower path the fix is crossed below its limit.
-                    const float crossing = std::min(x, altitudeChangeAtAngle(nextAltitude, m, angle));
+                    const float crossing = std::min(x, altitudeChangeAtAngle(low, over, angle));
                     v.predictedAltitude = truncateToInt32(crossing);
                     weight -= predictDescent(crossing, nextAltitude, angle, float(next.course),
                                              float(plan.totalDistance) - (u + m), useModified, i + 1, false)
@@ -469,6 +517,16 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
             }
             const float bottom = isAtOrBelow(sv) ? float(sv.predictedAltitude) : nextAltitude;
             float a = altitudeChangeAtAngle(bottom, m, sv.pathAngle);  // the path at this leg's fix
+            const float underSlowdown =
+                bottom < slowdownEnd ? distanceForAltitudeChange(slowdownEnd, bottom, sv.pathAngle) : 0.0f;
+            const bool slowsHere = slowdownLeft && bottom < restriction && underSlowdown + slow.length <= m &&
+                                   std::min(target, previous) >= zoneTop;
+            if (slowsHere) {
+                a = altitudeChangeAtAngle(zoneTop, m - underSlowdown - slow.length, sv.pathAngle);
+                slowdownLeft = false;
+                slowdownWalkLeg = i + 1;
+                deceleration = 0.0f;
+            }
             // Level at the restriction to slow down, on the segment that
             // crosses it: the descent starts further back. A path that ends
             // above the restriction (a first descent leg higher up) never
@@ -488,9 +546,10 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
             } else {
                 // T/D lies in this segment.
                 const float top = std::min(target, previous);
-                d += target - TARGET_MARGIN > previous
-                         ? m
-                         : std::min(m, distanceForAltitudeChange(top, bottom, sv.pathAngle));
+                const float below = slowsHere ? underSlowdown + slow.length +
+                                                    distanceForAltitudeChange(top, zoneTop, sv.pathAngle)
+                                              : distanceForAltitudeChange(top, bottom, sv.pathAngle);
+                d += target - TARGET_MARGIN > previous ? m : std::min(m, below);
                 h = top;
             }
             if (!v.altitudeValid) v.altitude = truncateToInt32(h);
@@ -666,8 +725,11 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
     const float restrictionSpeed = float(data.descentRestrictionSpeed);
     const bool decelerates = restrictionDeceleration(useModified) > 0.0f;
     float deceleration = restrictionDeceleration(useModified);
-    const float zoneTop = restriction + RESTRICTION_POINT_HEIGHT;
+    slowdownLeg[useModified ? 1 : 0] = -1;
+    const float zoneTop = restriction + float(RESTRICTION_ZONE_FT);
     const bool marksZone = restrictionSpeed > 0.0f && decelerates;
+    const Slowdown slow = restrictionSlowdown(useModified);
+    const float slowdownEnd = zoneTop - slow.drop;
     std::int32_t previousConstraint = 0;  // kt, the last speed constraint met
     const float flown = flownPart(plan, n);
     float h = startAltitude;
@@ -699,7 +761,37 @@ void FmsPerf::predictDescentLegs(float topOfDescent, float& weight, bool useModi
         // longer than its descent, slowing at the restriction on the way down.
         const float bottom = isAtOrBelow(v) && v.altitudeValid ? float(v.predictedAltitude) : float(v.altitude);
         const float angle = v.pathAngle > 0.0f ? v.pathAngle : plan.defaultPathAngle;
-        if (bottom < h - LEVEL_TOLERANCE) {
+        // The slowdown from the zone's top, as the descent walk laid it.
+        TfdRecord slowdownAbove, slowdownPiece, slowdownBelow;
+        bool slowsFromTop = slow.length > 0.0f && deceleration > 0.0f && i == slowdownWalkLeg &&
+                            bottom < restriction && h >= zoneTop && slowdownEnd > bottom;
+        if (slowsFromTop) {
+            const float toDestination = total - from;
+            slowdownAbove = predictDescent(h, zoneTop, angle, course, toDestination, useModified, i, false);
+            slowdownPiece = predictDescent(zoneTop, slowdownEnd, flightPathAngle(zoneTop, slowdownEnd, slow.length),
+                                           course, toDestination - slowdownAbove.distance, useModified, i, false);
+            slowdownBelow = predictDescent(slowdownEnd, bottom, angle, course,
+                                           toDestination - slowdownAbove.distance - slow.length, useModified, i,
+                                           false);
+            // The walk laid the three within the leg; the integration's
+            // steps may take a little more than the angle's line.
+            slowsFromTop = slowdownAbove.distance + slow.length < part;
+        }
+        if (slowsFromTop) {
+            const float levelFirst = std::max(0.0f, part - slowdownAbove.distance - slow.length - slowdownBelow.distance);
+            deceleration = 0.0f;
+            slowdownLeg[useModified ? 1 : 0] = i;
+            if (levelFirst > 0.0f) fly(predictCruise(h, weight, course, levelFirst, useModified, i));
+            if (levelFirst > LEVEL_BEFORE_DESCENT && std::fabs(h - cruise) >= CRUISE_ALTITUDE_MARGIN) {
+                std::string name = fms->parser.formatAltitude(truncateToInt32(h));
+                name.erase(0, name.find_first_not_of(' '));
+                plan.makePointAtDistance(from + levelFirst, "T/D-" + name);
+            }
+            if (marksZone && h > zoneTop) plan.makePointAtDistance(from + levelFirst + slowdownAbove.distance, "");
+            fly(slowdownAbove);
+            fly(slowdownPiece);
+            fly(slowdownBelow);
+        } else if (bottom < h - LEVEL_TOLERANCE) {
             const bool slows = deceleration > 0.0f && bottom < restriction && restriction <= h;
             const float middle = slows ? restriction : bottom;
             const float toDestination = total - from;

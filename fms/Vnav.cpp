@@ -7,6 +7,7 @@
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
+#include "core/RestrictionSlowdown.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/VnavMath.h"
@@ -395,23 +396,37 @@ void Fms::vnavEndMessages(VnavTick& t) {
     const double target = r.targetIsCas ? double(r.targetCas) : casFromMach(r.targetMach, t.altitude);
     const double ias = indicatedAirspeed(g_aircraft);
     const double maxSpeed = maxOperatingSpeed(g_aircraft);
-    if (!p.dragRequiredShown && (ias >= target + 10.0 || ias + 5.0 >= maxSpeed) && (r.phase == 5 || r.phase == 6)) {
+    // Far above the path, the path law regains it only so fast: where the
+    // next constraint comes first, that is said as well. Told by the angle
+    // alone, a late descent 3000 ft high crossed SOVIL's ceiling without a
+    // word.
+    const bool pathDescent = p.descentPhase && t.plan->descentStartFound;
+    const Autopilot* ap = g_aircraft ? g_aircraft->autopilot() : nullptr;
+    double regainNm = pathDescent && ap && r.phase == 6
+                          ? ap->pathRegainNm(r.verticalDeviation, gpsGroundSpeed(g_aircraft), r.pathAngle)
+                          : 0;
+    // The slowdown still ahead, flown at its own rates, closes none of it.
+    if (regainNm > 0 && p.descentRestrictionSpeed > 0 && ias > p.descentRestrictionSpeed &&
+        t.altitude > p.descentRestrictionAltitude + RESTRICTION_ZONE_FT &&
+        perf.slowdownLeg[0] >= t.plan->activeLegIndex)
+        regainNm += perf.restrictionSlowdown(false).length;
+    const bool beforeRegain = regainNm > 0 && r.constraintDistance < regainNm;
+    const bool wellAfterRegain = regainNm == 0 || r.constraintDistance > regainNm + REGAIN_AGAIN_NM;
+    // Idle with the speed up to where drag is asked for regains the path
+    // only so fast: short of it, the crew is asked for the drag that does.
+    // Left to the speed alone, the path laid again 2,000 ft under the
+    // aircraft by a deleted constraint was flown 1,300 ft above to the
+    // next one, the target held.
+    const bool dragForThePath = beforeRegain && r.constraintDistance > UNACHIEVABLE_MIN_DISTANCE;
+    if (!p.dragRequiredShown && (ias >= target + 10.0 || ias + 5.0 >= maxSpeed || dragForThePath) &&
+        (r.phase == 5 || r.phase == 6)) {
         postMessage(MSG_DRAG_REQUIRED, MESSAGE_ADVISORY);
         p.dragRequiredShown = 1;
-    } else if (p.dragRequiredShown && ias < target + 8.0 && ias + 7.0 < maxSpeed) {
+    } else if (p.dragRequiredShown && ias < target + 8.0 && ias + 7.0 < maxSpeed && wellAfterRegain) {
         p.dragRequiredShown = 0;
         dropMessage(MSG_DRAG_REQUIRED);
     }
-    if (p.descentPhase && t.plan->descentStartFound) {
-        // Far above the path, the path law regains it only so fast: where
-        // the next constraint comes first, that is said as well. Told by the
-        // angle alone, a late descent 3000 ft high crossed SOVIL's ceiling
-        // without a word.
-        const Autopilot* ap = g_aircraft ? g_aircraft->autopilot() : nullptr;
-        const double regainNm =
-            ap && r.phase == 6 ? ap->pathRegainNm(r.verticalDeviation, gpsGroundSpeed(g_aircraft), r.pathAngle) : 0;
-        const bool beforeRegain = regainNm > 0 && r.constraintDistance < regainNm;
-        const bool wellAfterRegain = regainNm == 0 || r.constraintDistance > regainNm + REGAIN_AGAIN_NM;
+    if (pathDescent) {
         if (!p.desPathUnachievableShown && (r.requiredPathAngle > UNACHIEVABLE_ANGLE || beforeRegain) &&
             r.constraintDistance > UNACHIEVABLE_MIN_DISTANCE) {
             postMessage(MSG_DES_PATH_UNACHIEVABLE, MESSAGE_ADVISORY);

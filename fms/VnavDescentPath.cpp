@@ -5,6 +5,8 @@
 
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
+#include "core/RestrictionSlowdown.h"
+#include "core/Units.h"
 #include "fms/ConstraintSpan.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr double RESTRICTION_ZONE = 2000.0;  // ft above the descent restriction altitude
 constexpr double HOLD_ENTRY_TIME = 180.0;    // s before a hold whose speed is flown
 constexpr std::int32_t DEVIATION_LIMIT = 9999;
 // VNAV flies no faster than this under the flaps' limit speed: at it, the
@@ -190,26 +191,32 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     double g = r.todFound ? r.pathAngle : double(kl.vnav.pathAngle);
     double x = s;
 
+    // The leg the predictions laid the slowdown from the zone's top on.
+    const int slowdownLeg = perf.slowdownLeg[modified ? 1 : 0];
+    const auto slowdownOn = [&](const FlightPlanLeg& leg) {
+        return slowdownLeg >= 0 && slowdownLeg < plan.legCount() && &plan.legs[std::size_t(slowdownLeg)] == &leg;
+    };
+
     // 7: the speed-restriction zone.
     const double rs = p.descentRestrictionSpeed, ra = p.descentRestrictionAltitude;
     const double aa = a.vnav.altitude;
     const FlightPlanLeg& lp = a.isHold() && i + 1 < plan.legCount() ? plan.legs[i + 1] : a;
     const double rest = std::max(0.0, lp.distance - along);
     const double zp = lp.vnav.altitudeType == ALTITUDE_AT_OR_BELOW ? lp.vnav.predictedAltitude : lp.vnav.altitude;
-    const bool aboveZone = aa >= ra + RESTRICTION_ZONE && rs != 0;
+    const bool aboveZone = aa >= ra + RESTRICTION_ZONE_FT && rs != 0;
     bool toZoneTop = false;  // the path re-laid to the zone's top at P0, X away
     if (aboveZone) {
         g = lp.vnav.pathAngle;
         x = rest;
         if (zp < h) r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
-    } else if (rs != 0 && h > ra + RESTRICTION_ZONE) {
+    } else if (rs != 0 && h > ra + RESTRICTION_ZONE_FT) {
         const Waypoint start = plan.legStartFix(i);
         for (const PilotPoint& point : a.pseudoWaypoints) {
             if (!point.ident.empty()) continue;
             if (alongTrackOfPoint(plan, i, point.latitude, point.longitude) >= along) {
                 g = a.vnav.pathAngle;
                 x = gcDistance(start.latitude, start.longitude, point.latitude, point.longitude) - along;
-                r.pathAngle = flightPathAngle(float(h), float(ra + RESTRICTION_ZONE), float(x));
+                r.pathAngle = flightPathAngle(float(h), float(ra + RESTRICTION_ZONE_FT), float(x));
                 toZoneTop = true;
             }
             break;
@@ -237,21 +244,60 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
     if (aboveZone) {
         r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
         v = h - altitudeChangeAtAngle(float(zp), float(rest), lp.vnav.pathAngle);
+        // The slowdown laid on this leg ahead lifts its line as on the way
+        // to a constraint further on.
+        const PilotPoint* point = vnavZoneTopPoint(lp);
+        if (point && slowdownOn(lp) &&
+            alongTrackOfPoint(plan, i, point->latitude, point->longitude) >= along) {
+            const FmsPerf::Slowdown slow = perf.restrictionSlowdown(modified);
+            v += altitudeChangeAtAngle(0.0f, slow.length, lp.vnav.pathAngle) - slow.drop;
+        }
         // The path law flies this line's angle. In the restriction zone and
         // under it, and before or at the top of descent, it keeps the next AT
         // constraint's (NaN): given the zone's re-laid lines' angles there,
         // the descent under LARIK's zone reached 1.68 times its rate.
         r.deviationAngle = lp.vnav.pathAngle;
     } else if (rs != 0 && aa >= ra) {
-        const double fraction = (aa - ra) / RESTRICTION_ZONE;
+        const double fraction = (aa - ra) / RESTRICTION_ZONE_FT;
         const double d1 = h - altitudeChangeAtAngle(float(lp.vnav.altitude), float(rest), lp.vnav.pathAngle);
         // Re-laid to the zone's top, the path angle holds over the X to it,
         // not over the rest of the leg: scaled by the rest, the angle's swing
         // as X closes to nothing at the zone's top showed thousands of feet.
-        const double d2 = toZoneTop ? above(ra + RESTRICTION_ZONE, x, g, x) : above(z, s, lp.vnav.pathAngle, rest);
+        const double d2 = toZoneTop ? above(ra + RESTRICTION_ZONE_FT, x, g, x) : above(z, s, lp.vnav.pathAngle, rest);
         v = d2 + fraction * (d1 - d2);
     } else {
-        v = toZoneTop ? above(ra + RESTRICTION_ZONE, x, g, x) : above(z, s, g, x);
+        v = toZoneTop ? above(ra + RESTRICTION_ZONE_FT, x, g, x) : above(z, s, g, x);
+        // A slowdown laid from the zone's top between here and the
+        // constraint lifts the line over it by what its length descends at
+        // the angle, less its own drop: measured without it, VERT DEV
+        // stepped by 1,800 ft where the fix before the slowdown was passed.
+        if (!toZoneTop && rs != 0) {
+            for (int j = i; j <= k2 && j < plan.legCount(); ++j) {
+                const PilotPoint* point = vnavZoneTopPoint(plan.legs[j]);
+                if (!point || !slowdownOn(plan.legs[j])) continue;
+                if (j == i && alongTrackOfPoint(plan, i, point->latitude, point->longitude) < along) break;
+                const FmsPerf::Slowdown slow = perf.restrictionSlowdown(modified);
+                v += altitudeChangeAtAngle(0.0f, slow.length, float(g)) - slow.drop;
+                break;
+            }
+        }
+    }
+    // Over the slowdown the path was laid with from the zone's top (its
+    // point P0 behind on the active leg), the path is the slowdown's own
+    // line: measured against the line beyond it, VERT DEV grew by the
+    // height the slowdown's shallow rates leave above it, to 1,700 ft.
+    const PilotPoint* zoneTop = vnavZoneTopPoint(a);
+    if (rs != 0 && zoneTop && slowdownOn(a)) {
+        const double past = along - alongTrackOfPoint(plan, i, zoneTop->latitude, zoneTop->longitude);
+        const FmsPerf::Slowdown slow = perf.restrictionSlowdown(modified);
+        if (past >= 0 && past < slow.length) {
+            const double top = ra + RESTRICTION_ZONE_FT;
+            const double line = top - slowdownDrop(past, top, ra, slow.speed);
+            v = h - line;
+            // The path law flies the slowdown's rate where it flies the path.
+            const double feetPerNm = -slowdownRate(line, ra) / (double(slow.speed) / 60.0);
+            r.deviationAngle = std::atan(feetPerNm / FEET_PER_NM) / RADIANS_PER_DEGREE;
+        }
     }
     std::int32_t deviation = truncateFeet(v);
     // Before the top of descent the path lies no higher than the cruise altitude.
@@ -330,7 +376,7 @@ void Fms::computeVnavTargetSpeed(bool modified) {
         const double restrictionSpeed = phase == CLIMB ? p.climbRestrictionSpeed : p.descentRestrictionSpeed;
         const bool inZone = phase == CLIMB    ? h < restrictionAltitude
                             : phase == CRUISE ? h <= restrictionAltitude
-                                              : h <= restrictionAltitude + RESTRICTION_ZONE;
+                                              : h <= restrictionAltitude + RESTRICTION_ZONE_FT;
         // A restriction of 0 is none; a schedule without a Mach is its CAS alone.
         double scheduledSpeed = scheduled.cas[0];
         if (scheduled.mach[0] > 0) {

@@ -60,3 +60,12 @@ inline double vnavDescentSearchStart(const FlightPlan& plan, double topOfDescent
     // Legs before the active one never count, so any start before it will do.
     return std::min(topOfDescent, -1.0);
 }
+
+// The point where the path enters the restriction's zone on a leg (a pseudo
+// waypoint with no name), or none.
+inline const PilotPoint* vnavZoneTopPoint(const FlightPlanLeg& leg) {
+    for (const PilotPoint& point : leg.pseudoWaypoints)
+        if (point.ident.empty()) return &point;
+    return nullptr;
+}
+

@@ -6,6 +6,7 @@
 
 #include "core/Elapsed.h"
 #include "core/MathUtil.h"
+#include "core/RestrictionSlowdown.h"
 #include "core/Units.h"
 #include "guidance/Autopilot.h"
 #include "module/Aircraft.h"
@@ -290,9 +291,7 @@ void Autopilot::overspeedCheck() {
 }
 
 double Autopilot::decelerationSegmentRate(const PerfGuidanceValues& r) const {
-    if (altitude > r.restrictionAltitude + 1000) return -1000;
-    if (altitude > r.restrictionAltitude) return -500;
-    return 0;
+    return slowdownRate(altitude, r.restrictionAltitude);
 }
 
 void Autopilot::flyDecelerationSegment(const PerfGuidanceValues& r) { flyVerticalSpeed(float(decelerationSegmentRate(r))); }
@@ -350,7 +349,7 @@ void Autopilot::flyVnav() {
     const bool slowedOnThePath =
         f.phase == VNAV_PATH && !f.decelerating && altitude < r.restrictionAltitude - RESTRICTION_LEVEL_OFF_FT;
     const bool decelerationSegment =
-        altitude <= r.restrictionAltitude + 2000 && r.restrictionSpeed != 0 &&
+        altitude <= r.restrictionAltitude + RESTRICTION_ZONE_FT && r.restrictionSpeed != 0 &&
         smoothedAirspeed(aircraft) > r.restrictionSpeed + (slowedOnThePath ? DECELERATION_AGAIN_KT : 2);
 
     switch (f.phase) {

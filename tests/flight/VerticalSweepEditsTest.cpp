@@ -97,7 +97,11 @@ TEST_P(VerticalSweepTypedConstraints, VertDevIsContinuousAtTheFixPassed) {
                 c.sovil, c.larik, sovilFeet, step, steepestShare, watch.report().c_str());
     std::vector<SweepFigure> figures = watch.figures();
     figures.push_back({"fixPassedStepFt", step, VerticalBounds::SEQUENCING_STEP_FT});
-    figures.push_back({"afterFixShare", steepestShare, VerticalBounds::STEEPEST_SHARE});
+    // A dive is one from the path: arrived at the fix above its margin (the
+    // zone's slowdown laid under the aircraft by the edit), the aircraft
+    // regains it under the watch's correction bound instead.
+    if (std::fabs(lastDeviation) <= VerticalBounds::PATH_MARGIN_FT)
+        figures.push_back({"afterFixShare", steepestShare, VerticalBounds::STEEPEST_SHARE});
     EXPECT_EQ(reportSweepCase("vertical", std::string("typed constraints: ") + c.name, figures), "")
         << watch.report();
 }
@@ -105,3 +109,75 @@ TEST_P(VerticalSweepTypedConstraints, VertDevIsContinuousAtTheFixPassed) {
 INSTANTIATE_TEST_SUITE_P(, VerticalSweepTypedConstraints, ::testing::ValuesIn(typedGrid()));
 
 }  // namespace typed_constraints
+
+namespace deleted_restriction {
+
+// The crew's speed brake comes in once the path is regained within this, ft.
+constexpr double REGAINED_FT = 200;
+
+// LARIK's restriction cancelled 20 s after SOVIL with the descent cleared on
+// to 5000 ft (MCP, LEGS DEL on LARIK, EXEC): the path is laid again with the
+// slowdown to the zone's 240 kt from the zone's top, as VNAV flies it, some
+// 2,500 ft under the aircraft, and VERT DEV reads it at once, continuous
+// through the slowdown; DRAG REQUIRED asks for the crew's speed brake at once,
+// and with it held out VNAV regains the path, LARIK is crossed where LEGS
+// predicts and OSMAN is made.
+TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndAsksForDrag) {
+    ArrivalFlight b(MUDEK, SOVIL, typed_constraints::START_BEFORE_SOVIL_NM);
+    const int sovil = legTo(b.plan(), "SOVIL");
+    ASSERT_GE(sovil, 0);
+    b.flyUntil(900, [&] { return b.plan().activeLegIndex > sovil; }, [] {});
+    ASSERT_GT(b.plan().activeLegIndex, sovil) << "SOVIL not passed";
+    b.flyUntil(20, [] { return false; }, [] {});
+    traceFlight(b.bed, "deleted restriction");
+    b.cdu("call autopilot adjustAltitude -5000\nrun 0.2\ncdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 1R\nrun 0.2\n"
+          "cdu key EXEC\nrun 0.5\n");
+    ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
+    const double editedAt = b.fms.actVnav.verticalDeviation;
+    const int larik = legTo(b.plan(), "LARIK"), osman = legTo(b.plan(), "OSMAN");
+    ASSERT_GE(larik, 0);
+    ASSERT_GE(osman, 0);
+    const double larikPredicted = b.plan().legs[std::size_t(larik)].vnav.predictedAltitude;
+    const double osmanAt = b.plan().legs[std::size_t(osman)].vnav.altitude;
+    double seconds = 0, dragAfterS = -1, largestStep = 0, highestInZone = -1e9, larikFt = 0, osmanFt = 0;
+    double lastPath = b.altitude() - editedAt;
+    bool extended = false, stowed = false;
+    std::string lastIdent = b.activeIdent();
+    b.flyUntil(900, [&] { return b.activeIdent() != "LARIK" && b.activeIdent() != "OSMAN"; }, [&] {
+        seconds += 0.05;
+        const double deviation = b.fms.actVnav.verticalDeviation;
+        // The path under the aircraft, frame to frame along one leg (a fix's
+        // sequencing is the typed-constraint sweep's to watch).
+        const double path = b.altitude() - deviation;
+        if (b.activeIdent() == lastIdent) largestStep = std::max(largestStep, std::fabs(path - lastPath));
+        lastPath = path;
+        if (b.fms.actVnav.decelerating) highestInZone = std::max(highestInZone, deviation);
+        if (dragAfterS < 0 && b.messageSeen("DRAG REQUIRED")) dragAfterS = seconds;
+        if (dragAfterS >= 0 && !extended) {
+            b.cdu("event 66064\n");
+            extended = true;
+        }
+        if (extended && !stowed && deviation < REGAINED_FT) {
+            b.cdu("event 66065\n");
+            stowed = true;
+        }
+        if (b.activeIdent() != lastIdent) {
+            (lastIdent == "LARIK" ? larikFt : osmanFt) = b.altitude();
+            lastIdent = b.activeIdent();
+        }
+    });
+    if (lastIdent == "OSMAN") osmanFt = b.altitude();
+    std::printf("deleted restriction: VERT DEV %.0f ft after EXEC, DRAG REQUIRED %.1f s after, %.0f ft HI at the most "
+                "in the slowdown; the path moved %.0f ft in a frame at most; LARIK %.0f ft (LEGS %.0f), OSMAN %.0f ft\n",
+                editedAt, dragAfterS, highestInZone, largestStep, larikFt, larikPredicted, osmanFt);
+    // Without the slowdown the line lay some 800 ft under the aircraft.
+    EXPECT_GT(editedAt, 1500) << "the slowdown from the zone's top is not in the path VERT DEV reads";
+    EXPECT_GE(dragAfterS, 0) << "no DRAG REQUIRED";
+    EXPECT_LT(dragAfterS, 5) << "DRAG REQUIRED late";
+    EXPECT_LT(largestStep, 50) << "the path VERT DEV reads stepped";
+    // With the brake VNAV flies the path LEGS shows, and makes OSMAN.
+    EXPECT_NEAR(larikFt, larikPredicted, VerticalBounds::PAST_ALTITUDE_FT) << "LARIK off its predicted altitude";
+    EXPECT_NEAR(osmanFt, osmanAt, VerticalBounds::PAST_ALTITUDE_FT) << "OSMAN missed";
+}
+
+}  // namespace deleted_restriction
