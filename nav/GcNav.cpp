@@ -28,13 +28,25 @@ double GcNav::distanceTo(double latitude, double longitude) const {
 }
 
 void GcNav::project(double course, double distance, double& latitude, double& longitude) const {
-    double d = distance * NAV_RAD_PER_NM;
-    double c = course * NAV_DEG_TO_RAD;
-    double lat2 = std::asin(clampUnit(std::sin(lat) * std::cos(d) + std::cos(lat) * std::sin(d) * std::cos(c)));
-    double dLon = std::atan2(std::sin(c) * std::sin(d) * std::cos(lat), std::cos(d) - std::sin(lat) * std::sin(lat2));
-    double lon2 = std::fmod(lon - dLon + NAV_PI, NAV_TWO_PI) - NAV_PI;
-    latitude = latToDeg(lat2);
-    longitude = lonToDeg(lon2);
+    GcRing(*this, distance).project(course, latitude, longitude);
+}
+
+GcRing::GcRing(const GcNav& centre, double distance) : centre_(centre) {
+    const double d = distance * NAV_RAD_PER_NM;
+    sinLat_ = std::sin(centre.lat);
+    cosLat_ = std::cos(centre.lat);
+    sinD_ = std::sin(d);
+    cosD_ = std::cos(d);
+    cosLatSinD_ = cosLat_ * sinD_;
+}
+
+void GcRing::project(double course, double& latitude, double& longitude) const {
+    const double c = course * NAV_DEG_TO_RAD;
+    const double lat2 = std::asin(clampUnit(sinLat_ * cosD_ + cosLatSinD_ * std::cos(c)));
+    const double dLon = std::atan2(std::sin(c) * sinD_ * cosLat_, cosD_ - sinLat_ * std::sin(lat2));
+    const double lon2 = std::fmod(centre_.lon - dLon + NAV_PI, NAV_TWO_PI) - NAV_PI;
+    latitude = centre_.latToDeg(lat2);
+    longitude = centre_.lonToDeg(lon2);
 }
 
 void GcNav::crossTrack(double latitudeB, double longitudeB, double latitudeD, double longitudeD, double& crossTrack,

@@ -28,6 +28,19 @@ public:
     double angularDistanceTo(double latitude, double longitude) const;
 };
 
+// The points at one distance from a point, as GcNav::project finds them,
+// with the sines and cosines the point and the distance give taken once: an
+// arc's ends and points are projections from one centre at one radius.
+class GcRing {
+public:
+    GcRing(const GcNav& centre, double distance);
+    void project(double course, double& latitude, double& longitude) const;
+
+private:
+    const GcNav& centre_;
+    double sinLat_, cosLat_, sinD_, cosD_, cosLatSinD_;
+};
+
 double gcCourse(double latitude1, double longitude1, double latitude2, double longitude2);
 double gcDistance(double latitude1, double longitude1, double latitude2, double longitude2);
 void gcCrossTrack(double latitudeA, double longitudeA, double latitudeB, double longitudeB, double latitudeD,
