@@ -80,6 +80,35 @@ TEST(GcNav, ProjectionAndBack) {
     EXPECT_NEAR(gcDistance(0, 170, lat, lon), 1200, 1e-8);
 }
 
+// An arc's points come from one ring about its centre: each is the point a
+// projection from the centre gives, at the ring's distance and on its course,
+// near a pole and across 180 too.
+TEST(GcNav, ARingGivesTheProjectionOnEachCourse) {
+    struct Row {
+        double lat, lon, distance;
+    } rows[] = {
+        {47.5, 8.5, 0.5},     // a tight turn
+        {40.0, -30.0, 13.0},  // a turn high up at speed
+        {-33.9, 151.2, 9.2},  // the southern hemisphere, east
+        {89.9, 0.0, 3.0},     // round a point near the pole
+        {0.0, 179.9, 600.0},  // across 180
+    };
+    for (const Row& r : rows) {
+        const GcNav centre(r.lat, r.lon);
+        const GcRing ring(centre, r.distance);
+        for (double course = -180.0; course < 540.0; course += 37.5) {
+            double lat = 0.0, lon = 0.0, projectedLat = 0.0, projectedLon = 0.0;
+            ring.project(course, lat, lon);
+            centre.project(course, r.distance, projectedLat, projectedLon);
+            EXPECT_EQ(lat, projectedLat) << r.lat << "," << r.lon << " course " << course;
+            EXPECT_EQ(lon, projectedLon) << r.lat << "," << r.lon << " course " << course;
+            EXPECT_NEAR(centre.distanceTo(lat, lon), r.distance, 1e-8) << r.lat << "," << r.lon << " course " << course;
+            EXPECT_NEAR(std::remainder(centre.courseTo(lat, lon) - course, 360.0), 0.0, 1e-7)
+                << r.lat << "," << r.lon << " course " << course;
+        }
+    }
+}
+
 TEST(GcNav, IntermediatePointsAndClamping) {
     double lat, lon;
     gcIntermediatePoint(0, 0, 0, 90, 0.5, lat, lon);
