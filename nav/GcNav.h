@@ -37,7 +37,7 @@ public:
     void project(double course, double& latitude, double& longitude) const;
 
 private:
-    const GcNav& centre_;
+    GcNav centre_;
     double sinLat_, cosLat_, sinD_, cosD_, cosLatSinD_;
 };
 
