@@ -251,10 +251,9 @@ void appendPieces(double startLatitude, double startLongitude, double endLatitud
 void FlightPlan::appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
                                   double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
     GcNav start(startLatitude, startLongitude);
+    const GcLine line(start, endLatitude, endLongitude);
     appendPieces(startLatitude, startLongitude, endLatitude, endLongitude, start.distanceTo(endLatitude, endLongitude),
-                 maximumLength, list, [&](double f, double& lat, double& lon) {
-                     start.intermediatePoint(endLatitude, endLongitude, f, lat, lon);
-                 });
+                 maximumLength, list, [&](double f, double& lat, double& lon) { line.pointAt(f, lat, lon); });
 }
 
 void FlightPlan::appendRhumbSegments(double startLatitude, double startLongitude, double endLatitude,
