@@ -193,7 +193,15 @@ public:
     void holdTurnsFlown(const FlightPlan* flown) const;
     bool keepStartTurnFlown(int entry, double& anticipation);
     bool keepEndTurnFlown(int entry, double& anticipation);
-    bool addEndTurn(int entry, double& anticipation);
+    // A fly-by turn computeTurn laid at an entry's fix, with its pieces.
+    struct EndTurnLaid {
+        bool fitted = false;
+        double anticipation = 0.0;
+        std::vector<PathSegment> pieces;
+    };
+    // laidOnThisPath: the turn already laid on the leg's path as it stands,
+    // taken as it is.
+    bool addEndTurn(int entry, double& anticipation, const EndTurnLaid* laidOnThisPath = nullptr);
     // The turn at the end of a leg, theta degrees (positive right) from the
     // inbound course, by the autopilot's turn law: its radius (NM), and its
     // anticipation (NM) and the ground speed on the inbound course, where the

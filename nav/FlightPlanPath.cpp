@@ -251,10 +251,9 @@ void appendPieces(double startLatitude, double startLongitude, double endLatitud
 void FlightPlan::appendGcSegments(double startLatitude, double startLongitude, double endLatitude,
                                   double endLongitude, double maximumLength, std::vector<PathSegment>& list) {
     GcNav start(startLatitude, startLongitude);
+    const GcLine line(start, endLatitude, endLongitude);
     appendPieces(startLatitude, startLongitude, endLatitude, endLongitude, start.distanceTo(endLatitude, endLongitude),
-                 maximumLength, list, [&](double f, double& lat, double& lon) {
-                     start.intermediatePoint(endLatitude, endLongitude, f, lat, lon);
-                 });
+                 maximumLength, list, [&](double f, double& lat, double& lon) { line.pointAt(f, lat, lon); });
 }
 
 void FlightPlan::appendRhumbSegments(double startLatitude, double startLongitude, double endLatitude,
@@ -657,7 +656,7 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     return true;
 }
 
-bool FlightPlan::addEndTurn(int entry, double& anticipation) {
+bool FlightPlan::addEndTurn(int entry, double& anticipation, const EndTurnLaid* laidOnThisPath) {
     anticipation = 0.0;
     if (entry + 1 >= entryCount()) return true;
     if (entryLeg(entry).isDiscontinuity() || entryLeg(entry + 1).isDiscontinuity()) return false;
@@ -666,8 +665,15 @@ bool FlightPlan::addEndTurn(int entry, double& anticipation) {
     // again for each new prediction, the arc moved under the aircraft
     // flying it.
     if (keepEndTurnFlown(entry, anticipation)) return true;
-    std::vector<PathSegment> pieces;
-    const bool fitted = computeTurn(entry, entry + 1, anticipation, pieces);
+    std::vector<PathSegment> laidNow;
+    bool fitted = false;
+    if (laidOnThisPath) {
+        anticipation = laidOnThisPath->anticipation;
+        fitted = laidOnThisPath->fitted;
+    } else {
+        fitted = computeTurn(entry, entry + 1, anticipation, laidNow);
+    }
+    const std::vector<PathSegment>& pieces = laidOnThisPath ? laidOnThisPath->pieces : laidNow;
     FlyByTurnLaid& laid = flyByTurnLaidLast;
     if (laid.plan == this) {
         laid.held = true;
@@ -1129,16 +1135,17 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     if (previous.trmLeg.legType != LEG_AF || !arcLeg) startFitted = addStartTurn(entry, startFlyOver, s1);
     // Where the leg's fix turns too, the join after an intercept leg's fix
     // must leave room for that turn; else the turn alone is laid.
+    // The turn at the fix, laid on the join as kept, is the one laid below.
+    EndTurnLaid endTried;
+    const EndTurnLaid* endLaid = nullptr;
     if (startFitted && followsInterceptFix(entry) && !endFlyOver && !turnsBackAtFix(entry) &&
         entry + 1 < entryCount() && leg.path.size() > 0) {
-        double s2Join = 0.0;
-        std::vector<PathSegment> pieces;
-        const std::vector<PathSegment> laid = leg.path;
-        const bool endFits = computeTurn(entry, entry + 1, s2Join, pieces);
-        leg.path = laid;
-        if (!endFits || distance < s1 + s2Join) {
+        endTried.fitted = computeTurn(entry, entry + 1, endTried.anticipation, endTried.pieces);
+        if (!endTried.fitted || distance < s1 + endTried.anticipation) {
             leg.path.clear();
             startFitted = addStartTurn(entry, startFlyOver, s1, false);
+        } else {
+            endLaid = &endTried;
         }
     }
     std::size_t startPieces = leg.path.size();
@@ -1155,7 +1162,7 @@ bool FlightPlan::buildLegPath(int entry, bool startFlyOver, bool endFlyOver) {
     // Where the route turns back at a direct leg's fix, the aircraft flies
     // over it and turns after it, as at a fly-over fix.
     if (!endFlyOver && turnsBackAtFix(entry)) endFlyOver = true;
-    bool endFitted = endFlyOver ? true : addEndTurn(entry, s2);
+    bool endFitted = endFlyOver ? true : addEndTurn(entry, s2, endLaid);
     bool endPiece = leg.path.size() > startPieces;
     double toLat = endPiece ? leg.path[startPieces].startLatitude : fix.latitude;
     double toLon = endPiece ? leg.path[startPieces].startLongitude : fix.longitude;

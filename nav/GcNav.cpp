@@ -28,13 +28,25 @@ double GcNav::distanceTo(double latitude, double longitude) const {
 }
 
 void GcNav::project(double course, double distance, double& latitude, double& longitude) const {
-    double d = distance * NAV_RAD_PER_NM;
-    double c = course * NAV_DEG_TO_RAD;
-    double lat2 = std::asin(clampUnit(std::sin(lat) * std::cos(d) + std::cos(lat) * std::sin(d) * std::cos(c)));
-    double dLon = std::atan2(std::sin(c) * std::sin(d) * std::cos(lat), std::cos(d) - std::sin(lat) * std::sin(lat2));
-    double lon2 = std::fmod(lon - dLon + NAV_PI, NAV_TWO_PI) - NAV_PI;
-    latitude = latToDeg(lat2);
-    longitude = lonToDeg(lon2);
+    GcRing(*this, distance).project(course, latitude, longitude);
+}
+
+GcRing::GcRing(const GcNav& centre, double distance) : centre_(centre) {
+    const double d = distance * NAV_RAD_PER_NM;
+    sinLat_ = std::sin(centre.lat);
+    cosLat_ = std::cos(centre.lat);
+    sinD_ = std::sin(d);
+    cosD_ = std::cos(d);
+    cosLatSinD_ = cosLat_ * sinD_;
+}
+
+void GcRing::project(double course, double& latitude, double& longitude) const {
+    const double c = course * NAV_DEG_TO_RAD;
+    const double lat2 = std::asin(clampUnit(sinLat_ * cosD_ + cosLatSinD_ * std::cos(c)));
+    const double dLon = std::atan2(std::sin(c) * sinD_ * cosLat_, cosD_ - sinLat_ * std::sin(lat2));
+    const double lon2 = std::fmod(centre_.lon - dLon + NAV_PI, NAV_TWO_PI) - NAV_PI;
+    latitude = centre_.latToDeg(lat2);
+    longitude = centre_.lonToDeg(lon2);
 }
 
 void GcNav::crossTrack(double latitudeB, double longitudeB, double latitudeD, double longitudeD, double& crossTrack,
@@ -47,22 +59,39 @@ void GcNav::crossTrack(double latitudeB, double longitudeB, double latitudeD, do
 
 void GcNav::intermediatePoint(double latitudeB, double longitudeB, double fraction, double& latitude,
                               double& longitude) const {
-    double f = std::clamp(fraction, 0.0, 1.0);
-    double d = angularDistanceTo(latitudeB, longitudeB);
-    if (d == 0) {
-        latitude = latitudeB;
-        longitude = longitudeB;
+    GcLine(*this, latitudeB, longitudeB).pointAt(fraction, latitude, longitude);
+}
+
+GcLine::GcLine(const GcNav& start, double latitudeB, double longitudeB)
+    : start_(start), latitudeB_(latitudeB), longitudeB_(longitudeB) {
+    d_ = start.angularDistanceTo(latitudeB, longitudeB);
+    const double lat2 = start.latToRad(latitudeB);
+    const double lon2 = start.lonToRad(longitudeB);
+    sinD_ = std::sin(d_);
+    sinLat_ = std::sin(start.lat);
+    cosLat_ = std::cos(start.lat);
+    sinLon_ = std::sin(start.lon);
+    cosLon_ = std::cos(start.lon);
+    sinLat2_ = std::sin(lat2);
+    cosLat2_ = std::cos(lat2);
+    sinLon2_ = std::sin(lon2);
+    cosLon2_ = std::cos(lon2);
+}
+
+void GcLine::pointAt(double fraction, double& latitude, double& longitude) const {
+    const double f = std::clamp(fraction, 0.0, 1.0);
+    if (d_ == 0) {
+        latitude = latitudeB_;
+        longitude = longitudeB_;
         return;
     }
-    double lat2 = latToRad(latitudeB);
-    double lon2 = lonToRad(longitudeB);
-    double a = std::sin((1 - f) * d) / std::sin(d);
-    double b = std::sin(f * d) / std::sin(d);
-    double x = a * std::cos(lat) * std::cos(lon) + b * std::cos(lat2) * std::cos(lon2);
-    double y = a * std::cos(lat) * std::sin(lon) + b * std::cos(lat2) * std::sin(lon2);
-    double z = a * std::sin(lat) + b * std::sin(lat2);
-    latitude = latToDeg(normalizeRadians(std::atan2(z, std::sqrt(x * x + y * y))));
-    longitude = lonToDeg(normalizeRadians(std::atan2(y, x)));
+    const double a = std::sin((1 - f) * d_) / sinD_;
+    const double b = std::sin(f * d_) / sinD_;
+    const double x = a * cosLat_ * cosLon_ + b * cosLat2_ * cosLon2_;
+    const double y = a * cosLat_ * sinLon_ + b * cosLat2_ * sinLon2_;
+    const double z = a * sinLat_ + b * sinLat2_;
+    latitude = start_.latToDeg(normalizeRadians(std::atan2(z, std::sqrt(x * x + y * y))));
+    longitude = start_.lonToDeg(normalizeRadians(std::atan2(y, x)));
 }
 
 double GcNav::courseAtFraction(double latitudeB, double longitudeB, double fraction) const {

@@ -28,6 +28,35 @@ public:
     double angularDistanceTo(double latitude, double longitude) const;
 };
 
+// The points at one distance from a point, as GcNav::project finds them,
+// with the sines and cosines the point and the distance give taken once: an
+// arc's ends and points are projections from one centre at one radius.
+class GcRing {
+public:
+    GcRing(const GcNav& centre, double distance);
+    void project(double course, double& latitude, double& longitude) const;
+
+private:
+    GcNav centre_;
+    double sinLat_, cosLat_, sinD_, cosD_, cosLatSinD_;
+};
+
+// The points along the great circle from a point to another, as
+// GcNav::intermediatePoint finds them, with what the two ends give taken
+// once: a long leg is laid as many pieces along one line.
+class GcLine {
+public:
+    GcLine(const GcNav& start, double latitudeB, double longitudeB);
+    // The point at the fraction (clamped to [0, 1]) of the way.
+    void pointAt(double fraction, double& latitude, double& longitude) const;
+
+private:
+    GcNav start_;
+    double latitudeB_, longitudeB_;
+    double d_, sinD_;
+    double sinLat_, cosLat_, sinLon_, cosLon_, sinLat2_, cosLat2_, sinLon2_, cosLon2_;
+};
+
 double gcCourse(double latitude1, double longitude1, double latitude2, double longitude2);
 double gcDistance(double latitude1, double longitude1, double latitude2, double longitude2);
 void gcCrossTrack(double latitudeA, double longitudeA, double latitudeB, double longitudeB, double latitudeD,

@@ -26,16 +26,18 @@ void placeArcEnds(PathSegment& arc, bool large) {
         else if (arc.turnDirection == 1 && sweep > 0) sweep -= 360.0;
     }
     arc.sweep = sweep;
-    centre.project(arc.startBearing, arc.radius, arc.startLatitude, arc.startLongitude);
-    centre.project(arc.startBearing + sweep, arc.radius, arc.endLatitude, arc.endLongitude);
+    const GcRing ring(centre, arc.radius);
+    ring.project(arc.startBearing, arc.startLatitude, arc.startLongitude);
+    ring.project(arc.startBearing + sweep, arc.endLatitude, arc.endLongitude);
 }
 
 void buildArcPoints(PathSegment& arc, bool large) {
     placeArcEnds(arc, large);
     const GcNav centre(arc.centreLatitude, arc.centreLongitude);
+    const GcRing ring(centre, arc.radius);
     const double sweep = arc.sweep;
     for (int k = 1; k <= 5; ++k)
-        centre.project(arc.startBearing + k * sweep / 6, arc.radius, arc.arcPoints[k - 1][0], arc.arcPoints[k - 1][1]);
+        ring.project(arc.startBearing + k * sweep / 6, arc.arcPoints[k - 1][0], arc.arcPoints[k - 1][1]);
 }
 
 std::size_t lastPieceOfTurn(const std::vector<PathSegment>& path, std::size_t first) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "nav/FlatEarth.h"
@@ -80,6 +81,35 @@ TEST(GcNav, ProjectionAndBack) {
     EXPECT_NEAR(gcDistance(0, 170, lat, lon), 1200, 1e-8);
 }
 
+// An arc's points come from one ring about its centre: each is the point a
+// projection from the centre gives, at the ring's distance and on its course,
+// near a pole and across 180 too.
+TEST(GcNav, ARingGivesTheProjectionOnEachCourse) {
+    struct Row {
+        double lat, lon, distance;
+    } rows[] = {
+        {47.5, 8.5, 0.5},     // a tight turn
+        {40.0, -30.0, 13.0},  // a turn high up at speed
+        {-33.9, 151.2, 9.2},  // the southern hemisphere, east
+        {89.9, 0.0, 3.0},     // round a point near the pole
+        {0.0, 179.9, 600.0},  // across 180
+    };
+    for (const Row& r : rows) {
+        const GcNav centre(r.lat, r.lon);
+        const GcRing ring(centre, r.distance);
+        for (double course = -180.0; course < 540.0; course += 37.5) {
+            double lat = 0.0, lon = 0.0, projectedLat = 0.0, projectedLon = 0.0;
+            ring.project(course, lat, lon);
+            centre.project(course, r.distance, projectedLat, projectedLon);
+            EXPECT_EQ(lat, projectedLat) << r.lat << "," << r.lon << " course " << course;
+            EXPECT_EQ(lon, projectedLon) << r.lat << "," << r.lon << " course " << course;
+            EXPECT_NEAR(centre.distanceTo(lat, lon), r.distance, 1e-8) << r.lat << "," << r.lon << " course " << course;
+            EXPECT_NEAR(std::remainder(centre.courseTo(lat, lon) - course, 360.0), 0.0, 1e-7)
+                << r.lat << "," << r.lon << " course " << course;
+        }
+    }
+}
+
 TEST(GcNav, IntermediatePointsAndClamping) {
     double lat, lon;
     gcIntermediatePoint(0, 0, 0, 90, 0.5, lat, lon);
@@ -103,6 +133,37 @@ TEST(GcNav, IntermediatePointsAndClamping) {
     // 0N 0E to 45N 90E the great circle arrives heading due east at its vertex.
     EXPECT_NEAR(gcCourseAtFraction(0, 0, 0, 90, 0.999), 90, kTol);
     EXPECT_NEAR(gcCourseAtFraction(0, 0, 45, 90, 0.999), 90, 0.1);
+}
+
+// A long leg's pieces come from one line between its ends: each point is
+// the intermediate point at its fraction, on the line at that share of its
+// length, the ends clamped; a line of no length gives its end.
+TEST(GcNav, ALineGivesTheIntermediatePointAtEachFraction) {
+    struct Row {
+        double lat1, lon1, lat2, lon2;
+    } rows[] = {
+        {47.5, 8.5, 47.6, 8.7},       // a short leg
+        {40.0, -30.0, 41.0, -20.0},   // a long oceanic leg
+        {-33.9, 151.2, -37.8, 145.0}, // the southern hemisphere, east
+        {50.0, 170.0, 50.0, -170.0},  // across 180
+        {10.5, 20.5, 10.5, 20.5},     // no length
+    };
+    for (const Row& r : rows) {
+        const GcNav start(r.lat1, r.lon1);
+        const GcLine line(start, r.lat2, r.lon2);
+        const double length = start.distanceTo(r.lat2, r.lon2);
+        for (double f : {-0.25, 0.0, 0.125, 1.0 / 3.0, 0.5, 0.9, 1.0, 1.5}) {
+            double lat = 0.0, lon = 0.0, intermediateLat = 0.0, intermediateLon = 0.0;
+            line.pointAt(f, lat, lon);
+            start.intermediatePoint(r.lat2, r.lon2, f, intermediateLat, intermediateLon);
+            EXPECT_EQ(lat, intermediateLat) << r.lat1 << "," << r.lon1 << " fraction " << f;
+            EXPECT_EQ(lon, intermediateLon) << r.lat1 << "," << r.lon1 << " fraction " << f;
+            const double share = std::clamp(f, 0.0, 1.0);
+            EXPECT_NEAR(start.distanceTo(lat, lon), share * length, 1e-8) << r.lat1 << "," << r.lon1 << " fraction " << f;
+            EXPECT_NEAR(gcDistance(lat, lon, r.lat2, r.lon2), (1.0 - share) * length, 1e-8)
+                << r.lat1 << "," << r.lon1 << " fraction " << f;
+        }
+    }
 }
 
 TEST(GcNav, CrossTrackSignsAndAbeamPoints) {
