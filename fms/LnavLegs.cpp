@@ -174,6 +174,10 @@ bool LnavTick::regularLeg() {
                                                                : in_.altitude > altitude - ALTITUDE_TOLERANCE;
     } else if (!leg_->merged) {
         done = leg_->carriedValue >= int(leg_->path.size());
+    } else if (FlightPlan::BypassSpan span; plan_.bypassSpan(plan_.activeLegIndex, span)) {
+        // A bypassed fix is passed abeam on the way laid, where the distances
+        // flown pass it.
+        done = plan_.passedAbeam(plan_.activeLegIndex, in_.latitude, in_.longitude);
     } else {
         // A bypassed fix is passed abeam, on the way to the next fix flown.
         const Waypoint start = plan_.legStartFix(plan_.activeLegIndex);

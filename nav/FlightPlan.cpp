@@ -105,13 +105,115 @@ double sweptShare(const PathSegment& arc, double latitude, double longitude) {
     return swept / std::fabs(arc.sweep);
 }
 
+// How far along laid pieces a point stands: the way from the first piece's
+// start to the point's foot on the piece nearest it, NM.
+double alongPieces(const std::vector<PathSegment>& path, double latitude, double longitude) {
+    double nearest = std::numeric_limits<double>::infinity(), value = 0.0, before = 0.0;
+    for (const PathSegment& piece : path) {
+        const double length = segmentLength(piece);
+        if (!std::isfinite(length)) break;
+        double along = 0.0, off = 0.0;
+        if (piece.turnDirection != 0 && piece.radius > 0.0 && piece.sweep != 0.0) {
+            const double share = sweptShare(piece, latitude, longitude);
+            along = std::clamp(share, 0.0, 1.0) * length;
+            off = share >= 0.0 && share <= 1.0
+                      ? std::fabs(gcDistance(piece.centreLatitude, piece.centreLongitude, latitude, longitude) -
+                                  piece.radius)
+                      : std::min(gcDistance(piece.startLatitude, piece.startLongitude, latitude, longitude),
+                                 gcDistance(piece.endLatitude, piece.endLongitude, latitude, longitude));
+        } else {
+            double crossTrack = 0.0;
+            gcCrossTrack(piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude, latitude,
+                         longitude, crossTrack, along);
+            if (!(along > 0.0))
+                off = gcDistance(piece.startLatitude, piece.startLongitude, latitude, longitude);
+            else if (along > length)
+                off = gcDistance(piece.endLatitude, piece.endLongitude, latitude, longitude);
+            else
+                off = std::fabs(crossTrack);
+            along = std::isfinite(along) ? std::clamp(along, 0.0, length) : 0.0;
+        }
+        if (off < nearest) {
+            nearest = off;
+            value = before + along;
+        }
+        before += length;
+    }
+    return value;
+}
+
+double piecesLength(const std::vector<PathSegment>& path) {
+    double length = 0.0;
+    for (const PathSegment& piece : path) length += segmentLength(piece);
+    return length;
+}
+
 }  // namespace
+
+bool FlightPlan::bypassSpan(int n, BypassSpan& span) const {
+    if (n < 0 || n >= legCount()) return false;
+    const auto flownAlong = [&](int k) {
+        const FlightPlanLeg& leg = legs[std::size_t(k)];
+        return leg.isRegularLeg() && !leg.isHold() && leg.pathMode != PATH_INTERCEPT;
+    };
+    // The legs bypassed and the leg flown after them share one laid way.
+    int last = n;
+    while (last < legCount() && legs[std::size_t(last)].merged) ++last;
+    int first = n;
+    while (first > 0 && legs[std::size_t(first) - 1].merged) --first;
+    if (first == last || last >= legCount()) return false;
+    for (int k = first; k <= last; ++k)
+        if (!flownAlong(k)) return false;
+    const std::vector<PathSegment>& path = legs[std::size_t(n)].path;
+    const double length = piecesLength(path);
+    if (path.empty() || !(length > 0.0) || !std::isfinite(length)) return false;
+    // The first leg begins where its start stands on the way (a direct leg's
+    // start may lie along it). Each bypassed fix is passed abeam on the way;
+    // one never abeam within it (a turn back past the next fix) is passed
+    // where the way's share flown is its leg's share of the legs' lengths,
+    // so that every leg keeps a stretch to be flown over.
+    const Waypoint start = legStartFix(first);
+    double from = std::clamp(alongPieces(path, start.latitude, start.longitude), 0.0, length);
+    for (int k = first; k <= n; ++k) {
+        double to = length;
+        if (k < last) {
+            to = alongPieces(path, legs[std::size_t(k)].wpt.latitude, legs[std::size_t(k)].wpt.longitude);
+            if (!(to > from && to < length)) {
+                double ahead = 0.0;
+                for (int j = k; j <= last; ++j) ahead += std::max(legs[std::size_t(j)].distance, 0.0);
+                const double share = ahead > 0.0 ? std::max(legs[std::size_t(k)].distance, 0.0) / ahead : 0.0;
+                to = from + share * (length - from);
+            }
+        }
+        span.from = from;
+        span.to = to;
+        from = to;
+    }
+    span.length = length;
+    return true;
+}
+
+bool FlightPlan::passedAbeam(int n, double latitude, double longitude) const {
+    BypassSpan span;
+    if (!bypassSpan(n, span) || !legs[std::size_t(n)].merged) return false;
+    return alongPieces(legs[std::size_t(n)].path, latitude, longitude) >= span.to;
+}
 
 double FlightPlan::alongPath(int n, double latitude, double longitude) const {
     const double along = alongLeg(n, latitude, longitude);
     if (n < 0 || n >= legCount()) return along;
     const FlightPlanLeg& leg = legs[std::size_t(n)];
     if (leg.pathMode == PATH_INTERCEPT || leg.isHold()) return along;
+    BypassSpan span;
+    if (bypassSpan(n, span)) {
+        // Bypassed legs and the leg after them: measured along the one way
+        // laid for them, so that the distance flown runs on through the
+        // bypassed fix's sequencing and the turns at either end.
+        const double here = alongPieces(leg.path, latitude, longitude);
+        if (!(span.to > span.from)) return here >= span.to ? leg.distance : 0.0;
+        const double value = std::clamp((here - span.from) / (span.to - span.from), 0.0, 1.0) * leg.distance;
+        return std::isfinite(value) ? value : along;
+    }
     // Within a turn's half the share of its sweep is laid over the stretch of
     // the leg the half cuts off: from the bisector to where the arc meets the
     // leg, or from there to the fix. Beyond the half, on round the circle

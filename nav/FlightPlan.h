@@ -107,6 +107,17 @@ public:
     // a 127 degree turn sequenced 8 NM short of its fix put the aircraft
     // 16 NM farther along the route in one tick.
     double alongPath(int n, double latitude, double longitude) const;
+    // Where the legs around a bypassed fix (a turn that did not fit) lie on
+    // the one way laid for them: leg n's stretch of it, from and to, and the
+    // whole way's length, NM along the laid pieces. False for a leg that is
+    // neither bypassed nor the one flown after a bypassed leg.
+    struct BypassSpan {
+        double from = 0.0, to = 0.0, length = 0.0;
+    };
+    bool bypassSpan(int n, BypassSpan& span) const;
+    // A bypassed leg n is passed once the aircraft stands abeam its fix on
+    // the way laid; false for any other leg.
+    bool passedAbeam(int n, double latitude, double longitude) const;
     // Index of the first regular leg at or after active + offset, or -1; the
     // offset found from the active leg is kept in nextActiveOffset.
     int findNextActiveLeg(int offset);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/MathUtil.h"
+#include "nav/GcNav.h"
+#include "nav/PathGeometry.h"
 #include "nav/RhumbNav.h"
 #include "tests/fms/LnavRig.h"
 
@@ -1279,6 +1281,40 @@ TEST(Lnav, ManualLegsAreNeverSequenced) {
     }
 }
 
+namespace {
+
+// Points every `step` NM along laid pieces, with the track there.
+struct PathPoint {
+    Place at;
+    double track;
+};
+
+std::vector<PathPoint> alongPieces(const std::vector<PathSegment>& path, double step) {
+    std::vector<PathPoint> points;
+    for (const PathSegment& piece : path) {
+        const double length = segmentLength(piece);
+        for (double d = 0; d < length; d += step) {
+            const double f = d / length;
+            PathPoint p{};
+            if (piece.turnDirection != 0) {
+                const double bearing = piece.startBearing + piece.sweep * f;
+                GcNav(piece.centreLatitude, piece.centreLongitude)
+                    .project(bearing, piece.radius, p.at.latitude, p.at.longitude);
+                p.track = bearing + (piece.sweep > 0 ? 90.0 : -90.0);
+            } else {
+                gcIntermediatePoint(piece.startLatitude, piece.startLongitude, piece.endLatitude, piece.endLongitude, f,
+                                    p.at.latitude, p.at.longitude);
+                p.track = gcCourseAtFraction(piece.startLatitude, piece.startLongitude, piece.endLatitude,
+                                             piece.endLongitude, f);
+            }
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
 // A fix whose turn does not fit is bypassed: its leg flies the next leg's
 // path and is passed abeam, on the way to the next fix flown, which is the
 // active waypoint meanwhile; the path piece flown goes on with the next leg.
@@ -1291,18 +1327,77 @@ TEST(Lnav, ABypassedFixIsPassedAbeamOnTheWayToTheNextFix) {
     const int bypassed = rig.indexOf("P2");
     ASSERT_TRUE(rig.leg(bypassed).merged) << "1 NM is too short for the turn";
     ASSERT_FALSE(rig.leg(bypassed + 1).merged);
-    double cross, alongFix;
-    gcCrossTrack(p1.latitude, p1.longitude, p3.latitude, p3.longitude, p2.latitude, p2.longitude, cross, alongFix);
-    const double course = gcCourse(p1.latitude, p1.longitude, p3.latitude, p3.longitude);
-    rig.course(course);
     rig.fly(bypassed);
-    const LnavState& l = rig.lnavAt(projected(p1, course, alongFix - 0.05));
+    // P2's abeam point on the way laid (the turn at P1 onto the way to P3,
+    // then the way), found every 0.05 NM along it.
+    FlightPlan::BypassSpan span;
+    ASSERT_TRUE(rig.act().bypassSpan(bypassed, span));
+    const std::vector<PathPoint> way = alongPieces(rig.leg(bypassed).path, 0.05);
+    const std::size_t abeam = std::size_t(std::ceil(span.to / 0.05));
+    ASSERT_GT(abeam, 0u);
+    ASSERT_LT(abeam, way.size());
+    rig.course(way[abeam - 1].track);
+    const LnavState& l = rig.lnavAt(way[abeam - 1].at);
     EXPECT_EQ(rig.active(), bypassed);
     EXPECT_EQ(l.ident, "P3") << "the next fix flown";
     EXPECT_NEAR(l.distanceToGo,
                 gcDistance(fmsPosition.latitude, fmsPosition.longitude, p2.latitude, p2.longitude), 1e-9);
-    rig.leg(bypassed).carriedValue = 1;
-    rig.lnavAt(projected(p1, course, alongFix + 0.05));
+    const int piece = rig.leg(bypassed).carriedValue;
+    rig.course(way[abeam].track);
+    rig.lnavAt(way[abeam].at);
     EXPECT_EQ(rig.active(), bypassed + 1);
-    EXPECT_EQ(rig.leg(bypassed + 1).carriedValue, 1) << "the same path, the same piece";
+    EXPECT_EQ(rig.leg(bypassed + 1).carriedValue, piece) << "the same path, the same piece";
+}
+
+// The distance flown (the legs behind and the way along the active one)
+// runs on as the aircraft flies the way laid past a bypassed fix: through
+// the fix's sequencing and the turn at the next one, the bypassed leg's
+// length laid over the way to where its fix is passed, the next leg's over
+// the rest. Measured fix to fix, each bypassed fix put the aircraft its
+// leg's length (less the way to its abeam point) farther along in one tick.
+TEST(Lnav, TheDistanceFlownRunsOnPastABypassedFix) {
+    struct Row {
+        const char* what;
+        double firstCourse, firstNm;  // P1 to the bypassed P2
+        double secondCourse, secondNm;  // P2 to P3, then 20 NM on at 45 degrees
+    };
+    const Row rows[] = {
+        {"a fix 1 NM aside, passed abeam", 90, 1.0, 0, 20},
+        {"a fix past the next one (a turn of 150 degrees), never abeam", 0, 30, 150, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LnavRig rig;
+        const Place p1 = eastOfXalp(20);
+        const Place p2 = projected(p1, row.firstCourse, row.firstNm);
+        const Place p3 = projected(p2, row.secondCourse, row.secondNm);
+        rig.route({p1, p2, p3, projected(p3, 45, 20)});
+        const int bypassed = rig.indexOf("P2");
+        ASSERT_TRUE(rig.leg(bypassed).merged) << "the turn at P2 does not fit";
+        ASSERT_FALSE(rig.leg(bypassed + 1).merged);
+        rig.fly(bypassed);
+        const FlightPlan& plan = rig.act();
+        const double start = plan.flownDistance;
+        double last = start, worst = 0;
+        bool passed = false;
+        // The way laid, and on into the leg after P3.
+        std::vector<PathPoint> points = alongPieces(rig.leg(bypassed).path, 0.05);
+        const std::vector<PathPoint> after = alongPieces(rig.leg(bypassed + 2).path, 0.05);
+        points.insert(points.end(), after.begin(), after.begin() + std::min<std::ptrdiff_t>(40, after.size()));
+        for (const PathPoint& p : points) {
+            rig.course(p.track);
+            const LnavState& l = rig.lnavAt(p.at);
+            passed = passed || rig.active() > bypassed;
+            const double flown = plan.flownDistance + l.legAlongTrack;
+            worst = std::max(worst, std::fabs(flown - last));
+            last = flown;
+        }
+        EXPECT_TRUE(passed) << "P2 never sequenced";
+        EXPECT_EQ(rig.active(), bypassed + 2) << "P3 sequenced at the turn's bisector";
+        // The legs' lengths are laid over a shorter way: the distance runs
+        // faster than the aircraft, but it does not step.
+        EXPECT_LT(worst, 0.25) << "the distance flown stepped by " << worst << " NM in 0.05 NM of way";
+        EXPECT_GT(last - start, rig.leg(bypassed).distance + rig.leg(bypassed + 1).distance)
+            << "both legs' lengths flown";
+    }
 }
