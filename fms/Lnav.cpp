@@ -204,6 +204,8 @@ bool LnavTick::sequence() {
     sequenceKeepingDescentAltitude(act, fms_.actPerf);
     endClimbLegHere(act, active);
     if (modToo) endClimbLegHere(mod, modPassed);
+    act.relayAfterSequencing();
+    if (modToo) mod.relayAfterSequencing();
     fms_.modPerf.referenceFuel = fms_.actPerf.referenceFuel = fuelOnBoardLb(g_aircraft);
     fms_.nearbyNavdata.retune = true;
     return true;

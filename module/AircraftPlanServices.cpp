@@ -128,6 +128,16 @@ public:
         return speed > 0.0 ? standardTrueAirspeed(speed, 0.0, altitude) : 0.0;
     }
 
+    double turnSpeedAhead(double altitude) override {
+        // Only a speed something holds: the A/T's in MCP SPD, or the pitch's
+        // in LVL CHG. Under VNAV the plan's is flown; with neither, no speed
+        // is known to come.
+        const bool held = autothrottleMode(g_aircraft) == AT_MCP_SPD || autopilotPitchMode(g_aircraft) == PITCH_LVL_CHG;
+        if (!fmsInFlight(g_aircraft) || !held) return 0.0;
+        const double target = broughtTo(altitude);
+        return target > 0.0 ? standardTrueAirspeed(target, 0.0, altitude) : 0.0;
+    }
+
     bool lnavEngaged() override { return autopilotRollMode(g_aircraft) == ROLL_LNAV; }
 
 private:

@@ -67,6 +67,11 @@ static_assert(offsetof(FlightPlanBlock, descentStartFound) == 66, "plan block la
 static_assert(offsetof(FlightPlanBlock, recomputationSuspended) == 67, "plan block layout");
 static_assert(offsetof(FlightPlanBlock, nextActiveOffset) == 68, "plan block layout");
 
+// The speed a turn of the path is laid for: the leg's planned speed (a turn
+// far ahead); the one the aircraft will fly it at (a turn it reaches soon);
+// the one it flies now, from where it is.
+enum class TurnSpeed { PLANNED, SOON, NOW };
+
 // One route: origin, destination, their runways, the destination ILS, a name
 // and the legs in flight order, with the active leg and the totals.
 class FlightPlan : public FlightPlanBlock {
@@ -217,12 +222,19 @@ public:
     // inbound course, by the autopilot's turn law: its radius (NM), and its
     // anticipation (NM) and the ground speed on the inbound course, where the
     // aircraft rolls into it (kt), written out.
-    // A turn flown now (flownNow) is laid for the speed and the bank the
-    // aircraft will fly it with, not for the leg's planned speed: the true
-    // airspeed flownAt (kt) when above 0, else the one it is brought to; any
-    // other for no more bank than LNAV's arc law gives it.
+    // Laid for (TurnSpeed): a turn flown now from where the aircraft is, at
+    // the present altitude, for the speed and the bank the aircraft will fly
+    // it with: the true airspeed flownAt (kt) when above 0, else the one it
+    // is brought to. A turn the aircraft reaches soon (at the active fix or
+    // the next) for the speed it will fly there; any other for the leg's
+    // planned speed. Both of these for no more bank than LNAV's arc law
+    // gives, less a little in hand.
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                   double* groundSpeed = nullptr, bool flownNow = false, double flownAt = 0.0) const;
+                   double* groundSpeed = nullptr, TurnSpeed laidFor = TurnSpeed::PLANNED,
+                   double flownAt = 0.0) const;
+    // What a turn at the end of the entry, or one the entry begins with, is
+    // laid for.
+    TurnSpeed turnSpeedAt(int entry, bool flownNow) const;
     // The bank (degrees) and the speed over the ground (kt) a hold leg's
     // turns are laid for; the true airspeed (kt) the hold is flown at.
     double layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
@@ -239,6 +251,9 @@ public:
 
     // Recomputation of every derived value; nothing while suspended.
     void recomputeGeometry();
+    // The paths laid again once a fix is sequenced, for the turn at the fix
+    // now next, the path angles and the prediction's state kept.
+    void relayAfterSequencing();
     // The same, the turns under way kept as the plan flown (the active one,
     // which this modified plan replaces) has them, where its legs are these.
     void recomputeGeometryKeeping(const FlightPlan& flown);

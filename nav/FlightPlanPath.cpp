@@ -462,8 +462,18 @@ bool FlightPlan::turnsBackAtFixNow(int entry) const {
     return theta > MAX_FLY_BY_TURN && (direct || theta <= 180.0);
 }
 
+TurnSpeed FlightPlan::turnSpeedAt(int entry, bool flownNow) const {
+    if (flownNow) return TurnSpeed::NOW;
+    // The active leg's turns and the next one's are flown at the speed the
+    // aircraft flies or is brought to: laid for the plan's 250 kt (427 kt
+    // true at FL350) and flown at M.78 (450), a fly-by's arc asked for more
+    // bank than LNAV gives. Further ahead the plan's speed is the best guess.
+    const bool soon = geometryList[entry] == activeLegIndex || (entry > 0 && geometryList[entry - 1] == activeLegIndex);
+    return soon ? TurnSpeed::SOON : TurnSpeed::PLANNED;
+}
+
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                           double* groundSpeed, bool flownNow, double flownAt) const {
+                           double* groundSpeed, TurnSpeed laidFor, double flownAt) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
     double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
@@ -474,7 +484,13 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     if (!services.perfDataComplete()) speed = services.trueAirspeed(leg.speed, leg.vnav.mach, altitude);
     // A hold is left at the speed it is flown at, which its racetrack is
     // laid for (a true airspeed), not at the leg's planned speed.
-    if (leg.isHold() && leg.holding.speed > 0.0 && std::isfinite(leg.holding.speed)) speed = leg.holding.speed;
+    const bool leftHold = leg.isHold() && leg.holding.speed > 0.0 && std::isfinite(leg.holding.speed);
+    if (leftHold) speed = leg.holding.speed;
+    if (laidFor == TurnSpeed::SOON && !leftHold) {
+        const double soon = services.turnSpeedAhead(altitude);
+        if (soon > 0.0) speed = soon;
+    }
+    bool flownNow = laidFor == TurnSpeed::NOW;
     // A turn flown now is flown at the present altitude: the true airspeed
     // of the speed the aircraft is brought to is that there, not at the
     // leg's planned altitude (with the predictions, the cruise's).
@@ -493,7 +509,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
         speed = flownSpeed;
         altitude = services.baroAltitude();
     } else {
-        // A turn laid ahead is flown on LNAV's arc at the speed planned, or
+        // A turn laid ahead is flown on LNAV's arc at the speed laid for, or
         // at the one the aircraft is brought to if slower: below a speed the
         // arc's law holds less bank than the turn law's. There the turn keeps
         // a little of it in hand for the arc's corrections.
@@ -606,7 +622,7 @@ bool FlightPlan::computeTurn(int e, int f, double& anticipation, std::vector<Pat
     double theta = turnAngle(inbound, outbound, next.trmLeg.turnDirection);
     if (std::fabs(theta) <= MIN_TURN_ANGLE) return true;
 
-    double radius = layTurn(leg, inbound, theta, anticipation);
+    double radius = layTurn(leg, inbound, theta, anticipation, nullptr, turnSpeedAt(e, false));
     if (dIn < anticipation || dOut < anticipation) return false;
     if (anticipation == 0.0) return true;
 
@@ -782,7 +798,8 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     const bool flownNow = afterClimb || (overFix && nextOrNow) ||
                           (direct && (directSpeed > 0.0 || planServices().inFlight()));
     double groundSpeed = 0.0;
-    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, flownNow, directSpeed);
+    double radius =
+        layTurn(previous, inbound, theta, anticipation, &groundSpeed, turnSpeedAt(entry, flownNow), directSpeed);
     // An intercept leg's fix is reached from a capture flown now. The turn
     // after it, laid for the cruise planned (at FL150, 368 kt where M.78 at
     // FL350 flew 450), was out of the arc law's reach, and was laid again
@@ -792,7 +809,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // an arc entered from the capture's turn.
     if (followsInterceptFix(entry) && nextOrNow && !flownNow) {
         double anticipationNow = 0.0, groundSpeedNow = 0.0;
-        const double now = layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, true, 0.0);
+        const double now = layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, TurnSpeed::NOW);
         if (now > radius) {
             radius = now;
             anticipation = anticipationNow;
@@ -974,7 +991,7 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     // the speed of now once the aircraft flies to the fix or beyond.
     const bool nextOrNow = geometryList[entry] == activeLegIndex || geometryList[entry - 1] == activeLegIndex;
     double groundSpeed = 0.0, unused = 0.0;
-    double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, nextOrNow, 0.0);
+    double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, turnSpeedAt(entry, nextOrNow));
     if (!(radius > 0.0)) return false;
     // Kept as last laid while the aircraft flew to the fix (in that leg's
     // hold block, which it has no other use for): laid again for each new

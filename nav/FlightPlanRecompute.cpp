@@ -167,6 +167,19 @@ void FlightPlan::relayHold(int n) {
 
 void FlightPlan::recomputeGeometry() { recomputeGeometryKeeping(*this); }
 
+void FlightPlan::relayAfterSequencing() {
+    // The turn at the fix now next was laid for the plan's speed; it is
+    // flown at the one the aircraft flies. Nothing else needs predicting
+    // again: the path angles the last prediction laid stand.
+    std::vector<float> angles;
+    angles.reserve(legs.size());
+    for (const FlightPlanLeg& leg : legs) angles.push_back(leg.vnav.pathAngle);
+    const std::uint8_t wasChanged = changed;
+    recomputeGeometry();
+    changed = wasChanged;
+    for (std::size_t i = 0; i < legs.size() && i < angles.size(); ++i) legs[i].vnav.pathAngle = angles[i];
+}
+
 void FlightPlan::recomputeGeometryKeeping(const FlightPlan& flownPlan) {
     if (recomputationSuspended) return;
     legsChanged();

@@ -102,6 +102,11 @@ public:
     // an altitude (ft): its own under VNAV, the MCP's where the crew holds
     // another; 0 where there is nothing to tell.
     virtual double holdSpeedFlown(double holdSpeed, double altitude) = 0;
+    // The true airspeed (kt) the aircraft will fly a turn it reaches soon at,
+    // at an altitude (ft): the MCP's, where the A/T or the pitch holds it,
+    // within what the aircraft can reach there; 0 where the plan's own speed
+    // is what it will fly (VNAV flies the plan's) or nothing tells.
+    virtual double turnSpeedAhead(double /*altitude*/) { return 0.0; }
     // LNAV flies the aircraft: its progress along the path is a turn flown,
     // not only how far the aircraft has come.
     virtual bool lnavEngaged() { return false; }

@@ -43,6 +43,8 @@ struct Condition {
     // the predictions plan every leg. Else, without the performance data,
     // every leg is planned at the plan's 250 kt.
     bool plannedAsFlown = false;
+    // The speed typed on CRZ instead of the MCP's, when above 0.
+    int plannedKnots = 0;
 };
 
 // What one turn showed, NM: the farthest the aircraft went beyond the next
@@ -57,6 +59,8 @@ struct TurnSeen {
 struct FlightSeen {
     std::vector<TurnSeen> turns;
     double bankWorst = 0;
+    // Degrees, the most the bank changed over one second.
+    double bankStep = 0;
     int sequenced = 0;
 };
 
@@ -78,9 +82,10 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
     TurnsFlightBed b({c.feet, c.knots, c.mach, c.windFrom, c.windKnots});
     b.typeRoute(routeOf(c, turns));
     if (c.plannedAsFlown) {
+        const int planned = c.plannedKnots > 0 ? c.plannedKnots : int(c.knots);
         b.keys(perfInitKeys(std::to_string(int(c.feet))) + "cdu key CRZ\nrun 0.2\ncdu type " +
-               std::to_string(int(c.knots)) + "\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
-        EXPECT_EQ(b.fms.route.actFpl.legs[0].vnav.speed, int(c.knots)) << c.name << ": planned at the speed flown";
+               std::to_string(planned) + "\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        EXPECT_EQ(b.fms.route.actFpl.legs[0].vnav.speed, planned) << c.name << ": planned at the speed typed";
     }
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
@@ -100,10 +105,17 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
         return plan.activeLegIndex == last && leg.carriedValue >= int(leg.path.size()) - 1 &&
                b.fms.lnavState.distanceToGo >= 0 && b.fms.lnavState.distanceToGo < 2;
     };
+    double bankBefore = b.world().flight.state.bank;
+    int frames = 0;
     for (double t = 0; t < 1800 && !done() && b.ap->rollMode == ROLL_LNAV; t += 0.05) {
         b.bed.frame(0.05);
         const GeoPoint p = b.world().flight.state.position;
-        seen.bankWorst = std::max(seen.bankWorst, std::fabs(b.world().flight.state.bank));
+        const double bank = b.world().flight.state.bank;
+        seen.bankWorst = std::max(seen.bankWorst, std::fabs(bank));
+        if (++frames % 20 == 0) {
+            seen.bankStep = std::max(seen.bankStep, std::fabs(bank - bankBefore));
+            bankBefore = bank;
+        }
         if (plan.activeLegIndex != active) {
             ++seen.sequenced;
             active = plan.activeLegIndex;
@@ -139,7 +151,8 @@ FlightSeen flyRoute(const Condition& c, const Turns& turns = TURNS) {
 // Prints what each turn showed and checks it against the condition's bounds.
 void expectWithinBounds(const Condition& c, const Turns& turns, const FlightSeen& seen) {
     EXPECT_EQ(seen.sequenced, 4) << c.name;
-    std::printf("[ flight   ] %s: bank %.1f;", c.name, seen.bankWorst);
+    std::printf("[ flight   ] %s: bank %.1f, changed by %.1f a second at most;", c.name, seen.bankWorst,
+                seen.bankStep);
     for (std::size_t k = 0; k < seen.turns.size(); ++k) {
         const TurnSeen& t = seen.turns[k];
         std::printf(" %+.0f: beyond %.3f straight %.3f arc %.3f;", turns[k], t.beyond, t.straight, t.arc);
@@ -181,7 +194,10 @@ TEST(FlyByTurnsFlight, TurnsAreLaidForTheSpeedFlownAndFlownOnTheirPaths) {
         {"250 kt at 8000 ft, 20 kt from the west", 8000, 250, 0, 270, 20, {6, 8, 10, 14, 10}, 0.08, 0.08, 0.08},
         {"M.78 at FL350, calm", 35000, 266, 0.78, 0, 0, {8, 12, 18, 30, 22}, 0.135, 0.135, 0.09},
         {"M.78 at FL350, 20 kt from the west", 35000, 266, 0.78, 270, 20, {8, 12, 18, 30, 22}, 0.135, 0.135, 0.09},
-        {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.05, 0.05, 0.05},
+        // Laid for the 210 kt flown, not the plan's 250, the 45 degree turn
+        // 6 NM after the 16 is a tighter arc, flown at 25-30 degrees where
+        // the wider one took 22: up to 0.054 NM off it.
+        {"210 kt at 3000 ft, calm", 3000, 210, 0, 0, 0, {5, 6, 8, 12, 14}, 0.05, 0.05, 0.06},
     };
     for (const Condition& c : conditions) expectWithinBounds(c, TURNS, flyRoute(c));
 }
@@ -213,6 +229,32 @@ TEST(FlyByTurnsFlight, TurnsAtLowSpeedAndAtAltitudeRollOutOnTheNextLeg) {
         const double* legs = c.knots < 200 ? low : high;
         std::copy(legs, legs + 5, c.legs);
         expectWithinBounds(c, turns, flyRoute(c, turns));
+    }
+}
+
+// Fly-by turns flown at an MCP speed far from the plan's, at FL250 to FL330:
+// 320 kt against the plan's 250 (460 kt true against 365); 240 kt against
+// 300 typed on CRZ; 340 kt beyond the Mach limit at FL330, flown at the
+// A/T's highest Mach (its limit's CAS there, 465 kt true), against the
+// plan's 250. Laid for the plan's speed ahead of the aircraft, the turn at
+// the active fix asked a faster aircraft for more bank than LNAV gives and
+// was flown outside its arc and beyond the next leg. The turns at the
+// active fix and at the next are laid for the speed the A/T brings the
+// aircraft to; the bank changes smoothly from one turn to the next.
+TEST(FlyByTurnsFlight, TurnsAheadAreLaidForTheMcpSpeedNotThePlans) {
+    const Turns turns = {30, -60, 90, -120};
+    const Condition conditions[] = {
+        {"MCP 320 kt at FL250, the plan's 250 kt, 20 kt from the west", 25000, 320, 0, 270, 20,
+         {10, 12, 17, 24, 20}, 0.15, 0.1, 0.15},
+        {"MCP 240 kt at FL300, 300 kt typed on CRZ, calm", 30000, 240, 0, 0, 0, {10, 12, 17, 24, 20}, 0.15, 0.1,
+         0.15, true, 300},
+        {"MCP 340 kt at FL330, beyond the Mach limit, the plan's 250 kt, calm", 33000, 340, 0, 0, 0,
+         {10, 12, 20, 30, 24}, 0.15, 0.1, 0.15},
+    };
+    for (const Condition& c : conditions) {
+        const FlightSeen seen = flyRoute(c, turns);
+        expectWithinBounds(c, turns, seen);
+        EXPECT_LT(seen.bankStep, 6) << c.name << ": the bank stepped";
     }
 }
 

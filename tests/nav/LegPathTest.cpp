@@ -1122,6 +1122,51 @@ TEST(LegPath, TheTurnAfterAFlyOverFixIsLaidForTheSpeedFlownOnceItIsTheActiveFix)
     }
 }
 
+// A fly-by turn is laid for the speed the aircraft will fly it at once it
+// is the turn at the active fix or at the next one; farther ahead, and
+// where nothing tells that speed, for the leg's planned speed.
+TEST(LegPath, FlyByTurnsAtTheActiveFixAndTheNextAreLaidForTheSpeedFlown) {
+    FakePlanServices services;
+    services.perfComplete = true;
+    services.flying = true;
+    Chain c;
+    c.add("A", 0, 30);
+    c.add("B", 90, 30);
+    c.add("C", 0, 30);
+    c.add("D", 90, 30);
+    c.add("E", 0, 30);
+    constexpr double PLANNED = 400, FLOWN = 300;
+    const auto radiusFor = [&](double speed) {
+        double anticipation = 0;
+        return services.turnRadiusForHeadingChange(90, speed, &anticipation, 0);
+    };
+    const struct Row {
+        const char* what;
+        int active;
+        double flown;  // the speed told for turns reached soon, 0 for none
+        double laidFor[3];  // the turns at A, B and C
+    } rows[] = {
+        {"flying to A", 0, FLOWN, {FLOWN, FLOWN, PLANNED}},
+        {"flying to B", 1, FLOWN, {FLOWN, FLOWN, FLOWN}},
+        {"flying to A, no speed told", 0, 0, {PLANNED, PLANNED, PLANNED}},
+    };
+    for (const Row& r : rows) {
+        services.aheadTrueAirspeed = r.flown;
+        c.plan.activeLegIndex = r.active;
+        for (FlightPlanLeg& l : c.plan.legs) l.speed = PLANNED;
+        c.plan.recomputeGeometry();
+        for (int k = 0; k < 3; ++k) {
+            // Passed fixes' turns are not looked at.
+            if (k < r.active) continue;
+            const std::vector<PathSegment>& path = c.plan.legs[std::size_t(k)].path;
+            ASSERT_FALSE(path.empty()) << r.what;
+            ASSERT_NE(path.back().turnDirection, TURN_NONE) << r.what << ": the turn at fix " << k;
+            EXPECT_NEAR(path.back().radius, radiusFor(r.laidFor[k]), 1e-6)
+                << r.what << ": the turn at fix " << k << " laid for " << r.laidFor[k];
+        }
+    }
+}
+
 // A climb leg ends where the aircraft reaches its altitude, and the turn to
 // the next fix begins there and then: it is laid for the speed the aircraft
 // flies or is being brought to and for the bank LNAV gives it now (widened

@@ -121,6 +121,7 @@ public:
     double lnavArcBankLimit(double, double) override { return arcBankLimit; }
     double turnSpeedFloor(double, double) override { return 0.0; }
     double holdSpeedFlown(double, double) override { return holdTrueAirspeed; }
+    double turnSpeedAhead(double) override { return aheadTrueAirspeed; }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
@@ -144,6 +145,8 @@ public:
     double arcBankLimit = 0;
     // The true airspeed a hold is flown at, kt; 0: none to tell.
     double holdTrueAirspeed = 0;
+    // The true airspeed a turn reached soon is flown at, kt; 0: the plan's.
+    double aheadTrueAirspeed = 0;
     SimGpsService* gps = nullptr;
     TurnLaw turnLaw;
     int turnLawCalls = 0;
