@@ -202,8 +202,15 @@ public:
     // aircraft will fly it with, not for the leg's planned speed: the true
     // airspeed flownAt (kt) when above 0, else the one it is brought to; any
     // other for no more bank than LNAV's arc law gives it.
+    // laidFor, where given, receives the speed the radius was laid for and
+    // the most bank LNAV flies the turn with, less what it keeps in hand.
+    struct TurnLaidFor {
+        double speed = 0.0;        // kt, with the turn's strongest tailwind
+        double highestBank = 0.0;  // degrees
+    };
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                   double* groundSpeed = nullptr, bool flownNow = false, double flownAt = 0.0) const;
+                   double* groundSpeed = nullptr, bool flownNow = false, double flownAt = 0.0,
+                   TurnLaidFor* laidFor = nullptr) const;
     // The bank (degrees) and the speed over the ground (kt) a hold leg's
     // turns are laid for; the true airspeed (kt) the hold is flown at.
     double layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
@@ -314,7 +321,14 @@ private:
     // After an intercept leg's fix (afterIntercept) the join's intercept is
     // the steepest up to the reversal's that the offset left by the turn
     // holds, and the join ends before the leg's fix.
+    // Where the turn law's bank leaves no such join after an intercept leg's
+    // fix, the turn is laid with the least bank up to LNAV's own that does.
     bool addReversalJoin(int entry, double& anticipation, bool afterIntercept = false);
+    // The join's pieces for a turn of this radius (NM) flown at this ground
+    // speed (kt): false where they do not fit (rolledOut: with room for the
+    // roll out of the join before the fix); laid where given.
+    bool layReversalJoin(int entry, double radius, double groundSpeed, bool afterIntercept,
+                         std::vector<PathSegment>* laid, bool rolledOut = false) const;
     // The entry's leg follows an intercept leg's fix.
     bool followsInterceptFix(int entry) const;
     // The active leg (at this entry), or it and the next one, joined as
