@@ -229,9 +229,15 @@ public:
     // the next) for the speed it will fly there; any other for the leg's
     // planned speed. Both of these for no more bank than LNAV's arc law
     // gives, less a little in hand.
+    // laid, where given, receives the speed the radius was laid for and the
+    // most bank LNAV flies the turn with, less what it keeps in hand.
+    struct TurnLaidFor {
+        double speed = 0.0;        // kt, with the turn's strongest tailwind
+        double highestBank = 0.0;  // degrees
+    };
     double layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
                    double* groundSpeed = nullptr, TurnSpeed laidFor = TurnSpeed::PLANNED,
-                   double flownAt = 0.0) const;
+                   double flownAt = 0.0, TurnLaidFor* laid = nullptr) const;
     // What a turn at the end of the entry, or one the entry begins with, is
     // laid for.
     TurnSpeed turnSpeedAt(int entry, bool flownNow) const;
@@ -348,7 +354,14 @@ private:
     // After an intercept leg's fix (afterIntercept) the join's intercept is
     // the steepest up to the reversal's that the offset left by the turn
     // holds, and the join ends before the leg's fix.
+    // Where the turn law's bank leaves no such join after an intercept leg's
+    // fix, the turn is laid with the least bank up to LNAV's own that does.
     bool addReversalJoin(int entry, double& anticipation, bool afterIntercept = false);
+    // The join's pieces for a turn of this radius (NM) flown at this ground
+    // speed (kt): false where they do not fit (rolledOut: with room for the
+    // roll out of the join before the fix); laid where given.
+    bool layReversalJoin(int entry, double radius, double groundSpeed, bool afterIntercept,
+                         std::vector<PathSegment>* laid, bool rolledOut = false) const;
     // The entry's leg follows an intercept leg's fix.
     bool followsInterceptFix(int entry) const;
     // The active leg (at this entry), or it and the next one, joined as

@@ -473,7 +473,7 @@ TurnSpeed FlightPlan::turnSpeedAt(int entry, bool flownNow) const {
 }
 
 double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double theta, double& anticipation,
-                           double* groundSpeed, TurnSpeed laidFor, double flownAt) const {
+                           double* groundSpeed, TurnSpeed laidFor, double flownAt, TurnLaidFor* laid) const {
     PlanServices& services = planServices();
     // A leg the plan has no altitude for is flown at the present one.
     double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
@@ -527,6 +527,10 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     if (groundSpeed) *groundSpeed = speed + (windSpeed > 0 ? tailwindOn(inbound, windFrom, windSpeed) : 0.0);
     if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
     double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+    if (laid) {
+        laid->speed = speed;
+        laid->highestBank = std::max(bankLimit - LNAV_BANK_IN_HAND, 0.0);
+    }
     // The turn law's bank may be more than LNAV gives: the turn is widened to
     // the bank it gets.
     const double bank = bankLimit > inHand ? bankForTurn(speed, radius) : 0.0;
@@ -798,8 +802,9 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     const bool flownNow = afterClimb || (overFix && nextOrNow) ||
                           (direct && (directSpeed > 0.0 || planServices().inFlight()));
     double groundSpeed = 0.0;
-    double radius =
-        layTurn(previous, inbound, theta, anticipation, &groundSpeed, turnSpeedAt(entry, flownNow), directSpeed);
+    TurnLaidFor laidFor;
+    double radius = layTurn(previous, inbound, theta, anticipation, &groundSpeed, turnSpeedAt(entry, flownNow),
+                            directSpeed, &laidFor);
     // An intercept leg's fix is reached from a capture flown now. The turn
     // after it, laid for the cruise planned (at FL150, 368 kt where M.78 at
     // FL350 flew 450), was out of the arc law's reach, and was laid again
@@ -809,11 +814,43 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // an arc entered from the capture's turn.
     if (followsInterceptFix(entry) && nextOrNow && !flownNow) {
         double anticipationNow = 0.0, groundSpeedNow = 0.0;
-        const double now = layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, TurnSpeed::NOW);
+        TurnLaidFor laidForNow;
+        const double now =
+            layTurn(previous, inbound, theta, anticipationNow, &groundSpeedNow, TurnSpeed::NOW, 0.0, &laidForNow);
         if (now > radius) {
             radius = now;
             anticipation = anticipationNow;
             groundSpeed = groundSpeedNow;
+            laidFor = laidForNow;
+        }
+    }
+    // No join fitted after an intercept leg's fix (above), and the turn law's
+    // bank, reduced high up, leaves the leg's fix inside the turn's circle:
+    // no line from the turn reaches it, and the aircraft reached it 40
+    // degrees off its leg, still turning, where the route ended. The turn is
+    // laid with LNAV's own bank, where that leaves a straight to the fix long
+    // enough to roll out on, and ends on that straight. Not the least such
+    // bank: its straight leaves the circle near the fix, after the turn went
+    // on round past the leg's course (58 degrees off it at M.82, against 23
+    // at LNAV's bank).
+    bool tightened = false;
+    if (followsInterceptFix(entry) && !direct && !flownNow && !overFix && radius > 0.0) {
+        const double toRight = theta >= 0 ? 90.0 : -90.0;
+        double rollRate = 0.0, rollLag = 0.0;
+        planServices().autopilotRoll(rollRate, rollLag);
+        rollLag = std::max(rollLag, START_TURN_ROLL_LAG);
+        const auto rollsOutBefore = [&](double r) {
+            double cLat = 0.0, cLon = 0.0;
+            GcNav(turnPoint.latitude, turnPoint.longitude).project(inbound + toRight, r, cLat, cLon);
+            const double d = gcDistance(cLat, cLon, fix.latitude, fix.longitude);
+            return d > r && std::sqrt(d * d - r * r) > rollInDistance(groundSpeed, bankForTurn(groundSpeed, r),
+                                                                     rollRate, rollLag);
+        };
+        const double tightest = radiusForBank(laidFor.speed, laidFor.highestBank);
+        if (tightest > 0.0 && tightest < radius && !rollsOutBefore(radius) && rollsOutBefore(tightest)) {
+            anticipation *= tightest / radius;
+            radius = tightest;
+            tightened = true;
         }
     }
     double rollIn = 0.0;
@@ -922,7 +959,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // does, without a corner.
     const GcNav centre(arc.centreLatitude, arc.centreLongitude);
     const double fromCentre = centre.distanceTo(fix.latitude, fix.longitude);
-    const bool tangent = (direct || overFix) && fromCentre > radius;
+    const bool tangent = (direct || overFix || tightened) && fromCentre > radius;
     if (tangent) {
         const double off = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
         const double onward = centre.courseTo(fix.latitude, fix.longitude) + (right ? off : -off);
@@ -949,7 +986,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         buildArcPoints(piece, std::fabs(theta) >= 180.0);
         leg.path.push_back(piece);
     }
-    if (fitsWhereItEnds && tangent) {
+    if ((fitsWhereItEnds || tightened) && tangent) {
         // What the turn takes off the way to the fix: the straight part after
         // it has room for the turn at the fix exactly when the leg fits.
         anticipation = distance - gcDistance(arc.endLatitude, arc.endLongitude, fix.latitude, fix.longitude);
@@ -985,31 +1022,78 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
     const double side = theta >= 0 ? 1.0 : -1.0;
     // On past the line's course by the join's intercept, the same way round.
-    double intercept = REVERSAL_JOIN_ANGLE;
-    double swept = theta + side * intercept;
+    const double swept = theta + side * REVERSAL_JOIN_ANGLE;
     // Flown from wings level over the fix, as after a fly-over fix; laid for
     // the speed of now once the aircraft flies to the fix or beyond.
     const bool nextOrNow = geometryList[entry] == activeLegIndex || geometryList[entry - 1] == activeLegIndex;
     double groundSpeed = 0.0, unused = 0.0;
-    double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, turnSpeedAt(entry, nextOrNow));
+    TurnLaidFor laidFor;
+    double radius = layTurn(previous, inbound, swept, unused, &groundSpeed, turnSpeedAt(entry, nextOrNow), 0.0, &laidFor);
     if (!(radius > 0.0)) return false;
     // Kept as last laid while the aircraft flew to the fix (in that leg's
     // hold block, which it has no other use for): laid again for each new
     // speed once begun, the path would move round the aircraft flying it.
     HoldRecord& kept = entryLeg(entry - 1).holding;
-    if (geometryList[entry - 1] == activeLegIndex) {
-        if (beyondActiveFix(entry - 1)) {
-            kept.radius = kept.speed = 0.0;
-            return false;
-        }
-        kept.radius = radius;
-        kept.speed = groundSpeed;
-    } else if (geometryList[entry] == activeLegIndex) {
+    const bool keeping = geometryList[entry - 1] == activeLegIndex;
+    if (keeping && beyondActiveFix(entry - 1)) {
+        kept.radius = kept.speed = 0.0;
+        return false;
+    }
+    const bool fromKept = !keeping && geometryList[entry] == activeLegIndex;
+    if (fromKept) {
         if (!(std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0))
             return false;
         radius = kept.radius;
         groundSpeed = kept.speed;
     }
+    bool fits = layReversalJoin(entry, radius, groundSpeed, afterIntercept, nullptr);
+    // After an intercept leg's fix the turn law's bank, reduced high up, may
+    // lay the turn so wide that the next fix lies inside it (63 degrees at
+    // M.80 at FL350: 9 NM round, the fix 14.5 NM on), and the aircraft
+    // reached that fix 40 degrees off its leg, still turning. The turn is
+    // laid with the least bank, up to LNAV's own, whose join ends before it.
+    const double laidBank = bankForTurn(laidFor.speed, radius);
+    if (!fits && afterIntercept && !fromKept && laidFor.highestBank > laidBank + SAME_BANK) {
+        const auto radiusAt = [&](double bank) { return radiusForBank(laidFor.speed, bank); };
+        if (layReversalJoin(entry, radiusAt(laidFor.highestBank), groundSpeed, afterIntercept, nullptr, true)) {
+            double low = laidBank, high = laidFor.highestBank;
+            for (int k = 0; k < 30; ++k) {
+                const double mid = (low + high) / 2.0;
+                (layReversalJoin(entry, radiusAt(mid), groundSpeed, afterIntercept, nullptr, true) ? high : low) = mid;
+            }
+            radius = radiusAt(high);
+            fits = true;
+        }
+    }
+    if (keeping) {
+        kept.radius = radius;
+        kept.speed = groundSpeed;
+    }
+    std::vector<PathSegment> pieces;
+    if (!fits || !layReversalJoin(entry, radius, groundSpeed, afterIntercept, &pieces)) return false;
+    leg.path.insert(leg.path.end(), pieces.begin(), pieces.end());
+    // What the join takes off the way to the fix, from the leg's start.
+    const PathSegment& join = pieces.back();
+    double startLat, startLon;
+    entryStart(entry, startLat, startLon);
+    anticipation = gcDistance(startLat, startLon, to.latitude, to.longitude) -
+                   gcDistance(join.endLatitude, join.endLongitude, to.latitude, to.longitude);
+    return true;
+}
+
+bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, bool afterIntercept,
+                                 std::vector<PathSegment>* laid, bool rolledOut) const {
+    const FlightPlanLeg& leg = entryLeg(entry);
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    const Waypoint& fix = previous.wpt;
+    Waypoint from, to;
+    if (!lineAfterReversal(entry - 1, from, to)) return false;
+    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
+    const double inbound = arrivalCourse(previous, fix);
+    const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
+    const double side = theta >= 0 ? 1.0 : -1.0;
+    double intercept = REVERSAL_JOIN_ANGLE;
+    double swept = theta + side * intercept;
     double rollRate = 0.0, rollLag = 0.0;
     planServices().autopilotRoll(rollRate, rollLag);
     const double bank = bankForTurn(groundSpeed, radius);
@@ -1074,9 +1158,10 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     const double lead = radius * std::tan(meeting / 2.0 * NAV_PI / 180.0);
     const double vertexToFix = gcDistance(vLat, vLon, to.latitude, to.longitude);
     if (!(toVertex > lead + 2.0 * rollIn) || toVertex > 2.0 * (std::fabs(crossTrack) + radius) ||
-        !(vertexToFix > lead) ||
+        !(vertexToFix > lead + (rolledOut ? rollIn : 0.0)) ||
         std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) - outbound)) > 90.0)
         return false;
+    if (!laid) return true;
     if (std::fabs(swept) > 180.0) {
         // More than half round, in two halves: the ends of each say which
         // way the aircraft goes round.
@@ -1109,12 +1194,7 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     pieces.push_back(straightSegment(arc.endLatitude, arc.endLongitude, join.startLatitude, join.startLongitude));
     buildArcPoints(join, false);
     pieces.push_back(join);
-    leg.path.insert(leg.path.end(), pieces.begin(), pieces.end());
-    // What the join takes off the way to the fix, from the leg's start.
-    double startLat, startLon;
-    entryStart(entry, startLat, startLon);
-    anticipation = gcDistance(startLat, startLon, to.latitude, to.longitude) -
-                   gcDistance(join.endLatitude, join.endLongitude, to.latitude, to.longitude);
+    *laid = std::move(pieces);
     return true;
 }
 

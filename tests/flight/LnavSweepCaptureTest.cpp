@@ -365,6 +365,90 @@ TEST(LnavSweepCapture, TheLineAfterTheInterceptLegsFixJoinedBeforeItsFix) {
     }
 }
 
+// High up, the turn law's bank (19.5 degrees above FL350) lays the turn over
+// FIROM onto FIROM-GAMUR (63 degrees left, 14.5 NM) some 9 NM round at
+// M.78-.82, and GAMUR, the route's end, lies inside its circle: no join and
+// no straight to GAMUR. The turn is laid with more bank, up to LNAV's own:
+// the least that joins the line before GAMUR, or else leaves a straight to
+// it to roll out on. GAMUR is passed wings level, on the leg's course where
+// it was joined, and LNAV ends there without leaving the roll hold banked.
+TEST(LnavSweepCapture, TheTurnAfterTheInterceptLegsFixHighUpReachesTheNextFixRolledOut) {
+    const GeoPoint GAMUR{48.0, 8.6};
+    const double legLength = host::distanceNm(FIROM, GAMUR);
+    const double legCourse = normalize360(host::courseDeg(GAMUR, FIROM) + 180);
+    struct Row {
+        const char* name;
+        TurnsFlightLevel level;
+        double trueKnots;
+        bool corner;  // flown in CI
+        double angle, offset, before;  // the capture: degrees, NM off, NM before FIROM
+        double mcpMach;                // the crew's Mach on the MCP, SPEED on; 0: the level's
+        bool joined;                   // FIROM-GAMUR joined before GAMUR, else a straight to it
+    };
+    const TurnsFlightLevel fl350{35000, 270, 0.78, 0, 0};
+    const Row rows[] = {
+        {"FL350 M.78 calm 90 deg 2.5 NM off", fl350, 450, true, 90, 2.5, 25, 0, true},
+        {"FL350 MCP M.82 calm 90 deg 2.5 NM off", fl350, 470, false, 90, 2.5, 25, 0.82, false},
+        {"FL350 MCP M.82 wind 209/30 45 deg 3 NM off", inWind(fl350, 209, 30), 470, true, 45, 3, 10, 0.82, false},
+        {"FL350 M.78 wind 029/30 45 deg 3 NM off", inWind(fl350, 29, 30), 450, false, 45, 3, 10, 0, true},
+        {"FL370 M.80 wind 120/60 45 deg 10.8 NM off", inWind({37000, 257, 0.80, 0, 0}, 120, 60), 460, false, 45,
+         10.8, 10, 0, false},
+    };
+    for (const Row& r : rows) {
+        const std::string name = std::string("turn after FIROM ") + r.name;
+        if ((!r.corner && !sweepWholeGrid()) || !sweepCaseWanted(name)) continue;
+        const Capture c{name, r.level, 29, r.angle, r.offset, r.before, 1, true};
+        const double heading = normalize360(c.course + c.angle);
+        TurnsFlightBed b(c.level, placeFor(c, r.trueKnots), heading);
+        traceSweepCase(b.bed, name);
+        if (r.mcpMach > 0) b.ap->setMcpMach(float(r.mcpMach));
+        routeInHdgSel(b, heading);
+        b.keys("run 1\n");
+        LnavWatch watch(b.bed);
+        interceptLegTo(b, "FIROM", c.course);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV) << name;
+        // Where the aircraft came within 0.1 NM of FIROM-GAMUR for good (NM
+        // along it); its track's angle to the leg and its bank at GAMUR
+        // (abeam, or where LNAV ends the route there).
+        double within = -1, trackAtFix = -1, bankAtFix = 0;
+        b.flyUntil(
+            1200, [&] { return trackAtFix >= 0; },
+            [&] {
+                const host::FlightState& s = b.world().flight.state;
+                const WorldLinePosition p = worldOnLine(FIROM, GAMUR, s.position);
+                if (p.alongTrack > 0) {
+                    if (std::fabs(p.crossTrack) > 0.1) within = -1;
+                    else if (within < 0) within = p.alongTrack;
+                }
+                if (p.alongTrack >= legLength || b.ap->rollMode != ROLL_LNAV) {
+                    trackAtFix = std::fabs(normalize180(s.track - legCourse));
+                    bankAtFix = std::fabs(s.bank);
+                }
+            });
+        const double distanceToFix = host::distanceNm(b.here(), GAMUR);
+        // The roll hold LNAV leaves at the route's end.
+        b.keys("run 30\n");
+        const double bankAfter = std::fabs(b.world().flight.state.bank);
+        std::printf("[ sweep    ] %s: on the line %.2f NM after FIROM (leg %.2f); at GAMUR (%.2f NM) track %.1f deg "
+                    "off, bank %.1f; 30 s on, bank %.1f\n",
+                    name.c_str(), within, legLength, distanceToFix, trackAtFix, bankAtFix, bankAfter);
+        EXPECT_LT(distanceToFix, 1.0) << name << ": LNAV left the route away from GAMUR";
+        EXPECT_LT(bankAtFix, 3) << name << ": GAMUR reached banked";
+        EXPECT_LT(bankAfter, 3) << name << ": the roll hold left banked";
+        if (r.joined) {
+            EXPECT_GE(within, 0) << name << ": never on FIROM-GAMUR before GAMUR";
+            EXPECT_LT(trackAtFix, 3) << name << ": GAMUR reached off the leg's course";
+        } else {
+            // The slant from the turn laid by the turn law's bank met it 37-46
+            // degrees off, banked.
+            EXPECT_LT(trackAtFix, 35) << name << ": GAMUR reached far off the leg's course";
+        }
+        EXPECT_EQ(watch.broken(), "") << name;
+    }
+}
+
 const GeoPoint ADLOX{47.2, 8.3};
 
 // Parallel to a line and beside it: its course; NM right of it (negative
