@@ -36,15 +36,14 @@ constexpr double GAIN_CHORD = 0.5;
 // leg's straight: below.
 constexpr int LAST_CHORD = 5;
 constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
-// A whole turn that ends on a straight piece of its leg (the turn after a
-// fly-over fix or a climb) leaves its last sixth to the straight's steering:
-// after its fifth chord. The second half of a fly-by turn is flown on its arc
-// until the roll out of its bank: handed to the straight after its fourth
-// chord, the track law rolled out with a sixth of the turn still to go and
-// ran 0.16 NM beyond the next leg at 400 kt. So is the turn a direct leg
-// starts with: its last sixth of 110 degrees at FL220, left to the line's
-// capture from 0.27 NM inside it, was rolled out late and ran 0.2 NM beyond.
-constexpr int LAST_CHORD_BEFORE_STRAIGHT = 4;
+// A turn that ends on a straight piece is flown on its arc until the roll
+// out of its bank, whether the second half of a fly-by turn, the turn a
+// direct leg starts with or a whole turn after a fly-over fix or a climb:
+// handed to the straight's steering a sixth of the turn early, the track law
+// flew that sixth as an intercept of the line from inside it (0.23 NM inside
+// after a go-around's 178-degree turn), rolled through the line and
+// reversed its bank; a fly-by's second half ran 0.16 NM beyond the next leg
+// at 400 kt, a direct leg's turn of 110 degrees at FL220 0.2 NM beyond.
 // A turn laid again while flown is flown on its arc when the aircraft is
 // this close to it (NM); else as a capture of the next leg's line.
 constexpr double RELAID_TURN_ON_ARC = 0.1;
@@ -209,10 +208,7 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;
         l_.segmentChanged = 1;
-        const bool directTurn = leg_->isDirectLeg();
-        const int last = !endsOnStraight() ? (leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD)
-                         : leg_->carriedValue == 0 || directTurn ? LAST_CHORD
-                                                                 : LAST_CHORD_BEFORE_STRAIGHT;
+        const int last = !endsOnStraight() && leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD;
         if (segment.spare > last) advance = true;
     }
     if (!advance && endsOnStraight() && rollsOutBefore(segment)) advance = true;

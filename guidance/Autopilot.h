@@ -250,6 +250,9 @@ public:
     // on an arc or a straight line: less below a speed, and with the flaps
     // at 15 or more.
     double lnavBankLimit(double indicatedAirspeed);
+    // The IAS (kt) a go-around on both engines flies from TO/GA on, which
+    // its speed phase puts on the MCP only seconds later; 0 outside one.
+    float goAroundSpeedAhead() const;
     // The aircraft against LNAV's straight line and the turn onto it.
     LineCapture lineCaptureFor(const LnavState& l);
     // A capture of a line LNAV has begun is under way until the aircraft is
@@ -461,6 +464,7 @@ private:
     float engineOutSpeedTarget(float reference, float v, bool keepPresentUpTo20) const;
     void climbThresholdWatch(double fpm);
     void setGoAroundSpeed();
+    float goAroundSpeed() const;
     float goAroundFloor(float v) const;
     double speedOnPitchFloor(bool climb) const;
     bool goAroundPitchUp();

@@ -783,7 +783,14 @@ void Autopilot::flyGoAround() {
 // the go-around's floor where that is higher.
 void Autopilot::setGoAroundSpeed() {
     if (machSelected) toggleIasMach();
-    setMcpIas(truncateToInt32(std::max(manoeuvreSpeedForFlaps(aircraft), togaSpeedTarget)));
+    setMcpIas(truncateToInt32(goAroundSpeed()));
+}
+
+float Autopilot::goAroundSpeed() const { return std::max(manoeuvreSpeedForFlaps(aircraft), togaSpeedTarget); }
+
+float Autopilot::goAroundSpeedAhead() const {
+    if (pitchMode != PITCH_GO_AROUND && pitchMode != PITCH_GO_AROUND_CMD) return 0.0f;
+    return float(truncateToInt32(goAroundSpeed()));
 }
 
 // A go-around's floor: the speed it begins at, not below VREF. The flaps'

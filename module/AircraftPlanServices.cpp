@@ -146,11 +146,19 @@ private:
     // it, within its envelope there; 0 when the MCP shows none. An MCP speed
     // beyond the Mach limit is flown at that limit: laid for MCP 340 kt at
     // FL350, a turn flown at M.80 was laid 13 NM round where 9 sufficed, and
-    // the aircraft ended it 7 NM off the leg. Not the speed flown this
-    // moment: the plan is laid again many times while a turn is flown.
+    // the aircraft ended it 7 NM off the leg. A go-around's speed from TO/GA
+    // on, though the MCP shows it only seconds later: the turn after the
+    // missed approach's climb leg, laid as LNAV was engaged for the MCP's
+    // approach speed (140 kt) and flown at the go-around's (151 kt), ran
+    // 0.37 NM outside its arc. Not the speed flown this moment: the plan is
+    // laid again many times while a turn is flown.
     static double broughtTo(double altitude) {
         const double mach = mcpMachSelected(g_aircraft);
-        const double target = mach > 0.0 ? adcCasFromMachAt(mach, altitude) : double(mcpSpeed(g_aircraft));
+        const Autopilot* autopilot = g_aircraft ? g_aircraft->autopilot() : nullptr;
+        const double goAround = autopilot ? double(autopilot->goAroundSpeedAhead()) : 0.0;
+        const double target = goAround > 0.0 ? goAround
+                              : mach > 0.0   ? adcCasFromMachAt(mach, altitude)
+                                             : double(mcpSpeed(g_aircraft));
         if (!(target > 0.0)) return 0.0;
         const Adc* adc = g_aircraft ? g_aircraft->adc() : nullptr;
         if (!adc) return target;

@@ -494,7 +494,13 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // A turn flown now is flown at the present altitude: the true airspeed
     // of the speed the aircraft is brought to is that there, not at the
     // leg's planned altitude (with the predictions, the cruise's).
-    double flownSpeed = flownAt, bankLimit = 0.0, inHand = 0.0;
+    // Every turn keeps a little of LNAV's bank in hand for the arc's
+    // corrections: laid at the limit, the turn after a go-around's climb leg,
+    // flown climbing 1,800 ft at the go-around's speed, drew its true
+    // airspeed past what the turn was laid for and ran 0.17 NM beyond the
+    // line after it at the limit's bank.
+    double flownSpeed = flownAt, bankLimit = 0.0;
+    const double inHand = LNAV_BANK_IN_HAND;
     if (flownNow && flownAt > 0.0) {
         bankLimit = services.lnavBankLimitNow(flownAt, services.baroAltitude());
         flownNow = bankLimit > 0.0;
@@ -511,10 +517,8 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     } else {
         // A turn laid ahead is flown on LNAV's arc at the speed laid for, or
         // at the one the aircraft is brought to if slower: below a speed the
-        // arc's law holds less bank than the turn law's. There the turn keeps
-        // a little of it in hand for the arc's corrections.
+        // arc's law holds less bank than the turn law's.
         bankLimit = services.lnavArcBankLimit(speed, altitude);
-        inHand = LNAV_BANK_IN_HAND;
     }
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.

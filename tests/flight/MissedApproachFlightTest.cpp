@@ -784,9 +784,11 @@ TEST(MissedApproachFlight, AGoAroundBegunAboveTheClimbLegsAltitudeTurnsToItsFixA
         EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING")) << c.name;
         EXPECT_EQ(watch.drops, 0) << c.name;
         EXPECT_EQ(watch.sequencingFaults, 0) << c.name;
-        // Not yet held (not traced): on two engines, climbing at go-around
-        // thrust, the turn is flown up to 0.37 NM outside its arc and its
-        // bank reverses onto the line after it (on one engine 0.09 NM).
-        std::printf("[ flight   ] %s: the LNAV watch: %s", c.name, watch.broken().empty() ? "held\n" : watch.broken().c_str());
+        // On two engines the turn, laid as LNAV was engaged for the MCP's
+        // approach speed (140 kt) at LNAV's bank limit, was flown at the
+        // go-around's 151 kt, climbing, and ran 0.37 NM outside its arc, its
+        // bank reversing onto the line after it.
+        EXPECT_LT(line.outside, 0.15) << c.name << ": outside the turn to OSMAN";
+        EXPECT_EQ(watch.broken(), "") << c.name;
     }
 }

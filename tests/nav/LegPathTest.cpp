@@ -1169,9 +1169,10 @@ TEST(LegPath, FlyByTurnsAtTheActiveFixAndTheNextAreLaidForTheSpeedFlown) {
 
 // A climb leg ends where the aircraft reaches its altitude, and the turn to
 // the next fix begins there and then: it is laid for the speed the aircraft
-// flies or is being brought to and for the bank LNAV gives it now (widened
-// when the turn law would bank more), and it starts where the roll into that
-// bank is half done. Before the climb leg is passed the turn is only
+// flies or is being brought to and for the bank LNAV gives it now, less the
+// 2 degrees every turn keeps in hand for the arc's corrections (widened when
+// the turn law would bank more), and it starts where the roll into that bank
+// is half done. Before the climb leg is passed the turn is only
 // foreseen, laid for the leg's planned speed.
 TEST(LegPath, TheTurnAfterAClimbLegIsLaidForHowItIsFlownOnceTheClimbHasEnded) {
     FakePlanServices services;
@@ -1209,9 +1210,9 @@ TEST(LegPath, TheTurnAfterAClimbLegIsLaidForHowItIsFlownOnceTheClimbHasEnded) {
                     1e-6)
             << r.what << ": from the climb leg's end";
         if (r.flownNow) {
-            EXPECT_NEAR(bankForTurn(212, arc.radius), 20, 0.05) << r.what << ": at 212 kt, LNAV's 20 degrees";
+            EXPECT_NEAR(bankForTurn(212, arc.radius), 18, 0.05) << r.what << ": at 212 kt, LNAV's 20 degrees less 2";
             ASSERT_EQ(turn, 1u) << r.what << ": a straight piece for the roll into the bank";
-            EXPECT_NEAR(segmentLength(path[0]), rollInDistance(212, 20, 5, START_TURN_ROLL_LAG), 0.002) << r.what;
+            EXPECT_NEAR(segmentLength(path[0]), rollInDistance(212, 18, 5, START_TURN_ROLL_LAG), 0.002) << r.what;
             EXPECT_EQ(c.plan.legs[1].wingsLevelStartTurn(), 1) << r.what;
             EXPECT_NEAR(gcCourse(path[0].startLatitude, path[0].startLongitude, path[0].endLatitude,
                                  path[0].endLongitude),
