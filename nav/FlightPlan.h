@@ -349,6 +349,14 @@ private:
     bool turnsBackAtFix(int entry) const;
     bool turnsBackAtFixNow(int entry) const;
     bool lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const;
+    // That line and the turn onto it, from the course the fix is reached on.
+    struct ReversalLine {
+        Waypoint from, to;
+        double inbound = 0.0, outbound = 0.0;  // degrees
+        double theta = 0.0;                    // the turn, degrees, right positive
+        double side = 1.0;                     // +1 right, -1 left
+    };
+    bool reversalLine(int entry, ReversalLine& line) const;
     // After such a fix, a track or course-to-fix leg turns on past its line
     // and joins it at an intercept: pieces laid, false where they do not fit.
     // After an intercept leg's fix (afterIntercept) the join's intercept is

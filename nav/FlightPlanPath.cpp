@@ -392,6 +392,16 @@ bool straightPartStart(const FlightPlanLeg& leg, double fromLatitude, double fro
 
 }  // namespace
 
+bool FlightPlan::reversalLine(int entry, ReversalLine& line) const {
+    const FlightPlanLeg& previous = entryLeg(entry - 1);
+    if (!lineAfterReversal(entry - 1, line.from, line.to)) return false;
+    line.outbound = gcCourse(line.from.latitude, line.from.longitude, line.to.latitude, line.to.longitude);
+    line.inbound = arrivalCourse(previous, previous.wpt);
+    line.theta = turnAngle(line.inbound, line.outbound, entryLeg(entry).trmLeg.turnDirection);
+    line.side = line.theta >= 0 ? 1.0 : -1.0;
+    return true;
+}
+
 bool FlightPlan::lineAfterReversal(int entry, Waypoint& from, Waypoint& to) const {
     const FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& next = entryLeg(entry + 1);
@@ -1018,13 +1028,10 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     anticipation = 0.0;
     FlightPlanLeg& leg = entryLeg(entry);
     const FlightPlanLeg& previous = entryLeg(entry - 1);
-    const Waypoint& fix = previous.wpt;
-    Waypoint from, to;
-    if (!lineAfterReversal(entry - 1, from, to)) return false;
-    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
-    const double inbound = arrivalCourse(previous, fix);
-    const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
-    const double side = theta >= 0 ? 1.0 : -1.0;
+    ReversalLine line;
+    if (!reversalLine(entry, line)) return false;
+    const Waypoint& to = line.to;
+    const double inbound = line.inbound, theta = line.theta, side = line.side;
     // On past the line's course by the join's intercept, the same way round.
     const double swept = theta + side * REVERSAL_JOIN_ANGLE;
     // Flown from wings level over the fix, as after a fly-over fix; laid for
@@ -1087,15 +1094,11 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
 
 bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, bool afterIntercept,
                                  std::vector<PathSegment>* laid, bool rolledOut) const {
-    const FlightPlanLeg& leg = entryLeg(entry);
-    const FlightPlanLeg& previous = entryLeg(entry - 1);
-    const Waypoint& fix = previous.wpt;
-    Waypoint from, to;
-    if (!lineAfterReversal(entry - 1, from, to)) return false;
-    const double outbound = gcCourse(from.latitude, from.longitude, to.latitude, to.longitude);
-    const double inbound = arrivalCourse(previous, fix);
-    const double theta = turnAngle(inbound, outbound, leg.trmLeg.turnDirection);
-    const double side = theta >= 0 ? 1.0 : -1.0;
+    const Waypoint& fix = entryLeg(entry - 1).wpt;
+    ReversalLine line;
+    if (!reversalLine(entry, line)) return false;
+    const Waypoint &from = line.from, &to = line.to;
+    const double inbound = line.inbound, outbound = line.outbound, theta = line.theta, side = line.side;
     double intercept = REVERSAL_JOIN_ANGLE;
     double swept = theta + side * intercept;
     double rollRate = 0.0, rollLag = 0.0;

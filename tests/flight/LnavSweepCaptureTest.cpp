@@ -308,15 +308,19 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
 }
 
 
+// The leg after the intercept leg's fix, the route's last: its length and
+// its course where it arrives at GAMUR.
+const GeoPoint GAMUR{48.0, 8.6};
+double firomGamurNm() { return host::distanceNm(FIROM, GAMUR); }
+double firomGamurCourseAtGamur() { return normalize360(host::courseDeg(GAMUR, FIROM) + 180); }
+
 // The turn over FIROM onto FIROM-GAMUR (63 degrees left, 14.5 NM) after a
 // capture of the 029 line: where the leg has room, its line is joined well
 // before GAMUR and GAMUR passed along it, not reached on a slant from the
 // turn's end beside the line. Watched from the world's position.
 TEST(LnavSweepCapture, TheLineAfterTheInterceptLegsFixJoinedBeforeItsFix) {
-    const GeoPoint GAMUR{48.0, 8.6};
-    const double legLength = host::distanceNm(FIROM, GAMUR);
-    // The leg's course where it arrives at GAMUR.
-    const double legCourse = normalize360(host::courseDeg(GAMUR, FIROM) + 180);
+    const double legLength = firomGamurNm();
+    const double legCourse = firomGamurCourseAtGamur();
     struct Row {
         const char* name;
         TurnsFlightLevel level;
@@ -373,9 +377,8 @@ TEST(LnavSweepCapture, TheLineAfterTheInterceptLegsFixJoinedBeforeItsFix) {
 // it to roll out on. GAMUR is passed wings level, on the leg's course where
 // it was joined, and LNAV ends there without leaving the roll hold banked.
 TEST(LnavSweepCapture, TheTurnAfterTheInterceptLegsFixHighUpReachesTheNextFixRolledOut) {
-    const GeoPoint GAMUR{48.0, 8.6};
-    const double legLength = host::distanceNm(FIROM, GAMUR);
-    const double legCourse = normalize360(host::courseDeg(GAMUR, FIROM) + 180);
+    const double legLength = firomGamurNm();
+    const double legCourse = firomGamurCourseAtGamur();
     struct Row {
         const char* name;
         TurnsFlightLevel level;
