@@ -462,7 +462,7 @@ float FmsPerf::descentDistanceFromAltitude(float target, bool useModified, float
             v.predictedAltitude = v.altitude;
             if (nextAltitude < x) {
                 // The leg's path without the slowdown, where it holds it:
-                // the parts above and below it meet as one line at the
+                // the stretches above and below it meet as one line at the
                 // leg's angle, which crosses the zone's top.
                 const auto laidAngle = [&](float low, float over) {
                     if (sv.angleEntered) return sv.pathAngle;
