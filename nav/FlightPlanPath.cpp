@@ -78,14 +78,17 @@ struct FlyByTurnRecording {
 
 // The turns the aircraft flies on the active leg, as laid, held through one
 // recomputation of one plan: the leg's start turn (its pieces up to the line
-// it leads to), and the fly-by turn at its fix once LNAV rolls into it (its
-// first half and the next leg's pieces up to that leg's line), with the ends
-// of the legs they were laid for.
+// it leads to, and, where that turn is the second half of a fly-by turn, the
+// first half the leg behind ends with), and the fly-by turn at its fix once
+// LNAV rolls into it (its first half and the next leg's pieces up to that
+// leg's line), with the ends of the legs they were laid for.
 struct TurnsFlown {
     const FlightPlan* plan = nullptr;
     int leg = -1;
     double fromLatitude = 0.0, fromLongitude = 0.0, toLatitude = 0.0, toLongitude = 0.0;
     std::vector<PathSegment> startPieces;
+    bool previousEndHeld = false;
+    PathSegment previousEndPiece;
     bool endHeld = false;
     PathSegment endPiece;
     double nextLatitude = 0.0, nextLongitude = 0.0;
@@ -131,6 +134,19 @@ void FlightPlan::holdTurnsFlown(const FlightPlan* flown) const {
     held.toLatitude = leg.laidToLatitude;
     held.toLongitude = leg.laidToLongitude;
     if (startHeld) held.startPieces.assign(leg.path.begin(), leg.path.begin() + std::ptrdiff_t(pieces));
+    // The fly-by turn at the fix just sequenced is still being flown: its
+    // half behind is held with the half ahead, or laid again alone (for the
+    // speed of a leg now behind) its centre left the one the aircraft turns
+    // about, and the way round the turn, measured over both halves, gave way
+    // to the straight measure: 4.8 NM along the route in one tick.
+    if (startHeld && active > 0 && leg.src.kind == WAYPOINT_NONE) {
+        const FlightPlanLeg& previous = flown->legs[std::size_t(active) - 1];
+        if (!previous.merged && previous.isRegularLeg() && !previous.path.empty() &&
+            halvesOfOneTurn(previous.path.back(), leg.path.front())) {
+            held.previousEndHeld = true;
+            held.previousEndPiece = previous.path.back();
+        }
+    }
     if (endHeld) {
         held.endHeld = true;
         held.endPiece = leg.path.back();
@@ -183,8 +199,15 @@ bool FlightPlan::keepStartTurnFlown(int entry, double& anticipation) {
 }
 
 bool FlightPlan::keepEndTurnFlown(int entry, double& anticipation) {
-    if (!heldEndTurnUnchanged(entry)) return false;
-    const PathSegment& first = turnsFlown.endPiece;
+    const TurnsFlown& held = turnsFlown;
+    const PathSegment* kept = nullptr;
+    if (heldEndTurnUnchanged(entry))
+        kept = &held.endPiece;
+    else if (held.previousEndHeld && entry + 1 < entryCount() && heldLegUnchanged(entry + 1) &&
+             entryLeg(entry + 1).src.kind == WAYPOINT_NONE && !held.startPieces.empty())
+        kept = &held.previousEndPiece;
+    if (!kept) return false;
+    const PathSegment& first = *kept;
     FlightPlanLeg& leg = entryLeg(entry);
     double latitude = 0.0, longitude = 0.0;
     entryStart(entry, latitude, longitude);

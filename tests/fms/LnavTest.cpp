@@ -1401,3 +1401,66 @@ TEST(Lnav, TheDistanceFlownRunsOnPastABypassedFix) {
             << "both legs' lengths flown";
     }
 }
+
+// A fly-by turn LNAV has begun is one turn through its fix's sequencing:
+// the geometry laid again then keeps both halves about the centre the
+// aircraft turns about, so that the distance flown, measured round the arc,
+// runs on at the bisector. Descending through the turn, the fix is passed
+// at another altitude than the turn was laid for: its half behind, laid
+// again alone for that altitude's true airspeed, left the half ahead, and
+// the distance flown fell back to the straight measure along the next leg,
+// some 5 NM ahead of the aircraft in one tick.
+TEST(Lnav, AFlyByTurnBegunIsKeptWholeThroughItsFixsSequencing) {
+    struct Row {
+        const char* what;
+        double turnDeg;   // at P2, positive right
+        double feetLost;  // between the turn's lay and the fix's passage
+    };
+    const Row rows[] = {
+        {"125 degrees left, 2,000 ft lost", -125, 2000},
+        {"90 degrees right, 4,000 ft lost", 90, 4000},
+        {"60 degrees left, 1,000 ft gained", -60, -1000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LnavRig rig;
+        constexpr double LAID_AT = 25000;
+        rig.altitude(LAID_AT);
+        const Place p1 = eastOfXalp(20);
+        const Place p2 = projected(p1, 90, 30);
+        const Place p3 = projected(p2, 90 + row.turnDeg, 30);
+        rig.route({p1, p2, p3, projected(p3, 90 + row.turnDeg, 20)});
+        const int turn = rig.indexOf("P2");
+        ASSERT_FALSE(rig.leg(turn).merged);
+        ASSERT_FALSE(rig.leg(turn + 1).merged);
+        rig.lnavEngaged(true);
+        rig.fly(turn);
+        // Laid again with P2 the active fix, as each new prediction lays it.
+        rig.act().recomputeGeometry();
+        const PathSegment laidAhead = rig.leg(turn + 1).path.front();
+        ASSERT_NE(laidAhead.turnDirection, 0) << "the leg after P2 begins with the turn's second half";
+        const FlightPlan& plan = rig.act();
+        std::vector<PathPoint> points = alongPieces(rig.leg(turn).path, 0.05);
+        const std::vector<PathPoint> after = alongPieces(rig.leg(turn + 1).path, 0.05);
+        points.insert(points.end(), after.begin(), after.begin() + std::min<std::ptrdiff_t>(120, after.size()));
+        double last = NAN, worst = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            rig.course(points[k].track);
+            // The altitude the fix is passed at, from the turn's roll-in on.
+            if (rig.active() == turn && rig.leg(turn).carriedValue + 1 == int(rig.leg(turn).path.size()))
+                rig.altitude(LAID_AT - row.feetLost);
+            const LnavState& l = rig.lnavAt(points[k].at);
+            const double flown = plan.flownDistance + l.legAlongTrack;
+            if (std::isfinite(last)) worst = std::max(worst, std::fabs(flown - last));
+            last = flown;
+        }
+        ASSERT_EQ(rig.active(), turn + 1) << "P2 sequenced";
+        const PathSegment& behind = rig.leg(turn).path.back();
+        const PathSegment& ahead = rig.leg(turn + 1).path.front();
+        EXPECT_EQ(ahead.centreLatitude, laidAhead.centreLatitude) << "the half ahead kept as laid";
+        EXPECT_EQ(behind.centreLatitude, ahead.centreLatitude) << "the half behind about the same centre";
+        EXPECT_EQ(behind.centreLongitude, ahead.centreLongitude);
+        EXPECT_EQ(behind.radius, ahead.radius);
+        EXPECT_LT(worst, 0.1) << "the distance flown stepped by " << worst << " NM in 0.05 NM of way";
+    }
+}
