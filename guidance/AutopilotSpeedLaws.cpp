@@ -118,6 +118,12 @@ void Autopilot::resetSpeedOnPitch() {
     vsController.reset(present);
     lvlChgController.reset(present);
     lvlChgAccController.integral = 0;
+    // The speed's trend is followed through an attitude phase too, so that
+    // the speed law takes over with the trend the speed has: left where the
+    // law last ran, the predictor began a one-engine go-around's speed phase
+    // with the speed rising 2.7 kt a second as it fell, the pitch went on up
+    // to 13 degrees, and the speed sank 3.4 kt under the speed it began at.
+    lvlChgCasPredictor.update(frameSeconds, indicatedAirspeed(aircraft));
 }
 
 void Autopilot::flySpeedOnPitch(float target) {

@@ -97,7 +97,7 @@ GoAroundFlight flyGoAround(const GoAroundCase& c) {
     at.weight = c.heavy ? HEAVY_LB : LIGHT_LB;
     at.zeroFuelWeight = c.heavy ? "110" : "85";
     ApproachBed b(at);
-    b.traceTo(c.name());
+    b.traceTo(c.name() + (c.gearDown ? " gear down" : ""));
     b.run(vrefSelected(c.flaps));
     const int vref = fmsApproachRef(b.aircraft).vref;
     EXPECT_GT(vref, 100) << c.name() << ": VREF selected";
