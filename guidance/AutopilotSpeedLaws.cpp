@@ -754,6 +754,12 @@ void Autopilot::climbThresholdWatch(double fpm) {
     const bool engineOut = !isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2);
     const double stopped = engineOut ? -GO_AROUND_ARREST_LEAD_FPM : 0.0;
     if (vs > stopped && ahead <= togaSpeedTarget + GO_AROUND_FLOOR_LEAD_KT) togaFlag1 = true;
+    // The speed's trend is followed through the attitude phase, so that the
+    // speed law takes over with the trend the speed has: left where the law
+    // last ran, its predictor began a one-engine go-around's speed phase with
+    // the speed rising 2.7 kt a second as it fell, the pitch went on up to 13
+    // degrees, and the speed sank 3.4 kt under the speed it began at.
+    lvlChgCasPredictor.update(frameSeconds, indicatedAirspeed(aircraft));
 }
 
 void Autopilot::flyGoAround() {

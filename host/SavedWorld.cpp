@@ -53,6 +53,10 @@ struct WorldRecord {
     int failures[2] = {};
     std::vector<double> switches;  // in simulatorSwitches()'s order
     SimDate date;
+    // The simulator's time between frames and steps (the keys after zuluTime).
+    double frameDue = 0;
+    double timerDue = 0;
+    double stepPending = 0;
 };
 
 // How a key's text stands for its value.
@@ -194,6 +198,15 @@ std::vector<WorldKey> worldKeys(WorldRecord& r) {
     fraction(k, "gearLeft", c.gear[1], Controls::kAxisMax);
     fraction(k, "gearRight", c.gear[2], Controls::kAxisMax);
 
+    // After zuluTime: the simulator's time to its next frame and its next
+    // call of the module's timer, and the time flown that the world has not
+    // yet stepped. A flight resumed without them starts on whole periods: in
+    // a climb, a step's 20 ms and a tick's order among the frames put it
+    // feet from the run that saved it.
+    real(kClockSection, "frameDue", r.frameDue, 0, 1);
+    real(kClockSection, "timerDue", r.timerDue, 0, 1);
+    real(kClockSection, "stepPending", r.stepPending, 0, World::kStep);
+
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i + 1);
         RadioSide& side = r.radios[i];
@@ -309,6 +322,11 @@ WorldRecord capture(Simulator& sim) {
     r.transponder = w.radios.transponder;
     for (const SimulatorSwitch& s : simulatorSwitches()) r.switches.push_back(sim.variables().token(s.token));
     r.date = sim.date();
+    // Frames of uneven length keep no schedule: a flight saved among them
+    // resumes on whole periods.
+    r.frameDue = sim.frameDue() > 0 ? sim.frameDue() : 1.0 / sim.frameRate;
+    r.timerDue = sim.timerDue() > 0 ? sim.timerDue() : Simulator::kTimerPeriod;
+    r.stepPending = std::clamp(w.pendingStep(), 0.0, World::kStep);
     return r;
 }
 
@@ -348,6 +366,8 @@ void apply(Simulator& sim, const WorldRecord& r) {
     }
     sim.date() = r.date;
     w.settleRestored();
+    w.setPendingStep(r.stepPending);
+    sim.setDue(r.frameDue, r.timerDue);
     sim.worldBinding().refresh();
 }
 
@@ -494,12 +514,16 @@ void saveWorld(Simulator& sim, FlightDocument& doc) {
     }
     saveGround(r, doc);
     for (const WorldKey& key : keys)
-        if (key.section != kAircraftSection && key.section != kAirSection) doc.set(key.section, key.name, keyText(key));
+        if (key.section != kAircraftSection && key.section != kAirSection && key.section != kClockSection)
+            doc.set(key.section, key.name, keyText(key));
     saveClock(sim, r, doc);
+    for (const WorldKey& key : keys)
+        if (key.section == kClockSection) doc.set(key.section, key.name, keyText(key));
 }
 
 bool restoreWorld(Simulator& sim, const FlightDocument& doc, std::string& error) {
     WorldRecord r = capture(sim);
+    r.stepPending = 0;  // saved without it, a flight starts on a whole step as it always has
     bool any = false;
     for (const char* key : {"ground", "elevation", "runways"}) any = any || doc.has(kGroundSection, key);
     for (const char* key : {"zuluDate", "zuluTime"}) any = any || doc.has(kClockSection, key);

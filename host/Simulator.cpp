@@ -20,7 +20,6 @@
 namespace host {
 
 namespace {
-constexpr double TIMER_PERIOD = 0.05;
 
 bool hasSoundFiles(const std::string& folder) {
     namespace fs = std::filesystem;
@@ -202,7 +201,7 @@ double Simulator::runFor(double seconds, const std::function<bool()>& goOn) {
     const double end = wallTime_ + seconds;
     const double framePeriod = 1.0 / frameRate;
     if (nextFrameAt_ < wallTime_) nextFrameAt_ = wallTime_ + framePeriod;
-    if (nextTimerAt_ < wallTime_) nextTimerAt_ = wallTime_ + TIMER_PERIOD;
+    if (nextTimerAt_ < wallTime_) nextTimerAt_ = wallTime_ + kTimerPeriod;
     while (true) {
         double next = std::min(nextFrameAt_, nextTimerAt_);
         if (next > end + 1e-9) break;
@@ -213,7 +212,7 @@ double Simulator::runFor(double seconds, const std::function<bool()>& goOn) {
         }
         if (nextTimerAt_ <= next) {
             fireTimer();
-            nextTimerAt_ += TIMER_PERIOD;
+            nextTimerAt_ += kTimerPeriod;
             if (goOn && !goOn()) return wallTime_ - start;
         }
     }

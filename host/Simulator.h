@@ -80,6 +80,7 @@ public:
     std::function<void()> afterTimer;
     double simTime() const { return simTime_; }
     double frameRate = 18.0;
+    static constexpr double kTimerPeriod = 0.05;  // s, the module's timer
 
     void setPaused(bool paused) { state_.paused = paused ? 1 : 0; }
     bool paused() const { return state_.paused != 0; }
@@ -104,6 +105,15 @@ public:
     // module's, announced to it.
     bool saveFlight(const std::string& path, std::string& error) { return flightFiles_.save(path, error); }
     bool loadFlight(const std::string& path, std::string& error) { return flightFiles_.load(path, error); }
+    // Where the next frame and the module's next timer call stand from now,
+    // in seconds: a flight resumed with them interleaves its frames and the
+    // module's ticks as the run that saved it did.
+    double frameDue() const { return nextFrameAt_ - wallTime_; }
+    double timerDue() const { return nextTimerAt_ - wallTime_; }
+    void setDue(double frame, double timer) {
+        nextFrameAt_ = wallTime_ + frame;
+        nextTimerAt_ = wallTime_ + timer;
+    }
 
     // The stores.
     Variables& variables() { return variables_; }
@@ -195,7 +205,7 @@ private:
     int attachCount_ = 0;
     double simTime_ = 0;
     double nextFrameAt_ = 0;
-    double nextTimerAt_ = 0.05;
+    double nextTimerAt_ = kTimerPeriod;
     double wallTime_ = 0;
     bool started_ = false;
     bool uneven_ = false;

@@ -88,6 +88,11 @@ public:
     double lastDetentAngle() const;  // degrees, from the flap record
     double idleN1() const;
     std::uint64_t steps() const { return steps_; }
+    // The time of the frames flown that the next frame steps first (less
+    // than a step): a flight resumed with it steps when the world that saved
+    // it would have.
+    double pendingStep() const { return pending_; }
+    void setPendingStep(double seconds) { pending_ = seconds; }
 
 private:
     void step();

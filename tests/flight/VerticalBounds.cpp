@@ -32,9 +32,9 @@ bool pitchModeFlies(const Autopilot& ap) {
 
 bool goAroundMode(int mode) { return mode >= PITCH_GO_AROUND_CMD && mode <= PITCH_GO_AROUND_ENGINE_OUT; }
 
-// A go-around ends with its flaps retracted below those it is flown with,
-// or with the glide slope captured again.
-constexpr double GO_AROUND_FLAPS = 14.5;
+// A go-around ends with its flaps retracted (below this, degrees), or with
+// the glide slope captured again: its floor holds while they come up.
+constexpr double FLAPS_UP_DEG = 0.5;
 // The active leg changed within this of its fix, NM: the fix was passed,
 // not left by a change of the plan.
 constexpr double PASSED_NM = 2.0;
@@ -48,9 +48,6 @@ constexpr double LEVEL_FT = 50;
 // The A/T's target moved by more than this since the speed reached it, kt:
 // it is to be reached anew.
 constexpr double TARGET_MOVED_KT = 1;
-// Without VREF entered a go-around's floor is the speed it began at less
-// this, kt: an approach is flown at VREF + 5.
-constexpr double UNKNOWN_VREF_KT = 2;
 // The flare's height: below it the speed bleeds off by design.
 constexpr double FLARE_FT = 50;
 
@@ -390,9 +387,7 @@ void VerticalBounds::measureGoAround(host::Simulator& sim, double now) {
         gaStart_ = now;
         gaStartAltitude_ = gaLowest_ = state.altitude;
         gaStartHeight_ = radioAltitude(&aircraft_);
-        const double ias = indicatedAirspeed(&aircraft_);
-        const int vref = fmsApproachRef(&aircraft_).vref;
-        gaFloor_ = vref > 0 ? std::min(ias, double(vref)) : ias - UNKNOWN_VREF_KT;
+        gaFloor_ = goAroundFloorKt(indicatedAirspeed(&aircraft_));
         gaArrested_ = false;
         gaAboveMcp_ = ap.altitude > ap.mcpAltitude;
         gaMcp_ = ap.mcpAltitude;
@@ -407,7 +402,7 @@ void VerticalBounds::measureGoAround(host::Simulator& sim, double now) {
                       double(indicatedAirspeed(&aircraft_)), pm, ap.atMode);
         goAroundOnGround.keep(now - std::max(gaLeftGround_, gaStart_), now, text);
     }
-    if (pm == PITCH_GS || pm == PITCH_FLARE || flapAngle(&aircraft_) < GO_AROUND_FLAPS ||
+    if (pm == PITCH_GS || pm == PITCH_FLARE || flapAngle(&aircraft_) < FLAPS_UP_DEG ||
         (state.onGround && now - gaLeftGround_ > GO_AROUND_GROUND_S + 1)) {
         goingAround_ = false;
         return;

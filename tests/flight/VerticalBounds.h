@@ -22,9 +22,9 @@ class Simulator;
 // a flight director flies a pitch mode, or the A/T a mode of its own:
 // - the speed never beyond the flaps' placard speed or VMO (the air data
 //   computer's present limit without the gear's), and never below its floor,
-//   the flare excepted: in a go-around, until the flaps are retracted or the
-//   glide slope is captured again, the speed it began at or VREF, the lower
-//   (without VREF, the speed it began at less 2 kt);
+//   the flare excepted: in a go-around, until the flaps are all the way up
+//   or the glide slope is captured again, the speed it began at (less the
+//   law's slack, GO_AROUND_SLACK_KT);
 //   on the approach (the localizer or the glide slope captured or armed)
 //   VREF; climbing with the flaps out (the takeoff's climb, on one engine or
 //   two), V2 (TAKEOFF REF's); climbing clean, the speed-on-pitch law's own
@@ -68,6 +68,10 @@ public:
     static constexpr double OVER_LIMIT_KT = 0;
     static constexpr double BELOW_VREF_KT = 0;
     static constexpr double BELOW_V2_KT = 1;
+    // A go-around's speed may fall this far under the speed it began at, kt:
+    // its attitude phase hands over to the speed law within 2 kt of that
+    // floor, and the speed the MCP shows (whole knots) lies up to 1 kt under.
+    static constexpr double GO_AROUND_SLACK_KT = 3;
     static constexpr double BELOW_MANOEUVRE_KT = 5;
     static constexpr double PAST_ALTITUDE_FT = 100;
     static constexpr double PATH_MARGIN_FT = 300;
@@ -97,6 +101,10 @@ public:
     };
 
     explicit VerticalBounds(const Aircraft& aircraft) : aircraft_(aircraft) {}
+
+    // A go-around's floor, begun at `beganKt`: the speed it began at (the
+    // law's own floor, VREF where that is higher), less the law's slack.
+    static double goAroundFloorKt(double beganKt) { return beganKt - GO_AROUND_SLACK_KT; }
 
     // For Scenario::setWatch: measures, never stops the run.
     std::string operator()(host::Simulator& sim);

@@ -97,7 +97,7 @@ GoAroundFlight flyGoAround(const GoAroundCase& c) {
     at.weight = c.heavy ? HEAVY_LB : LIGHT_LB;
     at.zeroFuelWeight = c.heavy ? "110" : "85";
     ApproachBed b(at);
-    b.traceTo(c.name());
+    b.traceTo(c.name() + (c.gearDown ? " gear down" : ""));
     b.run(vrefSelected(c.flaps));
     const int vref = fmsApproachRef(b.aircraft).vref;
     EXPECT_GT(vref, 100) << c.name() << ": VREF selected";
@@ -224,12 +224,9 @@ TEST(VerticalSweepGoAround, OneEngineStaysClearOfVref) {
     constexpr double CLEAR_KT = 2;
     const GoAroundCase c{500, Mcp::AT, true, 15, true};
     const GoAroundFlight f = flyGoAround(c);
-    for (const SweepFigure& figure : f.figures) {
+    for (const SweepFigure& figure : f.figures)
         EXPECT_FALSE(sweepFigureBroken(figure)) << c.name() << "\n" << f.report;
-        if (figure.name == "belowVrefKt") {
-            EXPECT_LE(figure.value, -CLEAR_KT) << c.name() << "\n" << f.report;
-        }
-    }
+    EXPECT_GE(f.slowest - f.vref, CLEAR_KT) << c.name() << "\n" << f.report;
 }
 
 // One engine (engine 2's fuel cut on the localizer), flaps 30 at VREF + 5,

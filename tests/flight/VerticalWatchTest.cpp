@@ -211,4 +211,17 @@ TEST(VerticalWatch, BreaksOnVertDevSteppingAsAFixIsSequenced) {
     }
 }
 
+// ---- A go-around's floor ----------------------------------------------------
+
+// One engine, flaps 30, TO/GA at 750 ft with the MCP below and the gear down
+// a minute: the speed fell from 137 to 132.7 kt, VREF 132. Held to VREF, the
+// lower of the two, the floor passed it; the go-around's floor is the speed
+// it began at.
+TEST(VerticalWatch, BreaksOnAGoAroundSlowUnderTheSpeedItBeganAt) {
+    constexpr double BEGAN_KT = 137, SLOWEST_KT = 132.7, VREF_KT = 132;
+    const double under = VerticalBounds::goAroundFloorKt(BEGAN_KT) - SLOWEST_KT;
+    EXPECT_GT(under, VerticalBounds::BELOW_VREF_KT) << "the floor broken by " << under << " kt";
+    EXPECT_LE(std::min(BEGAN_KT, VREF_KT) - SLOWEST_KT, VerticalBounds::BELOW_VREF_KT) << "VREF held";
+}
+
 }  // namespace vertical_watch

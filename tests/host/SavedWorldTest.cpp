@@ -100,6 +100,8 @@ void setUnusualWorld(host::Simulator& sim) {
     events.send(66037, 250);    // the autopilot's airspeed
     events.send(66124, 23000);  // and altitude
     sim.date().setDate(17, 8, 2025, sim.simTime());
+    sim.setDue(0.0125, 0.0375);  // between frames and ticks
+    w.setPendingStep(0.0075);
     sim.worldBinding().refresh();
 }
 
@@ -362,7 +364,8 @@ EachSecond flyOn(TestBed& bed, double seconds) {
     const double start = bed.sim().simTime();
     const ScenarioOutcome o = runScenario(bed, "run " + std::to_string(seconds) + "\n", [&](host::Scenario& s) {
         s.setWatch("each second", [&](host::Simulator& sim) {
-            if (sim.simTime() - start >= double(each.altitude.size() + 1)) {
+            // The clock sums frames: a whole second may fall a hair short.
+            if (sim.simTime() - start >= double(each.altitude.size() + 1) - 1e-6) {
                 each.altitude.push_back(sim.world().flight.state.altitude);
                 each.tas.push_back(sim.world().flight.state.trueAirspeed);
                 each.heading.push_back(sim.world().flight.state.heading);
@@ -533,7 +536,10 @@ constexpr const char* GO_AROUND_WORLD =
 // seconds, goes by the vertical speed the pitch-up is heading for, and the
 // climb handed to the capture keeps the go-around's speed. Resumed in a fresh
 // run, it climbs, captures and levels as the run that saved it flew on,
-// second by second (within 1.5 ft and 0.03 kt when written). The same flight
+// second by second (within 0.2 ft and 0.01 kt: the simulator's frames, ticks
+// and 20 ms steps stand where they stood; resumed on whole periods it was 5.5
+// ft off at 18 s, for in the climb a frame's order among the ticks and the
+// step's remainder decide when the capture begins). The same flight
 // as saved before the go-around's capture was carried ("controls" without it)
 // still loads and levels at 2000 ft, but with the capture at rest: 22 ft and
 // 0.7 kt from it.
