@@ -111,6 +111,11 @@ void LnavTick::run() {
         // at once, before the autopilot finds its plan at an end and leaves
         // LNAV without the alert.
         if (!hasActiveLeg(plan_)) endOfRoute();
+        // The way already flown on the new leg counts from this tick: read
+        // as nothing until the next, the distance flown dropped back by it
+        // for one tick (a fix sequenced late, the aircraft past the turn's
+        // bisector).
+        else l_.legAlongTrack = alongActiveLeg();
         return;
     }
     finishTick(plannedSpeed);

@@ -212,6 +212,20 @@ double FlightPlan::alongPath(int n, double latitude, double longitude) const {
         const double here = alongPieces(leg.path, latitude, longitude);
         if (!(span.to > span.from)) return here >= span.to ? leg.distance : 0.0;
         const double value = std::clamp((here - span.from) / (span.to - span.from), 0.0, 1.0) * leg.distance;
+        // Past the way's end, the bisector of the fly-by turn at the leg's
+        // fix, and not yet sequenced (LNAV, flying its pieces from aside,
+        // passes them later than the aircraft passes the bisector): on round
+        // the next leg's half as that leg measures it once active, not held
+        // at the leg's length to step on at the sequencing.
+        if (value >= leg.distance && n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
+            const PathSegment& half = legs[std::size_t(n) + 1].path.front();
+            const double share = sweptShare(half, latitude, longitude);
+            if (share > 0.0 && share < 1.0) {
+                const double end = alongLeg(n + 1, half.endLatitude, half.endLongitude);
+                const double beyond = leg.distance + share * end;
+                if (std::isfinite(beyond)) return beyond;
+            }
+        }
         return std::isfinite(value) ? value : along;
     }
     // Within a turn's half the share of its sweep is laid over the stretch of

@@ -1402,6 +1402,57 @@ TEST(Lnav, TheDistanceFlownRunsOnPastABypassedFix) {
     }
 }
 
+// Off the way laid past a bypassed fix (capturing it from 2 NM aside), the
+// next fix's fly-by turn is sequenced by LNAV's pieces later than the
+// aircraft passes the turn's bisector: the distance flown runs on round the
+// next leg's half of the turn meanwhile, and the tick that sequences counts
+// the way already flown on the new leg. Held at the leg's length until then
+// and read as nothing on that tick, it stood still and then stepped on by
+// what had been flown since.
+TEST(Lnav, TheDistanceFlownRunsOnThroughALateSequencingOffTheWay) {
+    struct Row {
+        const char* what;
+        double offset;  // NM right of the way
+    };
+    const Row rows[] = {
+        {"on the way", 0.0},
+        {"2.4 NM outside P3's turn", -2.4},
+        {"1 NM inside P3's turn", 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const double offset = row.offset;
+        LnavRig rig;
+        const Place p1 = eastOfXalp(20);
+        const Place p2 = projected(p1, 90, 1.0);
+        const Place p3 = projected(p2, 0, 20);
+        rig.route({p1, p2, p3, projected(p3, 45, 20)});
+        const int bypassed = rig.indexOf("P2");
+        ASSERT_TRUE(rig.leg(bypassed).merged) << "the turn at P2 does not fit";
+        rig.lnavEngaged(true);
+        rig.fly(bypassed);
+        const FlightPlan& plan = rig.act();
+        std::vector<PathPoint> points = alongPieces(rig.leg(bypassed).path, 0.05);
+        const std::size_t wayPoints = points.size();
+        ASSERT_GT(wayPoints, 10.0 / 0.05);
+        const std::vector<PathPoint> after = alongPieces(rig.leg(bypassed + 2).path, 0.05);
+        points.insert(points.end(), after.begin(), after.begin() + std::min<std::ptrdiff_t>(60, after.size()));
+        // From 10 NM before P3, past P2, where the legs' lengths are laid
+        // over about as much way: the distance runs with the aircraft.
+        const std::size_t near = wayPoints - std::size_t(10.0 / 0.05);
+        double last = NAN, worst = 0;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            rig.course(points[k].track);
+            const LnavState& l = rig.lnavAt(projected(points[k].at, points[k].track + 90.0, offset));
+            const double flown = plan.flownDistance + l.legAlongTrack;
+            if (k > near) worst = std::max(worst, std::fabs(flown - last));
+            last = flown;
+        }
+        EXPECT_EQ(rig.active(), bypassed + 2) << "P3 sequenced";
+        EXPECT_LT(worst, 0.1) << "the distance flown stepped by " << worst << " NM in 0.05 NM of way";
+    }
+}
+
 // A fly-by turn LNAV has begun is one turn through its fix's sequencing:
 // the geometry laid again then keeps both halves about the centre the
 // aircraft turns about, so that the distance flown, measured round the arc,
