@@ -14,7 +14,11 @@ PathRate::Reading PathRate::see(double verticalSpeedFpm, double nominalFpm, doub
     if (!(nominalFpm < 0)) return r;
     const double share = verticalSpeedFpm / nominalFpm;
     if (std::fabs(deviationFt) <= MARGIN_FT) r.share = share;
-    reached_ = reached_ || share >= 1;
-    if (reached_ && deviationFt >= 0) r.shortfall = std::max(1 - share, 0.0);
+    if (share >= 1) {
+        reached_ = true;
+        from_ = std::max(deviationFt, 0.0);
+    } else if (reached_) {
+        r.riseFt = std::max(deviationFt - from_, 0.0);
+    }
     return r;
 }

@@ -4,17 +4,18 @@
 
 // The vertical speed against the path's own rate while the path law flies,
 // told from the frames the watch sees: within MARGIN_FT of the path, the
-// share of the path's rate flown (the steeper, the larger); at or above the
-// path, once the descent has reached the path's rate since the path law
-// began to fly (the pitch-over done), the share of that rate it falls short
-// by: an aircraft levelling on a path that does not level, or
-// flying shallower than the path above it, drifts off it upward.
+// share of the path's rate flown (the steeper, the larger); and, once the
+// descent has reached the path's rate since the path law began to fly (the
+// pitch-over done), how far the aircraft has risen above the path while
+// flying shallower than it, from where it last flew at the path's rate or
+// steeper (from the path, where that was under it): an aircraft levelling
+// on a path that does not level drifts off it upward by the path's rate, a
+// flap's balloon or the V/S law's lag by a few tens of feet.
 class PathRate {
 public:
     static constexpr double MARGIN_FT = 300;
     // Off the final approach the path law never descends at less than this, fpm.
     static constexpr double SHALLOWEST_FPM = -1000;
-    static constexpr double SHORTFALL = 0.5;
 
     // The path's rate along `angleDeg` at `groundSpeedKt`, fpm (down
     // negative): its own on the final approach, elsewhere never shallower
@@ -22,8 +23,8 @@ public:
     static double nominal(double groundSpeedKt, double angleDeg, bool finalApproach);
 
     struct Reading {
-        double share = NAN;      // of the path's rate flown, within the margin; NaN not read
-        double shortfall = NAN;  // of the path's rate fallen short by, at or above the path; NaN not read
+        double share = NAN;   // of the path's rate flown, within the margin; NaN not read
+        double riseFt = NAN;  // risen above the path flying shallower than it; NaN not read
     };
     // One frame the path law flies, VERT DEV `deviationFt`.
     Reading see(double verticalSpeedFpm, double nominalFpm, double deviationFt);
@@ -32,4 +33,5 @@ public:
 
 private:
     bool reached_ = false;
+    double from_ = 0;  // ft above the path where it last flew at the path's rate
 };

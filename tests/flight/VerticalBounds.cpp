@@ -374,7 +374,7 @@ void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameS
     lastPitchCommand_ = command;
     std::snprintf(text, sizeof text, "%.0f fpm, nominal %.0f, %.0f ft above the path, pitch %.1f",
                   state.verticalSpeed, pathRate, deviation, state.pitch);
-    if (std::isfinite(reading.shortfall)) pathShortfall.keep(reading.shortfall, now, text);
+    if (std::isfinite(reading.riseFt)) pathRise.keep(reading.riseFt, now, text);
     if (std::fabs(deviation) <= PATH_MARGIN_FT) {
         pathSeconds += frameSeconds;
         if (std::isfinite(reading.share)) pathShare.keep(reading.share, now, text);
@@ -517,7 +517,7 @@ std::vector<VerticalBounds::Row> VerticalBounds::rows() const {
         {{"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT}, &gaThrustDescent},
         {{"sequencingStepFt", sequencingStep.value, SEQUENCING_STEP_FT}, &sequencingStep},
         {{"pathAboveSilentFt", aboveInSilence.value, PATH_MARGIN_FT}, &aboveInSilence},
-        {{"pathVsShortfall", pathShortfall.value, PATH_SHORTFALL}, &pathShortfall},
+        {{"pathRiseFt", pathRise.value, PATH_RISE_FT}, &pathRise},
         {{"machOffPage", machOffPage.value, OFF_PAGE_MACH}, &machOffPage},
         {{"dragWhileSlowKt", dragWhileSlow.value, DRAG_WHILE_SLOW_KT}, &dragWhileSlow},
     };

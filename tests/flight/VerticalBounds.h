@@ -47,9 +47,9 @@ class Simulator;
 // - while the path law flies within PATH_MARGIN_FT of the path, the vertical
 //   speed never steeper than STEEPEST_SHARE times the path's nominal rate
 //   (along the line VERT DEV is measured against, as the path law flies it:
-//   never shallower than 1000 fpm down but on the final approach), at or
-//   above the path, once the pitch-over is done, never short of that rate by
-//   more than PATH_SHORTFALL of it (PathRate), and
+//   never shallower than 1000 fpm down but on the final approach), once the
+//   pitch-over is done never risen more than PATH_RISE_FT above the path
+//   flying shallower than that rate (PathRate), and
 //   at most MAX_PITCH_SWINGS swings of SWING_DEG of the pitch within
 //   SWING_WINDOW_S; above the margin no steeper than the path's correction
 //   allows, PATH_CORRECTION_FPM beyond the nominal rate (with the V/S law's
@@ -100,7 +100,7 @@ public:
     static constexpr double GA_THRUST_DESCENT_FT = 20;
     static constexpr double SEQUENCING_STEP_FT = 50;
     static constexpr double ROUTE_CHANGE_S = SequencingStep::ROUTE_CHANGE_S;
-    static constexpr double PATH_SHORTFALL = PathRate::SHORTFALL;
+    static constexpr double PATH_RISE_FT = 100;
     static constexpr double OFF_PAGE_MACH = SpeedAsShown::MACH_STEP / 2;
     static constexpr double DRAG_WHILE_SLOW_KT = 0;
 
@@ -137,7 +137,7 @@ public:
     Worst gaThrustDescent;    // ft descended at go-around or climb thrust, once arrested
     Worst sequencingStep;     // ft VERT DEV stepped as a fix was sequenced
     Worst aboveInSilence;     // ft above the path at a constraint's fix, no alert since it rose above the margin
-    Worst pathShortfall;      // of the nominal rate fallen short by at or above the path
+    Worst pathRise;           // ft risen above the path flying shallower than its rate
     Worst machOffPage;        // VNAV's cruise Mach off the one CRZ shows
     Worst dragWhileSlow;      // kt under VNAV's target with DRAG REQUIRED shown
     int goArounds = 0;

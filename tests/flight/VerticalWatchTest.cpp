@@ -283,11 +283,11 @@ struct RateStretch {
 };
 
 struct RateFlown {
-    double steepest = 0, shortfall = 0;
+    double steepest = 0, riseFt = 0;
 };
 
 // Flown frame by frame from VERT DEV `deviationFt`, VERT DEV following the
-// difference from the path's rate; the largest share and shortfall read.
+// difference from the path's rate; the largest share and rise read.
 RateFlown flyPath(double deviationFt, bool finalApproach, const std::vector<RateStretch>& stretches) {
     PathRate rate;
     RateFlown flown;
@@ -297,7 +297,7 @@ RateFlown flyPath(double deviationFt, bool finalApproach, const std::vector<Rate
             const double nominal = PathRate::nominal(s.knots, 3, finalApproach);
             const PathRate::Reading r = rate.see(fpm, nominal, deviationFt);
             if (std::isfinite(r.share)) flown.steepest = std::max(flown.steepest, r.share);
-            if (std::isfinite(r.shortfall)) flown.shortfall = std::max(flown.shortfall, r.shortfall);
+            if (std::isfinite(r.riseFt)) flown.riseFt = std::max(flown.riseFt, r.riseFt);
             deviationFt += (fpm - PathRate::nominal(s.knots, 3, true)) / 60 * FRAME_S;
         }
     return flown;
@@ -318,32 +318,38 @@ TEST(PathRate, TheNominalRateIsThePathsOwnOnTheFinalApproach) {
 // down again; with flaps 30 at 975 ft, 1,114 fpm at 600 ft, 145 kt over the
 // ground (1.45 times the path's). Read against the path law's 1000 fpm floor
 // the 1.45 was 1.11 and passed; the level drifted above the path at none of
-// its rate. Mended, the path's rate is flown on the path and above it, a
-// little shallower under it; the pitch-over from level at a top of descent
-// is no shortfall.
+// its rate, 170 ft above it. Mended, the path's rate is flown on the path
+// and above it, a little shallower under it; the pitch-over from level at a
+// top of descent, a flap's balloon (flaps 30 at 975 ft: 820 fpm to 240 and
+// back over some 15 s) and a rejoin from under the path are no rise.
 TEST(VerticalWatch, BreaksOnTheFinalApproachsPathLevelledOrFlownSteep) {
     const std::vector<RateStretch> levelled = {{30, -1036, -1036, 159}, {4, -1036, -11, 159}, {16, -11, -11, 159},
                                                {4, -11, -1036, 159},    {40, -1036, -1036, 159}};
     const std::vector<RateStretch> flaps30 = {{10, -1036, -1114, 145}, {20, -1114, -1114, 145}};
     const std::vector<RateStretch> mended = {{60, -844, -844, 159}, {10, -844, -800, 145}, {30, -800, -780, 145}};
     const std::vector<RateStretch> pitchOver = {{14, 0, -2229, 420}, {60, -2229, -2229, 420}};
+    const std::vector<RateStretch> balloon = {
+        {5, -820, -820, 154}, {6, -820, -240, 152}, {8, -240, -1000, 148}, {10, -1000, -760, 145}};
+    const std::vector<RateStretch> rejoin = {{5, -820, -820, 154}, {30, -630, -630, 154}, {10, -820, -820, 154}};
     struct Row {
         const char* what;
         double deviationFt;
         bool finalApproach;
         std::vector<RateStretch> stretches;
-        bool steep, shortfall;  // breaks the bound
+        bool steep, rise;  // breaks the bound
     } rows[] = {
         {"levelled at TALIF", 40, true, levelled, false, true},
         {"1.45 times the path's rate at 600 ft", -55, true, flaps30, true, false},
         {"the same read against the 1000 fpm floor", -55, false, flaps30, false, false},
         {"the path's rate flown", 0, true, mended, false, false},
         {"pitched over at a top of descent", 0, false, pitchOver, false, false},
+        {"a flap's balloon", 0, true, balloon, false, false},
+        {"rejoined from under the path", -100, true, rejoin, false, false},
     };
     for (const Row& r : rows) {
         const RateFlown flown = flyPath(r.deviationFt, r.finalApproach, r.stretches);
         EXPECT_EQ(flown.steepest > VerticalBounds::STEEPEST_SHARE, r.steep) << r.what << ": " << flown.steepest;
-        EXPECT_EQ(flown.shortfall > VerticalBounds::PATH_SHORTFALL, r.shortfall) << r.what << ": " << flown.shortfall;
+        EXPECT_EQ(flown.riseFt > VerticalBounds::PATH_RISE_FT, r.rise) << r.what << ": " << flown.riseFt;
     }
 }
 
