@@ -658,6 +658,44 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     }
 }
 
+// On the final approach's legs the path's own rate is flown, and above the
+// path it is steepened by the share of that rate, not of the 1000 fpm floor
+// flown elsewhere: of the floor, 220 fpm on a 743 fpm path, the V/S law's lag
+// took the descent to 1.44 times the path's rate.
+TEST(AutopilotVnav, OnTheFinalApproachTheSteepeningIsAShareOfThePathsOwnRate) {
+    // 140 kt on 3 degrees: 742.9 fpm.
+    const double nominal = -140 / 1.944 * 3.28084 * 60 * std::tan(3 * 0.017453292519943295);
+    struct Row {
+        const char* what;
+        bool finalApproach;
+        double expected;
+    } rows[] = {
+        {"on the final approach", true, 1.22 * nominal},
+        {"elsewhere, the floor", false, -1000},
+    };
+    for (const Row& row : rows) {
+        GuidanceBed b;
+        Autopilot& ap = *b.ap;
+        makeActivePlan(b.aircraft);
+        FlightPlanLeg& leg = activePlan(b.aircraft).legs[1];
+        leg.vnav.pathAngle = 3;
+        if (row.finalApproach) leg.trmLeg.procKind = PROC_FINAL_APPROACH;
+        b.aircraft->gps()->groundSpeed = 140;
+        b.aircraft->adc()->ias = 140;
+        b.engageVnav(6, 1000);
+        b.path.targetCas = 140;
+        ap.altitude = 2500;
+        ap.mcpAltitude = 1000;
+        // 100 ft above, the path's own rate 100 fpm steeper: the correction
+        // reaches the steepening's cap.
+        b.path.requiredVerticalSpeed = nominal - 100;
+        b.path.verticalDeviation = 100;
+        ap.flyVnav();
+        ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
+        EXPECT_NEAR(ap.vsRateController.setPoint, row.expected, 0.5) << row.what;
+    }
+}
+
 TEST(AutopilotAutothrottle, RequestsEachModeSuits) {
     struct Row {
         const char* what;
