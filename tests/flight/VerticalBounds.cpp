@@ -310,7 +310,8 @@ void VerticalBounds::measureRegain(double now) {
     const Fms& fms = *aircraft_.fms();
     const VnavPath& f = fms.actVnav;
     const bool descending = aircraft_.autopilot()->pitchMode == PITCH_VNAV && fms.actPerf.descentPhase &&
-                            fms.route.actFpl.descentStartFound && (f.phase == VNAV_PATH || f.phase == VNAV_TOWARD_PATH);
+                            fms.route.actFpl.descentStartFound &&
+                            (f.phase == VNAV_PATH || f.phase == VNAV_TOWARD_PATH);
     bool alert = false;
     for (const char* a : CONSTRAINT_ALERTS) alert = alert || messageShown(fms, a);
     regain_.see(now, descending ? double(f.verticalDeviation) : NAN, alert);

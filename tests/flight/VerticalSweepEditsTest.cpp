@@ -171,7 +171,8 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     if (lastIdent == "OSMAN") osmanFt = b.altitude();
     std::printf("deleted restriction: VERT DEV %.0f ft after EXEC, DRAG REQUIRED %.1f s after, %.0f ft HI at the most "
                 "in the slowdown; the path moved %.0f ft in a frame at most; LARIK %.0f ft (LEGS %.0f), OSMAN %.0f ft\n%s",
-                editedAt, dragAfterS, highestInZone, largestStep, larikFt, larikPredicted, osmanFt, watch.report().c_str());
+                editedAt, dragAfterS, highestInZone, largestStep, larikFt, larikPredicted, osmanFt,
+                watch.report().c_str());
     // Without the slowdown the line lay some 800 ft under the aircraft.
     EXPECT_GT(editedAt, 1500) << "the slowdown from the zone's top is not in the path VERT DEV reads";
     EXPECT_GE(dragAfterS, 0) << "no DRAG REQUIRED";
