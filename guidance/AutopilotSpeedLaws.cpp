@@ -456,8 +456,6 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     const double above = f.verticalDeviation + lead.feet;
     correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
                             PATH_DEVIATION_GAIN * std::max(-above, 0.0));
-    const double onPath = -PATH_STEEPENING_SHARE * std::min(nominal, PATH_SHALLOWEST_FPM);
-    correction = std::max(correction, -steepening(above, onPath, targetSpeed));
     // On the final approach's legs never shallower than 1000 fpm down flew
     // their 3 degrees at 150 kt (844 fpm) at 1036, ever further below the
     // path, and their AT fixes came to be levelled at from below: there the
@@ -465,9 +463,13 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     // share it may steepen by above it (free to level, it levelled 200 ft
     // under the path and swung its pitch), and the floor comes back over the
     // margin above it, where it brought the aircraft down onto the glide
-    // slope from above.
+    // slope from above. The share it may steepen by is of that rate too: of
+    // the floor, it let a 750 fpm path be flown at 1.44 times its rate.
     const bool finalApproach = plan && plan->activeLegIndex >= 0 && plan->activeLegIndex < plan->legCount() &&
                                plan->legs[std::size_t(plan->activeLegIndex)].trmLeg.procKind == PROC_FINAL_APPROACH;
+    const double onPath =
+        -PATH_STEEPENING_SHARE * std::min(nominal, finalApproach ? 0.0 : PATH_SHALLOWEST_FPM);
+    correction = std::max(correction, -steepening(above, onPath, targetSpeed));
     const double underThePath = (1 - PATH_STEEPENING_SHARE) * std::min(nominal, 0.0);
     const double shallowest =
         finalApproach ? underThePath + (PATH_SHALLOWEST_FPM - underThePath) *
@@ -490,7 +492,14 @@ double Autopilot::steepening(double above, double onPath, double targetSpeed) co
     const double full = std::max(-vnavController.minOutput, onPath);
     const double span = std::max(full - onPath, 1.0);
     const double beyond = std::max(above - PATH_MARGIN_FT - PATH_SETTLING_FT, 0.0);
-    const double height = std::sqrt(std::min(beyond * PATH_DEVIATION_GAIN / span, 1.0));
+    // The height left is closed at the whole steepening, the on-path share
+    // with it: the extra rate that comes back at a steady pace over it
+    // solves e^2 + 2 onPath e = k span beyond. Without the on-path share's
+    // own closing the pace grew without bound as the margin neared (to 500
+    // fpm a second in a late descent), the V/S law fell 1,100 fpm behind and
+    // entered the margin at 1.44 times the path's rate.
+    const double extra = std::sqrt(onPath * onPath + PATH_DEVIATION_GAIN * span * beyond) - onPath;
+    const double height = std::min(extra / span, 1.0);
     const double over = indicatedAirspeed(aircraft) - targetSpeed;
     const double speed = smoothStep((PATH_SPEED_CLOSED_KT - over) / (PATH_SPEED_CLOSED_KT - PATH_SPEED_ROOM_KT), 0, 1);
     return onPath + span * height * speed;

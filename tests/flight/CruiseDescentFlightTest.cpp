@@ -16,6 +16,7 @@
 #include "module/SystemQueries.h"
 #include "systems/Adc.h"
 #include "tests/flight/ProcedureChangeBed.h"
+#include "tests/flight/VerticalBounds.h"
 #include "tests/support/FmsSetup.h"
 #include "tests/support/ScenarioRun.h"
 
@@ -46,6 +47,7 @@ double cruisePageMach(const std::vector<std::string>& rows) {
 
 TEST(CruiseDescent, FliesTheEconomyMachAndAsksForDragOnlyWhenFast) {
     ProcedureChangeFlight f(cruisingAtFl330());
+    VerticalBounds watch(*f.aircraft);
     f.run("run 20\n");
     ASSERT_TRUE(f.fms.actPerf.cruisePhase) << "in the cruise at FL330";
 
@@ -65,6 +67,7 @@ TEST(CruiseDescent, FliesTheEconomyMachAndAsksForDragOnlyWhenFast) {
     f.flyUntil(
         400, [&] { return f.world().flight.state.altitude < 29100; },
         [&] {
+            watch.measure(f.bed.sim());
             const VnavPath& r = f.fms.actVnav;
             if (f.ap->pitchMode != PITCH_VNAV || !r.targetIsMach) return;
             sawMachTarget = true;
@@ -83,4 +86,8 @@ TEST(CruiseDescent, FliesTheEconomyMachAndAsksForDragOnlyWhenFast) {
     EXPECT_LT(worstMachOff, 0.0005) << "VNAV flies the economy Mach";
     EXPECT_EQ(dragWhileSlowKt, 0) << "DRAG REQUIRED shown with the aircraft slow";
     EXPECT_GT(slowest, -6) << "the speed held near its target in the descent";
+    // The watch sees the same: the page's Mach flown, no drag asked while slow.
+    EXPECT_GE(watch.machOffPage.time, 0) << "the cruise's Mach not watched";
+    EXPECT_LE(watch.machOffPage.value, VerticalBounds::OFF_PAGE_MACH) << watch.report();
+    EXPECT_LE(watch.dragWhileSlow.value, VerticalBounds::DRAG_WHILE_SLOW_KT) << watch.report();
 }

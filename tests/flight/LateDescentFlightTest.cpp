@@ -3,7 +3,10 @@
 // SOVIL (at or below 15000 ft), presses VNAV and extends the speed brake,
 // leaving it out until the path is regained. The A/T keeps idle against the
 // brake above VNAV's floor: with the path nearly regained, 40 kt under the
-// target, FMC SPD pushed 91 % N1 against it.
+// target, FMC SPD pushed 91 % N1 against it. The steepening comes back to
+// the path's rate at a pace the V/S law follows: closed at a pace that grew
+// without bound near the margin, the descent entered it at 1.44 times the
+// path's rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,4 +68,5 @@ TEST(LateDescent, TheThrustStaysAtIdleAgainstTheSpeedBrake) {
                 deviationAtVnav, slowest, worstN1, atSovil, watch.report().c_str());
     EXPECT_GT(deviationAtVnav, 2500) << "cleared late";
     EXPECT_LE(worstN1, VerticalBounds::SPEED_BRAKE_N1_PCT);
+    EXPECT_EQ(watch.failures(), "");
 }

@@ -105,7 +105,11 @@ void VerticalBounds::measure(host::Simulator& sim) {
     if (!state.onGround) {
         measureSpeed(now, ias);
         measureAltitude(sim, now);
+        measureRegain(now);
         measurePath(sim, now, frameSeconds);
+        measureSpeedShown(now, ias);
+    } else {
+        regain_.see(now, NAN, false);
     }
     measureThrust(sim, now, ias);
     lastPitchMode_ = ap->pitchMode;
@@ -224,6 +228,11 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
                               plan.legs[std::size_t(constraint_.leg)].wpt.ident.c_str(), constraint_.low,
                               constraint_.high, crossing_.describe().c_str());
                 constraintMissed.keep(missed, now, text);
+                std::snprintf(text, sizeof text, "%.0f ft above the path at %s, above its margin since %.1f s, "
+                              "alerted at %.1f s", regain_.deviation(),
+                              plan.legs[std::size_t(constraint_.leg)].wpt.ident.c_str(), regain_.aboveSince(),
+                              regain_.alertedAt());
+                aboveInSilence.keep(regain_.fixPassed(now), now, text);
             }
         }
         constraint_ = {};
@@ -292,16 +301,67 @@ void VerticalBounds::judgeNextConstraint(host::Simulator& sim, double now) {
     crossing_.reference(s);
 }
 
+// VERT DEV while VNAV descends on a path, against the alerts that say the
+// path or the constraint ahead will not be made.
+void VerticalBounds::measureRegain(double now) {
+    const Fms& fms = *aircraft_.fms();
+    const VnavPath& f = fms.actVnav;
+    const bool descending = aircraft_.autopilot()->pitchMode == PITCH_VNAV && fms.actPerf.descentPhase &&
+                            fms.route.actFpl.descentStartFound &&
+                            (f.phase == VNAV_PATH || f.phase == VNAV_TOWARD_PATH);
+    bool alert = false;
+    for (const char* a : CONSTRAINT_ALERTS) alert = alert || messageShown(fms, a);
+    regain_.see(now, descending ? double(f.verticalDeviation) : NAN, alert);
+}
+
+// The speed VNAV flies against what the pages show and DRAG REQUIRED says.
+void VerticalBounds::measureSpeedShown(double now, double ias) {
+    if (aircraft_.autopilot()->pitchMode != PITCH_VNAV) return;
+    const Fms& fms = *aircraft_.fms();
+    const VnavPath& f = fms.actVnav;
+    const PerfData& p = fms.actPerf;
+    char text[120];
+    const SpeedSchedule& page = p.cruiseTarget;
+    if (p.cruisePhase && !p.descentPhase && f.targetIsMach && !page.casControls && page.mach[0] > 0) {
+        std::snprintf(text, sizeof text, "VNAV's M.%03.0f, CRZ's M.%03.0f", f.targetMach * 1000.0,
+                      page.mach[0] * 1000.0);
+        machOffPage.keep(SpeedAsShown::machOffPage(f.targetMach, page.mach[0]), now, text);
+    }
+    if (!messageShown(fms, "DRAG REQUIRED")) return;
+    const double target = vnavTargetCas(f, baroAltitude(&aircraft_));
+    const bool above = p.descentPhase && fms.route.actFpl.descentStartFound && f.verticalDeviation > PATH_MARGIN_FT;
+    std::snprintf(text, sizeof text, "%.1f kt, target %.1f, %d ft above the path, phase %d", ias, target,
+                  f.verticalDeviation, f.phase);
+    dragWhileSlow.keep(SpeedAsShown::dragWhileSlowKt(ias, target, true, above), now, text);
+}
+
+namespace {
+
+// The active leg is on the final approach, where the path law flies the
+// path's own rate however shallow.
+bool onFinalApproach(const FlightPlan& plan) {
+    const int active = plan.activeLegIndex;
+    return active >= 0 && active < plan.legCount() &&
+           plan.legs[std::size_t(active)].trmLeg.procKind == PROC_FINAL_APPROACH;
+}
+
+}  // namespace
+
 void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameSeconds) {
     if (!pathLawFlies(aircraft_)) {
         pitchSwings_.restart();
+        pathRate_.restart();
         lastPitchCommand_ = NAN;
         return;
     }
     const Fms& fms = *aircraft_.fms();
     const host::FlightState& state = sim.world().flight.state;
     const double deviation = fms.actVnav.verticalDeviation;
-    const double nominal = nominalPathRate(aircraft_, deviationLineAngle(aircraft_));
+    const double angle = deviationLineAngle(aircraft_);
+    const double nominal = nominalPathRate(aircraft_, angle);
+    const double pathRate =
+        PathRate::nominal(gpsGroundSpeed(&aircraft_), angle, onFinalApproach(fms.route.actFpl));
+    const PathRate::Reading reading = pathRate_.see(state.verticalSpeed, pathRate, deviation);
     char text[96];
     const double command = aircraft_.autopilot()->pitchCommand;
     if (std::isfinite(lastPitchCommand_) && frameSeconds > 0) {
@@ -311,10 +371,11 @@ void VerticalBounds::measurePath(host::Simulator& sim, double now, double frameS
     }
     lastPitchCommand_ = command;
     std::snprintf(text, sizeof text, "%.0f fpm, nominal %.0f, %.0f ft above the path, pitch %.1f",
-                  state.verticalSpeed, nominal, deviation, state.pitch);
+                  state.verticalSpeed, pathRate, deviation, state.pitch);
+    if (std::isfinite(reading.riseFt)) pathRise.keep(reading.riseFt, now, text);
     if (std::fabs(deviation) <= PATH_MARGIN_FT) {
         pathSeconds += frameSeconds;
-        pathShare.keep(state.verticalSpeed / nominal, now, text);
+        if (std::isfinite(reading.share)) pathShare.keep(reading.share, now, text);
         pitchSwings_.add(now, state.pitch);
         pitchSwings.keep(pitchSwings_.count(now), now, text);
     } else {
@@ -451,6 +512,10 @@ std::vector<VerticalBounds::Row> VerticalBounds::rows() const {
         {{"gaOnGroundS", goAroundOnGround.value, GO_AROUND_GROUND_S}, &goAroundOnGround},
         {{"gaThrustDescentFt", gaThrustDescent.value, GA_THRUST_DESCENT_FT}, &gaThrustDescent},
         {{"sequencingStepFt", sequencingStep.value, SEQUENCING_STEP_FT}, &sequencingStep},
+        {{"pathAboveSilentFt", aboveInSilence.value, PATH_MARGIN_FT}, &aboveInSilence},
+        {{"pathRiseFt", pathRise.value, PATH_RISE_FT}, &pathRise},
+        {{"machOffPage", machOffPage.value, OFF_PAGE_MACH}, &machOffPage},
+        {{"dragWhileSlowKt", dragWhileSlow.value, DRAG_WHILE_SLOW_KT}, &dragWhileSlow},
     };
 }
 

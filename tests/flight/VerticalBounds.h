@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "tests/flight/ConstraintCrossing.h"
+#include "tests/flight/PathRate.h"
+#include "tests/flight/PathRegain.h"
 #include "tests/flight/PathThrustBounds.h"
 #include "tests/flight/SequencingStep.h"
+#include "tests/flight/SpeedAsShown.h"
 #include "tests/flight/SweepReport.h"
 #include "tests/flight/Swings.h"
 
@@ -38,10 +41,15 @@ class Simulator;
 //   forbids once on its allowed side; each constraint passed in VNAV met
 //   within PAST_ALTITUDE_FT unless the geometry did not allow it and an
 //   alert said so in time, or DRAG REQUIRED asked for drag the crew did not
-//   give (ConstraintCrossing);
+//   give (ConstraintCrossing); and no such fix passed more than
+//   PATH_MARGIN_FT above the path in VNAV's descent unless an alert said so
+//   since the aircraft rose above the margin (PathRegain);
 // - while the path law flies within PATH_MARGIN_FT of the path, the vertical
 //   speed never steeper than STEEPEST_SHARE times the path's nominal rate
-//   (along the line VERT DEV is measured against, as the path law flies it) and
+//   (along the line VERT DEV is measured against, as the path law flies it:
+//   never shallower than 1000 fpm down but on the final approach), once the
+//   pitch-over is done never risen more than PATH_RISE_FT above the path
+//   flying shallower than that rate (PathRate), and
 //   at most MAX_PITCH_SWINGS swings of SWING_DEG of the pitch within
 //   SWING_WINDOW_S; above the margin no steeper than the path's correction
 //   allows, PATH_CORRECTION_FPM beyond the nominal rate (with the V/S law's
@@ -57,6 +65,10 @@ class Simulator;
 //   engine from the level-off), once the speed has reached the A/T's target
 //   (the MCP's within the A/T's envelope), within LEVEL_TARGET_KT of it; no thrust (N1 more than SPEED_BRAKE_N1_PCT over idle) against an
 //   extended speed brake while VNAV descends above the path's margin;
+// - in the cruise VNAV's target Mach the one CRZ shows, within
+//   OFF_PAGE_MACH; DRAG REQUIRED shown in VNAV only with the speed at or
+//   over VNAV's target, but where the aircraft is above the path's margin in
+//   a path descent (SpeedAsShown);
 // - a go-around's sink arrested (the vertical speed up to 0) within
 //   ARREST_S; from about 200 ft above the ground and higher no more than
 //   GO_AROUND_LOST_FT lost, lower a touch of the runway no harder than
@@ -92,6 +104,9 @@ public:
     static constexpr double GA_THRUST_DESCENT_FT = 20;
     static constexpr double SEQUENCING_STEP_FT = 50;
     static constexpr double ROUTE_CHANGE_S = SequencingStep::ROUTE_CHANGE_S;
+    static constexpr double PATH_RISE_FT = 100;
+    static constexpr double OFF_PAGE_MACH = SpeedAsShown::MACH_STEP / 2;
+    static constexpr double DRAG_WHILE_SLOW_KT = 0;
 
     struct Worst {
         double value = 0;
@@ -129,6 +144,10 @@ public:
     Worst goAroundOnGround;   // s on the wheels after a touch in a go-around
     Worst gaThrustDescent;    // ft descended at go-around or climb thrust, once arrested
     Worst sequencingStep;     // ft VERT DEV stepped as a fix was sequenced
+    Worst aboveInSilence;     // ft above the path at a constraint's fix, no alert since it rose above the margin
+    Worst pathRise;           // ft risen above the path flying shallower than its rate
+    Worst machOffPage;        // VNAV's cruise Mach off the one CRZ shows
+    Worst dragWhileSlow;      // kt under VNAV's target with DRAG REQUIRED shown
     int goArounds = 0;
     int constraintsPassed = 0;
     double pathSeconds = 0;   // the path law flew within the margin
@@ -156,6 +175,8 @@ private:
     void measureThrust(host::Simulator& sim, double now, double ias);
     void measureGoAround(host::Simulator& sim, double now);
     void measureSequencing(double now);
+    void measureRegain(double now);
+    void measureSpeedShown(double now, double ias);
 
     const Aircraft& aircraft_;
     double lastTime_ = -1;
@@ -180,6 +201,8 @@ private:
     bool vnav_ = false;     // in VNAV at the last frame
     bool rejudge_ = false;  // VNAV engaged or the route changed, not yet judged
     ConstraintCrossing crossing_;
+    PathRegain regain_;
+    PathRate pathRate_;
 
     Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S};
 

@@ -130,6 +130,7 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     ASSERT_GT(b.plan().activeLegIndex, sovil) << "SOVIL not passed";
     b.flyUntil(20, [] { return false; }, [] {});
     traceFlight(b.bed, "deleted restriction");
+    VerticalBounds watch(*b.aircraft);
     b.cdu("call autopilot adjustAltitude -5000\nrun 0.2\ncdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 1R\nrun 0.2\n"
           "cdu key EXEC\nrun 0.5\n");
     ASSERT_EQ(b.ap->pitchMode, PITCH_VNAV);
@@ -144,6 +145,7 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     bool extended = false, stowed = false;
     std::string lastIdent = b.activeIdent();
     b.flyUntil(900, [&] { return b.activeIdent() != "LARIK" && b.activeIdent() != "OSMAN"; }, [&] {
+        watch.measure(b.bed.sim());
         seconds += 0.05;
         const double deviation = b.fms.actVnav.verticalDeviation;
         // The path under the aircraft, frame to frame along one leg (a fix's
@@ -168,8 +170,9 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     });
     if (lastIdent == "OSMAN") osmanFt = b.altitude();
     std::printf("deleted restriction: VERT DEV %.0f ft after EXEC, DRAG REQUIRED %.1f s after, %.0f ft HI at the most "
-                "in the slowdown; the path moved %.0f ft in a frame at most; LARIK %.0f ft (LEGS %.0f), OSMAN %.0f ft\n",
-                editedAt, dragAfterS, highestInZone, largestStep, larikFt, larikPredicted, osmanFt);
+                "in the slowdown; the path moved %.0f ft in a frame at most; LARIK %.0f ft (LEGS %.0f), OSMAN %.0f ft\n%s",
+                editedAt, dragAfterS, highestInZone, largestStep, larikFt, larikPredicted, osmanFt,
+                watch.report().c_str());
     // Without the slowdown the line lay some 800 ft under the aircraft.
     EXPECT_GT(editedAt, 1500) << "the slowdown from the zone's top is not in the path VERT DEV reads";
     EXPECT_GE(dragAfterS, 0) << "no DRAG REQUIRED";
@@ -178,6 +181,9 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     // With the brake VNAV flies the path LEGS shows, and makes OSMAN.
     EXPECT_NEAR(larikFt, larikPredicted, VerticalBounds::PAST_ALTITUDE_FT) << "LARIK off its predicted altitude";
     EXPECT_NEAR(osmanFt, osmanAt, VerticalBounds::PAST_ALTITUDE_FT) << "OSMAN missed";
+    // Told at once and regained: no fix passed above the path in silence.
+    EXPECT_GE(watch.aboveInSilence.time, 0) << "no constraint's fix watched";
+    EXPECT_LE(watch.aboveInSilence.value, VerticalBounds::PATH_MARGIN_FT) << watch.report();
 }
 
 }  // namespace deleted_restriction

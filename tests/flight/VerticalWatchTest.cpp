@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "tests/flight/ConstraintCrossing.h"
+#include "tests/flight/PathRate.h"
+#include "tests/flight/PathRegain.h"
 #include "tests/flight/SequencingStep.h"
+#include "tests/flight/SpeedAsShown.h"
 #include "tests/flight/VerticalBounds.h"
 
 // Named: the flight tests are built together, and their fixtures share names.
@@ -222,6 +225,186 @@ TEST(VerticalWatch, BreaksOnAGoAroundSlowUnderTheSpeedItBeganAt) {
     const double under = VerticalBounds::goAroundFloorKt(BEGAN_KT) - SLOWEST_KT;
     EXPECT_GT(under, VerticalBounds::BELOW_VREF_KT) << "the floor broken by " << under << " kt";
     EXPECT_LE(std::min(BEGAN_KT, VREF_KT) - SLOWEST_KT, VerticalBounds::BELOW_VREF_KT) << "VREF held";
+}
+
+// ---- Above the path in silence -------------------------------------------------
+
+// VERT DEV over one stretch of a descent: from `fromFt` to `toFt` over
+// `seconds`, an alert shown or not.
+struct Stretch {
+    double seconds, fromFt, toFt;
+    bool alert;
+};
+
+constexpr double FRAME_S = 0.05;
+
+// The stretches flown frame by frame from `now`; the time after them.
+double fly(PathRegain& regain, double now, const std::vector<Stretch>& stretches) {
+    for (const Stretch& s : stretches)
+        for (double t = 0; t < s.seconds - 1e-9; t += FRAME_S, now += FRAME_S)
+            regain.see(now, s.fromFt + (s.toFt - s.fromFt) * t / s.seconds, s.alert);
+    return now;
+}
+
+// LARIK's restriction deleted 20 s after SOVIL with MCP 5000: as the faulty
+// flight went, the path laid again 820 ft under the aircraft, held 1,060 to
+// 1,560 ft above it at the path's rate with no message to OSMAN (AT OR ABOVE
+// 5000, crossed at 6,168 ft: met, the path not). Mended, DRAG REQUIRED shows
+// 1.1 s after the EXEC with VERT DEV 2,547 ft: with the crew's brake OSMAN is
+// crossed 80 ft above the path, without it 1,251 ft above with both alerts
+// shown. An alert counts only while the aircraft is above the margin: one
+// shown before it rose there, or before the path was regained and left
+// again, told the crew nothing of this.
+TEST(VerticalWatch, BreaksOnAFixPassedAboveThePathInSilence) {
+    struct Row {
+        const char* what;
+        std::vector<Stretch> stretches;  // from the EXEC to OSMAN
+        double countedFt;
+    } rows[] = {
+        {"held above the new path, no message",
+         {{1, 100, 820, false}, {120, 820, 1560, false}, {240, 1560, 1168, false}}, 1168},
+        {"DRAG REQUIRED at once, the brake out",
+         {{1.1, 2547, 2540, false}, {200, 2540, 150, true}, {160, 150, 80, false}}, 0},
+        {"DRAG REQUIRED at once, no brake",
+         {{1.1, 2547, 2540, false}, {360, 2540, 1251, true}}, 0},
+        {"alerted before it rose above the margin",
+         {{5, 200, 250, true}, {1, 250, 820, false}, {360, 820, 1168, false}}, 1168},
+        {"alerted, regained, above again in silence",
+         {{100, 2540, 100, true}, {60, 100, 100, false}, {200, 100, 700, false}}, 700},
+        {"on the path at the fix", {{360, 100, 40, false}}, 0},
+    };
+    for (const Row& r : rows) {
+        PathRegain regain;
+        const double atFix = fly(regain, 100, r.stretches);
+        const double counted = regain.fixPassed(atFix);
+        EXPECT_NEAR(counted, r.countedFt, 1) << r.what;
+        EXPECT_EQ(counted > VerticalBounds::PATH_MARGIN_FT, r.countedFt > VerticalBounds::PATH_MARGIN_FT) << r.what;
+    }
+    // Out of the descent (VNAV left, or a level), nothing is read at the fix.
+    PathRegain regain;
+    fly(regain, 0, {{60, 1500, 1500, false}});
+    regain.see(60, NAN, false);
+    EXPECT_EQ(regain.fixPassed(60), 0);
+}
+
+// ---- The path's rate -------------------------------------------------------------
+
+// The vertical speed over a stretch of a path law's descent along 3
+// degrees: from `fromFpm` to `toFpm` at `knots` over the ground.
+struct RateStretch {
+    double seconds, fromFpm, toFpm, knots;
+};
+
+struct RateFlown {
+    double steepest = 0, riseFt = 0;
+};
+
+// Flown frame by frame from VERT DEV `deviationFt`, VERT DEV following the
+// difference from the path's rate; the largest share and rise read.
+RateFlown flyPath(double deviationFt, bool finalApproach, const std::vector<RateStretch>& stretches) {
+    PathRate rate;
+    RateFlown flown;
+    for (const RateStretch& s : stretches)
+        for (double t = 0; t < s.seconds - 1e-9; t += FRAME_S) {
+            const double fpm = s.fromFpm + (s.toFpm - s.fromFpm) * t / s.seconds;
+            const double nominal = PathRate::nominal(s.knots, 3, finalApproach);
+            const PathRate::Reading r = rate.see(fpm, nominal, deviationFt);
+            if (std::isfinite(r.share)) flown.steepest = std::max(flown.steepest, r.share);
+            if (std::isfinite(r.riseFt)) flown.riseFt = std::max(flown.riseFt, r.riseFt);
+            deviationFt += (fpm - PathRate::nominal(s.knots, 3, true)) / 60 * FRAME_S;
+        }
+    return flown;
+}
+
+// The path's own rate along its angle; off the final approach never
+// shallower than the 1000 fpm down the path law flies at least.
+TEST(PathRate, TheNominalRateIsThePathsOwnOnTheFinalApproach) {
+    EXPECT_NEAR(PathRate::nominal(159, 3, true), -844, 2);
+    EXPECT_NEAR(PathRate::nominal(145, 3, true), -769, 2);
+    EXPECT_EQ(PathRate::nominal(145, 3, false), -1000);
+    EXPECT_NEAR(PathRate::nominal(420, 3, false), -2229, 3);
+}
+
+// The final approach's path on I05's constant 3 degrees, as the faulty
+// flight flew it: at 1,036 fpm against the path's 844, 55 ft under it before
+// TALIF, then levelled at TALIF's AT 4000 for 20 s (V/S -1,036 to -11) and
+// down again; with flaps 30 at 975 ft, 1,114 fpm at 600 ft, 145 kt over the
+// ground (1.45 times the path's). Read against the path law's 1000 fpm floor
+// the 1.45 was 1.11 and passed; the level drifted above the path at none of
+// its rate, 170 ft above it. Mended, the path's rate is flown on the path
+// and above it, a little shallower under it; the pitch-over from level at a
+// top of descent, a flap's balloon (flaps 30 at 975 ft: 820 fpm to 240 and
+// back over some 15 s) and a rejoin from under the path are no rise.
+TEST(VerticalWatch, BreaksOnTheFinalApproachsPathLevelledOrFlownSteep) {
+    const std::vector<RateStretch> levelled = {{30, -1036, -1036, 159}, {4, -1036, -11, 159}, {16, -11, -11, 159},
+                                               {4, -11, -1036, 159},    {40, -1036, -1036, 159}};
+    const std::vector<RateStretch> flaps30 = {{10, -1036, -1114, 145}, {20, -1114, -1114, 145}};
+    const std::vector<RateStretch> mended = {{60, -844, -844, 159}, {10, -844, -800, 145}, {30, -800, -780, 145}};
+    const std::vector<RateStretch> pitchOver = {{14, 0, -2229, 420}, {60, -2229, -2229, 420}};
+    const std::vector<RateStretch> balloon = {
+        {5, -820, -820, 154}, {6, -820, -240, 152}, {8, -240, -1000, 148}, {10, -1000, -760, 145}};
+    const std::vector<RateStretch> rejoin = {{5, -820, -820, 154}, {30, -630, -630, 154}, {10, -820, -820, 154}};
+    struct Row {
+        const char* what;
+        double deviationFt;
+        bool finalApproach;
+        std::vector<RateStretch> stretches;
+        bool steep, rise;  // breaks the bound
+    } rows[] = {
+        {"levelled at TALIF", 40, true, levelled, false, true},
+        {"1.45 times the path's rate at 600 ft", -55, true, flaps30, true, false},
+        {"the same read against the 1000 fpm floor", -55, false, flaps30, false, false},
+        {"the path's rate flown", 0, true, mended, false, false},
+        {"pitched over at a top of descent", 0, false, pitchOver, false, false},
+        {"a flap's balloon", 0, true, balloon, false, false},
+        {"rejoined from under the path", -100, true, rejoin, false, false},
+    };
+    for (const Row& r : rows) {
+        const RateFlown flown = flyPath(r.deviationFt, r.finalApproach, r.stretches);
+        EXPECT_EQ(flown.steepest > VerticalBounds::STEEPEST_SHARE, r.steep) << r.what << ": " << flown.steepest;
+        EXPECT_EQ(flown.riseFt > VerticalBounds::PATH_RISE_FT, r.rise) << r.what << ": " << flown.riseFt;
+    }
+}
+
+// ---- The speed as the pages show it -------------------------------------------
+
+// The cruise descent FL330 to FL290 as the faulty flight flew it: VNAV's
+// target .716 where CRZ showed .757, the thrust at idle, the speed falling
+// from 268 to 255.8 kt and DRAG REQUIRED posted 12 kt slow. Mended, VNAV
+// flies CRZ's Mach and DRAG REQUIRED shows only over the target; above the
+// path's margin in a path descent it asks for the drag that regains the path
+// whatever the speed.
+TEST(VerticalWatch, BreaksOnATargetUnlikeThePagesAndDragAskedWhileSlow) {
+    struct MachRow {
+        const char* what;
+        double vnav, page, off;
+    } machs[] = {
+        {"converted at the new cruise level", 0.716, 0.757, 0.041},
+        {"one digit of the page off", 0.758, 0.757, 0.001},
+        {"the page's", 0.757, 0.757, 0},
+        {"VNAV flies no Mach", 0, 0.757, 0},
+    };
+    for (const MachRow& r : machs) {
+        const double off = SpeedAsShown::machOffPage(r.vnav, r.page);
+        EXPECT_NEAR(off, r.off, 1e-6) << r.what;
+        EXPECT_EQ(off > VerticalBounds::OFF_PAGE_MACH, r.off > 0) << r.what;
+    }
+    struct DragRow {
+        const char* what;
+        double ias, target;
+        bool shown, abovePath;
+        double slowKt;
+    } drags[] = {
+        {"posted 12 kt slow", 255.8, 268, true, false, 12.2},
+        {"posted fast", 279, 268, true, false, 0},
+        {"slow, not posted", 255.8, 268, false, false, 0},
+        {"posted to regain the path", 262, 268, true, true, 0},
+    };
+    for (const DragRow& r : drags) {
+        const double slow = SpeedAsShown::dragWhileSlowKt(r.ias, r.target, r.shown, r.abovePath);
+        EXPECT_NEAR(slow, r.slowKt, 1e-6) << r.what;
+        EXPECT_EQ(slow > VerticalBounds::DRAG_WHILE_SLOW_KT, r.slowKt > 0) << r.what;
+    }
 }
 
 }  // namespace vertical_watch

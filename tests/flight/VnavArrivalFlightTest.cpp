@@ -474,5 +474,6 @@ TEST(VnavArrivalFlight, TheFinalApproachsPathIsFlownNotLevelledAtItsAtFix) {
     // Under the path it flies shallower than the path, not steeper.
     EXPECT_LT(flownFeet, pathFeet * 1.05);
     EXPECT_LE(watch.pathShare.value, VerticalBounds::STEEPEST_SHARE) << watch.report();
+    EXPECT_LE(watch.pathRise.value, VerticalBounds::PATH_RISE_FT) << watch.report();
     EXPECT_LE(watch.belowManoeuvre.value, VerticalBounds::BELOW_MANOEUVRE_KT) << watch.report();
 }

@@ -592,10 +592,11 @@ TEST(AutopilotVnav, PathDescentNeverShallowerThanAThousandFeetAMinute) {
 // no more than closes VERT DEV at 5 fpm a foot and, within 500 ft above the
 // path, steepens it by 0.22 of the nominal rate (of 1000 fpm where that is
 // shallower), never shallower than 1000 fpm down. Higher, the steepening
-// opens with the square root of the height beyond 500 ft, to the
-// controller's 2000 fpm where the deviation's 5 fpm a foot would take the
-// rest (some 840 ft at 250 kt on 3 degrees), as long as the speed is no more
-// than 10 kt over VNAV's target (none from 14 kt over).
+// opens with the height beyond 500 ft as a rate that comes back to the share
+// at a steady pace, the share's own closing counted (e^2 + 2 share e = 5
+// span beyond), to the controller's 2000 fpm (some 960 ft above at 250 kt on
+// 3 degrees), as long as the speed is no more than 10 kt over VNAV's target
+// (none from 14 kt over).
 TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     struct Row {
         const char* what;
@@ -608,6 +609,11 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
     };
     // 0.22 of the nominal rate at 250 kt on 3 degrees (-1326.7 fpm).
     const double share = -0.22 * 1326.7094;
+    const double span = 2000 + share;
+    const auto opened = [&](double beyond) {
+        const double extra = std::sqrt(share * share + 5 * span * beyond) + share;
+        return share + (-2000 - share) * std::min(extra / span, 1.0);
+    };
     const Row rows[] = {
         {"on the path's rate", 250, 3, 0, 0, 0},
         {"the path 10 fpm shallower, 500 ft below it", 250, 3, 10, -500, 240},
@@ -615,9 +621,9 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         // The controller's 2000 fpm and the deviation's 2000 lie beyond it.
         {"the correction at its limit, 400 ft above", 250, 3, -100, 400, share},
         {"the steepening closed, 500 ft above", 250, 3, -100, 500, share},
-        {"the steepening half open, 585 ft above", 250, 3, -100, 585,
-         share + (-2000 - share) * std::sqrt(85 * 5 / (2000 + share))},
-        {"the steepening open, 842 ft above", 250, 3, -100, 842, -2000},
+        {"the steepening half open, 585 ft above", 250, 3, -100, 585, opened(85)},
+        {"the steepening most of the way open, 842 ft above", 250, 3, -100, 842, opened(342)},
+        {"the steepening open, 959 ft above", 250, 3, -100, 959, -2000},
         {"the steepening open, 1000 ft above", 250, 3, -100, 1000, -2000},
         {"open, 10 kt over the target", 250, 3, -100, 1000, -2000, 240},
         {"half closed, 12 kt over the target", 250, 3, -100, 1000, share + (-2000 - share) * 0.5, 238},
@@ -649,6 +655,44 @@ TEST(AutopilotVnav, PathDescentFollowsTheAngleAtTheGroundSpeed) {
         ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
         const double expected = std::isnan(row.expectedFromNominal) ? -1000 : nominal + row.expectedFromNominal;
         EXPECT_NEAR(ap.vsRateController.setPoint, expected, 0.01) << row.what << " (nominal " << nominal << ")";
+    }
+}
+
+// On the final approach's legs the path's own rate is flown, and above the
+// path it is steepened by the share of that rate, not of the 1000 fpm floor
+// flown elsewhere: of the floor, 220 fpm on a 743 fpm path, the V/S law's lag
+// took the descent to 1.44 times the path's rate.
+TEST(AutopilotVnav, OnTheFinalApproachTheSteepeningIsAShareOfThePathsOwnRate) {
+    // 140 kt on 3 degrees: 742.9 fpm.
+    const double nominal = -140 / 1.944 * 3.28084 * 60 * std::tan(3 * 0.017453292519943295);
+    struct Row {
+        const char* what;
+        bool finalApproach;
+        double expected;
+    } rows[] = {
+        {"on the final approach", true, 1.22 * nominal},
+        {"elsewhere, the floor", false, -1000},
+    };
+    for (const Row& row : rows) {
+        GuidanceBed b;
+        Autopilot& ap = *b.ap;
+        makeActivePlan(b.aircraft);
+        FlightPlanLeg& leg = activePlan(b.aircraft).legs[1];
+        leg.vnav.pathAngle = 3;
+        if (row.finalApproach) leg.trmLeg.procKind = PROC_FINAL_APPROACH;
+        b.aircraft->gps()->groundSpeed = 140;
+        b.aircraft->adc()->ias = 140;
+        b.engageVnav(6, 1000);
+        b.path.targetCas = 140;
+        ap.altitude = 2500;
+        ap.mcpAltitude = 1000;
+        // 100 ft above, the path's own rate 100 fpm steeper: the correction
+        // reaches the steepening's cap.
+        b.path.requiredVerticalSpeed = nominal - 100;
+        b.path.verticalDeviation = 100;
+        ap.flyVnav();
+        ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
+        EXPECT_NEAR(ap.vsRateController.setPoint, row.expected, 0.5) << row.what;
     }
 }
 
