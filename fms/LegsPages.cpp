@@ -134,7 +134,9 @@ void Fms::renderLegsPage() {
             }
             if (showsDistance(leg)) {
                 const bool toGo = relative == 0 && lnavState.computed && r.routeActive && !r.modPending;
-                const double distance = toGo ? pathDistanceToGo(plan) : leg.distance;
+                // A bypassed leg is as long as its stretch of the way laid; the
+                // page shows how far apart its fixes are.
+                const double distance = toGo ? pathDistanceToGo(plan) : plan.fixToFixDistance(i);
                 putTextRight(label, 15, parser.formatDistanceShort(distance) + "NM", CDU_SMALL, 0);
             }
         }

@@ -154,7 +154,9 @@ bool LnavTick::regularLeg() {
     aimAt(leg_->wpt, target && target->isManualTermination() ? std::string() : waypoint.ident);
 
     PathSegment& segment = leg_->path[index];
-    if (segment.turnDirection != TURN_NONE && leg_->distance >= CHORD_LEG_LENGTH)
+    // Whether a turn is flown as chords goes by how far apart the fixes are,
+    // not by a bypassed leg's stretch of the way.
+    if (segment.turnDirection != TURN_NONE && plan_.fixToFixDistance(plan_.activeLegIndex) >= CHORD_LEG_LENGTH)
         curvedSegment(segment);
     else
         straightSegment(segment);
@@ -277,7 +279,8 @@ double LnavTick::straightHandover() const {
     if (next >= leg_->path.size() || in_.rollRate <= 0.0) return STRAIGHT_HANDOVER;
     const PathSegment& turn = leg_->path[next];
     // A turn flown as chords is steered only once it is reached.
-    if (turn.turnDirection == TURN_NONE || turn.radius <= 0.0 || leg_->distance < CHORD_LEG_LENGTH)
+    if (turn.turnDirection == TURN_NONE || turn.radius <= 0.0 ||
+        plan_.fixToFixDistance(plan_.activeLegIndex) < CHORD_LEG_LENGTH)
         return STRAIGHT_HANDOVER;
     // The arc's bank is commanded at once where it takes over, and reached at
     // the autopilot's roll rate, the bank trailing the command from wings

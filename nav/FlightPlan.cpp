@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/SavedBlock.h"
 #include "nav/GcNav.h"
@@ -171,7 +173,9 @@ bool FlightPlan::bypassSpan(int n, BypassSpan& span) const {
     // start may lie along it). Each bypassed fix is passed abeam on the way;
     // one never abeam within it (a turn back past the next fix) is passed
     // where the way's share flown is its leg's share of the legs' lengths,
-    // so that every leg keeps a stretch to be flown over.
+    // so that every leg keeps a stretch to be flown over. Once the legs take
+    // their stretches as their lengths the shares come out the same: the
+    // stretches tile the way from the leg on.
     const Waypoint start = legStartFix(first);
     double from = std::clamp(alongPieces(path, start.latitude, start.longitude), 0.0, length);
     for (int k = first; k <= n; ++k) {
@@ -191,6 +195,27 @@ bool FlightPlan::bypassSpan(int n, BypassSpan& span) const {
     }
     span.length = length;
     return true;
+}
+
+void FlightPlan::layBypassedLengths() {
+    // Every stretch first: a leg never abeam on the way takes its share of
+    // the way by the legs' fix-to-fix lengths.
+    std::vector<std::pair<int, double>> laid;
+    for (int k = 0; k < legCount(); ++k) {
+        BypassSpan span;
+        if (bypassSpan(k, span) && std::isfinite(span.to - span.from))
+            laid.emplace_back(k, std::max(0.0, span.to - span.from));
+    }
+    for (const auto& [k, length] : laid) legs[std::size_t(k)].distance = length;
+}
+
+double FlightPlan::fixToFixDistance(int n) const {
+    if (n < 0 || n >= legCount()) return 0.0;
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    BypassSpan span;
+    if (!bypassSpan(n, span)) return leg.distance;
+    const Waypoint start = legStartFix(n);
+    return gcDistance(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude);
 }
 
 bool FlightPlan::passedAbeam(int n, double latitude, double longitude) const {

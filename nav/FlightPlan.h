@@ -123,6 +123,10 @@ public:
     // A bypassed leg n is passed once the aircraft stands abeam its fix on
     // the way laid; false for any other leg.
     bool passedAbeam(int n, double latitude, double longitude) const;
+    // The length of leg n as the pages show it: from its start fix to its
+    // fix, also where the leg is bypassed and its length is its stretch of
+    // the way laid.
+    double fixToFixDistance(int n) const;
     // Index of the first regular leg at or after active + offset, or -1; the
     // offset found from the active leg is kept in nextActiveOffset.
     int findNextActiveLeg(int offset);
@@ -389,6 +393,10 @@ private:
     bool findPointAtDistance(double distance, const std::string& name, int& legIndex, PilotPoint& point,
                              PointMeasure measure) const;
     void pointAlongLeg(int n, double r, double& latitude, double& longitude) const;
+    // Bypassed legs and the leg flown after them take their stretch of the
+    // one way laid for them as their length, the measure every distance from
+    // the aircraft runs on.
+    void layBypassedLengths();
     // The ends of a company route into this plan; false, with the reason, when
     // the database does not know them.
     bool loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason);

@@ -26,7 +26,7 @@ enum PathMode : std::int32_t {
 struct FlightPlanLegBlock {
     std::uint32_t reserved = 0;
     std::uint32_t padding = 0;
-    double distance = 0.0;      // NM
+    double distance = 0.0;      // NM; bypassed legs: their stretch of the way laid
     double arrivalTime = -1.0;  // seconds; -1 none. As saved or last given: read FlightPlan::arrivalTime
     double course = 0.0;        // degrees true, (-180, 180]
     double speed = 250.0;       // planned speed, kt

@@ -219,6 +219,7 @@ void FlightPlan::recomputeGeometryKeeping(const FlightPlan& flownPlan) {
         if (legs[k].merged) legs[k].path = legs[k + 1].path;
     holdTurnsFlown(nullptr);
     keepFlownLeg(*this, flown);
+    layBypassedLengths();
     recomputeTotals();
     // Without legs the plan is the direct way from origin to destination.
     if (legs.empty()) totalDistance = directDistance;
@@ -254,6 +255,22 @@ double alongTheLine(const Waypoint& start, const Waypoint& fix, double latitude,
 // Before the first piece, its start; beyond the last, its end.
 void FlightPlan::pointAlongLeg(int n, double r, double& latitude, double& longitude) const {
     const FlightPlanLeg& leg = legs[std::size_t(n)];
+    if (BypassSpan span; bypassSpan(n, span)) {
+        // On a bypassed leg, r along its stretch of the way laid.
+        double walked = 0.0;
+        const double target = span.from + r;
+        latitude = leg.path.back().endLatitude;
+        longitude = leg.path.back().endLongitude;
+        for (const PathSegment& piece : leg.path) {
+            const double length = segmentLength(piece);
+            if (length > 0 && length >= target - walked) {
+                pointOnPiece(piece, std::max(0.0, target - walked) / length, latitude, longitude);
+                return;
+            }
+            walked += length;
+        }
+        return;
+    }
     const Waypoint start = legStartFix(n);
     const PathSegment& first = leg.path.front();
     latitude = first.startLatitude;

@@ -98,6 +98,13 @@ ArrivalStart turnStart(const TurnCase& c) {
     return s;
 }
 
+// The fix typed after MUDEK leaves a discontinuity before SOVIL, closed
+// with SOVIL itself.
+void typeTurnFix(ArrivalFlight& b, const GeoPoint& fix) {
+    b.cdu("cdu key LEGS\nrun 0.2\ncdu type " + typedPosition(fix) +
+          "\ncdu key 2L\nrun 0.2\ncdu key 4L\nrun 0.2\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
+}
+
 class VerticalSweepTurns : public ::testing::TestWithParam<TurnCase> {};
 
 // Where the route is measured from the aircraft: to the destination, to the
@@ -125,10 +132,7 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
     const GeoPoint fix = turnFix(c);
     ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
     VerticalBounds watch(*b.aircraft);
-    // The fix typed after MUDEK leaves a discontinuity before SOVIL, closed
-    // with SOVIL itself.
-    b.cdu("cdu key LEGS\nrun 0.2\ncdu type " + typedPosition(fix) +
-          "\ncdu key 2L\nrun 0.2\ncdu key 4L\nrun 0.2\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
+    typeTurnFix(b, fix);
     ASSERT_NE(b.legIdents().find(" SOVIL LARIK"), std::string::npos) << b.legIdents();
     const int turnLeg = b.plan().activeLegIndex + 1;
     traceFlight(b.bed, "turn " + name);
@@ -190,3 +194,54 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, VerticalSweepTurns, ::testing::ValuesIn(turnGrid()));
+
+// A turn too tight for the legs' corner, 150 degrees at the typed fix 25 NM
+// before SOVIL inside the descent: the fix is bypassed and the way laid
+// from MUDEK to SOVIL is 29 NM against 72 NM of legs. The path down to
+// SOVIL's AT OR BELOW 15000 is laid on the way flown: laid on the legs'
+// lengths, it stood 2.5 times steeper under the aircraft than its angle,
+// the distances to go ran 2.5 times faster than the aircraft and SOVIL was
+// crossed at 20,120 ft. LEGS keeps the legs' fix-to-fix lengths.
+TEST(VerticalTurnsFlight, APathOverABypassedFixIsLaidOnTheWayFlown) {
+    const TurnCase c{150.0, true, false};
+    ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
+    const GeoPoint fix = turnFix(c);
+    typeTurnFix(b, fix);
+    const auto rowAfter = [](const std::vector<std::string>& rows, const std::string& ident) {
+        for (std::size_t k = 0; k + 1 < rows.size(); ++k)
+            if (rows[k].rfind(ident, 0) == 0) return rows[k + 1];
+        return std::string();
+    };
+    const std::vector<std::string> legs = b.screen();
+    EXPECT_NE(rowAfter(legs, "MUDEK").find("47NM   BYPASS"), std::string::npos) << "LEGS: " << rowAfter(legs, "MUDEK");
+    EXPECT_NE(rowAfter(legs, "WPT01").find("25NM"), std::string::npos) << "LEGS: " << rowAfter(legs, "WPT01");
+    const auto toDestination = [&] {
+        b.cdu("cdu key PROG\nrun 0.1\n");
+        for (const std::string& row : b.screen()) {
+            int nm = -1;
+            if (row.rfind("XTAL", 0) == 0 && std::sscanf(row.c_str() + 4, "%d", &nm) == 1) return nm;
+        }
+        return -1;
+    };
+    const int sovil = [&] {
+        for (int i = b.plan().activeLegIndex; i < b.plan().legCount(); ++i)
+            if (b.plan().legs[std::size_t(i)].wpt.ident == "SOVIL") return i;
+        return -1;
+    }();
+    ASSERT_GE(sovil, 0) << b.legIdents();
+    const int before = toDestination();
+    double flownNm = 0, crossedFt = NAN;
+    GeoPoint last = b.world().flight.state.position;
+    b.flyUntil(
+        900, [&] { return b.plan().activeLegIndex > sovil; },
+        [&] {
+            const GeoPoint here = b.world().flight.state.position;
+            flownNm += host::distanceNm(last, here);
+            last = here;
+            crossedFt = b.altitude();
+        });
+    ASSERT_GT(b.plan().activeLegIndex, sovil) << "SOVIL not passed";
+    // PROGRESS's distances to go shrink as the aircraft flies, whole miles apart.
+    EXPECT_NEAR(before - toDestination(), flownNm, 2.0) << "XTAL " << before << " NM before";
+    EXPECT_LE(crossedFt, 15000 + 100) << "SOVIL's AT OR BELOW 15000 crossed high";
+}
