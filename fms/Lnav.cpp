@@ -287,6 +287,7 @@ void Fms::updateLnav() {
         in.trueHeading = irsOwn->trueHeading;
         in.irsGroundSpeed = irsOwn->groundSpeed;
         in.variation = irsOwn->magneticVariation;
+        in.bank = irsOwn->roll;
     }
     in.gpsGroundSpeed = gpsGroundSpeed(g_aircraft);
     in.altitude = baroAltitude(g_aircraft);

@@ -70,6 +70,30 @@ const FlightPlanLeg* activeLegOf(const FlightPlan& plan) {
 
 double steeringFor(double crossTrack, double gain) { return clampBetween(-1.0, 1.0, -gain * crossTrack); }
 
+// The first turn of a leg's start turn (laid over the fix before it, after
+// the roll-in's straight); none without one.
+const PathSegment* startTurnOf(const FlightPlanLeg& leg) {
+    const std::size_t pieces = std::min(leg.path.size(), std::size_t(std::max(leg.startTurnPieces, 0)));
+    for (std::size_t k = 0; k < pieces; ++k)
+        if (leg.path[k].turnDirection != TURN_NONE) return leg.path[k].radius > 0.0 ? &leg.path[k] : nullptr;
+    return nullptr;
+}
+
+// Degrees the track turns, right positive, beyond what it would have turned
+// arriving wings level, as the bank flown (degrees, right positive) is rolled
+// to a turn's (the same) at the roll rate (degrees a second) after the lag
+// (s): a capture turn still rolling out the other way turns on away from the
+// turn ahead while it rolls through level.
+double turnBeyondLevelArrival(double groundSpeed, double bank, double turnBank, double rollRate, double lag) {
+    if (!(rollRate > 0.0) || !(groundSpeed > 0.0) || !std::isfinite(bank)) return 0.0;
+    const auto rate = [groundSpeed](double b) {
+        const double radius = radiusForBank(groundSpeed, b);
+        return radius > 0.0 ? std::copysign(groundSpeed / SECONDS_PER_HOUR / radius * NAV_RAD_TO_DEG, b) : 0.0;
+    };
+    const double rolled = std::fabs(bank - turnBank) / rollRate, rolledFromLevel = std::fabs(turnBank) / rollRate;
+    return rate(bank) * (lag + rolled / 2.0) - rate(turnBank) * (rolled - rolledFromLevel) / 2.0;
+}
+
 // The ends of a curve's chord.
 void chordEnds(const PathSegment& s, int chord, double& aLatitude, double& aLongitude, double& bLatitude,
                double& bLongitude) {
@@ -372,8 +396,19 @@ bool LnavTick::interceptLeg() {
         // turned back to on its chords; entered 0.8 NM outside at FL220, it
         // was flown there, in and out of the arc's steering. LNAV goes on
         // onto its line.
-        const double offCourse = headingDelta(float(in_.trueTrack), float(leg_->course)) * NAV_DEG_TO_RAD;
+        // The track error counts what the bank under way still turns: a
+        // capture turn rolling out over the fix, 0.38 NM off at FL220, went
+        // on 15 degrees away from the turn laid there as it rolled through
+        // level, and the arc's law was left to chase it, in and out of its
+        // steering.
         const double gs = std::isfinite(in_.irsGroundSpeed) ? std::max(0.0, double(in_.irsGroundSpeed)) : 0.0;
+        const FlightPlanLeg* next = activeLegOf(fms_.route.actFpl);
+        const PathSegment* turn = next ? startTurnOf(*next) : nullptr;
+        const double turnBank =
+            turn ? std::copysign(bankForTurn(gs, turn->radius), turn->turnDirection == TURN_RIGHT ? 1.0 : -1.0) : 0.0;
+        const double lag = std::max(in_.rollLag, START_TURN_ROLL_LAG);
+        const double beyond = turn ? turnBeyondLevelArrival(gs, -in_.bank, turnBank, in_.rollRate, lag) : 0.0;
+        const double offCourse = (headingDelta(float(in_.trueTrack), float(leg_->course)) - beyond) * NAV_DEG_TO_RAD;
         const double seconds = INTERCEPT_PASSED_SECONDS * gs / INTERCEPT_PASSED_SPEED;
         const double across = std::isfinite(offCourse) ? std::fabs(std::sin(offCourse)) : 0.0;
         const double drift = gs * across * seconds / SECONDS_PER_HOUR;

@@ -32,6 +32,7 @@ struct LnavInputs {
     double irsGroundSpeed = 0.0;
     double rollRate = 0.0;  // degrees a second, the autopilot's fastest roll (0 without one)
     double rollLag = 0.0;   // seconds the bank trails the roll command while rolling
+    double bank = 0.0;      // degrees, the IRS's, left wing down positive
     double variation = 0.0;  // east positive
     double gpsGroundSpeed = 0.0;
     double altitude = 0.0;  // ft, the air data's

@@ -33,10 +33,6 @@ constexpr double CORRECTION_STEP = 4.0;
 constexpr double KEPT_INTERCEPT = 15.0;
 // On a line: its bound off it and the track along it within this, degrees.
 constexpr double ALONG_LINE = 1.5;
-// Beyond a line and still moving away from it by more than this (degrees),
-// the aircraft is in the overshoot of the turn onto it, which the bound
-// beyond the line holds: not on it yet.
-constexpr double STILL_OPENING = 0.5;
 // The side a line is approached from shows in this offset (NM) or, on it,
 // in this track error (degrees).
 constexpr double SIDE_OFFSET = 0.05;
@@ -173,9 +169,16 @@ bool LnavWatch::fixReached(int index) const {
         from.crossTrack(leg.wpt.latitude, leg.wpt.longitude, here.latitude, here.longitude, crossTrack, alongTrack);
         return alongTrack >= from.distanceTo(leg.wpt.latitude, leg.wpt.longitude) - ABEAM_FIX;
     }
+    // On the way laid to the fix as LNAV flew it: the leg's last straight
+    // piece, its line or, after an intercept leg's fix, the join or the
+    // straight laid to it, whose abeam lies apart from the line's well off it
+    // (9.6 NM off, after a capture at 135 degrees begun past the fix before
+    // it).
     const host::GeoPoint fix{leg.wpt.latitude, leg.wpt.longitude};
     const Waypoint start = plan.legStartFix(index);
-    const double course = host::courseDeg(fix, {start.latitude, start.longitude}) + 180;
+    const host::GeoPoint from = index == wayLeg_ ? host::GeoPoint{wayLatitude_, wayLongitude_}
+                                                 : host::GeoPoint{start.latitude, start.longitude};
+    const double course = host::courseDeg(fix, from) + 180;
     const double along = host::distanceNm(fix, here) * std::cos((host::courseDeg(fix, here) - course) * host::kDegToRad);
     return along >= -ABEAM_FIX;
 }
@@ -404,8 +407,14 @@ void LnavWatch::see() {
         fresh = true;
     }
     int piece = -1, phase = -1, entered = -1, entryFlown = -1;
+    wayLeg_ = -1;
     if (activeLeg_ >= 0 && activeLeg_ < plan.legCount()) {
         const FlightPlanLeg& leg = plan.legs[activeLeg_];
+        if (!leg.path.empty() && leg.path.back().turnDirection == TURN_NONE && segmentLength(leg.path.back()) > 0) {
+            wayLeg_ = activeLeg_;
+            wayLatitude_ = leg.path.back().startLatitude;
+            wayLongitude_ = leg.path.back().startLongitude;
+        }
         piece = leg.carriedValue;
         if (leg.isHold()) {
             phase = leg.holding.holdPhase;
@@ -462,9 +471,13 @@ void LnavWatch::see() {
     if (line_) {
         const double x = l.crossTrack;
         if (lineSide_ != 0 && !lineExempt_) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
-        const bool overshooting =
-            lineSide_ != 0 && !lineExempt_ && -lineSide_ * x > 0 && signOf(x, 0) * e > STILL_OPENING;
-        if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE && !overshooting) lineOn_ = true;
+        // Moving away from the line, the aircraft is not on it yet, on either
+        // side: beyond it, in the overshoot of the turn onto it, which the
+        // bound beyond the line holds; short of it, not yet closing (placed
+        // at the bound's edge, a wind carrying it out until LNAV's bank
+        // takes hold, 0.0001 NM past the bound).
+        const bool opening = signOf(x, 0) * e > 0;
+        if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE && !opening) lineOn_ = true;
         if (lineOn_) offLine = std::max(offLine, std::fabs(x));
         // Along the line and not on it: approached, and perhaps never reached.
         if (!lineOn_ && std::fabs(e) < ALONG_LINE && (closest_ < 0 || std::fabs(x) < closest_)) closest_ = std::fabs(x);

@@ -198,6 +198,10 @@ private:
     bool freshPending_ = false;  // a new piece, taken up next frame
     bool relaidTurn_ = false;    // the route changed while the aircraft turned
     int exemptLeg_ = -1;  // the leg after an intercept leg's fix
+    // Where the active leg's last straight piece began a frame ago: the way
+    // laid to its fix, as LNAV flew it before the sequencing laid it again.
+    int wayLeg_ = -1;
+    double wayLatitude_ = 0, wayLongitude_ = 0;
     int lineSide_ = 0;
     double lineNeed_ = 0;
     // The bank: the present stretch of one side's bank, whether it is a

@@ -293,8 +293,21 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // predictions come in.
                             const bool passedOffCorner = across == 0 && side == -1 && angle == 135 &&
                                                          offset == 1 && before == 2 && &level == &SWEEP_LEVELS[1];
+                            // And one at FL220 whose capture, begun inside
+                            // its lead, still rolls out over the fix, banked
+                            // away from the turn laid there: the next line is
+                            // captured, not that turn chased.
+                            const bool rollingCorner = across == -90 && side == -1 && angle == 30 && offset == 0.3 &&
+                                                       before == 2 && &level == &SWEEP_LEVELS[2];
+                            // And one at 135 degrees at M.78 whose heading
+                            // meets the line past the fix: LNAV sequences the
+                            // fix at once and turns 138 degrees onto the next
+                            // leg, reaching its end 9.6 NM off the line, abeam
+                            // it on the straight laid to it.
+                            const bool pastFixCorner = across == 90 && side == 1 && angle == 135 && offset == 8 &&
+                                                       before == 2 && &level == &SWEEP_LEVELS[3];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
-                                                passedCorner || passedOffCorner;
+                                                passedCorner || passedOffCorner || rollingCorner || pastFixCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
@@ -549,9 +562,13 @@ TEST(LnavSweepOffset, ParallelToTheLeg) {
         for (double across : SWEEP_WINDS)
             for (double offset : offsets)
                 for (int side : {1, -1}) {
+                    // And the smallest at 180 kt in the wind, placed at the
+                    // edge of the bound on the line and carried out by the
+                    // wind before LNAV's bank takes hold: not yet on the line.
                     const bool corner = (side == 1 && across == 0 && (offset == 0.25 || offset == 1.5) &&
                                          (&level == &SWEEP_LEVELS[1] || &level == &SWEEP_LEVELS[2])) ||
-                                        (side == -1 && across == -90 && offset == 1.5 && &level == &SWEEP_LEVELS[3]);
+                                        (side == -1 && across == -90 && offset == 1.5 && &level == &SWEEP_LEVELS[3]) ||
+                                        (side == -1 && across == -90 && offset == 0.1 && &level == &SWEEP_LEVELS[0]);
                     if (!whole && !corner) continue;
                     char name[160];
                     std::snprintf(name, sizeof name, "%s %s %.2f NM %s", level.name, windAcrossName(across).c_str(),
