@@ -220,6 +220,7 @@ void LnavWatch::newPiece() {
     peak_ = std::fabs(s.bank);
     falling_ = false;
     turnCorrections_ = 0;
+    offLine = std::max(offLine, approachedOff());
     line_ = onStraight();
     lineOn_ = false;
     closest_ = -1;
@@ -272,8 +273,6 @@ void LnavWatch::newPiece() {
     // first.
     if (lineNeed_ > 0) {
         lateCaptureNeed = std::max(lateCaptureNeed, lineNeed_);
-        expectTurn(lineSide_);
-        expectTurn(-lineSide_);
         expectTurn(lineSide_);
     } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound && !turningOnto)) {
         // Opening from it, or off it at a shallow intercept: back towards it
@@ -477,12 +476,13 @@ std::vector<SweepFigure> LnavWatch::figures() const {
     return {
         {"lnavNotEngaged", engaged ? 0.0 : 1.0, 0},
         {"lnavDrops", double(drops), 0},
+        {"bankedAfterDropDeg", bankedAfterDrop, DROPPED_BANK_BOUND},
         {"reversalsOver", double(reversals - reversalsAllowed), 0},
         {"turnCorrections", double(corrections), 1},
         {"correctionDeg", correctionSize, CORRECTION_BOUND},
         {"trackBeyondNeedDeg", headingBeyond, HEADING_BOUND},
         {"bankOverLimitDeg", bankOverLimit, BANK_TOLERANCE},
-        {"offLineNm", offLine, onLineBound},
+        {"offLineNm", std::max(offLine, approachedOff()), onLineBound},
         {"beyondLineNm", beyondLine, BEYOND_BOUND},
         {"sequencingFaults", double(sequencingFaults), 0},
     };

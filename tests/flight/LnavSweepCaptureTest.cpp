@@ -503,7 +503,7 @@ CaptureSeen flyParallel(const Offset& o) {
                 if (std::fabs(l.crossTrack) > 0.1) within = -1;
                 else if (within < 0) within = flown;
             }
-            settled = watch.onLine() ? settled + 0.05 : 0;
+            settled = plan.activeLegIndex > toFix && watch.onLine() ? settled + 0.05 : 0;
         });
     if (b.ap->rollMode != ROLL_LNAV) b.keys("run 60\n");
     seen.onTheLine = settled > SETTLED;

@@ -86,6 +86,7 @@ TEST(LnavWatch, BreaksOnLnavLeftInATurnTheRouteChangedIn) {
     EXPECT_NE(b.ap->rollMode, ROLL_LNAV) << "the law as it was left LNAV";
     const std::string broken = watch.broken();
     EXPECT_TRUE(breaks(broken, "lnavDrops")) << broken;
+    EXPECT_TRUE(breaks(broken, "bankedAfterDropDeg")) << broken;
 }
 
 // The capture of the 029 line into FIROM at FL370 in 60 kt from 120: LNAV
