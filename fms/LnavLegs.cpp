@@ -375,11 +375,20 @@ bool LnavTick::interceptLeg() {
         const double across = std::isfinite(offCourse) ? std::fabs(std::sin(offCourse)) : 0.0;
         const double drift = gs * across * seconds / SECONDS_PER_HOUR;
         if (std::fabs(crossTrack) + drift > INTERCEPT_PASSED_OFF) {
-            passStartTurn(fms_.route.actFpl);
+            // Where that capture cannot end on the line before its end, the
+            // turn is laid from the aircraft to a straight into that end:
+            // captured at FL370 in 60 kt, the line after FIROM was crossed
+            // 30 degrees off and the turn back still flown at GAMUR, where
+            // the route ended and the roll hold kept its bank.
             FlightPlan& mod = fms_.route.modFpl;
-            const FlightPlan& act = fms_.route.actFpl;
-            if (activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act)))
+            FlightPlan& act = fms_.route.actFpl;
+            const bool modToo = activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act));
+            if (!act.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, gs)) {
+                passStartTurn(act);
+                if (modToo) passStartTurn(mod);
+            } else if (modToo && !mod.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, gs)) {
                 passStartTurn(mod);
+            }
         }
         return false;
     }
