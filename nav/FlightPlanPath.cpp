@@ -196,7 +196,7 @@ bool FlightPlan::keepEndTurnFlown(int entry, double& anticipation) {
     return true;
 }
 
-bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double track, double groundSpeed) {
+bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double track, double groundSpeed, bool passedOff) {
     if (activeLegIndex < 0 || activeLegIndex >= legCount() || !std::isfinite(latitude) ||
         !std::isfinite(longitude) || !std::isfinite(track) || !(groundSpeed > 0.0) || !std::isfinite(groundSpeed))
         return false;
@@ -222,6 +222,22 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     const double lineCourse = gcCourse(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
     const double lineLength = gcDistance(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
 
+    if (!passedOff) {
+        // Passed on its line, the aircraft flies the turn laid: laid again
+        // from it only where that turn is one way round to a straight into
+        // the fix off the leg's line (no join fitted), which the track
+        // flown over the fix moves: entered 9 degrees off at FL370, it was
+        // flown outside its circle, past the straight, and onto it again
+        // by a turn still flown at the route's end.
+        for (std::size_t k = 0; k < turnEnd; ++k)
+            if (leg.path[k].turnDirection != TURN_NONE && leg.path[k].turnDirection != laidTurn->turnDirection)
+                return false;
+        const Waypoint start = legStartFix(activeLegIndex);
+        double beside = 0.0, along = 0.0;
+        gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, from.startLatitude,
+                     from.startLongitude, beside, along);
+        if (!(std::fabs(beside) > SAME_END)) return false;
+    }
     // The capture turned that way round on the laid turn's circle through
     // the aircraft, to the join's intercept or less, then a turn of that
     // intercept onto the line: where it ends on the line before the line's
@@ -260,7 +276,7 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
             break;
         }
     }
-    if (captureEnd <= lineLength) return false;
+    if (passedOff && captureEnd <= lineLength) return false;
 
     // Else a turn from the aircraft and a straight to the line's end, long
     // enough to roll out on: after the least run ahead on the track flown
