@@ -412,12 +412,23 @@ bool LnavTick::interceptLeg() {
         const double seconds = INTERCEPT_PASSED_SECONDS * gs / INTERCEPT_PASSED_SPEED;
         const double across = std::isfinite(offCourse) ? std::fabs(std::sin(offCourse)) : 0.0;
         const double drift = gs * across * seconds / SECONDS_PER_HOUR;
-        if (std::fabs(crossTrack) + drift > INTERCEPT_PASSED_OFF) {
-            passStartTurn(fms_.route.actFpl);
-            FlightPlan& mod = fms_.route.modFpl;
-            const FlightPlan& act = fms_.route.actFpl;
-            if (activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act)))
+        // Where the capture of the next leg's line cannot end on it before
+        // its end, or the turn laid after the fix is one to a straight into
+        // the next fix, the turn is laid from the aircraft to a straight into
+        // that line's end: captured at FL370 in 60 kt, the line after FIROM
+        // was crossed 30 degrees off and the turn back still flown at GAMUR,
+        // where the route ended and the roll hold kept its bank.
+        const bool passedOff = std::fabs(crossTrack) + drift > INTERCEPT_PASSED_OFF;
+        FlightPlan& mod = fms_.route.modFpl;
+        FlightPlan& act = fms_.route.actFpl;
+        const bool modToo = activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act));
+        const bool laid = act.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, gs, passedOff);
+        if (laid) {
+            if (modToo && !mod.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, gs, passedOff) && passedOff)
                 passStartTurn(mod);
+        } else if (passedOff) {
+            passStartTurn(act);
+            if (modToo) passStartTurn(mod);
         }
         return false;
     }

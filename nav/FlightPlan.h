@@ -212,6 +212,16 @@ public:
     // join.
     void holdTurnsFlown(const FlightPlan* flown) const;
     bool keepStartTurnFlown(int entry, double& anticipation);
+    // The active leg just after an intercept leg's fix, the aircraft there
+    // on its track (degrees true) at its ground speed (kt). Passed off its
+    // line (passedOff), where a capture of the leg's line from the turn laid
+    // for it cannot end on that line before its end; passed on it, where the
+    // turn laid is a turn to a straight into the fix off the leg's line: the
+    // start turn is laid again from the aircraft, after the least run ahead
+    // on its track that leaves a straight to the line's end long enough to
+    // roll out on, and held as begun. False where it is not (the line is
+    // captured, or the turn laid flown).
+    bool layLateTurnToFix(double latitude, double longitude, double track, double groundSpeed, bool passedOff);
     bool keepEndTurnFlown(int entry, double& anticipation);
     // A fly-by turn computeTurn laid at an entry's fix, with its pieces.
     struct EndTurnLaid {

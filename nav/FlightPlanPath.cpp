@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/MathUtil.h"
 #include "core/Units.h"
@@ -215,6 +216,155 @@ bool FlightPlan::keepEndTurnFlown(int entry, double& anticipation) {
     anticipation = std::max(gcDistance(latitude, longitude, leg.wpt.latitude, leg.wpt.longitude) -
                                 gcDistance(latitude, longitude, first.startLatitude, first.startLongitude),
                             0.0);
+    return true;
+}
+
+bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double track, double groundSpeed, bool passedOff) {
+    if (activeLegIndex < 0 || activeLegIndex >= legCount() || !std::isfinite(latitude) ||
+        !std::isfinite(longitude) || !std::isfinite(track) || !(groundSpeed > 0.0) || !std::isfinite(groundSpeed))
+        return false;
+    FlightPlanLeg& leg = legs[std::size_t(activeLegIndex)];
+    if (!leg.isRegularLeg() || leg.merged || leg.isDirectLeg()) return false;
+    // The turn laid onto the leg from the fix gives the radius and the way
+    // round; the straight part after the start turn is the line captured.
+    const std::size_t turnEnd = std::min(std::size_t(std::max(leg.startTurnPieces, 0)), leg.path.size());
+    const PathSegment* laidTurn = nullptr;
+    for (std::size_t k = 0; k < turnEnd && !laidTurn; ++k)
+        if (leg.path[k].turnDirection != TURN_NONE && leg.path[k].radius > 0.0) laidTurn = &leg.path[k];
+    std::size_t first = turnEnd;
+    while (first < leg.path.size() && (leg.path[first].turnDirection != TURN_NONE || !(segmentLength(leg.path[first]) > 0.0)))
+        ++first;
+    if (!laidTurn || first >= leg.path.size()) return false;
+    std::size_t last = first;
+    while (last + 1 < leg.path.size() && leg.path[last + 1].turnDirection == TURN_NONE) ++last;
+    const PathSegment& from = leg.path[first];
+    const PathSegment& to = leg.path[last];
+    const double radius = laidTurn->radius;
+    const bool right = laidTurn->turnDirection == TURN_RIGHT;
+    const double side = right ? 1.0 : -1.0;
+    const double lineCourse = gcCourse(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
+    const double lineLength = gcDistance(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
+
+    if (!passedOff) {
+        // Passed on its line, the aircraft flies the turn laid: laid again
+        // from it only where that turn is one way round to a straight into
+        // the fix off the leg's line (no join fitted), which the track
+        // flown over the fix moves: entered 9 degrees off at FL370, it was
+        // flown outside its circle, past the straight, and onto it again
+        // by a turn still flown at the route's end.
+        for (std::size_t k = 0; k < turnEnd; ++k)
+            if (leg.path[k].turnDirection != TURN_NONE && leg.path[k].turnDirection != laidTurn->turnDirection)
+                return false;
+        const Waypoint start = legStartFix(activeLegIndex);
+        double beside = 0.0, along = 0.0;
+        gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, from.startLatitude,
+                     from.startLongitude, beside, along);
+        if (!(std::fabs(beside) > SAME_END)) return false;
+    }
+    // The capture turned that way round on the laid turn's circle through
+    // the aircraft, to the join's intercept or less, then a turn of that
+    // intercept onto the line: where it ends on the line before the line's
+    // end, the line is captured as it stands.
+    double centreLatitude = 0.0, centreLongitude = 0.0;
+    GcNav(latitude, longitude).project(track + side * 90.0, radius, centreLatitude, centreLongitude);
+    const GcNav centre(centreLatitude, centreLongitude);
+    double startOff = 0.0, unused = 0.0;
+    gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, latitude, longitude,
+                 startOff, unused);
+    double captureEnd = std::numeric_limits<double>::infinity();
+    for (double turned = 0.0; turned < 360.0; turned += 1.0) {
+        double qLat = 0.0, qLon = 0.0;
+        centre.project(track - side * 90.0 + side * turned, radius, qLat, qLon);
+        double off = 0.0, along = 0.0;
+        gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, qLat, qLon, off, along);
+        const double error = normalize180(track + side * turned - lineCourse);
+        if (off * startOff < 0.0) {
+            // Crossed on the circle, still turning onto it: on round to the
+            // line's course beyond it, and back onto it by a join of two
+            // turns the other way, at up to the join's intercept.
+            const double crossing = std::min(std::fabs(error), 180.0) * NAV_PI / 180.0;
+            const double beyond = radius * (1.0 - std::cos(crossing));
+            const double most = REVERSAL_JOIN_ANGLE * NAV_PI / 180.0;
+            const double mostTakenUp = 2.0 * radius * (1.0 - std::cos(most));
+            const double back = beyond >= mostTakenUp
+                                    ? 2.0 * radius * std::sin(most) + (beyond - mostTakenUp) / std::tan(most)
+                                    : 2.0 * radius * std::sin(std::acos(1.0 - beyond / (2.0 * radius)));
+            captureEnd = along + radius * std::sin(crossing) + back;
+            break;
+        }
+        const double closing = off >= 0.0 ? -error : error;
+        if (closing > 0.0 && closing <= REVERSAL_JOIN_ANGLE) {
+            const double a = closing * NAV_PI / 180.0;
+            captureEnd = along + std::fabs(off) / std::tan(a) + radius * std::tan(a / 2.0);
+            break;
+        }
+    }
+    if (passedOff && captureEnd <= lineLength) return false;
+
+    // Else a turn from the aircraft and a straight to the line's end, long
+    // enough to roll out on: after the least run ahead on the track flown
+    // that leaves the end outside the turn's circle by that much.
+    double rollRate = 0.0, rollLag = 0.0;
+    planServices().autopilotRoll(rollRate, rollLag);
+    const double rollOut =
+        rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
+    const GcNav here(latitude, longitude);
+    const auto startAfter = [&](double run, double& sLat, double& sLon, double& cLat, double& cLon) {
+        here.project(track, run, sLat, sLon);
+        GcNav(sLat, sLon).project(track + side * 90.0, radius, cLat, cLon);
+        const double d = gcDistance(cLat, cLon, to.endLatitude, to.endLongitude);
+        return d > radius && std::sqrt(d * d - radius * radius) >= rollOut;
+    };
+    double sLat = 0.0, sLon = 0.0, cLat = 0.0, cLon = 0.0;
+    double run = 0.0;
+    if (!startAfter(0.0, sLat, sLon, cLat, cLon)) {
+        double low = 0.0, high = 2.0 * radius + rollOut;
+        if (!startAfter(high, sLat, sLon, cLat, cLon)) return false;
+        for (int k = 0; k < 30; ++k) {
+            const double mid = (low + high) / 2.0;
+            (startAfter(mid, sLat, sLon, cLat, cLon) ? high : low) = mid;
+        }
+        run = high;
+        startAfter(run, sLat, sLon, cLat, cLon);
+    }
+    std::vector<PathSegment> pieces;
+    if (run > SAME_END) pieces.push_back(straightSegment(latitude, longitude, sLat, sLon));
+    PathSegment arc;
+    arc.turnDirection = right ? TURN_RIGHT : TURN_LEFT;
+    arc.radius = radius;
+    arc.startLatitude = sLat;
+    arc.startLongitude = sLon;
+    arc.centreLatitude = cLat;
+    arc.centreLongitude = cLon;
+    const GcNav turnCentre(cLat, cLon);
+    const double fromCentre = turnCentre.distanceTo(to.endLatitude, to.endLongitude);
+    const double off = std::asin(radius / fromCentre) * NAV_RAD_TO_DEG;
+    const double onward = turnCentre.courseTo(to.endLatitude, to.endLongitude) + (right ? off : -off);
+    const double theta = turnAngle(track, onward, arc.turnDirection);
+    turnCentre.project(track + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
+    placeArcEnds(arc, std::fabs(theta) > 180.0);
+    if (std::fabs(theta) > 180.0) {
+        PathSegment half = arc;
+        turnCentre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
+        buildArcPoints(half, true);
+        pieces.push_back(half);
+        half.startLatitude = half.endLatitude;
+        half.startLongitude = half.endLongitude;
+        half.endLatitude = arc.endLatitude;
+        half.endLongitude = arc.endLongitude;
+        buildArcPoints(half, true);
+        pieces.push_back(half);
+    } else {
+        buildArcPoints(arc, false);
+        pieces.push_back(arc);
+    }
+    const std::size_t turnPieces = pieces.size();
+    appendGcSegments(arc.endLatitude, arc.endLongitude, to.endLatitude, to.endLongitude, GC_SEGMENT_LENGTH, pieces);
+    pieces.insert(pieces.end(), leg.path.begin() + std::ptrdiff_t(last + 1), leg.path.end());
+    leg.path = std::move(pieces);
+    leg.startTurnPieces = std::int32_t(turnPieces);
+    leg.startTurnLaidNow = true;
+    leg.carriedValue = 0;
     return true;
 }
 

@@ -33,6 +33,9 @@ constexpr double CORRECTION_STEP = 4.0;
 constexpr double KEPT_INTERCEPT = 15.0;
 // On a line: its bound off it and the track along it within this, degrees.
 constexpr double ALONG_LINE = 1.5;
+// A track closing on a line by more than this is still on its way to it,
+// degrees.
+constexpr double STILL_CLOSING = 0.5;
 // The side a line is approached from shows in this offset (NM) or, on it,
 // in this track error (degrees).
 constexpr double SIDE_OFFSET = 0.05;
@@ -223,9 +226,14 @@ void LnavWatch::newPiece() {
     peak_ = std::fabs(s.bank);
     falling_ = false;
     turnCorrections_ = 0;
+    // A line that goes on as the next piece's (a long leg's pieces, a fix
+    // on a straight course) is the same line: reached or approached on it.
+    const bool sameLine =
+        line_ && onStraight() && turned < SIDE_TRACK && std::fabs(l.crossTrack - lineOffset_) < SIDE_OFFSET;
+    if (!sameLine) neverReached = std::max(neverReached, approachedOff());
     line_ = onStraight();
-    lineOn_ = false;
-    closest_ = -1;
+    lineOn_ = sameLine && lineOn_;
+    if (!sameLine) closest_ = -1;
     lineNeed_ = 0;
     lineSide_ = 0;
     // The leg after an intercept leg's fix is not held to the bound beyond
@@ -269,15 +277,14 @@ void LnavWatch::newPiece() {
                              START_TURN_ROLL_LAG);
         lineNeed_ = t.beyond();
     }
-    // The turns onto it: from its right a right turn, one turn even where
-    // it is begun inside its lead (its overshoot is allowed, not a swing
-    // back through the line); from a shallow intercept off it, towards it
-    // first.
+    // The turns onto it: from its right a right turn; begun inside its lead,
+    // one turn onto it and through it and the roll out back onto it from
+    // the overshoot, not a swing back through the line again; from a
+    // shallow intercept off it, towards it first.
     if (lineNeed_ > 0) {
         lateCaptureNeed = std::max(lateCaptureNeed, lineNeed_);
         expectTurn(lineSide_);
         expectTurn(-lineSide_);
-        expectTurn(lineSide_);
     } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound && !turningOnto)) {
         // Opening from it, or off it at a shallow intercept: back towards it
         // first.
@@ -470,6 +477,7 @@ void LnavWatch::see() {
     bankOverLimit = std::max(bankOverLimit, std::fabs(s.bank) - ap->lnavBankLimit(indicatedAirspeed(a)));
     if (line_) {
         const double x = l.crossTrack;
+        lineOffset_ = x;
         if (lineSide_ != 0 && !lineExempt_) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
         // Moving away from the line, the aircraft is not on it yet, on either
         // side: beyond it, in the overshoot of the turn onto it, which the
@@ -479,8 +487,12 @@ void LnavWatch::see() {
         const bool opening = signOf(x, 0) * e > 0;
         if (!lineOn_ && std::fabs(x) <= onLineBound && std::fabs(e) < ALONG_LINE && !opening) lineOn_ = true;
         if (lineOn_) offLine = std::max(offLine, std::fabs(x));
-        // Along the line and not on it: approached, and perhaps never reached.
-        if (!lineOn_ && std::fabs(e) < ALONG_LINE && (closest_ < 0 || std::fabs(x) < closest_)) closest_ = std::fabs(x);
+        // Along the line, wings level, no longer closing on it and not on
+        // it: approached, and perhaps never reached. Neither a turn passing
+        // through the line's course nor a slow close onto it is.
+        if (!lineOn_ && std::fabs(e) < ALONG_LINE && std::fabs(s.bank) < STRETCH_ENDED_BANK &&
+            signOf(x, 0) * e > -STILL_CLOSING && (closest_ < 0 || std::fabs(x) < closest_))
+            closest_ = std::fabs(x);
     }
 }
 
@@ -490,12 +502,14 @@ std::vector<SweepFigure> LnavWatch::figures() const {
     return {
         {"lnavNotEngaged", engaged ? 0.0 : 1.0, 0},
         {"lnavDrops", double(drops), 0},
+        {"bankedAfterDropDeg", bankedAfterDrop, DROPPED_BANK_BOUND},
         {"reversalsOver", double(reversals - reversalsAllowed), 0},
         {"turnCorrections", double(corrections), 1},
         {"correctionDeg", correctionSize, CORRECTION_BOUND},
         {"trackBeyondNeedDeg", headingBeyond, HEADING_BOUND},
         {"bankOverLimitDeg", bankOverLimit, BANK_TOLERANCE},
         {"offLineNm", offLine, onLineBound},
+        {"neverReachedNm", std::max(neverReached, approachedOff()), onLineBound},
         {"beyondLineNm", beyondLine, BEYOND_BOUND},
         {"sequencingFaults", double(sequencingFaults), 0},
     };

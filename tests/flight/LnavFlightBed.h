@@ -138,6 +138,7 @@ public:
     double headingBeyond = 0;     // degrees beyond the path's need
     double bankOverLimit = -90;   // degrees, the bank less LNAV's limit at its worst
     double offLine = 0;           // NM, off a line once on it
+    double neverReached = 0;      // NM, off a line flown along and left before it was reached
     double beyondLine = 0;        // NM beyond a line, less a late capture's own overshoot
     double lateCaptureNeed = 0;   // NM, that overshoot at its largest
     int sequencingFaults = 0;
@@ -194,6 +195,7 @@ private:
     // needs.
     bool line_ = false, lineOn_ = false;
     double closest_ = -1;  // NM, the nearest along it before reaching it (-1: none)
+    double lineOffset_ = 0;  // NM off it last seen
     bool lineExempt_ = false;
     bool freshPending_ = false;  // a new piece, taken up next frame
     bool relaidTurn_ = false;    // the route changed while the aircraft turned

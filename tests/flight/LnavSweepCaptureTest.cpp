@@ -187,8 +187,9 @@ TEST(LnavSweepCapture, AtAltitudeNearTheFixAndInsideItsLead) {
 // heading's meeting point carried on to the fix as the capture turn came
 // due); flown on through FIROM. CI flies the case of the wind from 120 from
 // 47.692245N 8.372319E (LNAV engaged 12.6 NM before FIROM along the line
-// and 10.8 NM left of it) and one at 90 degrees from the right 3 NM off,
-// the wind across from the left and the MCP below the speed flown.
+// and 10.8 NM left of it), one at 90 degrees from the right 3 NM off,
+// the wind across from the left and the MCP below the speed flown, and one
+// at 45 degrees from the right 1 NM off in the wind from 120.
 TEST(LnavSweepCapture, AtFl370InAStrongWind) {
     const double windsFrom[] = {120, 29, 119, 209, 299};
     const double mcps[] = {257, 290, 230};
@@ -205,7 +206,11 @@ TEST(LnavSweepCapture, AtFl370InAStrongWind) {
             for (double angle : angles)
                 for (double offset : offsets)
                     for (int side : {1, -1}) {
-                        const bool corner = from == 299 && mcp == 230 && angle == 90 && offset == 3 && side == -1;
+                        // And one that passes FIROM on its line 9 degrees
+                        // off the course: the turn after it, laid to a
+                        // straight into GAMUR, laid again from there.
+                        const bool corner = (from == 299 && mcp == 230 && angle == 90 && offset == 3 && side == -1) ||
+                                            (from == 120 && mcp == 257 && angle == 45 && offset == 1 && side == -1);
                         if (!whole && !corner) continue;
                         char name[160];
                         std::snprintf(name, sizeof name, "FL370 wind %03.0f/60 MCP %.0f kt %s %.0f deg %.1f NM off 10 NM before",
@@ -516,7 +521,7 @@ CaptureSeen flyParallel(const Offset& o) {
                 if (std::fabs(l.crossTrack) > 0.1) within = -1;
                 else if (within < 0) within = flown;
             }
-            settled = watch.onLine() ? settled + 0.05 : 0;
+            settled = plan.activeLegIndex > toFix && watch.onLine() ? settled + 0.05 : 0;
         });
     if (b.ap->rollMode != ROLL_LNAV) b.keys("run 60\n");
     seen.onTheLine = settled > SETTLED;

@@ -296,7 +296,16 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
     const GeoPoint changed = host::travel(fix, *course, 25);
     const std::string typed = b.fms.parser.formatLatLonCompact(changed.latitude, changed.longitude);
     // The fix after the deleted one typed beforehand.
-    if (c.change == Change::Delete) b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+    if (c.change == Change::Delete) {
+        b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        // A fix typed where the route reverses at the fix after the turn's,
+        // too near for both turns: the turn's fix is bypassed and there is
+        // no turn to change the route in.
+        if (plan.legCount() > 0 && plan.legs[0].merged) {
+            std::printf("[ sweep    ] %s: the turn's fix bypassed by the route typed, no turn flown\n", c.name.c_str());
+            return "";
+        }
+    }
     traceSweepCase(b.bed, c.name);
     LnavWatch watch(b.bed);
     b.ap->pressLnav();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/MathUtil.h"
 #include "fms/Fms.h"
@@ -86,6 +87,7 @@ TEST(LnavWatch, BreaksOnLnavLeftInATurnTheRouteChangedIn) {
     EXPECT_NE(b.ap->rollMode, ROLL_LNAV) << "the law as it was left LNAV";
     const std::string broken = watch.broken();
     EXPECT_TRUE(breaks(broken, "lnavDrops")) << broken;
+    EXPECT_TRUE(breaks(broken, "bankedAfterDropDeg")) << broken;
 }
 
 // The capture of the 029 line into FIROM at FL370 in 60 kt from 120: LNAV
@@ -112,6 +114,92 @@ TEST(LnavWatch, BreaksOnLnavLeftBeforeTheCaptureTurnOfAnInterceptLeg) {
     EXPECT_NE(b.ap->rollMode, ROLL_LNAV) << "the law as it was left LNAV";
     const std::string broken = watch.broken();
     EXPECT_TRUE(breaks(broken, "lnavDrops")) << broken;
+}
+
+// A short route east at 250 kt, 8000 ft: 12 NM to a fix and a left turn
+// north; the aircraft placed on the line into it or beside it.
+struct EastThenNorth {
+    static constexpr TurnsFlightLevel LEVEL{8000, 250, 0, 0, 0};
+    GeoPoint start = host::travel(TurnsFlightBed::START, 90, 5);
+    GeoPoint fix = host::travel(start, 90, 12);
+    GeoPoint after = host::travel(fix, 0, 20);
+    std::vector<GeoPoint> route() const { return {fix, after, host::travel(after, 0, 20)}; }
+};
+
+// A fix sequenced 6 NM before it is reached, as a law that passes its fixes
+// early would: the next leg taken up while the fix is still ahead.
+TEST(LnavWatch, BreaksOnAFixSequencedBeforeItIsReached) {
+    const EastThenNorth r;
+    TurnsFlightBed b(EastThenNorth::LEVEL, host::travel(r.start, 90, 1), 90);
+    b.typeRoute(r.route());
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    b.flyUntil(200, [&] { return host::distanceNm(b.here(), r.fix) < 6; }, [] {});
+    ASSERT_EQ(b.fms.route.actFpl.activeLegIndex, 0) << "still on the leg to the fix";
+    EXPECT_EQ(watch.broken(), "") << "the flight up to the fault";
+    ++b.fms.route.actFpl.activeLegIndex;
+    b.keys("run 20\n");
+    const std::string broken = watch.broken();
+    EXPECT_TRUE(breaks(broken, "sequencingFaults")) << broken;
+}
+
+// LNAV engaged beside its line, 0.5 NM right of the fixture route's leg
+// ADLOX-FIROM and parallel to it, with a law that never rolls onto it: the
+// line flown along and never reached, which the bound off a line once on
+// it never saw.
+TEST(LnavWatch, BreaksOnALineFlownAlongAndNeverReached) {
+    const GeoPoint adlox{47.2, 8.3}, firom{47.8, 8.8};
+    const double course = host::courseDeg(adlox, firom);
+    TurnsFlightBed b(EastThenNorth::LEVEL, host::travel(host::travel(adlox, course, 5), course + 90, 0.5), course);
+    b.ap->setHeadingBug(float(course));
+    b.ap->pressHdgSel();
+    b.bed.frame(0.05);
+    b.typeFixtureRoute("FL150");
+    b.keys("run 0.2\n");
+    LnavWatch watch(b.bed);
+    // No roll left to the law: the wings stay level.
+    b.ap->rollRateController.minOutput = b.ap->rollRateController.maxOutput = 0;
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    b.keys("run 60\n");
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    EXPECT_GT(std::fabs(b.fms.lnavState.crossTrack), 0.4) << "still beside the line";
+    const std::string broken = watch.broken();
+    EXPECT_TRUE(breaks(broken, "neverReachedNm")) << broken;
+    EXPECT_FALSE(breaks(broken, "offLineNm")) << "never on the line: " << broken;
+}
+
+// A capture of the fixture route's 029 line into FIROM begun inside its
+// lead, 90 degrees to it 0.3 NM left of it at 250 kt, 25 NM before FIROM: one turn onto it and
+// through it, and the roll out back onto it, are its own. A law that rolls
+// out of the way back too slowly (the roll rate cut once the line is
+// crossed) swings back through the line and turns onto it once more.
+TEST(LnavWatch, BreaksOnALateCaptureSwingingBackThroughItsLine) {
+    constexpr double SLOW_ROLL = 0.7;  // degrees a second
+    const GeoPoint firom{47.8, 8.8};
+    const GeoPoint meet = host::travel(firom, 209, 25);
+    TurnsFlightBed b(EastThenNorth::LEVEL, host::travel(meet, 299, 0.3 / std::sin(90 * host::kDegToRad)), 119);
+    b.ap->setHeadingBug(119);
+    b.ap->pressHdgSel();
+    b.bed.frame(0.05);
+    b.typeFixtureRoute("FL150");
+    b.keys("cdu key DIR_INTC\ncdu type FIROM\ncdu key 6R\nrun 0.2\ncdu type 029\ncdu key 6R\nrun 0.2\n");
+    if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
+    b.keys("cdu key EXEC\nrun 0.2\n");
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    const double side = b.fms.lnavState.crossTrack;
+    b.flyUntil(300, [&] { return b.fms.lnavState.crossTrack * side < 0; }, [] {});
+    b.ap->rollRateController.minOutput = -SLOW_ROLL;
+    b.ap->rollRateController.maxOutput = SLOW_ROLL;
+    const int leg = b.fms.route.actFpl.activeLegIndex;
+    b.keys("run 230\n");
+    ASSERT_EQ(b.fms.route.actFpl.activeLegIndex, leg) << "still on the intercept leg";
+    const std::string broken = watch.broken();
+    EXPECT_TRUE(breaks(broken, "reversalsOver")) << broken;
 }
 
 }  // namespace lnav_watch
