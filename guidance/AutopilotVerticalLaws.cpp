@@ -180,10 +180,11 @@ void Autopilot::flyAltitudeAcquire(float target) {
     // the MCP's before the climb had eased; on two, a heavy go-around's
     // capture held 2,400 fpm at the climb limit's N1 and the speed sagged
     // 4 kt. None with the speed, 10 s ahead on its trend,
-    // CAPTURE_SPEED_BAND_KT below it.
+    // CAPTURE_SPEED_BAND_KT below the speed the A/T holds (a go-around's
+    // capture holds the speed it was handed, under the MCP's).
     if (rate > 0) {
         const double ahead = indicatedAirspeed(aircraft) + airData(aircraft).speedTrend;  // 10 s on
-        rate *= std::clamp((ahead - mcpIas) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
+        rate *= std::clamp((ahead - goAroundSpeedCap(mcpIas)) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
     }
     flyVerticalSpeed(float(rate));
 }
