@@ -305,6 +305,10 @@ public:
     Aircraft* aircraft;
     bool firstUpdateDone = false;
     std::int32_t startupMode = 0;
+    // The simulator's tick in which the MCP speed was last set here (-1
+    // none): the simulator takes the event at its next frame, so its token
+    // shows the old speed for the rest of that tick.
+    std::int32_t mcpSpeedSentAt = -1;
 
     TrendPredictor trimTrendPredictor{5, 0.1};
     TrendPredictor lvlChgCasPredictor{5, 0.2};

@@ -39,6 +39,7 @@ void Autopilot::setMcpIas(int knots) {
     mcpIas = float(std::clamp(knots, MIN_IAS, MAX_IAS));
     if (!machSelected) {
         sendSimKeyEvent(EVENT_AP_IAS_SET, std::uint32_t(mcpIas));
+        mcpSpeedSentAt = aircraft ? aircraft->tick : -1;
         setMcpMach(float(adcMachFromCas(aircraft, mcpIas)));
     }
 }
@@ -52,6 +53,7 @@ void Autopilot::setMcpMach(float mach) {
     mcpMach = float(n * 0.01);
     if (machSelected) {
         sendSimKeyEvent(EVENT_AP_MACH_SET, std::uint32_t(n));
+        mcpSpeedSentAt = aircraft ? aircraft->tick : -1;
         setMcpIas(truncateToInt32(adcCasFromMach(aircraft, mcpMach)));
     }
 }
@@ -176,10 +178,17 @@ void Autopilot::onKeyEvent(std::int32_t event, std::uint32_t) {
 void Autopilot::syncMcpFromSimulator() {
     const auto lock = locked();
     const FsTokensReader& tokens = aircraft->tokens;
-    if (!machSelected)
-        mcpIas = float(clampBetween(MIN_IAS, MAX_IAS, tokens.real(TOKEN_AP_IAS)));
-    else
-        mcpMach = float(clampBetween(MIN_MACH, MAX_MACH, tokens.real(TOKEN_AP_MACH)));
+    // A speed set earlier in this tick (the FMS runs first) stands: taken
+    // back from the token, a go-around's speed set as VNAV's climb step
+    // handed its climb to the capture was 129 kt again for a tick, the turn
+    // after it was laid for that while the aircraft flew 149, and the
+    // capture lost the speed it was handed.
+    if (mcpSpeedSentAt != aircraft->tick) {
+        if (!machSelected)
+            mcpIas = float(clampBetween(MIN_IAS, MAX_IAS, tokens.real(TOKEN_AP_IAS)));
+        else
+            mcpMach = float(clampBetween(MIN_MACH, MAX_MACH, tokens.real(TOKEN_AP_MACH)));
+    }
     mcpAltitude = float(clampBetween(0, MAX_ALTITUDE, tokens.real(TOKEN_AP_ALTITUDE)));
     mcpHeading = float(truncateToInt32(tokens.real(TOKEN_AP_HEADING)) % 360);
     if (tokens.real(TOKEN_AP_FLAG) != 0) sendSimKeyEvent(EVENT_CLEAR_AP_FLAG, 0);

@@ -174,14 +174,17 @@ void Autopilot::flyAltitudeAcquire(float target) {
         rate = std::min(rate, std::max(s, CAPTURE_LEAST_CLIMB_FPM));
         rate = std::min(rate, std::sqrt(2 * CAPTURE_EASING_FPM_PER_MIN * std::max(target - altitude, 0.0f)));
     }
-    // One engine's capture climbs no faster than the speed allows: captured
-    // at 1400 fpm from a go-around, the speed fell 19 kt below the MCP's
-    // before the climb had eased. None with the speed, 10 s ahead on its
-    // trend, CAPTURE_SPEED_BAND_KT below it.
-    const bool engineOut = !isEngineBurning(aircraft, 1) || !isEngineBurning(aircraft, 2);
-    if (engineOut && rate > 0) {
+    // A capture climbs no faster than the speed allows: where the thrust has
+    // no more to give, the climb is paid for with the speed. Captured at
+    // 1400 fpm from a go-around on one engine, the speed fell 19 kt below
+    // the MCP's before the climb had eased; on two, a heavy go-around's
+    // capture held 2,400 fpm at the climb limit's N1 and the speed sagged
+    // 4 kt. None with the speed, 10 s ahead on its trend,
+    // CAPTURE_SPEED_BAND_KT below the speed the A/T holds (a go-around's
+    // capture holds the speed it was handed, under the MCP's).
+    if (rate > 0) {
         const double ahead = indicatedAirspeed(aircraft) + airData(aircraft).speedTrend;  // 10 s on
-        rate *= std::clamp((ahead - mcpIas) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
+        rate *= std::clamp((ahead - goAroundSpeedCap(mcpIas)) / CAPTURE_SPEED_BAND_KT + 1, 0.0, 1.0);
     }
     flyVerticalSpeed(float(rate));
 }

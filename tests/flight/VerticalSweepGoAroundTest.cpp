@@ -287,7 +287,14 @@ TEST(VerticalSweepGoAround, HoldsTheBoundsAcrossTheGrid) {
                  {500, Mcp::ABOVE, false, 30, false},
                  // Begun above the missed approach's first altitude, in
                  // LNAV: two engines above the MCP, one engine below it.
-                 {1500, Mcp::BELOW, false, 15, true, true}, {1500, Mcp::ABOVE, true, 15, true, true}};
+                 {1500, Mcp::BELOW, false, 15, true, true}, {1500, Mcp::ABOVE, true, 15, true, true},
+                 // Two engines, heavy, from a touch of the runway: the
+                 // capture held 2,400 fpm at the thrust's limit and the speed
+                 // sagged 3.4 kt under the go-around's. Light, flaps 30, the
+                 // MCP at the go-around's altitude, in LNAV: the turn to
+                 // OSMAN was laid for the MCP's speed a tick before the
+                 // go-around's (129 kt for 149) and ran 0.38 NM beyond it.
+                 {50, Mcp::ABOVE, false, 15, true}, {1500, Mcp::AT, false, 30, false, true}};
     }
     for (const GoAroundCase& c : cases) expectHeld(c);
 }

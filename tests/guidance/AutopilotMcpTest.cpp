@@ -294,3 +294,37 @@ TEST(AutopilotMcp, ApDisconnectEventFirstDropsThenClearsTheLamp) {
     EXPECT_EQ(ap.getApDisconnectWarning(), 0) << "the next press only resets the lamp";
     EXPECT_EQ(ap.getApA(), 0);
 }
+
+// The MCP speed set in a tick before the autopilot's own update (the FMS's
+// step runs first, as when VNAV's climb step hands a go-around's climb to the
+// capture) stands through that update, though the simulator's token shows
+// the old speed until its next frame; from the next frame on the token is
+// read again, a speed set in the simulator with it.
+TEST(AutopilotMcp, ASpeedSetEarlierInTheTickIsNotTakenBackFromTheSimulator) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    for (bool mach : {false, true}) {
+        if (ap.machSelected != mach) ap.toggleIasMach();
+        b.bed.runFor(0.2);
+        const float ias = ap.getMcpIas(), machShown = ap.getMcpMach();
+        if (mach)
+            ap.setMcpMach(machShown + 0.05f);
+        else
+            ap.setMcpIas(int(ias) + 20);
+        ap.update(b.aircraft);  // the rest of the tick, no frame between
+        if (mach)
+            EXPECT_FLOAT_EQ(ap.getMcpMach(), machShown + 0.05f) << "Mach";
+        else
+            EXPECT_EQ(ap.getMcpIas(), ias + 20) << "IAS";
+        b.bed.runFor(0.2);
+        if (mach)
+            EXPECT_FLOAT_EQ(ap.getMcpMach(), machShown + 0.05f) << "Mach, read back";
+        else
+            EXPECT_EQ(ap.getMcpIas(), ias + 20) << "IAS, read back";
+    }
+    ap.toggleIasMach();
+    b.bed.runFor(0.2);
+    b.bed.sim().keyEvents().send(EVENT_AP_IAS_SET, 231);
+    b.bed.runFor(0.2);
+    EXPECT_EQ(ap.getMcpIas(), 231) << "the simulator's own speed, a tick on";
+}
