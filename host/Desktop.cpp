@@ -1,6 +1,7 @@
 #include "host/Desktop.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -66,8 +67,17 @@ bool Desktop::pressKey(std::uint32_t virtualKey, bool shift, bool ctrl, bool alt
 }
 
 void Desktop::fireTimers() {
-    // A procedure may set or kill timers while it runs.
-    auto copy = timers_;
+    // A procedure may set or kill timers while it runs: they fire from a
+    // copy, kept on the stack for the few a module sets (this runs every frame).
+    constexpr std::size_t FEW = 4;
+    if (timers_.size() <= FEW) {
+        std::array<Timer, FEW> copy;
+        const std::size_t count = timers_.size();
+        std::copy(timers_.begin(), timers_.end(), copy.begin());
+        for (std::size_t i = 0; i < count; ++i) copy[i].proc(0, WM_TIMER, copy[i].id, wallClockMs);
+        return;
+    }
+    const std::vector<Timer> copy = timers_;
     for (const Timer& t : copy) t.proc(0, WM_TIMER, t.id, wallClockMs);
 }
 

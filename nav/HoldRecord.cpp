@@ -179,6 +179,9 @@ void HoldRecord::placeEntry(double fixLatitude, double fixLongitude, std::int32_
 std::vector<PathSegment> HoldRecord::entryPieces() const {
     std::vector<PathSegment> pieces;
     if (entry != 1 && entry != 2) return pieces;
+    // LNAV asks for them every tick of an entry: room for a parallel
+    // entry's four at once, not three growths.
+    pieces.reserve(4);
     pieces.push_back(straightSegment(entryPointALatitude, entryPointALongitude, entryPointBLatitude,
                                      entryPointBLongitude));
     if (!(radius > 0.0)) return pieces;

@@ -1,13 +1,14 @@
 #include "tests/flight/SequencingStep.h"
 
 #include <algorithm>
+#include <string_view>
 
 double SequencingStep::see(double now, int activeLeg, const std::string& routeAhead, double verticalDeviation) {
     const bool sequenced = leg_ >= 0 && activeLeg == leg_ + 1;
     // Sequenced, the route ahead is the last frame's less the leg passed.
     const std::size_t firstEnd = routeAhead_.find(' ');
-    std::string expected = routeAhead_;
-    if (sequenced) expected.erase(0, std::min(expected.size(), firstEnd + 1));
+    std::string_view expected = routeAhead_;
+    if (sequenced) expected.remove_prefix(std::min(expected.size(), firstEnd + 1));
     if ((activeLeg != leg_ && !sequenced) || routeAhead != expected) routeChanged_ = now;
     double step = NAN;
     if (sequenced && std::isfinite(verticalDeviation) && std::isfinite(deviation_) &&

@@ -11,7 +11,14 @@ public:
     Swings(double size, double window) : size_(size), window_(window) {}
     void add(double now, double value);
     int count(double now);
-    void restart() { *this = Swings(size_, window_); }
+    // Kept in place: the watch restarts it every frame off the path, and a
+    // fresh deque costs two allocations.
+    void restart() {
+        started_ = false;
+        anchor_ = extreme_ = extremeTime_ = 0;
+        direction_ = 0;
+        ends_.clear();
+    }
 
 private:
     double size_, window_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -78,7 +79,7 @@ double pitchOverFpmPerS(const Aircraft& aircraft) {
 
 }  // namespace
 
-void VerticalBounds::Worst::keep(double v, double now, const std::string& text) {
+void VerticalBounds::Worst::keep(double v, double now, std::string_view text) {
     if (time >= 0 && v <= value) return;
     value = v;
     time = now;
@@ -118,16 +119,26 @@ void VerticalBounds::measure(host::Simulator& sim) {
 namespace {
 
 // The legs from `first` on as they bear on the path: fix and constraint.
-std::string routeFrom(const FlightPlan& plan, int first) {
-    std::string text;
+// Written into `text`, whose room is reused: the watch asks every frame.
+void routeFrom(const FlightPlan& plan, int first, std::string& text) {
+    text.clear();
+    const auto number = [&text](int value) {
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+        text.append(digits, end.ptr);
+    };
     for (int i = std::max(first, 0); i < plan.legCount(); ++i) {
         const FlightPlanLeg& leg = plan.legs[std::size_t(i)];
         const bool constrained = leg.hasAltitudeConstraint() && leg.vnav.altitudeValid;
-        text += leg.wpt.ident + '/' + std::to_string(constrained ? leg.vnav.altitude : -1) + '/' +
-                std::to_string(constrained ? leg.vnav.altitudeType : -1) + '/' +
-                std::to_string(leg.vnav.speedValid ? leg.vnav.speed : -1) + ' ';
+        text += leg.wpt.ident;
+        text += '/';
+        number(constrained ? leg.vnav.altitude : -1);
+        text += '/';
+        number(constrained ? leg.vnav.altitudeType : -1);
+        text += '/';
+        number(leg.vnav.speedValid ? leg.vnav.speed : -1);
+        text += ' ';
     }
-    return text;
 }
 
 }  // namespace
@@ -141,7 +152,8 @@ void VerticalBounds::measureSequencing(double now) {
     const bool descending = aircraft_.autopilot()->pitchMode == PITCH_VNAV && fms.actPerf.descentPhase &&
                             pathLawFlies(aircraft_);
     const double deviation = descending ? double(fms.actVnav.verticalDeviation) : NAN;
-    const double step = sequencing_.see(now, active, routeFrom(plan, active), deviation);
+    routeFrom(plan, active, routeAhead_);
+    const double step = sequencing_.see(now, active, routeAhead_, deviation);
     if (std::isfinite(step)) {
         char text[96];
         std::snprintf(text, sizeof text, "VERT DEV %.0f to %.0f ft passing %s", sequencing_.before(),

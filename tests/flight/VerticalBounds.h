@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/flight/ConstraintCrossing.h"
@@ -112,7 +113,8 @@ public:
         double value = 0;
         double time = -1;  // simulated seconds; -1 never measured
         std::string what;  // what was seen there
-        void keep(double v, double now, const std::string& text = "");
+        // A view: the text is copied only when it is the new worst, not every frame.
+        void keep(double v, double now, std::string_view text = "");
     };
 
     explicit VerticalBounds(const Aircraft& aircraft) : aircraft_(aircraft) {}
@@ -219,6 +221,7 @@ private:
     double gaLeftGround_ = 0;  // when last seen off the ground
 
     SequencingStep sequencing_;
+    std::string routeAhead_;  // the frame's, its room kept from frame to frame
 };
 
 // Scenario lines run on the bed, the watch measuring after every timer call;
