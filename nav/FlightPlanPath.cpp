@@ -344,17 +344,9 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     turnCentre.project(track + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
     placeArcEnds(arc, std::fabs(theta) > 180.0);
     if (std::fabs(theta) > 180.0) {
-        PathSegment half = arc;
-        turnCentre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
-        buildArcPoints(half, true);
-        pieces.push_back(half);
-        half.startLatitude = half.endLatitude;
-        half.startLongitude = half.endLongitude;
-        half.endLatitude = arc.endLatitude;
-        half.endLongitude = arc.endLongitude;
-        buildArcPoints(half, true);
-        pieces.push_back(half);
+        appendArc(pieces, arc, true, true);
     } else {
+        // Whole, its ends as the arc points put them: the straight after it starts there.
         buildArcPoints(arc, false);
         pieces.push_back(arc);
     }
@@ -1155,24 +1147,7 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     GcNav(arc.centreLatitude, arc.centreLongitude)
         .project(inbound + theta + (right ? -90.0 : 90.0), radius, arc.endLatitude, arc.endLongitude);
     placeArcEnds(arc, std::fabs(theta) > 180.0);
-    if (direct && std::fabs(theta) > 180.0) {
-        // More than half round, in two halves: the ends of each say which
-        // way the aircraft goes round, and those of the whole turn do not.
-        PathSegment half = arc;
-        centre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
-        buildArcPoints(half, true);
-        leg.path.push_back(half);
-        half.startLatitude = half.endLatitude;
-        half.startLongitude = half.endLongitude;
-        half.endLatitude = arc.endLatitude;
-        half.endLongitude = arc.endLongitude;
-        buildArcPoints(half, true);
-        leg.path.push_back(half);
-    } else {
-        PathSegment piece = arc;
-        buildArcPoints(piece, std::fabs(theta) >= 180.0);
-        leg.path.push_back(piece);
-    }
+    appendArc(leg.path, arc, direct && std::fabs(theta) > 180.0, std::fabs(theta) >= 180.0);
     if ((fitsWhereItEnds || tightened) && tangent) {
         // What the turn takes off the way to the fix: the straight part after
         // it has room for the turn at the fix exactly when the leg fits.
@@ -1342,24 +1317,7 @@ bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, b
         std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) - outbound)) > 90.0)
         return false;
     if (!laid) return true;
-    if (std::fabs(swept) > 180.0) {
-        // More than half round, in two halves: the ends of each say which
-        // way the aircraft goes round.
-        PathSegment half = arc;
-        centre.project(arc.startBearing + arc.sweep / 2.0, radius, half.endLatitude, half.endLongitude);
-        buildArcPoints(half, true);
-        pieces.push_back(half);
-        half.startLatitude = half.endLatitude;
-        half.startLongitude = half.endLongitude;
-        half.endLatitude = arc.endLatitude;
-        half.endLongitude = arc.endLongitude;
-        buildArcPoints(half, true);
-        pieces.push_back(half);
-    } else {
-        PathSegment piece = arc;
-        buildArcPoints(piece, false);
-        pieces.push_back(piece);
-    }
+    appendArc(pieces, arc, std::fabs(swept) > 180.0, false);
     PathSegment join;
     join.turnDirection = theta >= 0 ? TURN_LEFT : TURN_RIGHT;
     join.radius = radius;

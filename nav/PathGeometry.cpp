@@ -40,6 +40,26 @@ void buildArcPoints(PathSegment& arc, bool large) {
         ring.project(arc.startBearing + k * sweep / 6, arc.arcPoints[k - 1][0], arc.arcPoints[k - 1][1]);
 }
 
+void appendArc(std::vector<PathSegment>& pieces, const PathSegment& arc, bool inHalves, bool large) {
+    if (!inHalves) {
+        PathSegment piece = arc;
+        buildArcPoints(piece, large);
+        pieces.push_back(piece);
+        return;
+    }
+    PathSegment half = arc;
+    GcNav(arc.centreLatitude, arc.centreLongitude)
+        .project(arc.startBearing + arc.sweep / 2.0, arc.radius, half.endLatitude, half.endLongitude);
+    buildArcPoints(half, true);
+    pieces.push_back(half);
+    half.startLatitude = half.endLatitude;
+    half.startLongitude = half.endLongitude;
+    half.endLatitude = arc.endLatitude;
+    half.endLongitude = arc.endLongitude;
+    buildArcPoints(half, true);
+    pieces.push_back(half);
+}
+
 std::size_t lastPieceOfTurn(const std::vector<PathSegment>& path, std::size_t first) {
     // Pieces about one centre meet within this, NM.
     constexpr double SAME_CENTRE = 0.001;

@@ -27,6 +27,11 @@ void buildArcPoints(PathSegment& arc, bool large);
 // The same without the five arc points, for an arc whose pieces get their own.
 void placeArcEnds(PathSegment& arc, bool large);
 
+// Appends an arc whose ends are placed: in two halves about its centre where
+// `inHalves` (more than half round: the ends of each say which way the
+// aircraft goes round, and those of the whole turn do not), else whole.
+void appendArc(std::vector<PathSegment>& pieces, const PathSegment& arc, bool inHalves, bool large);
+
 // The last piece of the turn whose first piece is path[first]: a turn of
 // more than half round is laid in two pieces about one centre.
 std::size_t lastPieceOfTurn(const std::vector<PathSegment>& path, std::size_t first);
