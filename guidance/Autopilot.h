@@ -305,10 +305,12 @@ public:
     Aircraft* aircraft;
     bool firstUpdateDone = false;
     std::int32_t startupMode = 0;
-    // The simulator's tick in which the MCP speed was last set here (-1
-    // none): the simulator takes the event at its next frame, so its token
-    // shows the old speed for the rest of that tick.
+    // The simulator's ticks in which the MCP speed, altitude and heading
+    // were last set here (-1 none): the tokens read at the tick's start show
+    // the old values for the rest of that tick.
     std::int32_t mcpSpeedSentAt = -1;
+    std::int32_t mcpAltitudeSentAt = -1;
+    std::int32_t mcpHeadingSentAt = -1;
 
     TrendPredictor trimTrendPredictor{5, 0.1};
     TrendPredictor lvlChgCasPredictor{5, 0.2};

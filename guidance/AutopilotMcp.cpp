@@ -29,6 +29,8 @@ constexpr int TOKEN_UNITS = 335;  // 2: the altitude is kept in metres
 constexpr int TOKEN_AP_FLAG = 848;
 constexpr int TOKEN_AP_HEADING = 855;
 
+std::int32_t tickNow(const Aircraft* aircraft) { return aircraft ? aircraft->tick : -1; }
+
 // A value plus a change, held inside the int range (a gauge may send any delta).
 int plus(double value, std::int64_t delta) { return truncateToInt32(value + double(delta)); }
 
@@ -39,7 +41,7 @@ void Autopilot::setMcpIas(int knots) {
     mcpIas = float(std::clamp(knots, MIN_IAS, MAX_IAS));
     if (!machSelected) {
         sendSimKeyEvent(EVENT_AP_IAS_SET, std::uint32_t(mcpIas));
-        mcpSpeedSentAt = aircraft ? aircraft->tick : -1;
+        mcpSpeedSentAt = tickNow(aircraft);
         setMcpMach(float(adcMachFromCas(aircraft, mcpIas)));
     }
 }
@@ -53,7 +55,7 @@ void Autopilot::setMcpMach(float mach) {
     mcpMach = float(n * 0.01);
     if (machSelected) {
         sendSimKeyEvent(EVENT_AP_MACH_SET, std::uint32_t(n));
-        mcpSpeedSentAt = aircraft ? aircraft->tick : -1;
+        mcpSpeedSentAt = tickNow(aircraft);
         setMcpIas(truncateToInt32(adcCasFromMach(aircraft, mcpMach)));
     }
 }
@@ -83,10 +85,14 @@ void Autopilot::adjustHeading(float delta) {
     setHeadingBug(mcpHeading + delta);
 }
 
-// The heading itself follows when the simulator's value is read back.
+// Kept as sent: the simulator's copy is read only at the next tick, and
+// knob steps between two ticks each go on from the step before.
 void Autopilot::setHeadingBug(float heading) {
     const auto lock = locked();
-    sendSimKeyEvent(EVENT_AP_HEADING_SET, std::uint32_t(truncateToInt32(normalize360(heading))));
+    const int degrees = truncateToInt32(normalize360(heading)) % 360;
+    sendSimKeyEvent(EVENT_AP_HEADING_SET, std::uint32_t(degrees));
+    mcpHeading = float(degrees);
+    mcpHeadingSentAt = tickNow(aircraft);
 }
 
 void Autopilot::adjustAltitude(std::int32_t delta) {
@@ -112,6 +118,7 @@ void Autopilot::setMcpAltitude(int feet) {
     // A go-around's level change climbs until the MCP altitude is set anew.
     if (float(feet) != mcpAltitude) togaFlag3 = false;
     mcpAltitude = float(feet);
+    mcpAltitudeSentAt = tickNow(aircraft);
     mcpAltitudeChangeTime = now();
 }
 
@@ -178,24 +185,30 @@ void Autopilot::onKeyEvent(std::int32_t event, std::uint32_t) {
 void Autopilot::syncMcpFromSimulator() {
     const auto lock = locked();
     const FsTokensReader& tokens = aircraft->tokens;
-    // A speed set earlier in this tick (the FMS runs first) stands: taken
+    // A value set earlier in this tick (the FMS runs first) stands: taken
     // back from the token, a go-around's speed set as VNAV's climb step
     // handed its climb to the capture was 129 kt again for a tick, the turn
     // after it was laid for that while the aircraft flew 149, and the
     // capture lost the speed it was handed.
-    if (mcpSpeedSentAt != aircraft->tick) {
+    const auto readBack = [&](std::int32_t sentAt) { return sentAt != aircraft->tick; };
+    if (readBack(mcpSpeedSentAt)) {
         if (!machSelected)
             mcpIas = float(clampBetween(MIN_IAS, MAX_IAS, tokens.real(TOKEN_AP_IAS)));
         else
             mcpMach = float(clampBetween(MIN_MACH, MAX_MACH, tokens.real(TOKEN_AP_MACH)));
     }
-    mcpAltitude = float(clampBetween(0, MAX_ALTITUDE, tokens.real(TOKEN_AP_ALTITUDE)));
-    mcpHeading = float(truncateToInt32(tokens.real(TOKEN_AP_HEADING)) % 360);
+    if (readBack(mcpHeadingSentAt)) mcpHeading = float(truncateToInt32(tokens.real(TOKEN_AP_HEADING)) % 360);
     if (tokens.real(TOKEN_AP_FLAG) != 0) sendSimKeyEvent(EVENT_CLEAR_AP_FLAG, 0);
-    if (truncateToInt32(tokens.real(TOKEN_UNITS)) == 2) {
-        // The simulator keeps the altitude in metres: whole hundreds of feet.
-        const int feet = truncateToInt32(mcpAltitude * 3.28083992);
-        mcpAltitude = float(std::clamp(feet / 100 * 100, 0, MAX_ALTITUDE));
+    if (readBack(mcpAltitudeSentAt)) {
+        const double value = clampBetween(0, MAX_ALTITUDE, tokens.real(TOKEN_AP_ALTITUDE));
+        if (truncateToInt32(tokens.real(TOKEN_UNITS)) != 2) {
+            mcpAltitude = float(value);
+        } else {
+            // The simulator keeps the altitude in metres: the nearest whole
+            // hundred feet, since the feet set here come back a hair short.
+            const int hundreds = truncateToInt32(std::round(value * 3.28083992 / 100.0));
+            mcpAltitude = float(std::clamp(hundreds * 100, 0, MAX_ALTITUDE));
+        }
     }
 
     overspeedLimit = mcpIas > currentMaxSpeed(aircraft);

@@ -167,16 +167,17 @@ TEST(AutopilotMcp, AltitudeChangeInCapturedHoldArmsVs) {
     }
 }
 
-TEST(AutopilotMcp, HeadingKnobSendsTheBugAndTheHeadingFollowsFromTheSimulator) {
+TEST(AutopilotMcp, HeadingKnobSendsTheBugAndKeepsIt) {
     AutopilotBed b;
     Autopilot& ap = *b.ap;
     ap.mcpHeading = 10;
     clearLog(b);
     ap.adjustHeading(-20);
     EXPECT_EQ(sent(b, EVENT_AP_HEADING_SET), std::vector<std::uint32_t>{350});
-    EXPECT_EQ(ap.getMcpHeading(), 10) << "until read back";
+    EXPECT_EQ(ap.getMcpHeading(), 350) << "as sent, before the simulator's copy is read";
     ap.setHeadingBug(725.7f);
     EXPECT_EQ(sent(b, EVENT_AP_HEADING_SET).back(), 5u);
+    EXPECT_EQ(ap.getMcpHeading(), 5);
 }
 
 TEST(AutopilotMcp, SwitchesAndTheirTimes) {
@@ -327,4 +328,90 @@ TEST(AutopilotMcp, ASpeedSetEarlierInTheTickIsNotTakenBackFromTheSimulator) {
     b.bed.sim().keyEvents().send(EVENT_AP_IAS_SET, 231);
     b.bed.runFor(0.2);
     EXPECT_EQ(ap.getMcpIas(), 231) << "the simulator's own speed, a tick on";
+}
+
+// Knob steps the crew makes between two ticks (a gauge's clicks, the keys)
+// each count: every step goes on from the heading the one before set, not
+// from the simulator's copy the tick before read.
+TEST(AutopilotMcp, HeadingStepsBetweenTwoTicksAddUp) {
+    struct Row {
+        int start;
+        std::vector<float> steps;
+        float expected;
+    } rows[] = {
+        {90, {1, 1, 10}, 102},
+        {355, {1, 10}, 6},
+        {5, {-1, -10, -1}, 353},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        b.bed.sim().keyEvents().send(EVENT_AP_HEADING_SET, std::uint32_t(r.start));
+        b.bed.runFor(0.2);
+        ASSERT_EQ(ap.getMcpHeading(), r.start);
+        for (float step : r.steps) ap.adjustHeading(step);
+        EXPECT_EQ(ap.getMcpHeading(), r.expected) << "from " << r.start << ", at once";
+        b.bed.runFor(0.2);
+        EXPECT_EQ(ap.getMcpHeading(), r.expected) << "from " << r.start << ", read back";
+    }
+}
+
+// With the simulator keeping the altitude in metres, what the crew sets in
+// feet comes back as the same hundreds, each step on the knob one step; the
+// simulator's own metres read as the nearest hundred feet.
+TEST(AutopilotMcp, AnAltitudeKeptInMetresReadsBackAsSet) {
+    AutopilotBed b;
+    Autopilot& ap = *b.ap;
+    b.bed.sim().variables().setTokenInt(335, 2);
+    b.bed.sim().keyEvents().send(EVENT_AP_ALTITUDE_SET, 4000);
+    b.bed.runFor(0.2);
+    ASSERT_EQ(ap.getMcpAltitude(), 4000) << "the simulator's own setting";
+    for (int expected : {4100, 4200, 5200, 37000, 36900}) {
+        ap.adjustAltitude(expected - int(ap.getMcpAltitude()));
+        b.bed.runFor(0.2);
+        EXPECT_EQ(ap.getMcpAltitude(), expected);
+    }
+    for (auto [metres, feet] : {std::pair{1550.0, 5100}, {1520.0, 5000}, {0.0, 0}, {20000.0, 50000}}) {
+        b.bed.sim().variables().setToken(109, metres);
+        b.bed.runFor(0.2);
+        EXPECT_EQ(ap.getMcpAltitude(), feet) << metres << " m";
+    }
+}
+
+// Like the speed, an altitude or heading set in a tick before the autopilot's
+// own update stands through it, though the tokens read at the tick's start
+// still show the old one; the next tick reads the simulator's again.
+TEST(AutopilotMcp, AnAltitudeOrHeadingSetEarlierInTheTickIsNotTakenBackFromTheSimulator) {
+    struct Case {
+        const char* name;
+        void (*set)(Autopilot&);
+        float (*read)(Autopilot&);
+        float expected;
+    };
+    const Case cases[] = {
+        {"altitude", [](Autopilot& ap) { ap.setMcpAltitude(12000); }, [](Autopilot& ap) { return ap.getMcpAltitude(); },
+         12000},
+        {"heading", [](Autopilot& ap) { ap.setHeadingBug(275); }, [](Autopilot& ap) { return ap.getMcpHeading(); },
+         275},
+    };
+    for (const Case& c : cases) {
+        AutopilotBed b;
+        Autopilot& ap = *b.ap;
+        b.bed.runFor(0.2);
+        b.aircraft->tokens.refresh();  // the tick's start, before the set
+        c.set(ap);
+        ap.update(b.aircraft);  // the rest of the tick, no frame between
+        EXPECT_EQ(c.read(ap), c.expected) << c.name;
+        b.bed.runFor(0.2);
+        EXPECT_EQ(c.read(ap), c.expected) << c.name << ", read back";
+    }
+    AutopilotBed b;
+    b.bed.runFor(0.2);
+    b.ap->setMcpAltitude(12000);
+    b.bed.runFor(0.2);
+    b.bed.sim().keyEvents().send(EVENT_AP_ALTITUDE_SET, 9000);
+    b.bed.sim().keyEvents().send(EVENT_AP_HEADING_SET, 45);
+    b.bed.runFor(0.2);
+    EXPECT_EQ(b.ap->getMcpAltitude(), 9000) << "the simulator's own altitude, a tick on";
+    EXPECT_EQ(b.ap->getMcpHeading(), 45) << "the simulator's own heading, a tick on";
 }
