@@ -38,8 +38,17 @@ void routeInHdgSel(TurnsFlightBed& b, double heading) {
     b.keys("run 0.2\n");
 }
 
-// DIR INTC, the fix on INTC LEG TO, the course on INTC CRS, EXEC.
-void interceptLegTo(TurnsFlightBed& b, const char* fix, double course) {
+// The leg after the active one in the modification is a discontinuity with
+// a fix after it.
+bool closesDiscontinuityAfterFix(const TurnsFlightBed& b) {
+    const FlightPlan& mod = b.fms.route.modFpl;
+    const int next = mod.activeLegIndex + 1;
+    return b.fms.route.modPending && next + 1 < mod.legCount() && mod.legs[next].isDiscontinuity() &&
+           !mod.legs[next + 1].isDiscontinuity();
+}
+
+// DIR INTC, the fix on INTC LEG TO, the course on INTC CRS (not executed).
+void interceptCourseTyped(TurnsFlightBed& b, const char* fix, double course) {
     char typed[16];
     std::snprintf(typed, sizeof typed, "%03.0f", normalize360(course));
     b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6R\nrun 0.2\ncdu type " + typed +
@@ -47,6 +56,16 @@ void interceptLegTo(TurnsFlightBed& b, const char* fix, double course) {
     // The course is taken at the first press or, from the direct leg INTC
     // LEG TO made, at the second.
     if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
+}
+
+// DIR INTC, the fix on INTC LEG TO, the course on INTC CRS, the discontinuity
+// a direct leg's turn left after the fix closed, EXEC.
+void interceptLegTo(TurnsFlightBed& b, const char* fix, double course) {
+    interceptCourseTyped(b, fix, course);
+    // A direct leg whose turn did not fit left a discontinuity after the fix
+    // (DISCO INSRTD AFTR): the intercept leg keeps it, and the crew closes it
+    // as LEGS shows it, the next fix copied from 3L onto 2L.
+    if (closesDiscontinuityAfterFix(b)) b.keys("cdu key 3L\nrun 0.2\ncdu key 2L\nrun 0.2\n");
     b.keys("cdu key EXEC\nrun 0.2\n");
 }
 
@@ -311,8 +330,14 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // it on the straight laid to it.
                             const bool pastFixCorner = across == 90 && side == 1 && angle == 135 && offset == 8 &&
                                                        before == 2 && &level == &SWEEP_LEVELS[3];
+                            // And one at 250 kt 2 NM before the fix whose
+                            // DIRECT TO left a discontinuity after it: closed
+                            // by the crew, the capture flies on past FIROM.
+                            const bool closedCorner = across == 0 && side == 1 && angle == 90 && offset == 1 &&
+                                                      before == 2 && &level == &SWEEP_LEVELS[1];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
-                                                passedCorner || passedOffCorner || rollingCorner || pastFixCorner;
+                                                passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
+                                                closedCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
@@ -325,6 +350,54 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                         }
 }
 
+
+// DIR INTC with FIROM, the active fix, on INTC LEG TO is a DIRECT TO; 2 NM
+// before FIROM at 250 kt its turn onto FIROM-GAMUR does not fit, and a
+// discontinuity goes in after FIROM. The intercept course typed next changes
+// only the active leg: the discontinuity stays, on LEGS for the crew to
+// close. Closed (GAMUR from 3L onto 2L), LNAV flies the capture through
+// FIROM onto GAMUR; left open, LNAV ends at FIROM with DISCONTINUITY.
+TEST(LnavSweepCapture, TheDiscontinuityADirectLegsTurnLeftStaysUntilTheCrewClosesIt) {
+    const TurnsFlightLevel level = SWEEP_LEVELS[1].level;
+    const Capture c{"250 kt 8000 ft 90 deg 1 NM off 2 NM before", level, 29, 90, 1, 2, 1, true};
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "left open");
+        TurnsFlightBed b(level, placeFor(c, SWEEP_LEVELS[1].trueKnots), 119);
+        routeInHdgSel(b, 119);
+        b.keys("run 1\n");
+        interceptCourseTyped(b, "FIROM", 29);
+        const FlightPlan& mod = b.fms.route.modFpl;
+        ASSERT_LT(mod.activeLegIndex + 2, mod.legCount());
+        EXPECT_EQ(mod.legs[mod.activeLegIndex].wpt.ident, "FIROM");
+        EXPECT_EQ(mod.legs[mod.activeLegIndex].pathMode, PATH_INTERCEPT);
+        EXPECT_TRUE(mod.legs[mod.activeLegIndex + 1].isDiscontinuity());
+        EXPECT_TRUE(std::any_of(b.fms.messages.begin(), b.fms.messages.end(),
+                                [](const auto& m) { return m.text == "DISCO INSRTD AFTR FIROM"; }));
+        if (closed) {
+            b.keys("cdu key 3L\nrun 0.2\ncdu key 2L\nrun 0.2\n");
+            EXPECT_EQ(mod.legs[mod.activeLegIndex + 1].wpt.ident, "GAMUR");
+            EXPECT_FALSE(mod.legs[mod.activeLegIndex + 1].isDiscontinuity());
+        }
+        b.keys("cdu key EXEC\nrun 0.2\n");
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        const FlightPlan& plan = b.fms.route.actFpl;
+        const auto activeFix = [&] {
+            return plan.activeLegIndex < plan.legCount() ? plan.legs[plan.activeLegIndex].wpt.ident : std::string();
+        };
+        b.flyUntil(
+            120, [&] { return activeFix() == "GAMUR" || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        if (closed) {
+            EXPECT_EQ(activeFix(), "GAMUR");
+            EXPECT_EQ(b.ap->rollMode, ROLL_LNAV);
+        } else {
+            EXPECT_NE(b.ap->rollMode, ROLL_LNAV);
+            EXPECT_TRUE(std::any_of(b.fms.messages.begin(), b.fms.messages.end(),
+                                    [](const auto& m) { return m.text == "DISCONTINUITY"; }));
+        }
+    }
+}
 
 // The leg after the intercept leg's fix, the route's last: its length and
 // its course where it arrives at GAMUR.
