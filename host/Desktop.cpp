@@ -1,7 +1,6 @@
 #include "host/Desktop.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -68,17 +67,9 @@ bool Desktop::pressKey(std::uint32_t virtualKey, bool shift, bool ctrl, bool alt
 
 void Desktop::fireTimers() {
     // A procedure may set or kill timers while it runs: they fire from a
-    // copy, kept on the stack for the few a module sets (this runs every frame).
-    constexpr std::size_t FEW = 4;
-    if (timers_.size() <= FEW) {
-        std::array<Timer, FEW> copy;
-        const std::size_t count = timers_.size();
-        std::copy(timers_.begin(), timers_.end(), copy.begin());
-        for (std::size_t i = 0; i < count; ++i) copy[i].proc(0, WM_TIMER, copy[i].id, wallClockMs);
-        return;
-    }
-    const std::vector<Timer> copy = timers_;
-    for (const Timer& t : copy) t.proc(0, WM_TIMER, t.id, wallClockMs);
+    // copy, whose room is kept from frame to frame (this runs every frame).
+    firing_ = timers_;
+    for (const Timer& t : firing_) t.proc(0, WM_TIMER, t.id, wallClockMs);
 }
 
 platform::os::WindowHandle Desktop::findWindow(const char* className) {

@@ -79,6 +79,8 @@ private:
         platform::os::TimerProc proc;
     };
     std::vector<Timer> timers_;
+    // The timers fired this frame, a copy kept so its room is made once.
+    std::vector<Timer> firing_;
     std::uint32_t nextTimerId_ = 1;
     std::map<std::pair<std::string, std::string>, std::vector<std::uint8_t>> resources_;
 };
