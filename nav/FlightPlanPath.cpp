@@ -564,6 +564,14 @@ bool FlightPlan::reversalLine(int entry, ReversalLine& line) const {
     line.inbound = arrivalCourse(previous, previous.wpt);
     line.theta = turnAngle(line.inbound, line.outbound, entryLeg(entry).trmLeg.turnDirection);
     line.side = line.theta >= 0 ? 1.0 : -1.0;
+    // A line beside the fix on about the course arrived on is joined
+    // towards the side it lies on.
+    if (std::fabs(line.theta) <= MIN_TURN_ANGLE) {
+        double crossTrack = 0.0, alongTrack = 0.0;
+        gcCrossTrack(line.from.latitude, line.from.longitude, line.to.latitude, line.to.longitude,
+                     previous.wpt.latitude, previous.wpt.longitude, crossTrack, alongTrack);
+        if (std::fabs(crossTrack) > SAME_END) line.side = crossTrack < 0.0 ? 1.0 : -1.0;
+    }
     return true;
 }
 
@@ -939,6 +947,15 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
         addReversalJoin(entry, anticipation, true))
         return true;
 
+    // A hold left over its fix onto a course line beside that fix (an
+    // approach's first fix off its final course): the line is joined by a
+    // turn towards it and one back onto it, as after an intercept leg's fix.
+    // Left to LNAV's capture from over the fix, the aircraft took 1.3 to
+    // 1.6 NM to come within 0.1 NM of a line 0.26 NM beside it.
+    if (joinAllowed && entry > 0 && previous.isHold() && leg.trmLeg.legType == LEG_CF &&
+        leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_NORMAL && addReversalJoin(entry, anticipation, true))
+        return true;
+
     double inbound = inboundCourse(entry);
     if (entry > 0 && leg.src.kind == WAYPOINT_NONE && !previous.isHold())
         inbound = arrivalCourse(previous, turnPoint);
@@ -1192,13 +1209,16 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     // Kept as last laid while the aircraft flew to the fix (in that leg's
     // hold block, which it has no other use for): laid again for each new
     // speed once begun, the path would move round the aircraft flying it.
+    // A hold's block is its own; the join after it is kept once begun, as
+    // any start turn.
     HoldRecord& kept = entryLeg(entry - 1).holding;
-    const bool keeping = geometryList[entry - 1] == activeLegIndex;
+    const bool ownBlock = previous.isHold();
+    const bool keeping = !ownBlock && geometryList[entry - 1] == activeLegIndex;
     if (keeping && beyondActiveFix(entry - 1)) {
         kept.radius = kept.speed = 0.0;
         return false;
     }
-    const bool fromKept = !keeping && geometryList[entry] == activeLegIndex;
+    const bool fromKept = !ownBlock && !keeping && geometryList[entry] == activeLegIndex;
     if (fromKept) {
         if (!(std::isfinite(kept.radius) && std::isfinite(kept.speed) && kept.radius > 0.0 && kept.speed > 0.0))
             return false;
@@ -1256,7 +1276,7 @@ bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, b
 
     std::vector<PathSegment> pieces;
     PathSegment arc;
-    arc.turnDirection = rightOrLeft(theta);
+    arc.turnDirection = side > 0.0 ? TURN_RIGHT : TURN_LEFT;
     arc.radius = radius;
     GcNav(fix.latitude, fix.longitude).project(inbound, rollIn, arc.startLatitude, arc.startLongitude);
     if (rollIn > 0.0)
@@ -1319,7 +1339,7 @@ bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, b
     if (!laid) return true;
     appendArc(pieces, arc, std::fabs(swept) > 180.0, false);
     PathSegment join;
-    join.turnDirection = theta >= 0 ? TURN_LEFT : TURN_RIGHT;
+    join.turnDirection = side > 0.0 ? TURN_LEFT : TURN_RIGHT;
     join.radius = radius;
     gcIntermediatePoint(arc.endLatitude, arc.endLongitude, vLat, vLon, (toVertex - lead) / toVertex,
                         join.startLatitude, join.startLongitude);

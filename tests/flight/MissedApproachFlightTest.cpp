@@ -168,10 +168,6 @@ void expectLanded(const ApproachBed& b, const SecondApproach& a, const std::stri
     EXPECT_FALSE(b.messageShown("NOT ON INTERCEPT HEADING")) << why;
     for (SweepFigure f : a.watched) {
         if (f.name == "beyondLineNm") f.bound = beyondLineBound;
-        // The roll out onto the final course is held as a capture from a
-        // large offset (within 0.1 NM in 8 NM flown, above), not as a line
-        // reached at once.
-        if (f.name == "neverReachedNm") continue;
         EXPECT_FALSE(sweepFigureBroken(f)) << why << ": the LNAV watch's " << f.name << " " << f.value;
     }
 }

@@ -930,6 +930,64 @@ TEST(LegPath, ATurnOntoACourseToFixLegsLineThroughTheFixIsAFlyBy) {
     }
 }
 
+// A hold left over its fix onto a course-to-fix leg whose line runs 0.3 NM
+// beside that fix, on about the hold's inbound course (an approach's first
+// fix off its final course): the CF leg begins at the fix with a turn
+// towards the line and one back onto it, and runs on along the line. Left
+// without a path from the fix, the line was captured from over it.
+TEST(LegPath, AHoldLeftOntoACourseLineBesideItsFixJoinsTheLine) {
+    struct Row {
+        const char* what;
+        double side;  // degrees from the fix to the line's source point, the final course 270
+        std::int32_t towards;
+    } rows[] = {{"the line on the right", 0, TURN_RIGHT}, {"the line on the left", 180, TURN_LEFT}};
+    for (const Row& r : rows) {
+        FakePlanServices services;
+        Chain c;
+        c.add("A", 0, 20);
+        c.add("IF", 270, 10);
+        const Waypoint intermediate = c.last;
+        FlightPlanLeg hold = leg(intermediate, LEG_HM);
+        hold.holding.init();
+        hold.holding.inboundCourse = 270;
+        hold.holding.exitArmed = 1;
+        c.plan.legs.push_back(hold);
+        FlightPlanLeg& final = c.add("FAF", 270, 8, LEG_CF);
+        Waypoint source = fixFrom("SRC", intermediate, r.side, 0.3);
+        source.kind = WAYPOINT_PILOT;
+        final.src = source;
+        c.add("RW", 270, 6);
+        c.plan.recomputeGeometry();
+        const FlightPlanLeg& onto = c.plan.legs[3];
+        ASSERT_EQ(onto.trmLeg.legType, LEG_CF) << r.what;
+        ASSERT_GE(onto.path.size(), 3u) << r.what;
+        EXPECT_LT(gcDistance(onto.path.front().startLatitude, onto.path.front().startLongitude,
+                             intermediate.latitude, intermediate.longitude),
+                  0.01)
+            << r.what << ": from the hold's fix";
+        const std::size_t first = firstTurn(onto.path);
+        ASSERT_LT(first, onto.path.size()) << r.what << ": no turn laid";
+        EXPECT_EQ(onto.path[first].turnDirection, r.towards) << r.what << ": towards the line";
+        const PathSegment* back = nullptr;
+        for (std::size_t k = first + 1; k < onto.path.size() && !back; ++k)
+            if (onto.path[k].turnDirection != TURN_NONE) back = &onto.path[k];
+        ASSERT_NE(back, nullptr) << r.what << ": no turn back onto the line";
+        EXPECT_NE(back->turnDirection, r.towards) << r.what << ": back onto the line";
+        const PathSegment& straight = onto.path.back();
+        ASSERT_EQ(straight.turnDirection, TURN_NONE) << r.what;
+        for (const bool start : {true, false}) {
+            double crossTrack = 0, alongTrack = 0;
+            gcCrossTrack(source.latitude, source.longitude, onto.wpt.latitude, onto.wpt.longitude,
+                         start ? straight.startLatitude : straight.endLatitude,
+                         start ? straight.startLongitude : straight.endLongitude, crossTrack, alongTrack);
+            EXPECT_NEAR(crossTrack, 0, 0.002) << r.what << ": the straight part on the course line";
+        }
+        EXPECT_LT(gcDistance(back->endLatitude, back->endLongitude, straight.startLatitude, straight.startLongitude),
+                  1e-6)
+            << r.what << ": the join ends where the line begins";
+    }
+}
+
 // Both legs of a fly-by turn take their half of the one turn: the second
 // leg's first piece is the turn's second half as laid afresh for that pair
 // of legs, for every turn of a chain whose turns all differ.
