@@ -950,8 +950,9 @@ bool FlightPlan::addStartTurn(int entry, bool startFlyOver, double& anticipation
     // A hold left over its fix onto a course line beside that fix (an
     // approach's first fix off its final course): the line is joined by a
     // turn towards it and one back onto it, as after an intercept leg's fix.
-    // Left to LNAV's capture from over the fix, the aircraft took 1.3 to
-    // 1.6 NM to come within 0.1 NM of a line 0.26 NM beside it.
+    // Left to LNAV's capture from over the fix, the line 0.26 NM beside it
+    // had no way laid to it: laid again as the capture turned, it began with
+    // a turn for the track of that moment, behind the aircraft.
     if (joinAllowed && entry > 0 && previous.isHold() && leg.trmLeg.legType == LEG_CF &&
         leg.src.kind != WAYPOINT_NONE && leg.pathMode == PATH_NORMAL && addReversalJoin(entry, anticipation, true))
         return true;
