@@ -551,7 +551,10 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheTurnBackKeepsTheLegFlown) 
 // entry was a parallel one: with flaps 15, at the flaps' limit speed and
 // LNAV's 20 degrees, its turn back ended 1.3 NM beyond the inbound course
 // on about 135 degrees, and the aircraft turned on out to 3 NM, where LNAV
-// dropped, circling.
+// dropped, circling. The final course runs 0.26 NM beside OSMAN on about
+// the hold's inbound course: left to LNAV's capture from over OSMAN, its
+// line was laid again under the aircraft as it turned (a line approached
+// and never reached, to the watch); the join onto it is laid from the fix.
 TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) {
     for (const CrewFlaps& flaps : CREW_FLAPS) {
         const std::string why = std::string("flaps ") + flaps.name;
