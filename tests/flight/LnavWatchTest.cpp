@@ -208,7 +208,7 @@ TEST(LnavWatch, BreaksOnALateCaptureSwingingBackThroughItsLine) {
 // turns right towards the new line and left onto it. At the EXEC the watch
 // once read the new line as reached from the old one's cross-track (a timer
 // call with no simulator tick between runs no FMS), and took the turn rolling
-// in for a roll out onto the new line: 1.97 NM off it and a reversal over.
+// in for a roll out onto the new line: 1.9 NM off it and a reversal over.
 // A law that keeps the bank of the turn rolling in (no roll left once the
 // route is changed) never turns onto the new line.
 TEST(LnavWatch, HoldsOnANewLineCapturedAfterARouteChangedAsTheTurnRollsInAndBreaksOnOneNeverCaptured) {
