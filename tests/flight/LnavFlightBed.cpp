@@ -391,11 +391,15 @@ void LnavWatch::see() {
     for (const FlightPlanLeg& leg : plan.legs) {
         signature += leg.wpt.ident;
         signature += char('0' + leg.pathMode);
+        // A fix deleted leaves a discontinuity in its place under its ident.
+        if (leg.isDiscontinuity()) signature += '|';
     }
     if (signature != planSignature_) {
         if (!planSignature_.empty()) {
             ++reversalsAllowed;
-            if (std::fabs(s.bank) > TURN_BANK) relaidTurn_ = true;
+            // Whatever bank the aircraft has then is the old path's (a turn
+            // just rolling in too), not a roll out onto the new line.
+            relaidTurn_ = true;
         }
         planSignature_ = signature;
         activeLeg_ = plan.activeLegIndex;
@@ -446,13 +450,21 @@ void LnavWatch::see() {
     const double jump = std::fabs(host::wrap180(l.desiredTrack - lastDesiredTrack_));
     lastDesiredTrack_ = l.desiredTrack;
     // The FMS's values of a tick that sequenced a leg or moved to another
-    // piece are still the old piece's: the new one is taken up a frame on.
-    if (freshPending_ && !fresh && (lnav || droppedUnasked_)) {
+    // piece are still the old piece's: the new one is taken up once the
+    // module has run again. A timer call with no new simulator tick between
+    // runs nothing, and its values are the old piece's still (taken up
+    // there, a route changed in a turn read the new line as reached at the
+    // EXEC from the old one's cross-track).
+    const bool ranSince = a->getTime() != freshAt_;
+    if (freshPending_ && !fresh && ranSince && (lnav || droppedUnasked_)) {
         freshPending_ = false;
         newPiece();
-    } else if (fresh) {
+    } else if (fresh || (freshPending_ && !ranSince)) {
         // The old piece's values still: the new one's turn is taken from here.
-        if (!freshPending_) pieceTrack_ = l.desiredTrack;
+        if (fresh) {
+            if (!freshPending_) pieceTrack_ = l.desiredTrack;
+            freshAt_ = a->getTime();
+        }
         freshPending_ = true;
         return;
     } else if (jump > TRACK_JUMP) {

@@ -197,8 +197,9 @@ private:
     double closest_ = -1;  // NM, the nearest along it before reaching it (-1: none)
     double lineOffset_ = 0;  // NM off it last seen
     bool lineExempt_ = false;
-    bool freshPending_ = false;  // a new piece, taken up next frame
-    bool relaidTurn_ = false;    // the route changed while the aircraft turned
+    bool freshPending_ = false;  // a new piece, taken up once the module has run
+    std::int32_t freshAt_ = 0;   // the module's time (ms) the new piece was seen at
+    bool relaidTurn_ = false;    // the route changed by the crew, its first piece not yet taken up
     int exemptLeg_ = -1;  // the leg after an intercept leg's fix
     // Where the active leg's last straight piece began a frame ago: the way
     // laid to its fix, as LNAV flew it before the sequencing laid it again.

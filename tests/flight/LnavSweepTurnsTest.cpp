@@ -323,7 +323,11 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
         << c.name << ": still on the leg to the turn's fix";
     std::string through = "WPT01";
     switch (c.change) {
-        case Change::Delete: b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\n"); break;
+        // DEL leaves a discontinuity in the fix's place; the crew deletes
+        // that too, for the route to go on to the fix typed after it.
+        case Change::Delete:
+            b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\n");
+            break;
         case Change::Insert: b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 2L\nrun 0.2\n"); break;
         case Change::DirectTo: b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type " + typed + "\ncdu key 6L\nrun 0.2\n"); break;
     }

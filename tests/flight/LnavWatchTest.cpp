@@ -202,4 +202,96 @@ TEST(LnavWatch, BreaksOnALateCaptureSwingingBackThroughItsLine) {
     EXPECT_TRUE(breaks(broken, "reversalsOver")) << broken;
 }
 
+// A 90 degree left fly-by turn at M.78, FL350, calm, changed as it rolls in:
+// a fix inserted after the turn's, its line from the turn's fix passing the
+// aircraft 2 NM to its right (a turn of 14 degrees left there now). LNAV
+// turns right towards the new line and left onto it. At the EXEC the watch
+// once read the new line as reached from the old one's cross-track (a timer
+// call with no simulator tick between runs no FMS), and took the turn rolling
+// in for a roll out onto the new line: 1.9 NM off it and a reversal over.
+// A law that keeps the bank of the turn rolling in (no roll left once the
+// route is changed) never turns onto the new line.
+TEST(LnavWatch, HoldsOnANewLineCapturedAfterARouteChangedAsTheTurnRollsInAndBreaksOnOneNeverCaptured) {
+    const TurnsFlightLevel m78{35000, 270, 0.78, 0, 0};
+    const GeoPoint start = host::travel(TurnsFlightBed::START, 90, 5);
+    const GeoPoint fix = host::travel(start, 90, 16);
+    const double east = host::courseDeg(start, fix);
+    const GeoPoint after = host::travel(fix, east - 90, 30);
+    constexpr double OFF = 2.0;  // NM, the new line right of the aircraft at the EXEC
+    for (const bool rollKept : {false, true}) {
+        SCOPED_TRACE(rollKept ? "the turn's bank kept" : "the law as it is");
+        TurnsFlightBed b(m78, start, east);
+        b.typeRoute({fix, after, host::travel(after, host::courseDeg(fix, after), 30)});
+        LnavWatch watch(b.bed);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        const auto banked = [&](double left) {
+            b.flyUntil(300, [&] { return b.world().flight.state.bank < -left || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        };
+        banked(1);
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        ASSERT_GT(host::distanceNm(b.here(), fix), 5) << "the turn rolling in, its fix ahead";
+        // The new line's course from the fix: the aircraft behind the fix on
+        // it, OFF NM left of it; typed now, executed at 9 degrees of bank.
+        const double r = host::kEarthRadiusNm;
+        const double d = host::distanceNm(fix, b.here()) / r;
+        const double angle = 180 - std::asin(std::sin(-OFF / r) / std::sin(d)) / host::kDegToRad;
+        const GeoPoint changed = host::travel(fix, host::courseDeg(fix, b.here()) - angle, 25);
+        b.keys("cdu key LEGS\nrun 0.2\ncdu type " + b.fms.parser.formatLatLonCompact(changed.latitude, changed.longitude) +
+               "\ncdu key 2L\n");
+        banked(9);
+        // The EXEC taken up in a frame, and a timer call with no simulator
+        // tick after it, as the simulator's timer now and then runs.
+        b.keys("cdu key EXEC\n");
+        b.bed.frame(0.05);
+        b.bed.sim().fireTimer();
+        b.keys("run 0.2\n");
+        ASSERT_LT(std::fabs(std::fabs(b.fms.lnavState.crossTrack) - OFF), 0.2) << "the new line 2 NM off";
+        if (rollKept) b.ap->rollRateController.minOutput = b.ap->rollRateController.maxOutput = 0;
+        // The faulty flight ends once it breaks the watch.
+        b.flyUntil(180, [&] { return rollKept && !watch.broken().empty(); }, [] {});
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        const std::string broken = watch.broken();
+        if (rollKept) {
+            EXPECT_TRUE(breaks(broken, "trackBeyondNeedDeg")) << broken;
+        } else {
+            EXPECT_LT(std::fabs(b.fms.lnavState.crossTrack), 0.05) << "on the new line";
+            EXPECT_EQ(broken, "");
+        }
+    }
+}
+
+// The fix after a 90 degree left fly-by turn's deleted at 250 kt, 8000 ft,
+// a quarter of the way round: DEL leaves a discontinuity under the fix's
+// ident, and the path ends at the turn's fix, 22 degrees behind the track.
+// The watch once missed the change (the legs' idents the same) and counted
+// the roll out and the turn back as beyond the path's need: 32.6 degrees.
+// LNAV flies back to the fix and leaves at the discontinuity; a law that
+// keeps the turn's bank circles on.
+TEST(LnavWatch, SeesAFixDeletedInATurnAsARouteChange) {
+    const EastThenNorth r;
+    for (const bool rollKept : {false, true}) {
+        SCOPED_TRACE(rollKept ? "the turn's bank kept" : "the law as it is");
+        TurnsFlightBed b(EastThenNorth::LEVEL, r.start, 90);
+        b.typeRoute(r.route());
+        LnavWatch watch(b.bed);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        b.flyUntil(300, [&] { return b.world().flight.state.track < 68 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        ASSERT_GT(b.fms.route.actFpl.legCount(), 1);
+        ASSERT_TRUE(b.fms.route.actFpl.legs[1].isDiscontinuity()) << "a discontinuity after the turn's fix";
+        if (rollKept) b.ap->rollRateController.minOutput = b.ap->rollRateController.maxOutput = 0;
+        b.flyUntil(150, [&] { return b.ap->rollMode != ROLL_LNAV || (rollKept && !watch.broken().empty()); }, [] {});
+        const std::string broken = watch.broken();
+        if (rollKept) {
+            EXPECT_TRUE(breaks(broken, "trackBeyondNeedDeg")) << broken;
+        } else {
+            EXPECT_NE(b.ap->rollMode, ROLL_LNAV) << "LNAV left at the discontinuity";
+            EXPECT_EQ(broken, "");
+        }
+    }
+}
+
 }  // namespace lnav_watch
