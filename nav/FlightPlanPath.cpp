@@ -288,6 +288,14 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
                 const std::size_t turnPieces = pieces.size();
                 return layFrom(std::move(pieces), turnPieces);
             }
+            // Where the join from the aircraft has no room but the one laid
+            // from the fix still ends with room to roll out, that one is
+            // flown: at M.78 in 30 kt of wind a capture 3 NM off joined
+            // FIROM-GAMUR 1.5 NM before GAMUR on the laid join, and the turn
+            // to a straight into GAMUR reached it 21 degrees off the course.
+            if (entry > 0 && followsInterceptFix(entry) &&
+                layReversalJoin(entry, radius, groundSpeed, true, nullptr, nullptr))
+                return false;
         } else {
             const Waypoint legStart = legStartFix(activeLegIndex);
             double beside = 0.0, along = 0.0;
