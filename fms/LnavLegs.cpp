@@ -422,10 +422,12 @@ bool LnavTick::interceptLeg() {
         FlightPlan& mod = fms_.route.modFpl;
         FlightPlan& act = fms_.route.actFpl;
         const bool modToo = activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act));
-        const bool laid = act.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, gs, passedOff);
-        if (laid) {
-            if (modToo && !mod.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, gs, passedOff) && passedOff)
-                passStartTurn(mod);
+        const double trackAfterRoll = normalize360(in_.trueTrack + beyond);
+        const auto layLate = [&](FlightPlan& plan) {
+            return plan.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, trackAfterRoll, gs, passedOff);
+        };
+        if (layLate(act)) {
+            if (modToo && !layLate(mod) && passedOff) passStartTurn(mod);
         } else if (passedOff) {
             passStartTurn(act);
             if (modToo) passStartTurn(mod);

@@ -213,15 +213,21 @@ public:
     void holdTurnsFlown(const FlightPlan* flown) const;
     bool keepStartTurnFlown(int entry, double& anticipation);
     // The active leg just after an intercept leg's fix, the aircraft there
-    // on its track (degrees true) at its ground speed (kt). Passed off its
-    // line (passedOff), where a capture of the leg's line from the turn laid
-    // for it cannot end on that line before its end; passed on it, where the
-    // turn laid is a turn to a straight into the fix off the leg's line: the
-    // start turn is laid again from the aircraft, after the least run ahead
-    // on its track that leaves a straight to the line's end long enough to
-    // roll out on, and held as begun. False where it is not (the line is
-    // captured, or the turn laid flown).
-    bool layLateTurnToFix(double latitude, double longitude, double track, double groundSpeed, bool passedOff);
+    // on its track (degrees true; trackAfterRoll once its bank is rolled to
+    // the turn's) at its ground speed (kt). Passed on its line where the turn
+    // laid is a turn and a join of the line: that turn and join laid again
+    // from the aircraft on trackAfterRoll, where the join ends before the
+    // line's end with room to roll out. Else, passed off its line
+    // (passedOff) where a capture of the leg's line from the turn laid for
+    // it cannot end on that line before its end with room to roll out, or
+    // passed on it where the turn laid is a turn to a straight into the fix
+    // off the leg's line, or a join that no longer fits: the start turn is
+    // laid again from the aircraft, after the least run ahead on its track
+    // that leaves a straight to the line's end long enough to roll out on.
+    // Held as begun. False where it is not (the line is captured, or the
+    // turn laid flown).
+    bool layLateTurnToFix(double latitude, double longitude, double track, double trackAfterRoll, double groundSpeed,
+                          bool passedOff);
     bool keepEndTurnFlown(int entry, double& anticipation);
     // A fly-by turn computeTurn laid at an entry's fix, with its pieces.
     struct EndTurnLaid {
@@ -380,10 +386,14 @@ private:
     // fix, the turn is laid with the least bank up to LNAV's own that does.
     bool addReversalJoin(int entry, double& anticipation, bool afterIntercept = false);
     // The join's pieces for a turn of this radius (NM) flown at this ground
-    // speed (kt): false where they do not fit (rolledOut: with room for the
-    // roll out of the join before the fix); laid where given.
+    // speed (kt): false where they do not fit, with room for the roll out of
+    // the join before the fix; laid where given. From the fix on the course
+    // arrived on, or from where the aircraft is (start) on its track.
+    struct JoinStart {
+        double latitude = 0.0, longitude = 0.0, course = 0.0;
+    };
     bool layReversalJoin(int entry, double radius, double groundSpeed, bool afterIntercept,
-                         std::vector<PathSegment>* laid, bool rolledOut = false) const;
+                         std::vector<PathSegment>* laid, const JoinStart* start = nullptr) const;
     // The entry's leg follows an intercept leg's fix.
     bool followsInterceptFix(int entry) const;
     // The active leg (at this entry), or it and the next one, joined as

@@ -219,9 +219,11 @@ bool FlightPlan::keepEndTurnFlown(int entry, double& anticipation) {
     return true;
 }
 
-bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double track, double groundSpeed, bool passedOff) {
+bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double track, double trackAfterRoll,
+                                  double groundSpeed, bool passedOff) {
     if (activeLegIndex < 0 || activeLegIndex >= legCount() || !std::isfinite(latitude) ||
-        !std::isfinite(longitude) || !std::isfinite(track) || !(groundSpeed > 0.0) || !std::isfinite(groundSpeed))
+        !std::isfinite(longitude) || !std::isfinite(track) || !std::isfinite(trackAfterRoll) ||
+        !(groundSpeed > 0.0) || !std::isfinite(groundSpeed))
         return false;
     FlightPlanLeg& leg = legs[std::size_t(activeLegIndex)];
     if (!leg.isRegularLeg() || leg.merged || leg.isDirectLeg()) return false;
@@ -245,28 +247,77 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     const double lineCourse = gcCourse(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
     const double lineLength = gcDistance(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
 
+    const auto layFrom = [&](std::vector<PathSegment>&& pieces, std::size_t turnPieces) {
+        const PathSegment& end = pieces.back();
+        const double endLatitude = end.endLatitude, endLongitude = end.endLongitude;
+        appendGcSegments(endLatitude, endLongitude, to.endLatitude, to.endLongitude, GC_SEGMENT_LENGTH, pieces);
+        pieces.insert(pieces.end(), leg.path.begin() + std::ptrdiff_t(last + 1), leg.path.end());
+        leg.path = std::move(pieces);
+        leg.startTurnPieces = std::int32_t(turnPieces);
+        leg.startTurnLaidNow = true;
+        leg.carriedValue = 0;
+        return true;
+    };
     if (!passedOff) {
         // Passed on its line, the aircraft flies the turn laid: laid again
-        // from it only where that turn is one way round to a straight into
-        // the fix off the leg's line (no join fitted), which the track
-        // flown over the fix moves: entered 9 degrees off at FL370, it was
-        // flown outside its circle, past the straight, and onto it again
-        // by a turn still flown at the route's end.
+        // from it where that turn is one way round to a straight into the
+        // fix off the leg's line (no join fitted), which the track flown
+        // over the fix moves: entered 9 degrees off at FL370, it was flown
+        // outside its circle, past the straight, and onto it again by a turn
+        // still flown at the route's end.
+        bool join = false;
         for (std::size_t k = 0; k < turnEnd; ++k)
-            if (leg.path[k].turnDirection != TURN_NONE && leg.path[k].turnDirection != laidTurn->turnDirection)
+            join = join ||
+                   (leg.path[k].turnDirection != TURN_NONE && leg.path[k].turnDirection != laidTurn->turnDirection);
+        if (join) {
+            // And where it is a turn and a join, laid from the fix wings
+            // level on the course captured: laid again from the aircraft, on
+            // the track it will have once its bank is rolled to the turn's.
+            // A capture still rolling out the other way over the fix (2 NM
+            // before FIROM at M.78) began the turn 2 NM late, and the join
+            // laid to end 0.6 NM before GAMUR, the route's end, was still
+            // flown there. Where that join does not end before the line's
+            // end with room to roll out, the turn to a straight into it.
+            int entry = -1;
+            for (int e = 1; e < entryCount() && entry < 0; ++e)
+                if (geometryList[std::size_t(e)] == activeLegIndex) entry = e;
+            const JoinStart start{latitude, longitude, trackAfterRoll};
+            std::vector<PathSegment> pieces;
+            if (entry > 0 && followsInterceptFix(entry) &&
+                layReversalJoin(entry, radius, groundSpeed, true, &pieces, &start)) {
+                const std::size_t turnPieces = pieces.size();
+                return layFrom(std::move(pieces), turnPieces);
+            }
+            // Where the join from the aircraft has no room but the one laid
+            // from the fix still ends with room to roll out, that one is
+            // flown: at M.78 in 30 kt of wind a capture 3 NM off joined
+            // FIROM-GAMUR 1.5 NM before GAMUR on the laid join, and the turn
+            // to a straight into GAMUR reached it 21 degrees off the course.
+            if (entry > 0 && followsInterceptFix(entry) &&
+                layReversalJoin(entry, radius, groundSpeed, true, nullptr, nullptr))
                 return false;
-        const Waypoint start = legStartFix(activeLegIndex);
-        double beside = 0.0, along = 0.0;
-        gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, from.startLatitude,
-                     from.startLongitude, beside, along);
-        if (!(std::fabs(beside) > SAME_END)) return false;
+        } else {
+            const Waypoint legStart = legStartFix(activeLegIndex);
+            double beside = 0.0, along = 0.0;
+            gcCrossTrack(legStart.latitude, legStart.longitude, leg.wpt.latitude, leg.wpt.longitude,
+                         from.startLatitude, from.startLongitude, beside, along);
+            if (!(std::fabs(beside) > SAME_END)) return false;
+        }
     }
+    double rollRate = 0.0, rollLag = 0.0;
+    planServices().autopilotRoll(rollRate, rollLag);
+    const double rollOut =
+        rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
     // The capture turned that way round on the laid turn's circle through
-    // the aircraft, to the join's intercept or less, then a turn of that
-    // intercept onto the line: where it ends on the line before the line's
-    // end, the line is captured as it stands.
+    // the aircraft, on the track it will have once its bank is rolled to the
+    // turn's, to the join's intercept or less, then a turn of that intercept
+    // onto the line: where it ends on the line before the line's end with
+    // room to roll out, the line is captured as it stands. (Judged from the
+    // track flown and to the line's end, a capture at FL220 still rolling
+    // out the other way over FIROM was left to capture FIROM-GAMUR and was
+    // still turning onto it at GAMUR, the route's end.)
     double centreLatitude = 0.0, centreLongitude = 0.0;
-    GcNav(latitude, longitude).project(track + side * 90.0, radius, centreLatitude, centreLongitude);
+    GcNav(latitude, longitude).project(trackAfterRoll + side * 90.0, radius, centreLatitude, centreLongitude);
     const GcNav centre(centreLatitude, centreLongitude);
     double startOff = 0.0, unused = 0.0;
     gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, latitude, longitude,
@@ -274,10 +325,10 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     double captureEnd = std::numeric_limits<double>::infinity();
     for (double turned = 0.0; turned < 360.0; turned += 1.0) {
         double qLat = 0.0, qLon = 0.0;
-        centre.project(track - side * 90.0 + side * turned, radius, qLat, qLon);
+        centre.project(trackAfterRoll - side * 90.0 + side * turned, radius, qLat, qLon);
         double off = 0.0, along = 0.0;
         gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, qLat, qLon, off, along);
-        const double error = normalize180(track + side * turned - lineCourse);
+        const double error = normalize180(trackAfterRoll + side * turned - lineCourse);
         if (off * startOff < 0.0) {
             // Crossed on the circle, still turning onto it: on round to the
             // line's course beyond it, and back onto it by a join of two
@@ -299,15 +350,11 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
             break;
         }
     }
-    if (passedOff && captureEnd <= lineLength) return false;
+    if (passedOff && captureEnd + rollOut <= lineLength) return false;
 
     // Else a turn from the aircraft and a straight to the line's end, long
     // enough to roll out on: after the least run ahead on the track flown
     // that leaves the end outside the turn's circle by that much.
-    double rollRate = 0.0, rollLag = 0.0;
-    planServices().autopilotRoll(rollRate, rollLag);
-    const double rollOut =
-        rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
     const GcNav here(latitude, longitude);
     const auto startAfter = [&](double run, double& sLat, double& sLon, double& cLat, double& cLon) {
         here.project(track, run, sLat, sLon);
@@ -351,13 +398,7 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
         pieces.push_back(arc);
     }
     const std::size_t turnPieces = pieces.size();
-    appendGcSegments(arc.endLatitude, arc.endLongitude, to.endLatitude, to.endLongitude, GC_SEGMENT_LENGTH, pieces);
-    pieces.insert(pieces.end(), leg.path.begin() + std::ptrdiff_t(last + 1), leg.path.end());
-    leg.path = std::move(pieces);
-    leg.startTurnPieces = std::int32_t(turnPieces);
-    leg.startTurnLaidNow = true;
-    leg.carriedValue = 0;
-    return true;
+    return layFrom(std::move(pieces), turnPieces);
 }
 
 bool FlightPlan::turnsOntoCourseLine(int entry) const {
@@ -1235,11 +1276,11 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
     const double laidBank = bankForTurn(laidFor.speed, radius);
     if (!fits && afterIntercept && !fromKept && laidFor.highestBank > laidBank + SAME_BANK) {
         const auto radiusAt = [&](double bank) { return radiusForBank(laidFor.speed, bank); };
-        if (layReversalJoin(entry, radiusAt(laidFor.highestBank), groundSpeed, afterIntercept, nullptr, true)) {
+        if (layReversalJoin(entry, radiusAt(laidFor.highestBank), groundSpeed, afterIntercept, nullptr)) {
             double low = laidBank, high = laidFor.highestBank;
             for (int k = 0; k < 30; ++k) {
                 const double mid = (low + high) / 2.0;
-                (layReversalJoin(entry, radiusAt(mid), groundSpeed, afterIntercept, nullptr, true) ? high : low) = mid;
+                (layReversalJoin(entry, radiusAt(mid), groundSpeed, afterIntercept, nullptr) ? high : low) = mid;
             }
             radius = radiusAt(high);
             fits = true;
@@ -1262,10 +1303,18 @@ bool FlightPlan::addReversalJoin(int entry, double& anticipation, bool afterInte
 }
 
 bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, bool afterIntercept,
-                                 std::vector<PathSegment>* laid, bool rolledOut) const {
-    const Waypoint& fix = entryLeg(entry - 1).wpt;
+                                 std::vector<PathSegment>* laid, const JoinStart* start) const {
     ReversalLine line;
     if (!reversalLine(entry, line)) return false;
+    Waypoint fix = entryLeg(entry - 1).wpt;
+    if (start) {
+        // From where the aircraft is, the turn the same way round.
+        fix.latitude = start->latitude;
+        fix.longitude = start->longitude;
+        line.inbound = start->course;
+        line.theta = turnAngle(start->course, line.outbound, line.side > 0.0 ? TURN_RIGHT : TURN_LEFT);
+        line.side = line.theta >= 0 ? 1.0 : -1.0;
+    }
     const Waypoint &from = line.from, &to = line.to;
     const double inbound = line.inbound, outbound = line.outbound, theta = line.theta, side = line.side;
     double intercept = REVERSAL_JOIN_ANGLE;
@@ -1334,7 +1383,7 @@ bool FlightPlan::layReversalJoin(int entry, double radius, double groundSpeed, b
     const double lead = radius * std::tan(meeting / 2.0 * NAV_PI / 180.0);
     const double vertexToFix = gcDistance(vLat, vLon, to.latitude, to.longitude);
     if (!(toVertex > lead + 2.0 * rollIn) || toVertex > 2.0 * (std::fabs(crossTrack) + radius) ||
-        !(vertexToFix > lead + (rolledOut ? rollIn : 0.0)) ||
+        !(vertexToFix > lead + rollIn) ||
         std::fabs(normalize180(gcCourse(vLat, vLon, to.latitude, to.longitude) - outbound)) > 90.0)
         return false;
     if (!laid) return true;

@@ -335,9 +335,20 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // by the crew, the capture flies on past FIROM.
                             const bool closedCorner = across == 0 && side == 1 && angle == 90 && offset == 1 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[1];
+                            // And two 2 NM before the fix that pass it on
+                            // the line still turning, the turn over it and
+                            // the join onto FIROM-GAMUR laid from the fix:
+                            // at M.78 rolling out the other way, at FL220
+                            // rolling out the same way. Laid again from the
+                            // aircraft, GAMUR, the route's end, is reached
+                            // wings level, not in the join's turn.
+                            const bool rolledOutCorner =
+                                across == 0 && before == 2 &&
+                                ((side == -1 && angle == 30 && offset == 0.3 && &level == &SWEEP_LEVELS[3]) ||
+                                 (side == 1 && angle == 60 && offset == 8 && &level == &SWEEP_LEVELS[2]));
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
-                                                closedCorner;
+                                                closedCorner || rolledOutCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
