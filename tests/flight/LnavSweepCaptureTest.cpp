@@ -335,9 +335,17 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // by the crew, the capture flies on past FIROM.
                             const bool closedCorner = across == 0 && side == 1 && angle == 90 && offset == 1 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[1];
+                            // And one at 180 kt whose heading meets the line
+                            // past the fix: the 318 degree turn after it,
+                            // laid in two halves, flown round as one turn,
+                            // not handed on to the second half 53 degrees
+                            // early and chased on its chords at twice the
+                            // arc's bank.
+                            const bool halvesCorner = across == 90 && side == -1 && angle == 135 && offset == 8 &&
+                                                      before == 2 && &level == &SWEEP_LEVELS[0];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
-                                                closedCorner;
+                                                closedCorner || halvesCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
