@@ -335,13 +335,17 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // by the crew, the capture flies on past FIROM.
                             const bool closedCorner = across == 0 && side == 1 && angle == 90 && offset == 1 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[1];
-                            // And one at 180 kt whose heading meets the line
-                            // past the fix: the 318 degree turn after it,
-                            // laid in two halves, flown round as one turn,
-                            // not handed on to the second half 53 degrees
-                            // early and chased on its chords at twice the
-                            // arc's bank.
-                            const bool halvesCorner = across == 90 && side == -1 && angle == 135 && offset == 8 &&
+                            // And two at 180 kt whose heading meets the line
+                            // past the fix, the wind across from the side
+                            // they come from: the turn after it, laid in two
+                            // halves, flown round as one turn, not handed on
+                            // to the second half 53 degrees early and chased
+                            // on its chords at twice the arc's bank (318
+                            // degrees into a headwind); and held on its arc
+                            // where a tailwind carried it outside at LNAV's
+                            // bank limit, not closed on it 40 degrees ahead
+                            // of its track and through it (236 degrees).
+                            const bool halvesCorner = across == -90 * side && angle == 135 && offset == 8 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[0];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
