@@ -33,7 +33,7 @@ constexpr double GAIN_CHORD = 0.5;
 // A curve's six chords: 0 from its start to the first arc point, 5 from the
 // fifth to its end. On a leg's first segment (the second half of the turn
 // onto it) the next segment takes over after the fourth, unless that is the
-// leg's straight: below.
+// leg's straight or the same turn's next half: below.
 constexpr int LAST_CHORD = 5;
 constexpr int LAST_CHORD_OF_FIRST_SEGMENT = 3;
 // A turn that ends on a straight piece is flown on its arc until the roll
@@ -234,7 +234,13 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;
         l_.segmentChanged = 1;
-        const int last = !endsOnStraight() && leg_->carriedValue == 0 ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD;
+        // A turn laid in halves is flown round to the first half's end: handed
+        // on early, the second half's first chord lay 53 degrees round the
+        // turn ahead, and its chord steering banked to twice the arc's bank
+        // inside it.
+        const bool handedOnEarly =
+            leg_->carriedValue == 0 && !endsOnStraight() && lastPieceOfTurn(leg_->path, 0) == 0;
+        const int last = handedOnEarly ? LAST_CHORD_OF_FIRST_SEGMENT : LAST_CHORD;
         if (segment.spare > last) advance = true;
     }
     if (!advance && endsOnStraight() && rollsOutBefore(segment)) advance = true;

@@ -45,17 +45,14 @@ constexpr double ARC_OFFSET_BANK = 20;
 constexpr double ARC_OFFSET_BANK_MAX = 3;
 constexpr double ARC_TRACK_BANK = 1.4;
 constexpr double ARC_PATH_BANK = 5;
-// A hold of the arc near it: it fades out from this offset to twice it (NM),
-// and from this angle of the track to the arc's to twice it (degrees), where
-// the aircraft is still turning onto the arc (a DIRECT TO's turn from a
-// bank or in a capture), which is flown as before.
-constexpr double ARC_PATH_NEAR = 0.25;
-constexpr double ARC_PATH_NEAR_TRACK = 5;
-// It comes in over this many seconds while the bank has rolled into the arc
-// (within ROLL_IN_BANK_GAP of the arc's own) and the aircraft is near it,
-// and goes out as fast while the bank is farther from it than that and
-// ARC_PATH_BANK: none while the bank rolls in, and little in a short arc's
-// few seconds.
+// The hold comes in over this many seconds once the bank has rolled into
+// the arc (within ROLL_IN_BANK_GAP of the arc's own), wherever the aircraft
+// is on it, and goes out as fast while the bank is farther from it than that
+// and ARC_PATH_BANK: none while the bank rolls in, and little in a short
+// arc's few seconds. Held only near the arc and along it (0.25 NM, 5
+// degrees), a turn banked at LNAV's limit in a tailwind drifted 0.55 NM
+// outside its arc and then, unheld, closed on it 40 degrees ahead of its
+// track, crossed it and was taken by the chords the other way.
 constexpr double ARC_PATH_RAMP = 15;
 // Nor where the arc's own bank is within this of LNAV's limit (degrees),
 // fading out towards it: an arc laid steeper than the limit is flown at the
@@ -374,16 +371,12 @@ double Autopilot::arcPathBank(const LnavState& l, double arcBank) {
     // the roll out ended 0.17-0.22 NM off the next line.
     const double trackError = normalize180(gpsTrueTrack(aircraft) - l.desiredTrack);
     const double gap = std::fabs(bank - arcBank);
-    const bool onArc = std::fabs(l.crossTrack) <= ARC_PATH_NEAR && std::fabs(trackError) <= ARC_PATH_NEAR_TRACK;
-    const double towards = gap <= ROLL_IN_BANK_GAP && onArc ? 1 : gap > ROLL_IN_BANK_GAP + ARC_PATH_BANK ? -1 : 0;
+    const double towards = gap <= ROLL_IN_BANK_GAP ? 1 : gap > ROLL_IN_BANK_GAP + ARC_PATH_BANK ? -1 : 0;
     arcPathWeight = clampBetween(0.0, 1.0, arcPathWeight + towards * frameSeconds / ARC_PATH_RAMP);
     const double wanted =
         limitedTo(ARC_OFFSET_BANK * l.crossTrack, ARC_OFFSET_BANK_MAX) + ARC_TRACK_BANK * trackError;
     const double headroom = lnavBankLimit(indicatedAirspeed(aircraft)) - std::fabs(arcBank);
-    const double near = std::min((2 * ARC_PATH_NEAR - std::fabs(l.crossTrack)) / ARC_PATH_NEAR,
-                                 (2 * ARC_PATH_NEAR_TRACK - std::fabs(trackError)) / ARC_PATH_NEAR_TRACK);
-    return arcPathWeight * clampBetween(0.0, 1.0, headroom / ARC_PATH_HEADROOM) * clampBetween(0.0, 1.0, near) *
-           limitedTo(wanted, ARC_PATH_BANK);
+    return arcPathWeight * clampBetween(0.0, 1.0, headroom / ARC_PATH_HEADROOM) * limitedTo(wanted, ARC_PATH_BANK);
 }
 
 void Autopilot::lnavLaw() {

@@ -346,9 +346,21 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                                 across == 0 && before == 2 &&
                                 ((side == -1 && angle == 30 && offset == 0.3 && &level == &SWEEP_LEVELS[3]) ||
                                  (side == 1 && angle == 60 && offset == 8 && &level == &SWEEP_LEVELS[2]));
+                            // And two at 180 kt whose heading meets the line
+                            // past the fix, the wind across from the side
+                            // they come from: the turn after it, laid in two
+                            // halves, flown round as one turn, not handed on
+                            // to the second half 53 degrees early and chased
+                            // on its chords at twice the arc's bank (318
+                            // degrees into a headwind); and held on its arc
+                            // where a tailwind carried it outside at LNAV's
+                            // bank limit, not closed on it 40 degrees ahead
+                            // of its track and through it (236 degrees).
+                            const bool halvesCorner = across == -90 * side && angle == 135 && offset == 8 &&
+                                                      before == 2 && &level == &SWEEP_LEVELS[0];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
-                                                closedCorner || rolledOutCorner;
+                                                closedCorner || rolledOutCorner || halvesCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",

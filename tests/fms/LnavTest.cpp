@@ -291,6 +291,41 @@ TEST(Lnav, ASecondHalfHandsOverAtItsRollOutAndACurveEndingTheLegAfterItsSixthCho
     EXPECT_EQ(rig.active(), route.into + 1) << "the last piece passed: the leg is sequenced";
 }
 
+// A turn of more than half round is laid in two halves about one centre (a
+// late turn back to a fix, a direct leg's turn): the first half is flown to
+// its sixth chord, as one turn, not handed on to the second after its
+// fourth, where the second half's first chord lies a third of the half
+// round the turn ahead.
+TEST(Lnav, ATurnLaidInHalvesIsFlownRoundItsFirstHalfToItsEnd) {
+    LnavRig rig;
+    TurnRoute route(rig);
+    FlightPlanLeg& out = rig.fly(route.outOf, 0);
+    PathSegment arc = out.path[0];
+    ASSERT_NE(arc.turnDirection, TURN_NONE);
+    GcNav(arc.centreLatitude, arc.centreLongitude)
+        .project(arc.startBearing + std::copysign(300.0, arc.sweep), arc.radius, arc.endLatitude, arc.endLongitude);
+    placeArcEnds(arc, true);
+    std::vector<PathSegment> pieces;
+    appendArc(pieces, arc, true, true);
+    ASSERT_EQ(pieces.size(), 2u);
+    pieces.insert(pieces.end(), out.path.begin() + 1, out.path.end());
+    out.path = pieces;
+    const PathSegment first = out.path[0];
+    ASSERT_NEAR(std::fabs(first.sweep), 150.0, 0.5);
+    rig.course(first.startBearing + std::copysign(90.0, first.sweep));
+    for (int chord = 0; chord < 6; ++chord) {
+        ASSERT_EQ(out.carriedValue, 0) << "chord " << chord;
+        ASSERT_EQ(out.path[0].spare, chord);
+        rig.fms.lnavState.segmentChanged = 0;
+        const double fraction = (chord + 1.02) / 6.0;
+        rig.course(first.startBearing + first.sweep * fraction + std::copysign(90.0, first.sweep));
+        rig.lnavAt(onPiece(first, fraction));
+        EXPECT_TRUE(rig.fms.lnavState.segmentChanged) << "chord " << chord;
+    }
+    EXPECT_EQ(out.carriedValue, 1) << "the first half passed: the second takes over";
+    EXPECT_EQ(out.path[1].spare, 0);
+}
+
 namespace {
 
 // An altitude leg to 1500 ft of the type and constraint kind, its end
