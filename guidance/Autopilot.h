@@ -208,6 +208,9 @@ public:
     // the descent's share of the gain for the present altitude; 0 without an
     // integral term. Also asked by the FMS's VNAV.
     double descentPitchRate() const;
+    // How far the vertical speed lags its command under the V/S law, s: its
+    // time constant at the altitude schedule's gain and the true airspeed.
+    double verticalSpeedLagSeconds() const;
     // The share of the V/S law's gain in a descent of 1000 fpm or more.
     static constexpr double VS_DESCENT_GAIN_SHARE = 0.5;
     // On the glide slope the V/S law flies this many times its gain, never

@@ -453,9 +453,17 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     // path. Either way the correction ran to its limits: a dive from the top
     // of descent, swings about the path. It asks no more than closes the
     // deviation at a pace the V/S law follows, and nothing on the path.
+    // The deviation closed is the one left once the V/S law has caught up
+    // with its command, its lag on at the rate flown beside the path's:
+    // pitched over into the final approach's path 30 ft above it off a
+    // level, the correction held to the deviation of the moment, the V/S law
+    // ran 250 fpm past the command as it shallowed, and the descent reached
+    // 1.41 times the path's rate.
     const double above = f.verticalDeviation + lead.feet;
-    correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(above, 0.0),
-                            PATH_DEVIATION_GAIN * std::max(-above, 0.0));
+    const double ahead =
+        above + verticalSpeedLagSeconds() / 60 * (irs1VerticalSpeed(aircraft) - nominal);
+    correction = std::clamp(correction, -PATH_DEVIATION_GAIN * std::max(ahead, 0.0),
+                            PATH_DEVIATION_GAIN * std::max(-ahead, 0.0));
     // On the final approach's legs never shallower than 1000 fpm down flew
     // their 3 degrees at 150 kt (844 fpm) at 1036, ever further below the
     // path, and their AT fixes came to be levelled at from below: there the

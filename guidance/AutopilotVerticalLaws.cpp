@@ -140,6 +140,20 @@ void Autopilot::flyVerticalSpeed(float target) {
         cancelVerticalSpeed();
 }
 
+// The V/S law asks for a change of rate in proportion to what is left
+// (vsRateController) and turns the rate's shortfall into pitch at its
+// integral gain; the aircraft answers a degree of pitch with a degree of its
+// true airspeed's climb. Together a first-order lag of (1 + a L) / (a k): a
+// the pitch law's gain on the rate times the climb a degree gives, k the
+// rate law's gain, L the predictor's lead.
+double Autopilot::verticalSpeedLagSeconds() const {
+    if (!(vsController.ti > 0) || !(vsRateController.kp > 0)) return 0;
+    const double perDegree = trueAirspeed / 1.944 * 3.28084 * 60 * RADIANS_PER_DEGREE;
+    const double a = std::fabs(vsController.kp / vsController.ti) * perDegree;
+    if (!(a > 0)) return 0;
+    return (1 + a * vsPredictor.leadTime) / (a * vsRateController.kp);
+}
+
 void Autopilot::cancelVerticalSpeed() {
     const auto lock = locked();
     setPitchCommandLimited(pitch);

@@ -6,7 +6,7 @@ void Swings::add(double now, double value) {
     if (!started_) {
         started_ = true;
         anchor_ = extreme_ = value;
-        extremeTime_ = now;
+        anchorTime_ = extremeTime_ = now;
         return;
     }
     if (direction_ == 0) {
@@ -19,8 +19,13 @@ void Swings::add(double now, double value) {
         extreme_ = value;
         extremeTime_ = now;
     } else if ((extreme_ - value) * direction_ >= size_) {
-        if (std::fabs(extreme_ - anchor_) >= size_) ends_.push_back(extremeTime_);
+        if (std::fabs(extreme_ - anchor_) >= size_) {
+            if (oscillating_ && !comesBack()) ends_.clear();
+            ends_.push_back({anchorTime_, extremeTime_});
+        }
+        before_ = anchor_;
         anchor_ = extreme_;
+        anchorTime_ = extremeTime_;
         direction_ = -direction_;
         extreme_ = value;
         extremeTime_ = now;
@@ -28,6 +33,11 @@ void Swings::add(double now, double value) {
 }
 
 int Swings::count(double now) {
-    while (!ends_.empty() && ends_.front() < now - window_) ends_.pop_front();
-    return int(ends_.size()) + (started_ && std::fabs(extreme_ - anchor_) >= size_ ? 1 : 0);
+    const auto begun = [&](const Swing& s) { return oscillating_ ? s.from : s.to; };
+    while (!ends_.empty() && begun(ends_.front()) < now - window_) ends_.pop_front();
+    const bool underWay = started_ && std::fabs(extreme_ - anchor_) >= size_ &&
+                          (!oscillating_ || anchorTime_ >= now - window_);
+    if (!underWay) return int(ends_.size());
+    // The swing under way, and those before it where it comes back to them.
+    return oscillating_ && !comesBack() ? 1 : int(ends_.size()) + 1;
 }

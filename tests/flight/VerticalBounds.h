@@ -52,7 +52,8 @@ class Simulator;
 //   pitch-over is done never risen more than PATH_RISE_FT above the path
 //   flying shallower than that rate (PathRate), and
 //   at most MAX_PITCH_SWINGS swings of SWING_DEG of the pitch within
-//   SWING_WINDOW_S; above the margin no steeper than the path's correction
+//   SWING_WINDOW_S, each coming back to where the one before began (an
+//   oscillation's, not moves from one attitude to the next: Swings); above the margin no steeper than the path's correction
 //   allows, PATH_CORRECTION_FPM beyond the nominal rate (with the V/S law's
 //   overshoot, CORRECTION_OVERSHOOT_FPM); and, within the margin or above
 //   it, the autopilot's pitch command stepping by no more than
@@ -206,7 +207,7 @@ private:
     PathRegain regain_;
     PathRate pathRate_;
 
-    Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S};
+    Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S, true};
 
     // The level flight in which the A/T holds its target.
     bool levelCaptured_ = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/flight/ConstraintCrossing.h"
@@ -15,6 +16,7 @@
 #include "tests/flight/PathRegain.h"
 #include "tests/flight/SequencingStep.h"
 #include "tests/flight/SpeedAsShown.h"
+#include "tests/flight/Swings.h"
 #include "tests/flight/VerticalBounds.h"
 
 // Named: the flight tests are built together, and their fixtures share names.
@@ -405,6 +407,81 @@ TEST(VerticalWatch, BreaksOnATargetUnlikeThePagesAndDragAskedWhileSlow) {
         EXPECT_NEAR(slow, r.slowKt, 1e-6) << r.what;
         EXPECT_EQ(slow > VerticalBounds::DRAG_WHILE_SLOW_KT, r.slowKt > 0) << r.what;
     }
+}
+
+// ---- Pitch swings ----------------------------------------------------------
+
+// The pitch through its turning points (s, degrees), flown straight between
+// them in 0.1 s frames; the most swings the watch counted at once, plain and
+// as an oscillation's.
+struct SwingCounts {
+    int plain = 0, oscillating = 0;
+};
+SwingCounts mostSwings(const std::vector<std::pair<double, double>>& turns) {
+    Swings plain(VerticalBounds::SWING_DEG, VerticalBounds::SWING_WINDOW_S);
+    Swings oscillating(VerticalBounds::SWING_DEG, VerticalBounds::SWING_WINDOW_S, true);
+    SwingCounts most;
+    for (std::size_t i = 0; i + 1 < turns.size(); ++i) {
+        const auto [t0, p0] = turns[i];
+        const auto [t1, p1] = turns[i + 1];
+        for (double t = t0; t < t1; t += 0.1) {
+            const double pitch = p0 + (p1 - p0) * (t - t0) / (t1 - t0);
+            plain.add(t, pitch);
+            oscillating.add(t, pitch);
+            most.plain = std::max(most.plain, plain.count(t));
+            most.oscillating = std::max(most.oscillating, oscillating.count(t));
+        }
+    }
+    return most;
+}
+
+// The turning points of a pitch swinging about `mean` by `amplitude`, each
+// half `period` on, the amplitude kept `ratio` a swing, for `seconds`.
+std::vector<std::pair<double, double>> oscillation(double mean, double amplitude, double period, double ratio,
+                                                   double seconds) {
+    std::vector<std::pair<double, double>> turns{{0, mean}};
+    double a = amplitude, sign = 1;
+    for (double t = period / 4; t < seconds; t += period / 2, a *= ratio, sign = -sign)
+        turns.push_back({t, mean + sign * a});
+    return turns;
+}
+
+// The pitch swings as an oscillation: each swing comes back to where the one
+// before began, within the minute. Moves from one attitude to another in
+// quick succession, as the flights were recorded, counted three swings
+// within the minute and broke the watch: the pitch-over at the T/D, 0.7
+// degrees up in a 25 degree turn and down again at the roll-out as FMC SPD's
+// thrust came in; a slow rise of a degree over 85 s before a turn's 0.55
+// degree dip and return; the final approach's pitch-over off a level, the
+// nose rising as the speed bled at idle with flaps 15, and lowering as the
+// thrust brought it back. A pitch that keeps swinging, steadily or damped
+// lightly, still breaks it; one whose swings die out at once does not.
+TEST(VerticalWatch, BreaksOnAPitchOscillationNotOnMovesFromOneAttitudeToTheNext) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<double, double>> turns;
+        bool oscillates;
+    } rows[] = {
+        {"1 degree each way every 20 s", oscillation(0, 1, 20, 1, 120), true},
+        {"1.5 degrees kept 85 % a swing, every 24 s", oscillation(0, 1.5, 24, 0.85, 120), true},
+        {"0.2 degrees each way every 10 s, under a swing", oscillation(-1, 0.2, 10, 1, 120), false},
+        {"1.5 degrees halved each swing", oscillation(0, 1.5, 24, 0.5, 120), false},
+        {"pitch-over at the T/D, then a turn inside the descent",
+         {{30, 0.93}, {53, -1.34}, {79, -1.10}, {91, -0.61}, {115, -1.35}, {140, -1.10}}, false},
+        {"a slow rise before the T/D, then a 127 degree turn",
+         {{453, -2.04}, {538, -1.06}, {556, -1.48}, {564, -1.26}, {578, -1.61}, {594, -1.06}, {620, -1.10}}, false},
+        {"the final approach's pitch-over off a level, the speed bled and regained",
+         {{2559, 2.04}, {2566, 0.22}, {2590, 3.19}, {2630, 2.10}, {2660, 2.00}}, false},
+    };
+    for (const Row& r : rows) {
+        const SwingCounts most = mostSwings(r.turns);
+        EXPECT_EQ(most.oscillating > VerticalBounds::MAX_PITCH_SWINGS, r.oscillates)
+            << r.what << ": " << most.oscillating << " swings counted";
+        // The plain count takes every move within the minute for a swing.
+        if (r.oscillates) EXPECT_GT(most.plain, VerticalBounds::MAX_PITCH_SWINGS) << r.what;
+    }
+    EXPECT_GT(mostSwings(rows[4].turns).plain, VerticalBounds::MAX_PITCH_SWINGS) << "as the turn was judged";
+    EXPECT_GT(mostSwings(rows[6].turns).plain, VerticalBounds::MAX_PITCH_SWINGS) << "as the approach was judged";
 }
 
 }  // namespace vertical_watch

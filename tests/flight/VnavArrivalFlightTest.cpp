@@ -430,8 +430,11 @@ TEST(VnavArrivalFlight, AnMcpAltitudeAboveTheApproachsPathIsNotPassed) {
 // Never shallower than 1000 fpm down, VNAV flew the ILS's constant 3 degrees
 // at 150 kt (844 fpm) at 1036, ever further below the path, and levelled at
 // TALIF's AT 4000 ft for 15 s (pitch 5.6 degrees, N1 67 %) on a path that
-// does not level there. The whole flight costs its seconds: flown by the
-// sweep, not in CI.
+// does not level there. Later, pitched over into the path 30 to 55 ft above
+// it off the level at OSMAN, it dived at 1.41 times the path's rate: its
+// correction was closed no sooner than the deviation, and the V/S law, some
+// 5 s behind it, overshot by 250 fpm. The whole watch holds. The whole
+// flight costs its seconds: flown by the sweep, not in CI.
 TEST(VnavArrivalFlight, TheFinalApproachsPathIsFlownNotLevelledAtItsAtFix) {
     if (!sweepWholeGrid()) GTEST_SKIP() << "the whole flight to OSMAN: LOGIC_SWEEP=full";
     constexpr double OSMAN_FT = 5000;
@@ -476,4 +479,5 @@ TEST(VnavArrivalFlight, TheFinalApproachsPathIsFlownNotLevelledAtItsAtFix) {
     EXPECT_LE(watch.pathShare.value, VerticalBounds::STEEPEST_SHARE) << watch.report();
     EXPECT_LE(watch.pathRise.value, VerticalBounds::PATH_RISE_FT) << watch.report();
     EXPECT_LE(watch.belowManoeuvre.value, VerticalBounds::BELOW_MANOEUVRE_KT) << watch.report();
+    EXPECT_EQ(watch.failures(), "") << watch.report();
 }

@@ -696,6 +696,78 @@ TEST(AutopilotVnav, OnTheFinalApproachTheSteepeningIsAShareOfThePathsOwnRate) {
     }
 }
 
+// The V/S law lags its command as a first-order lag of (1 + a L) / (a k):
+// a its integral gain on the rate (Kp / Ti) times the climb a degree of pitch
+// gives at the true airspeed, k the rate law's gain, L the predictor's lead.
+// At 250 kt, Kp 4e-7, Ti 0.00125, k 2 and L 1: 4.04 s.
+TEST(AutopilotVnav, TheVerticalSpeedLawsLagFollowsItsGainsAndTheSpeed) {
+    GuidanceBed b;
+    Autopilot& ap = *b.ap;
+    ap.vsController.kp = -4e-7;
+    ap.vsController.ti = 0.00125;
+    ap.vsRateController.kp = 2;
+    ap.vsPredictor.leadTime = 1;
+    const auto lag = [&](float knots) {
+        ap.trueAirspeed = knots;
+        return ap.verticalSpeedLagSeconds();
+    };
+    const double perDegree = 250 / 1.944 * 3.28084 * 60 * 0.017453292519943295;
+    const double a = 4e-7 / 0.00125 * perDegree;
+    EXPECT_NEAR(lag(250), (1 + a) / (2 * a), 1e-9);
+    EXPECT_NEAR(lag(250), 4.04, 0.01);
+    EXPECT_GT(lag(150), lag(250)) << "slower, a degree of pitch gives less climb";
+    EXPECT_EQ(lag(0), 0) << "no airspeed, no lag to count";
+    ap.vsController.ti = 0;
+    EXPECT_EQ(lag(250), 0) << "no integral term";
+}
+
+// Closing on the path from above, the correction is for the deviation left
+// once the V/S law has caught up with its command, not the deviation of the
+// moment: 20 ft above at 250 kt on 3 degrees, the V/S already 300 fpm
+// steeper than the path's rate closes those 20 ft within the law's 4 s, and
+// nothing is added; drawing away, the correction is for the deviation it
+// will have grown to (held to the deviation of the moment, 100 fpm more, the
+// V/S law ran 250 fpm past a command that shallowed behind it, and a final
+// approach's descent reached 1.41 times the path's rate).
+TEST(AutopilotVnav, ThePathsCorrectionCountsTheVerticalSpeedLawsLag) {
+    const double nominal = -250 / 1.944 * 3.28084 * 60 * std::tan(3 * 0.017453292519943295);
+    struct Row {
+        const char* what;
+        float trueAirspeed;
+        double verticalSpeedFromNominal;
+        int above;
+        double expectedFromNominal;
+    } rows[] = {
+        {"at the path's rate, 20 ft above", 250, 0, 20, -100},
+        {"300 fpm steeper, 20 ft above: closing in the lag", 250, -300, 20, 0},
+        {"150 fpm steeper, 20 ft above: half of it closing", 250, -150, 20, -5 * (20 - 150 * 4.04 / 60)},
+        {"300 fpm shallower, 20 ft below: closing in the lag", 250, 300, -20, 0},
+        {"300 fpm steeper, 20 ft below: drawing away, more", 250, -300, -20, 5 * (20 + 300 * 4.04 / 60)},
+        {"no airspeed known: the deviation of the moment", 0, -300, 20, -100},
+    };
+    for (const Row& row : rows) {
+        GuidanceBed b;
+        Autopilot& ap = *b.ap;
+        makeActivePlan(b.aircraft);
+        activePlan(b.aircraft).legs[1].vnav.pathAngle = 3;
+        b.aircraft->gps()->groundSpeed = 250;
+        b.aircraft->adc()->ias = 250;
+        b.engageVnav(6, 3000);
+        b.path.targetCas = 250;
+        ap.altitude = 9000;
+        ap.mcpAltitude = 2000;
+        ap.vsController.kp = -4e-7;
+        ap.trueAirspeed = row.trueAirspeed;
+        b.aircraft->irs1()->verticalSpeed = float(nominal + row.verticalSpeedFromNominal);
+        // The path's own rate beside the nominal one, toward the deviation.
+        b.path.requiredVerticalSpeed = nominal - (row.above > 0 ? 10 : -10);
+        b.path.verticalDeviation = row.above;
+        ap.flyVnav();
+        ASSERT_EQ(ap.pitchMode, PITCH_VNAV) << row.what;
+        EXPECT_NEAR(ap.vsRateController.setPoint, nominal + row.expectedFromNominal, 0.5) << row.what;
+    }
+}
+
 TEST(AutopilotAutothrottle, RequestsEachModeSuits) {
     struct Row {
         const char* what;
