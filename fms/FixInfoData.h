@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -58,7 +59,7 @@ struct FixInfoData {
     // counts the distance to go on this, the measure the active plan's
     // lengths and the aircraft's place share: the working plan's own
     // lengths are laid anew around the points put into it.
-    double crossingAlong[2][4] = {};
+    double crossingAlong[2][4] = {{NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}};
 };
 
 // NM along a plan before its active leg, as FIX INFO walks it (holds,
