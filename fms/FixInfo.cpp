@@ -105,6 +105,13 @@ std::string crossingName(int entry, int line) {
 
 }  // namespace
 
+double fixInfoAlongBeforeActiveLeg(const FlightPlan& plan) {
+    double distance = 0.0;
+    for (int n = 0; n < std::max(plan.activeLegIndex, 0) && n < plan.legCount(); ++n)
+        if (!isPassedOver(plan.legs[n])) distance += plan.legs[n].distance;
+    return distance;
+}
+
 void Fms::refreshFixInfo() {
     const PerfData& perf = actPerf;
     if (!(perf.zeroFuelWeight > 0 && perf.reserves > 0 && perf.costIndex >= 0 && perf.cruiseAltitude >= 0)) return;
@@ -118,9 +125,17 @@ void Fms::refreshFixInfo() {
         double along = 0.0;
         for (int line = 0; line < FIX_LINE_COUNT; ++line) {
             fixInfo.entries[entry].crossingFound[line] = 0;
-            if (computeFixLine(entry, line, along)) crossings.push_back({along, crossingName(entry, line)});
+            fixInfo.crossingAlong[entry][line] = NAN;
+            if (computeFixLine(entry, line, along)) {
+                crossings.push_back({along, crossingName(entry, line)});
+                fixInfo.crossingAlong[entry][line] = along;
+            }
         }
-        if (computeFixAbeam(entry, along)) crossings.push_back({along, crossingName(entry, FIX_ABEAM_LINE)});
+        fixInfo.crossingAlong[entry][FIX_ABEAM_LINE] = NAN;
+        if (computeFixAbeam(entry, along)) {
+            crossings.push_back({along, crossingName(entry, FIX_ABEAM_LINE)});
+            fixInfo.crossingAlong[entry][FIX_ABEAM_LINE] = along;
+        }
     }
     // The farthest first: a point placed splits its leg and may reshape the
     // turns around it, but not the path before it, where the nearer ones go.
@@ -134,9 +149,7 @@ bool Fms::findFixCrossing(int entry, int line, Find find, double& latitude, doub
     const FlightPlan& plan = route.actFpl;
     FixEntry& fixEntry = fixInfo.entries[entry];
     const int active = std::max(plan.activeLegIndex, 0);
-    double distance = 0.0;  // along the plan to the start of leg n
-    for (int n = 0; n < active && n < plan.legCount(); ++n)
-        if (!isPassedOver(plan.legs[n])) distance += plan.legs[n].distance;
+    double distance = fixInfoAlongBeforeActiveLeg(plan);  // along the plan to the start of leg n
 
     std::vector<RoutePiece> pieces;
     for (int n = active; n < plan.legCount(); ++n) {

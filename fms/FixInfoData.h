@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,4 +54,14 @@ struct FixInfoData {
     std::int32_t page = 1;
     std::int32_t pageCount = 2;
     FlightPlan plan;
+    // Where each line's crossing lies along the active plan (NM from its
+    // start, as FIX INFO walks it) when last found; NaN when none. The page
+    // counts the distance to go on this, the measure the active plan's
+    // lengths and the aircraft's place share: the working plan's own
+    // lengths are laid anew around the points put into it.
+    double crossingAlong[2][4] = {{NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}};
 };
+
+// NM along a plan before its active leg, as FIX INFO walks it (holds,
+// discontinuities and manual legs add nothing).
+double fixInfoAlongBeforeActiveLeg(const FlightPlan& plan);

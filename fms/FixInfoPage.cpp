@@ -47,37 +47,39 @@ void clearLine(FixEntry& e, int line) {
     e.radialEntered[line] = e.distanceEntered[line] = e.crossingFound[line] = 0;
 }
 
-// NM flown of the active plan's active leg by LNAV; 0 while not computed.
+// NM flown of the active plan's active leg; 0 while LNAV has not placed the
+// aircraft. Measured as the leg's length is, along the way laid: LNAV's
+// straight distance to the fix read against a bypassed leg's stretch of way
+// counted the crossings ahead from where the aircraft was not.
 double flownOfActiveLeg(const Fms& fms) {
     const FlightPlan& active = fms.route.actFpl;
     const int i = active.activeLegIndex;
     if (!(fms.lnavState.distanceToGo >= 0.0) || i < 0 || i >= active.legCount()) return 0.0;
-    const double flown = active.legs[i].distance - fms.lnavState.distanceToGo;
+    const double flown = active.legs[i].distance - fms.pathDistanceToGo(active);
     return std::isfinite(flown) ? std::max(0.0, flown) : 0.0;
 }
 
 // The crossing points of one entry's lines ahead on FIX INFO's plan (one
-// walk for all four), each with its distance to go from the aircraft: the
-// legs from the active one on, less what LNAV has flown of the active leg
-// (of the active plan, which FIX INFO's plan copies; a point on that leg
-// splits it, the flown part stays the same).
+// walk for all four), each with its distance to go from the aircraft: where
+// it lies along the active plan less where the aircraft is along it, both
+// on the active plan's lengths.
 struct Crossings {
     const FlightPlanLeg* point[4] = {};
     double toGo[4] = {};
 
     Crossings(const Fms& fms, int index) {
         const FlightPlan& plan = fms.fixInfo.plan;
-        double toGoHere = -flownOfActiveLeg(fms);
+        const double here = fixInfoAlongBeforeActiveLeg(fms.route.actFpl) + flownOfActiveLeg(fms);
         for (int k = std::max(plan.activeLegIndex, 0); k < plan.legCount(); ++k) {
             const FlightPlanLeg& leg = plan.legs[k];
-            toGoHere += leg.distance;
             // Named "*" + entry + line.
             const std::string& ident = leg.wpt.ident;
             if (ident.size() != 3 || ident[0] != '*' || ident[1] != char('0' + index)) continue;
             const int line = ident[2] - '0';
             if (line < 0 || line > FIX_PAGE_ABEAM_LINE || point[line]) continue;
             point[line] = &leg;
-            toGo[line] = toGoHere;
+            const double toGoHere = fms.fixInfo.crossingAlong[index][line] - here;
+            toGo[line] = std::isfinite(toGoHere) ? std::max(0.0, toGoHere) : NAN;
         }
     }
 };

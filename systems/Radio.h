@@ -184,6 +184,11 @@ public:
         AircraftVar varAdfSignal;
         AircraftVar varAdfBearing;
         AircraftVar varCourse;
+        // The module's tick the course was last sent after, while its read
+        // back is held (the simulator shows it only from a frame drawn after
+        // the key, which may be the frame after the next).
+        std::int32_t courseSentAt = 0;
+        bool courseHeld = false;
         AircraftVar varNavSound;
         AircraftVar varSignalStrength;
         AircraftVar var494;

@@ -169,7 +169,12 @@ float Radio::Half::readNav() {
     navStandby = truncateToInt32(varNavStandby.read());
     navActiveText = vhfFrequencyText(navActive);
     navStandbyText = vhfFrequencyText(navStandby);
-    course = wholeDegrees360(truncateToInt32(varCourse.read()));
+    // A course sent stands until a frame drawn after the key shows it: a key
+    // between a frame and the tick that reads it was read back as the
+    // course before, and the next key went on from that one.
+    const std::int64_t ticksSinceSent = owner->aircraft ? std::int64_t(owner->aircraft->tick) - courseSentAt : 2;
+    courseHeld = courseHeld && ticksSinceSent >= 0 && ticksSinceSent <= 1;
+    if (!courseHeld) course = wholeDegrees360(truncateToInt32(varCourse.read()));
     dmeSpeed = float(varDmeSpeed.read());
     dmeDistance = float(varDmeDistance.read());
     glideslopeFlag = varGlideslopeFlag.read() != 0;
@@ -273,6 +278,8 @@ void Radio::Half::setNavActiveFrequency(BcdFrequency word) {
 void Radio::Half::setCourse(std::int32_t degrees) {
     course = wholeDegrees360(degrees);
     send(EVENT_OBS1_SET, EVENT_OBS2_SET, std::uint32_t(course));
+    courseSentAt = owner->aircraft ? owner->aircraft->tick : 0;
+    courseHeld = true;
 }
 
 bool Radio::Half::isIls() const { return isLocalizerFrequency(navActive); }

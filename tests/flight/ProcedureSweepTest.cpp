@@ -314,11 +314,21 @@ std::size_t legsKeptBefore(const std::vector<std::string>& after, const std::vec
     return kept;
 }
 
+// A leg's parts as LEGS shows them.
+std::string speedOf(const std::string& text) {
+    const std::size_t space = text.rfind(' '), slash = text.rfind('/');
+    return text.substr(space + 1, slash - space - 1);
+}
+std::string altitudeOf(const std::string& text) { return text.substr(text.rfind('/') + 1); }
+
 // The route after the leg flown against the cruise's from its active leg
 // on: from the leg flown's fix on where the cruise has it before its runway
 // (the route and the procedures may both hold it: from either); else the
 // end of the cruise's route after a discontinuity or legs that stood there
-// before the change. The legs that differ from the closest.
+// before the change. The legs that differ from the closest. Joined there
+// after a discontinuity, the first fix may be one the cruise meets twice and
+// keeps once with the STAR's speed: with the STAR flown and left behind, the
+// procedure's own leg there stands without it.
 int legsApartFromTheCruise(const std::vector<std::string>& after, const std::string& flownFix,
                            const std::vector<std::string>& before, const std::vector<std::string>& cruise) {
     int best = -1;
@@ -333,18 +343,16 @@ int legsApartFromTheCruise(const std::vector<std::string>& after, const std::str
     const std::size_t kept = legsKeptBefore(after, before);
     for (std::size_t m = 0; m <= kept; ++m)
         for (std::size_t j = 0; j <= cruise.size(); ++j) {
-            const int apart = differing(after.begin() + m, after.end(), cruise.begin() + j, cruise.end());
+            std::vector<std::string> tail(cruise.begin() + j, cruise.end());
+            const bool joined = m > 0 && m < after.size() && after[m - 1] == "--" && !tail.empty() &&
+                                identOf(tail.front()) == identOf(after[m]) &&
+                                altitudeOf(tail.front()) == altitudeOf(after[m]) && speedOf(after[m]).empty();
+            if (joined) tail.front() = after[m];
+            const int apart = differing(after.begin() + m, after.end(), tail.begin(), tail.end());
             if (best < 0 || apart < best) best = apart;
         }
     return best;
 }
-
-// A leg's parts as LEGS shows them.
-std::string speedOf(const std::string& text) {
-    const std::size_t space = text.rfind(' '), slash = text.rfind('/');
-    return text.substr(space + 1, slash - space - 1);
-}
-std::string altitudeOf(const std::string& text) { return text.substr(text.rfind('/') + 1); }
 
 // The procedures' legs followed by legs that stood, met at a common fix as
 // the route meets it: the later leg stays, with the earlier's altitude

@@ -402,14 +402,16 @@ void VerticalBounds::measureThrust(host::Simulator& sim, double now, double ias)
     const Adc& adc = *aircraft_.adc();
     const host::World& world = sim.world();
     const host::Engines& engines = world.engines;
-    double n1 = 0;
+    double n1 = 0, lever = 0;
     int burning = 0;
     for (int e = 0; e < 2; ++e) {
         if (!isEngineBurning(&aircraft_, e + 1)) continue;
         n1 += engines.engine[e].n1;
+        lever += engines.engine[e].lever;
         ++burning;
     }
     n1 = burning > 0 ? n1 / burning : 0;
+    lever = burning > 0 ? lever / burning : 0;
     thrust.measure(aircraft_, now, n1, ias);
     if (world.flight.state.onGround) return;
     const int pm = ap.pitchMode, at = ap.atMode;
@@ -443,10 +445,16 @@ void VerticalBounds::measureThrust(host::Simulator& sim, double now, double ias)
     const bool descending = f.phase == VNAV_PATH || f.phase == VNAV_DESCENT_ON_SPEED || f.phase == VNAV_TOWARD_PATH;
     if (pm == PITCH_VNAV && descending && f.verticalDeviation > PATH_MARGIN_FT &&
         world.controls.spoilerFraction() > SPEED_BRAKE_OUT) {
-        std::snprintf(text, sizeof text, "N1 %.1f, idle %.1f, %d ft above the path, A/T %d", n1, world.idleN1(),
-                      f.verticalDeviation, at);
-        speedBrakeThrust.keep(n1 - world.idleN1(), now, text);
+        const double commanded = commandedThrustPct(lever, world.idleN1(), at);
+        std::snprintf(text, sizeof text, "levers' N1 %.1f, N1 %.1f, idle %.1f, %d ft above the path, A/T %d",
+                      world.idleN1() + commanded, n1, world.idleN1(), f.verticalDeviation, at);
+        speedBrakeThrust.keep(commanded, now, text);
     }
+}
+
+double VerticalBounds::commandedThrustPct(double lever, double idleN1, int atMode) {
+    if (atMode == AT_RETARD) return 0;
+    return (host::Engines::kMaxN1 - idleN1) * std::clamp(lever, 0.0, 1.0);
 }
 
 void VerticalBounds::measureGoAround(host::Simulator& sim, double now) {

@@ -65,8 +65,10 @@ class Simulator;
 // - on a steady path at most MAX_AT_MODE_CHANGES A/T mode changes within
 //   SWING_WINDOW_S (PathThrustBounds); level in MCP SPD or FMC SPD (on one
 //   engine from the level-off), once the speed has reached the A/T's target
-//   (the MCP's within the A/T's envelope), within LEVEL_TARGET_KT of it; no thrust (N1 more than SPEED_BRAKE_N1_PCT over idle) against an
-//   extended speed brake while VNAV descends above the path's margin;
+//   (the MCP's within the A/T's envelope), within LEVEL_TARGET_KT of it; no thrust the A/T commands (the levers' N1
+//   more than SPEED_BRAKE_N1_PCT over idle; the engines' spool-down from
+//   thrust cut before is not the A/T's) against an extended speed brake while
+//   VNAV descends above the path's margin;
 // - in the cruise VNAV's target Mach the one CRZ shows, within
 //   OFF_PAGE_MACH; DRAG REQUIRED shown in VNAV only with the speed at or
 //   over VNAV's target, but where the aircraft is above the path's margin in
@@ -124,6 +126,10 @@ public:
     // law's own floor, VREF where that is higher), less the law's slack.
     static double goAroundFloorKt(double beganKt) { return beganKt - GO_AROUND_SLACK_KT; }
 
+    // The thrust the A/T commands, % N1 over idle: what the levers (0..1)
+    // set the engines to, none while it retards them to idle.
+    static double commandedThrustPct(double lever, double idleN1, int atMode);
+
     // For Scenario::setWatch: measures, never stops the run.
     std::string operator()(host::Simulator& sim);
     void measure(host::Simulator& sim);
@@ -140,7 +146,7 @@ public:
     Worst beyondCorrection;   // fpm steeper than the correction allows, above the margin
     Worst pitchStep;          // deg the pitch command stepped in one frame, on the path
     Worst levelTarget;        // kt off the A/T's target, level
-    Worst speedBrakeThrust;   // % N1 over idle against the speed brake, above the path
+    Worst speedBrakeThrust;   // % N1 over idle commanded against the speed brake, above the path
     Worst arrestSeconds;      // a go-around's sink arrested after
     Worst goAroundLost;       // ft lost in a go-around from about 200 ft and above
     Worst goAroundTouchdown;  // fpm of a touch in a go-around

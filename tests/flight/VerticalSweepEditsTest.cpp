@@ -184,6 +184,10 @@ TEST(VerticalEditsFlight, ADeletedRestrictionLaysThePathWithTheZonesSlowdownAndA
     // Told at once and regained: no fix passed above the path in silence.
     EXPECT_GE(watch.aboveInSilence.time, 0) << "no constraint's fix watched";
     EXPECT_LE(watch.aboveInSilence.value, VerticalBounds::PATH_MARGIN_FT) << watch.report();
+    // Retarded at the EXEC, before the crew's brake came out: no thrust
+    // against it, only the engines spooling down.
+    EXPECT_GE(watch.speedBrakeThrust.time, 0) << "the brake never watched";
+    EXPECT_LE(watch.speedBrakeThrust.value, VerticalBounds::SPEED_BRAKE_N1_PCT) << watch.report();
 }
 
 }  // namespace deleted_restriction

@@ -245,3 +245,40 @@ TEST(VerticalTurnsFlight, APathOverABypassedFixIsLaidOnTheWayFlown) {
     EXPECT_NEAR(before - toDestination(), flownNm, 2.0) << "XTAL " << before << " NM before";
     EXPECT_LE(crossedFt, 15000 + 100) << "SOVIL's AT OR BELOW 15000 crossed high";
 }
+
+// FIX INFO over the same bypassed fix: a circle of 5 NM round SOVIL, read
+// while the aircraft flies the way laid past WPT01, counts its distance to
+// go along that way, as PROGRESS and VNAV do; from LNAV's straight distance
+// to WPT01 it counted from a place the aircraft was not.
+TEST(VerticalTurnsFlight, FixInfoCountsItsDistanceToGoAlongTheWayFlown) {
+    const TurnCase c{150.0, true, false};
+    ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
+    typeTurnFix(b, turnFix(c));
+    b.cdu("cdu key FIX\nrun 0.1\ncdu type SOVIL\ncdu key 1L\nrun 0.2\ncdu type /5\ncdu key 2L\nrun 0.2\n");
+    const auto fixToGo = [&] {
+        b.cdu("cdu key FIX\nrun 0.1\n");
+        const std::vector<std::string> rows = b.screen();
+        int nm = -1;
+        // "RAD/ DIS ETA   DTG   ALT": the distance to go ends before column 18.
+        if (rows.size() > 4 && rows[4].size() >= 18) std::sscanf(rows[4].substr(14, 4).c_str(), "%d", &nm);
+        return nm;
+    };
+    // Some way past MUDEK, on the leg whose fix is bypassed.
+    b.flyUntil(600, [&] { return b.activeIdent() == "WPT01"; }, [] {});
+    ASSERT_EQ(b.activeIdent(), "WPT01") << b.legIdents();
+    b.flyUntil(20, [] { return false; }, [] {});
+    ASSERT_EQ(b.activeIdent(), "WPT01") << "left the bypassed leg";
+    const int toGo = fixToGo();
+    ASSERT_GT(toGo, 0) << "no crossing shown on FIX INFO";
+    double flownNm = 0;
+    GeoPoint last = b.world().flight.state.position;
+    b.flyUntil(
+        600, [&] { return host::distanceNm(b.world().flight.state.position, SOVIL.at) <= 5; },
+        [&] {
+            const GeoPoint here = b.world().flight.state.position;
+            flownNm += host::distanceNm(last, here);
+            last = here;
+        });
+    ASSERT_LE(host::distanceNm(b.world().flight.state.position, SOVIL.at), 5.01) << "the circle not reached";
+    EXPECT_NEAR(toGo, flownNm, 1.5) << "FIX INFO's distance to go against the way flown to the circle";
+}

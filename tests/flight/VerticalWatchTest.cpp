@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "guidance/AutopilotModes.h"
+#include "host/world/Engines.h"
 #include "tests/flight/ConstraintCrossing.h"
 #include "tests/flight/PathRate.h"
 #include "tests/flight/PathRegain.h"
@@ -482,6 +484,40 @@ TEST(VerticalWatch, BreaksOnAPitchOscillationNotOnMovesFromOneAttitudeToTheNext)
     }
     EXPECT_GT(mostSwings(rows[4].turns).plain, VerticalBounds::MAX_PITCH_SWINGS) << "as the turn was judged";
     EXPECT_GT(mostSwings(rows[6].turns).plain, VerticalBounds::MAX_PITCH_SWINGS) << "as the approach was judged";
+}
+
+}  // namespace vertical_watch
+
+namespace vertical_watch {
+
+// ---- Thrust against the speed brake ---------------------------------------------
+
+// The thrust judged against an extended speed brake is the A/T's command,
+// the levers, not the engines' N1: retarded the moment LARIK's restriction
+// was deleted, with the brake out a second later, N1 still read 41.4 (7.4 %
+// over idle) spooling down with the levers at idle. FMC SPD's 91 % N1 with
+// the brake out, 299 ft above the path, is thrust the A/T pushed.
+TEST(VerticalWatch, BreaksOnThrustTheAutothrottleCommandsAgainstTheSpeedBrake) {
+    constexpr double IDLE_N1 = 34.0;
+    const auto leverFor = [](double n1) { return (n1 - IDLE_N1) / (host::Engines::kMaxN1 - IDLE_N1); };
+    struct Row {
+        const char* what;
+        double lever;
+        int atMode;
+        double commandedPct;
+    } rows[] = {
+        {"FMC SPD pushing 91 % N1 against the brake", leverFor(91), AT_FMC_SPD, 57},
+        {"FMC SPD a touch over idle", leverFor(35.5), AT_FMC_SPD, 1.5},
+        {"retarded, the levers at idle, N1 spooling down", 0, AT_ARM, 0},
+        {"retarding, the levers on their way to idle", 0.07, AT_RETARD, 0},
+        {"MCP SPD's levers forward", leverFor(60), AT_MCP_SPD, 26},
+    };
+    for (const Row& r : rows) {
+        const double commanded = VerticalBounds::commandedThrustPct(r.lever, IDLE_N1, r.atMode);
+        EXPECT_NEAR(commanded, r.commandedPct, 0.01) << r.what;
+        EXPECT_EQ(commanded > VerticalBounds::SPEED_BRAKE_N1_PCT, r.commandedPct > VerticalBounds::SPEED_BRAKE_N1_PCT)
+            << r.what;
+    }
 }
 
 }  // namespace vertical_watch

@@ -74,6 +74,12 @@ protected:
         c1.arrivalTime = 14 * 3600 + 40 * 60;
         planLeg("*03", 6.0).arrivalTime = -1.0;  // not timed
         planLeg("C", 10.0);
+        // Where the predictions found the crossings along the active plan,
+        // whose active leg is B.
+        fms.fixInfo.crossingAlong[0][0] = 33.0;
+        fms.fixInfo.crossingAlong[0][3] = 43.0;
+        rig.act().legs = {fms.fixInfo.plan.legs[0], fms.fixInfo.plan.legs[1]};
+        rig.act().activeLegIndex = 1;
     }
 };
 
@@ -109,8 +115,6 @@ TEST_F(FixInfoPage, ThreeLinesAndAbeam) {
 
     // The distance to go counts from the aircraft: 6 NM of the active
     // plan's active leg (B's 10) flown.
-    rig.act().legs = {fms.fixInfo.plan.legs[0], fms.fixInfo.plan.legs[1]};
-    rig.act().activeLegIndex = 1;
     fms.lnavState.distanceToGo = 4.0;
     render();
     EXPECT_EQ(screenText(4), "045/12  1432.5  17 12000");

@@ -157,3 +157,37 @@ TEST(AutopilotKeyCommands, ABoundKeyIsTakenWhateverItDoes) {
     Binding ehsi("ehrinc", 'E', KEY_MOD_CTRL);
     EXPECT_TRUE(b.ap->onKeyDown(b.aircraft, 'E', false, true));
 }
+
+// Course keys pressed faster than the simulator shows the course (it does so
+// once a frame, and the module ticks more often than that) each count: a
+// key goes on from the course the one before set, never from the copy the
+// simulator still showed in between.
+TEST(AutopilotKeyCommands, CourseKeysPressedBetweenFramesAddUp) {
+    struct Row {
+        const char* command;
+        int side, start, presses;
+        double gapS;  // between two presses, shorter and longer than a frame
+        int expected;
+    };
+    const Row rows[] = {
+        {"crs1inc", 1, 90, 40, 0.03, 130},
+        {"crs1dec", 1, 10, 30, 0.05, 340},
+        {"crsf2inc", 2, 300, 12, 0.04, 60},
+        {"crs2dec", 2, 5, 20, 0.07, 345},
+    };
+    for (const Row& r : rows) {
+        AutopilotBed b;
+        Binding key(r.command, 'C', KEY_MOD_CTRL);
+        b.bed.sim().keyEvents().send(r.side == 1 ? 65716 : 65717, std::uint32_t(r.start));  // OBS1_SET, OBS2_SET
+        b.bed.runFor(0.3);
+        Radio::Half& half = r.side == 1 ? b.aircraft->radio()->half1 : b.aircraft->radio()->half2;
+        ASSERT_EQ(half.course, r.start) << r.command;
+        for (int i = 0; i < r.presses; ++i) {
+            ASSERT_TRUE(b.bed.sim().desktop().pressKey('C', false, true)) << r.command;
+            b.bed.runFor(r.gapS);
+        }
+        EXPECT_EQ(half.course, r.expected) << r.command << " pressed " << r.presses << " times, " << r.gapS << " s apart";
+        b.bed.runFor(0.3);
+        EXPECT_EQ(half.course, r.expected) << r.command << ", read back";
+    }
+}
