@@ -230,6 +230,22 @@ void LnavTick::curvedSegment(PathSegment& segment) {
     l_.legCourse = normalize360(leg_->course);
     l_.desiredTrackMag = leg_->magneticCourse();
     l_.desiredTrack = p.hasLength() ? courseAtFraction(aLat, aLon, bLat, bLon, p.fraction()) : l_.legCourse;
+    // Off a curve steered on its chords, its course is the curve's where the
+    // aircraft stands round its centre. The chord's own course stepped a
+    // chord's worth at each chord's end: far off, a track held at an
+    // intercept to it rolled out and in again at each (a 160 degree turn
+    // back to a route changed in a turn paused twice, at 3 degrees of bank).
+    if (p.hasLength() && segment.radius > 0.0 && std::isfinite(segment.sweep)) {
+        const GcNav centre(segment.centreLatitude, segment.centreLongitude);
+        // Counted from the chord's place in the sweep: a curve may sweep more
+        // than half round.
+        const double share = segment.sweep * (chord + std::clamp(p.fraction(), 0.0, 1.0)) / (LAST_CHORD + 1);
+        const double round =
+            share + normalize180(centre.courseTo(in_.latitude, in_.longitude) - segment.startBearing - share);
+        const double turned = std::clamp(round, std::min(0.0, segment.sweep), std::max(0.0, segment.sweep));
+        l_.desiredTrack = normalize360(segment.startBearing + turned +
+                                       (segment.turnDirection == TURN_RIGHT ? 90.0 : -90.0));
+    }
     l_.steering = steeringFor(l_.crossTrack, GAIN_CHORD);
     if (p.fraction() >= 1.0) {
         segment.spare = chord + 1;

@@ -343,8 +343,10 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
 // to its last quarter), the new line 0.5 to 4 NM to either side, by a fix
 // deleted, one inserted, or DIRECT TO, at each level, calm and with 30 kt
 // across. CI flies the whole flight's (the turn at KAT01 laid again 3.4 NM
-// before it, below) and a larger turn at FL220, its fix after it deleted
-// half way round with the new line 2 NM outside.
+// before it, below) and a larger turn at FL220 changed half way round with
+// the new line 2 NM outside: its fix after it deleted, or a fix inserted (a
+// turn back through 160 degrees, far off the curve it is steered onto, in
+// one steady turn).
 TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
     const double turns[] = {-90, 60};
     const double fractions[] = {0, 0.25, 0.5, 0.75};
@@ -360,7 +362,8 @@ TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
                         for (int side : {1, -1})
                             for (Change change : changes) {
                                 const bool corner = across == 0 && turn == -90 && fraction == 0.5 && off == 2 &&
-                                                    side == 1 && change == Change::Delete &&
+                                                    side == 1 &&
+                                                    (change == Change::Delete || change == Change::Insert) &&
                                                     &level == &SWEEP_LEVELS[2];
                                 if (!whole && !corner) continue;
                                 char name[200];
