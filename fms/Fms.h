@@ -385,6 +385,12 @@ public:
     void updateVnav(bool modified);  // fms/Vnav.cpp
     // The speed VNAV flies, into the plan's VNAV record (fms/VnavDescentPath.cpp).
     void computeVnavTargetSpeed(bool modified);
+    // The CAS VNAV holds for a wanted speed on leg i of a plan: within the
+    // aircraft's limits, the speed constraint in force and the flaps'.
+    double vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int i, double v) const;
+    // The CAS VNAV flies hold leg i of a plan at: RTE HOLD's speed within
+    // those limits (0 for no such leg). Its racetrack is laid for it.
+    double vnavHoldSpeed(const FlightPlan& plan, int i) const;
     // The path descent's geometry of one computation; returns its target
     // altitude, given the one so far and the vertical deviation the last
     // computation found (fms/VnavDescentPath.cpp).

@@ -349,9 +349,11 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     const bool constraintAhead = phase == CRUISE && speedConstraint && !leg.cruiseFlag && !decelerating;
     double v = 0;
     // A hold is flown at the speed RTE HOLD shows, its best or the crew's,
-    // not at the constraint of the fix it was copied from.
+    // not at the constraint of the fix it was copied from; the speed its
+    // racetrack is laid for (vnavHoldSpeed).
     if (leg.isHold()) {
-        v = leg.holdSpeed();
+        r.targetCas = std::int32_t(vnavHoldSpeed(plan, i));
+        return;
     } else if (i + 1 < plan.legCount() && plan.legs[i + 1].isHold() && lnavState.computed &&
                lnavState.timeToGo <= HOLD_ENTRY_TIME) {
         v = plan.legs[i + 1].holdSpeed();
@@ -402,11 +404,27 @@ void Fms::computeVnavTargetSpeed(bool modified) {
         r.targetIsMach = 0;
     }
 
+    if (flapAngle(g_aircraft) != 0) {
+        r.targetIsCas = 1;
+        r.targetIsMach = 0;
+    }
+    if (r.targetIsCas) {
+        r.targetCas = std::int32_t(vnavSpeedWithinLimits(plan, p, i, v));
+    } else if (hi > 0) {
+        r.targetMach = clampFloat(float(mLo), float(mHi), float(r.targetMach));
+    }
+}
+
+double Fms::vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int i, double v) const {
+    const double h = baroAltitude(g_aircraft);
+    const float weight = grossWeight(g_aircraft);
+    const float lo = lowSpeedBuffet(g_aircraft, weight, h), hi = highSpeedBuffet(g_aircraft, weight, h);
     double limit = maxOperatingSpeed(g_aircraft);
     if (adc && adc->gearPlacard > 0) limit = std::min(limit, double(adc->gearPlacard));
     // The constraint in force caps every leg after it, the lower of the two
     // where a leg has its own: a 250 kt fix followed by another does not let
     // the schedule's speed back in between.
+    const bool speedConstraint = i >= 0 && i < plan.legCount() && carriesSpeedConstraint(plan.legs[i].vnav);
     const std::int32_t inForce = speedConstraint ? passedDescentSpeedConstraint(plan, i) : p.vnavSpeedLimit;
     if (inForce != 0) limit = std::min(limit, double(inForce));
     const float flaps = flapAngle(g_aircraft);
@@ -419,19 +437,19 @@ void Fms::computeVnavTargetSpeed(bool modified) {
         const bool vrefApplies = approachRef.vref != 0 &&
                                  ((flaps >= 15 && approachRef.flapSetting == 0) ||
                                   (approachRef.flapSetting >= 15 && approachRef.flapSetting <= flaps));
-        if (phase == DESCENT && vrefApplies) {
+        if (p.cruisePhase && p.descentPhase && vrefApplies) {
             limit = std::min(limit, double(approachRef.vref + approachRef.windCorrection));
             manoeuvring = std::min(manoeuvring, limit);
         }
-        r.targetIsCas = 1;
-        r.targetIsMach = 0;
     }
-    if (r.targetIsCas) {
-        const float minimum = adc ? adc->minManoeuvreSpeed : 0.0f;
-        float cas = std::max(clampFloat(minimum, float(limit), float(v)), float(manoeuvring));
-        if (hi > 0) cas = clampFloat(lo, hi, cas);
-        r.targetCas = std::int32_t(cas);
-    } else if (hi > 0) {
-        r.targetMach = clampFloat(float(mLo), float(mHi), float(r.targetMach));
-    }
+    const float minimum = adc ? adc->minManoeuvreSpeed : 0.0f;
+    float cas = std::max(clampFloat(minimum, float(limit), float(v)), float(manoeuvring));
+    if (hi > 0) cas = clampFloat(lo, hi, cas);
+    return cas;
+}
+
+double Fms::vnavHoldSpeed(const FlightPlan& plan, int i) const {
+    if (i < 0 || i >= plan.legCount()) return 0.0;
+    const PerfData& p = &plan == &route.modFpl ? modPerf : actPerf;
+    return std::int32_t(vnavSpeedWithinLimits(plan, p, i, plan.legs[i].holdSpeed()));
 }

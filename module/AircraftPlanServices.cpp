@@ -115,12 +115,16 @@ public:
                    : 0.0;
     }
 
-    double holdSpeedFlown(double holdSpeed, double altitude) override {
-        // VNAV flies the hold at its own speed; a crew that holds another in
-        // MCP SPD (or LVL CHG) flies the hold at that one.
+    double holdSpeedFlown(const FlightPlan& plan, int n, double altitude) override {
+        // VNAV flies the hold at its own target, the one it will hold there;
+        // a crew that holds another in MCP SPD (or LVL CHG) flies the hold at
+        // that one. Laid for RTE HOLD's 230 kt and flown at VNAV's 200 under
+        // the flaps' 15 placard, a hold's turns were flown at 14 degrees of
+        // bank where 18 were laid, 1.4 NM wider than needed.
         // On the ground there is none yet: the plan's speed lays it.
-        if (!fmsInFlight(g_aircraft)) return 0.0;
-        double speed = holdSpeed;
+        if (!fmsInFlight(g_aircraft) || n < 0 || n >= plan.legCount()) return 0.0;
+        const Fms* fms = flightManagement();
+        double speed = fms ? fms->vnavHoldSpeed(plan, n) : plan.legs[n].holdSpeed();
         if (autopilotPitchMode(g_aircraft) != PITCH_VNAV) {
             const double target = broughtTo(altitude);
             if (target > 0.0) speed = target;
@@ -164,6 +168,9 @@ private:
         if (!adc) return target;
         double highest = std::min(double(Adc::VMO), adcCasFromMachAt(Adc::MMO, altitude));
         if (adc->gearPlacard > 0.0f) highest = std::min(highest, double(adc->gearPlacard));
+        // The flaps' placard, as the A/T keeps it.
+        if (flapAngle(g_aircraft) != 0.0f && adc->flapPlacard > 0.0f)
+            highest = std::min(highest, double(adc->flapPlacard));
         highest -= Autopilot::MAX_SPEED_MARGIN_KT;
         const double floor = minManoeuvreSpeed(g_aircraft) + Autopilot::MANOEUVRE_MARGIN_KT;
         return std::min(std::max(target, floor), std::max(highest, floor));

@@ -263,7 +263,7 @@ public:
     TurnSpeed turnSpeedAt(int entry, bool flownNow) const;
     // The bank (degrees) and the speed over the ground (kt) a hold leg's
     // turns are laid for; the true airspeed (kt) the hold is flown at.
-    double layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const;
+    double layHoldTurns(int n, double& bank, double& groundSpeed) const;
     void buildRhumbPath(int entry);
     void buildHoldPath(int entry);
     // The first half of the fly-by turn a hold whose exit is armed is left

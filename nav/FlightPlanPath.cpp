@@ -771,13 +771,14 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     return radius;
 }
 
-double FlightPlan::layHoldTurns(const FlightPlanLeg& leg, double& bank, double& groundSpeed) const {
+double FlightPlan::layHoldTurns(int n, double& bank, double& groundSpeed) const {
     PlanServices& services = planServices();
+    const FlightPlanLeg& leg = legs[n];
     const double altitude = leg.vnav.altitude > 0 ? double(leg.vnav.altitude) : services.baroAltitude();
     // The speed the hold will be flown at, not the fix's constraint: laid for
     // 150 kt and flown at 180, a parallel entry's hold ran 0.47 NM outside
     // its inbound side. The plan's own where the aircraft cannot tell.
-    const double flown = services.holdSpeedFlown(leg.holdSpeed(), altitude);
+    const double flown = services.holdSpeedFlown(*this, n, altitude);
     const double holdSpeed = flown > 0.0 ? flown : leg.holding.speed;
     double speed = holdSpeed;
     // The racetrack's 25 degrees where LNAV's arc law gives them and a little

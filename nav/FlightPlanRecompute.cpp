@@ -79,7 +79,7 @@ void FlightPlan::recomputeLeg(int n, bool perfComplete) {
         } else {
             hold.speed = leg.speed != 0 ? leg.speed : PLANNED_HOLD_SPEED;
             double bank, turnSpeed;
-            hold.speed = layHoldTurns(leg, bank, turnSpeed);
+            hold.speed = layHoldTurns(n, bank, turnSpeed);
             hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, arrival, bank, turnSpeed);
         }
         // The hold being flown keeps the entry it was reached with: the leg
@@ -159,7 +159,7 @@ void FlightPlan::relayHold(int n) {
     const std::int32_t entry = hold.entry;
     if (leg.speed != 0) hold.speed = leg.speed;
     double bank, turnSpeed;
-    hold.speed = layHoldTurns(leg, bank, turnSpeed);
+    hold.speed = layHoldTurns(n, bank, turnSpeed);
     hold.computeGeometry(leg.wpt.latitude, leg.wpt.longitude, hold.inboundCourse, bank, turnSpeed);
     hold.placeEntry(leg.wpt.latitude, leg.wpt.longitude, entry, hold.inboundCourse);
     recomputeGeometry();

@@ -10,6 +10,7 @@
 #include "nav/Runway.h"
 #include "nav/Waypoint.h"
 
+class FlightPlan;
 class FlightPlanLeg;
 class SimGpsService;
 
@@ -98,10 +99,11 @@ public:
     // configuration: the autothrottle keeps it above the minimum manoeuvre
     // speed, which the bank raises (0 where there is none to tell).
     virtual double turnSpeedFloor(double bank, double altitude) = 0;
-    // The true airspeed (kt) a hold of that speed (CAS, kt) is flown at, at
-    // an altitude (ft): its own under VNAV, the MCP's where the crew holds
-    // another; 0 where there is nothing to tell.
-    virtual double holdSpeedFlown(double holdSpeed, double altitude) = 0;
+    // The true airspeed (kt) hold leg n of a plan is flown at, at an altitude
+    // (ft): VNAV's target in it (RTE HOLD's speed within the limits VNAV
+    // keeps) under VNAV, the speed the A/T brings the aircraft to where the
+    // crew holds another; 0 where there is nothing to tell.
+    virtual double holdSpeedFlown(const FlightPlan& plan, int n, double altitude) = 0;
     // The true airspeed (kt) the aircraft will fly a turn it reaches soon at,
     // at an altitude (ft): the MCP's, where the A/T or the pitch holds it,
     // within what the aircraft can reach there; 0 where the plan's own speed

@@ -216,6 +216,10 @@ constexpr double KEYED_INTO_QUARTER = 10;
 // and flown at 180 at flaps 15 the hold passed 0.099 NM off, laid for the
 // speed flown 0.012.
 constexpr double INBOUND_BOUND = 0.05;
+// Kt between the true airspeed the hold is laid for and the one flown on
+// its inbound side: laid for MCP 230 kt and flown at flaps 15's placard
+// (203 kt), 29 kt.
+constexpr double LAID_SPEED_BOUND = 5;
 
 std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
     if (!sweepCaseWanted(c.name)) return "";
@@ -246,7 +250,7 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
     // inbound side; then, where the case asks, EXIT HOLD in the quarter
     // of the third circuit and on to the leg after the hold.
     int turnsOutbound = 0, phase = -1;
-    double inboundOff = 0, along = 0;
+    double inboundOff = 0, along = 0, laidOff = 0;
     bool exitKeyed = false;
     int phaseBefore = -1;
     double inPhase = 0;
@@ -277,9 +281,11 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
             const int exitTurn = b.act().legs[hold].holdExitTurn();
             const bool exiting = exitTurn >= 0 && b.act().legs[hold].carriedValue >= exitTurn;
             if (turnsOutbound >= 1 && phase == 0 && !exiting && before < h.legLength - 1 &&
-                along >= h.legLength - 1)
+                along >= h.legLength - 1) {
                 inboundOff = std::max(inboundOff, std::fabs(worldOnLine({h.cornerLatitude[0], h.cornerLongitude[0]},
                                                                          H, b.here()).crossTrack));
+                laidOff = std::max(laidOff, std::fabs(h.speed - b.world().flight.state.trueAirspeed));
+            }
             if (exitKeyed) {
                 exitSeconds += 0.05;
                 if (exitSeconds <= 10) bankAfterExit = std::max(bankAfterExit, std::fabs(b.world().flight.state.bank));
@@ -300,6 +306,7 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
                 watch.reversalsAllowed, watch.corrections, watch.correctionSize, watch.beyondLine, watch.offLine,
                 watch.bankOverLimit);
     std::vector<SweepFigure> more = {{"inboundOffNm", inboundOff, INBOUND_BOUND},
+                                     {"laidSpeedOffKt", laidOff, LAID_SPEED_BOUND},
                                      {"circuitsNotFlown", turnsOutbound >= (c.exitQuarter < 0 ? 3 : 2) ? 0.0 : 1.0, 0}};
     if (c.exitQuarter >= 0) {
         more.push_back({"holdNotLeft", left ? 0.0 : 1.0, 0});
@@ -318,7 +325,9 @@ const char* quarterName(int q) {
 }
 
 // 150 to 250 kt: the A/T at the hold's speed, or 30 kt faster in MCP SPD,
-// or at flaps 15 (up to 200 kt); calm and 60 kt. CI's corners: 180 kt
+// or at flaps 15 (up to 200 kt), or at flaps 15 with the MCP at 230 kt,
+// beyond their placard, where the A/T holds the aircraft under it; calm
+// and 60 kt. CI's corners: the MCP beyond the placard at 180 kt calm; 180 kt
 // typed and flown at flaps 15, calm (the parallel entry at OSMAN's speed)
 // and in the wind (the direct entry's first turn outbound, begun 10
 // degrees off the racetrack's tangent, put the first inbound side 0.14 NM
@@ -326,12 +335,13 @@ const char* quarterName(int q) {
 TEST(LnavSweepHold, HoldsAreLaidForTheSpeedFlown) {
     const bool whole = sweepWholeGrid();
     for (double knots : {150.0, 180.0, 210.0, 250.0})
-        for (int how = 0; how < 3; ++how)
+        for (int how = 0; how < 4; ++how)
             for (double wind : {0.0, 60.0}) {
-                const bool flaps = how == 2;
+                const bool flaps = how >= 2;
                 if (flaps && knots > 200) continue;
-                const double mcp = how == 1 ? knots + 30 : knots;
-                const bool corner = (knots == 180 && flaps) || (knots == 210 && how == 1 && wind == 60);
+                const double mcp = how == 1 ? knots + 30 : how == 3 ? 230 : knots;
+                const bool corner = (knots == 180 && how == 2) || (knots == 210 && how == 1 && wind == 60) ||
+                                    (knots == 180 && how == 3 && wind == 0);
                 if (!whole && !corner) continue;
                 char name[160];
                 std::snprintf(name, sizeof name, "hold typed %.0f kt flown at %.0f kt%s %s", knots, mcp,

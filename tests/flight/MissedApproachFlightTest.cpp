@@ -572,6 +572,11 @@ TEST(MissedApproachFlight, TheApproachChosenAgainInTheHoldIsFlownAfterExitHold) 
         ASSERT_TRUE(hold.entered) << why;
         EXPECT_TRUE(lnav) << why << ": LNAV flew the hold's entry";
         EXPECT_EQ(hold.entry, 1) << why << ": a teardrop entry";
+        // Laid for the speed VNAV flies it at: RTE HOLD's 230 kt, or with
+        // flaps 15 the 200 kt VNAV keeps under their placard (laid for 230,
+        // the turns were flown at 14 degrees of bank where 18 were laid).
+        const double flown = b.world().flight.state.trueAirspeed;
+        EXPECT_NEAR(hold.speed, flown, 0.02 * flown) << why << ": the true airspeed the hold is laid for";
 
         b.chooseTheApproachAgain();
         ASSERT_TRUE(holding()) << why << ": the hold flown stays";

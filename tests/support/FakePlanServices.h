@@ -120,7 +120,7 @@ public:
     double lnavBankLimitNow(double, double) override { return flownBankLimit; }
     double lnavArcBankLimit(double, double) override { return arcBankLimit; }
     double turnSpeedFloor(double, double) override { return 0.0; }
-    double holdSpeedFlown(double, double) override { return holdTrueAirspeed; }
+    double holdSpeedFlown(const FlightPlan&, int, double) override { return holdTrueAirspeed; }
     double turnSpeedAhead(double) override { return aheadTrueAirspeed; }
 
     // The messages posted with the given text.
