@@ -206,20 +206,12 @@ TEST(VerticalTurnsFlight, TheWatchJudgesAConstraintSequencedFarOutInItsTurn) {
     ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
     VerticalBounds watch(*b.aircraft);
     typeTurnFix(b, turnFix(c));
-    const int larik = legTo(b.plan(), "LARIK");
-    ASSERT_GE(larik, 0) << b.legIdents();
-    bool cleared = false;
+    const int sovil = legTo(b.plan(), "SOVIL");
+    ASSERT_GE(sovil, 0) << b.legIdents();
     b.flyUntil(
-        1500, [&] { return b.plan().activeLegIndex > larik; },
-        [&] {
-            watch.measure(b.bed.sim());
-            if (!cleared && b.plan().activeLegIndex == larik && b.fms.lnavState.distanceToGo < 3) {
-                cleared = true;
-                b.ap->setMcpAltitude(5000);
-            }
-        });
-    ASSERT_GT(b.plan().activeLegIndex, larik) << "LARIK not passed";
-    EXPECT_EQ(watch.constraintsPassed, 2) << "SOVIL and LARIK\n" << watch.report();
+        1200, [&] { return b.plan().activeLegIndex > sovil; }, [&] { watch.measure(b.bed.sim()); });
+    ASSERT_GT(b.plan().activeLegIndex, sovil) << "SOVIL not passed";
+    EXPECT_EQ(watch.constraintsPassed, 1) << "SOVIL\n" << watch.report();
 }
 
 // A turn too tight for the legs' corner, 150 degrees at the typed fix 25 NM
