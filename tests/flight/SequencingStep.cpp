@@ -10,6 +10,7 @@ double SequencingStep::see(double now, int activeLeg, const std::string& routeAh
     std::string_view expected = routeAhead_;
     if (sequenced) expected.remove_prefix(std::min(expected.size(), firstEnd + 1));
     if ((activeLeg != leg_ && !sequenced) || routeAhead != expected) routeChanged_ = now;
+    else if (sequenced) sequenced_ = now;
     double step = NAN;
     if (sequenced && std::isfinite(verticalDeviation) && std::isfinite(deviation_) &&
         now - routeChanged_ > ROUTE_CHANGE_S) {

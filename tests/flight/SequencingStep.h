@@ -19,6 +19,8 @@ public:
 
     // When the route ahead last changed otherwise than by a fix sequenced, s.
     double routeChanged() const { return routeChanged_; }
+    // When a fix was last sequenced with the route ahead otherwise unchanged, s.
+    double sequenced() const { return sequenced_; }
     // The fix passed at the last step, and VERT DEV before and after it.
     const std::string& passed() const { return passed_; }
     double before() const { return before_; }
@@ -29,6 +31,7 @@ private:
     int leg_ = -1;
     double deviation_ = NAN;
     double routeChanged_ = -1e9;
+    double sequenced_ = -1e9;
     std::string passed_;
     double before_ = NAN, after_ = NAN;
 };

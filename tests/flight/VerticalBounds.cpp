@@ -37,7 +37,9 @@ bool goAroundMode(int mode) { return mode >= PITCH_GO_AROUND_CMD && mode <= PITC
 // the glide slope captured again: its floor holds while they come up.
 constexpr double FLAPS_UP_DEG = 0.5;
 // The active leg changed within this of its fix, NM: the fix was passed,
-// not left by a change of the plan.
+// not left by a change of the plan. A fly-by turn's fix sequenced further
+// out, at its bisector, is passed as well where the route ahead is
+// otherwise unchanged.
 constexpr double PASSED_NM = 2.0;
 // From this radio altitude and higher a go-around loses no more than its
 // bound (the grid's 200 ft, pressed as the radio altimeter passes it).
@@ -233,7 +235,7 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
         if (constraint_.leg >= 0 && constraint_.type != ALTITUDE_NONE) {
             const double off = gcDistance(constraint_.latitude, constraint_.longitude, state.position.latitude,
                                           state.position.longitude);
-            if (off < PASSED_NM) {
+            if (off < PASSED_NM || sequencing_.sequenced() == now) {
                 ++constraintsPassed;
                 const double missed = crossing_.missed(constraint_.low, constraint_.high, altitude, now);
                 std::snprintf(text, sizeof text, "%.0f ft at %s (%.0f to %.0f); %s", altitude,

@@ -195,6 +195,25 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
 
 INSTANTIATE_TEST_SUITE_P(, VerticalSweepTurns, ::testing::ValuesIn(turnGrid()));
 
+// The 150 degree turn at the typed fix before the T/D: SOVIL's own turn onto
+// LARIK is sequenced at its bisector 5.4 NM from SOVIL, with the aircraft
+// 2,600 ft above SOVIL's AT OR BELOW 15000. The watch judged a constraint
+// only where the active leg moved on within 2 NM of its fix, so SOVIL was
+// never judged, met or missed; a fix sequenced with the route ahead
+// otherwise unchanged is passed wherever the turn sequences it.
+TEST(VerticalTurnsFlight, TheWatchJudgesAConstraintSequencedFarOutInItsTurn) {
+    const TurnCase c{150.0, false, false};
+    ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
+    VerticalBounds watch(*b.aircraft);
+    typeTurnFix(b, turnFix(c));
+    const int sovil = legTo(b.plan(), "SOVIL");
+    ASSERT_GE(sovil, 0) << b.legIdents();
+    b.flyUntil(
+        1200, [&] { return b.plan().activeLegIndex > sovil; }, [&] { watch.measure(b.bed.sim()); });
+    ASSERT_GT(b.plan().activeLegIndex, sovil) << "SOVIL not passed";
+    EXPECT_EQ(watch.constraintsPassed, 1) << "SOVIL\n" << watch.report();
+}
+
 // A turn too tight for the legs' corner, 150 degrees at the typed fix 25 NM
 // before SOVIL inside the descent: the fix is bypassed and the way laid
 // from MUDEK to SOVIL is 29 NM against 72 NM of legs. The path down to

@@ -218,6 +218,30 @@ TEST(VerticalWatch, BreaksOnVertDevSteppingAsAFixIsSequenced) {
     }
 }
 
+// A constraint's fix is passed where it is sequenced with the route ahead
+// otherwise unchanged, however far out a large turn sequences it; a leg
+// left by a DIRECT TO or an edit in the same frame is not passed.
+TEST(VerticalWatch, TellsAFixSequencedFromALegLeftByARouteChange) {
+    struct Row {
+        const char* what;
+        std::string ahead;  // after, from FROM_SOVIL
+        int legsOn;
+        bool sequenced;
+    } rows[] = {
+        {"SOVIL sequenced", FROM_LARIK, 1, true},
+        {"LARIK's constraint typed in the same frame", TYPED_FROM_LARIK, 1, false},
+        {"a DIRECT TO past LARIK", "OSMAN/5000/2/210 ", 2, false},
+        {"SOVIL's constraint typed, still active", TYPED_FROM_SOVIL, 0, false},
+    };
+    for (const Row& r : rows) {
+        SequencingStep step;
+        constexpr double AT_S = 100;
+        for (double t = AT_S - 2; t < AT_S - 1e-9; t += 0.05) step.see(t, 5, FROM_SOVIL, 500);
+        step.see(AT_S, 5 + r.legsOn, r.ahead, 500);
+        EXPECT_EQ(step.sequenced() == AT_S, r.sequenced) << r.what;
+    }
+}
+
 // ---- A go-around's floor ----------------------------------------------------
 
 // One engine, flaps 30, TO/GA at 750 ft with the MCP below and the gear down
