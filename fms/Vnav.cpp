@@ -8,6 +8,7 @@
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
 #include "core/RestrictionSlowdown.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/VnavMath.h"
@@ -187,7 +188,7 @@ bool Fms::vnavWithinLevelOff(const VnavTick& t, double altitude) const {
     if (!vnavWithinCapture(altitude)) return false;
     const double vs = irs1VerticalSpeed(g_aircraft), airspeed = trueAirspeed(g_aircraft);
     if (!(airspeed > 0)) return true;
-    const double angle = std::atan(std::fabs(vs) / vnavHorizontalSpeed(airspeed)) * VNAV_DEGREES_PER_RADIAN;
+    const double angle = std::atan(std::fabs(vs) / knotsToFeetPerMinute(airspeed)) * VNAV_DEGREES_PER_RADIAN;
     const double seconds = vnavHalfPitchChange(angle);
     if (!(seconds > 0)) return true;
     return std::fabs(t.altitude - altitude) <= std::max(LEVEL_OFF_MINIMUM, std::fabs(vs) / 60.0 * seconds);
@@ -467,7 +468,7 @@ void Fms::updateVnav(bool modified) {
     r.verticalDeviation = 0;
     t.pitchAtStart = autopilotPitchMode(g_aircraft);
     t.altitude = baroAltitude(g_aircraft);
-    t.horizontalSpeed = vnavHorizontalSpeed(gpsGroundSpeed(g_aircraft));
+    t.horizontalSpeed = knotsToFeetPerMinute(gpsGroundSpeed(g_aircraft));
     t.along = vnavAlongTrack(fpl);
     t.mcp = autopilotMcpAltitude(g_aircraft);
     t.onGround = isOnGround(g_aircraft);
