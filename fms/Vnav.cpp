@@ -79,7 +79,9 @@ double Fms::alongTrackOfPoint(const FlightPlan& plan, int index, double latitude
     return plan.alongPath(index, latitude, longitude);
 }
 
-double Fms::pathDistanceToGo(const FlightPlan& plan) const {
+double Fms::pathDistanceToGo(const FlightPlan& plan) const { return pathDistanceToGo(plan, NAN); }
+
+double Fms::pathDistanceToGo(const FlightPlan& plan, double alongPath) const {
     const int i = plan.activeLegIndex;
     if (i < 0 || i >= plan.legCount() || !lnavState.computed || !(lnavState.distanceToGo >= 0.0))
         return lnavState.distanceToGo;
@@ -87,7 +89,7 @@ double Fms::pathDistanceToGo(const FlightPlan& plan) const {
     if (!leg.isRegularLeg() || leg.isHold()) return lnavState.distanceToGo;
     // Within a fly-by turn the way round it; elsewhere LNAV's own distance,
     // which it meets where the arc meets the leg.
-    const double along = alongTrackOnLeg(plan, i);
+    const double along = std::isnan(alongPath) ? alongTrackOnLeg(plan, i) : alongPath;
     if (along == plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)) return lnavState.distanceToGo;
     const double toGo = leg.distance - along;
     return std::isfinite(toGo) ? std::max(0.0, toGo) : lnavState.distanceToGo;
