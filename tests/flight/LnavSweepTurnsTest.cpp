@@ -346,7 +346,8 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
 // before it, below) and a larger turn at FL220 changed half way round with
 // the new line 2 NM outside: its fix after it deleted, or a fix inserted (a
 // turn back through 160 degrees, far off the curve it is steered onto, in
-// one steady turn).
+// one steady turn), and a fix deleted as the turn rolls in (named where it
+// is chosen).
 TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
     const double turns[] = {-90, 60};
     const double fractions[] = {0, 0.25, 0.5, 0.75};
@@ -365,7 +366,15 @@ TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
                                                     side == 1 &&
                                                     (change == Change::Delete || change == Change::Insert) &&
                                                     &level == &SWEEP_LEVELS[2];
-                                if (!whole && !corner) continue;
+                                // And a fix deleted as the turn rolls in at
+                                // 250 kt, 30 kt from the right: the new line's
+                                // intercept, steeper than LNAV's own, kept as
+                                // the old turn's roll leaves it, not rolled
+                                // back against.
+                                const bool rollingIn = across == 90 && turn == -90 && fraction == 0 && off == 2 &&
+                                                       side == 1 && change == Change::Delete &&
+                                                       &level == &SWEEP_LEVELS[1];
+                                if (!whole && !corner && !rollingIn) continue;
                                 char name[200];
                                 std::snprintf(name, sizeof name, "route change %s %s %+.0f deg turn %.0f%% turned, %s, new line %.1f NM %s",
                                               level.name, windAcrossName(across).c_str(), turn, fraction * 100,
