@@ -309,8 +309,9 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     const double rollOut =
         rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
     // The capture of the line LNAV flies from here, rolled out: where it
-    // ends on the line before the line's end, the line is captured as it
-    // stands. (Judged by a circle of the laid turn's radius and a 45 degree
+    // ends on the line before the line's end with room to roll out (the
+    // law's own, flown ahead, came out 0.2 NM short of a turn still flown
+    // at the route's end), the line is captured as it stands. (Judged by a circle of the laid turn's radius and a 45 degree
     // join, a capture at M.78 still rolling out the other way over FIROM
     // was left to capture FIROM-GAMUR; flown at the capture law's own bank
     // and intercept it was still turning onto it at GAMUR, the route's end,
@@ -320,7 +321,7 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
         gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, latitude, longitude,
                      startOff, startAlong);
         const double run = captureRun(startOff, lineCourse, lineLength - startAlong);
-        if (!(startAlong + run > lineLength)) return false;
+        if (!(startAlong + run + rollOut > lineLength)) return false;
     }
 
     // Else a turn from the aircraft and a straight to the line's end, long
