@@ -3,13 +3,17 @@
 // flown as rhumb lines; the capture test and the arc steering they share.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/MathUtil.h"
 #include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/LnavTick.h"
+#include "guidance/Autopilot.h"
+#include "guidance/LnavCapture.h"
 #include "nav/GcNav.h"
 #include "nav/PathGeometry.h"
+#include "nav/PlanServices.h"
 #include "nav/RhumbNav.h"
 
 namespace {
@@ -445,8 +449,30 @@ bool LnavTick::interceptLeg() {
         FlightPlan& act = fms_.route.actFpl;
         const bool modToo = activeLegOf(mod) && activeLegOf(act) && activeLegOf(mod)->matchesFix(*activeLegOf(act));
         const double trackAfterRoll = normalize360(in_.trueTrack + beyond);
+        // The capture judged as the autopilot's law will fly it.
+        Autopilot* autopilot = fms_.autopilot;
+        const FlightPlan::CaptureRun captureRun = [&](double lineOff, double lineCourse, double within) {
+            if (!autopilot) return std::numeric_limits<double>::quiet_NaN();
+            LnavState line = l_;
+            line.crossTrack = lineOff;
+            line.desiredTrack = lineCourse;
+            line.steering = steeringFor(lineOff, GAIN_STRAIGHT);
+            const double gain = std::fabs(autopilot->lnavController.kp);
+            const StraightSteering straight{gain * GAIN_STRAIGHT,
+                                            std::min(gain, std::fabs(autopilot->lnavController.maxOutput))};
+            // The wind the inertial reference measures, against the line.
+            double windFrom = 0.0, windSpeed = 0.0;
+            LineWind wind;
+            if (planServices().presentWind(windFrom, windSpeed) && std::isfinite(windFrom) &&
+                std::isfinite(windSpeed)) {
+                const double towards = (windFrom + 180.0 - lineCourse) * NAV_DEG_TO_RAD;
+                wind = {windSpeed * std::cos(towards), windSpeed * std::sin(towards)};
+            }
+            return captureRunAlong(autopilot->lineCaptureFor(line), straight, within, wind);
+        };
         const auto layLate = [&](FlightPlan& plan) {
-            return plan.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, trackAfterRoll, gs, passedOff);
+            return plan.layLateTurnToFix(in_.latitude, in_.longitude, in_.trueTrack, trackAfterRoll, gs, passedOff,
+                                         captureRun);
         };
         if (layLate(act)) {
             if (modToo && !layLate(mod) && passedOff) passStartTurn(mod);

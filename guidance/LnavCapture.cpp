@@ -259,3 +259,58 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     bank = -g.side * std::clamp(away, -limit, limit);
     return true;
 }
+
+double captureRunAlong(LineCapture c, const StraightSteering& straight, double within, const LineWind& wind) {
+    if (!usable(c) || !(c.rollRate > 0) || !std::isfinite(within) || !std::isfinite(straight.perNm) ||
+        !std::isfinite(straight.most) || !std::isfinite(wind.along) || !std::isfinite(wind.across))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Flown through the air at the true airspeed on a heading, the wind
+    // added: the law reads the track and the ground speed that give.
+    const double track = c.trackError * RADIANS_PER_DEGREE;
+    const double airAlong = c.groundSpeed * std::cos(track) - wind.along;
+    const double airAcross = c.groundSpeed * std::sin(track) - wind.across;
+    const double airspeed = std::hypot(airAlong, airAcross);
+    if (!(airspeed > 0)) return std::numeric_limits<double>::quiet_NaN();
+    double heading = std::atan2(airAcross, airAlong) / RADIANS_PER_DEGREE;
+    // A step a fraction of the roll's lag, and no longer than a second; an
+    // hour flown at most.
+    const double step = std::clamp(c.rollLag / 2, 0.05, 1.0);
+    const double limit = std::fabs(c.bankLimit);
+    // Degrees a second the heading turns at a bank (left wing down
+    // positive: a right turn, positive here, is a negative bank).
+    const auto turnRate = [airspeed](double bank) {
+        const double radius = radiusForBank(airspeed, std::fabs(bank));
+        return radius > 0 ? -std::copysign(airspeed / SECONDS_PER_HOUR / radius, bank) / RADIANS_PER_DEGREE : 0.0;
+    };
+    double along = 0, bank = c.rollCommand;
+    for (double flown = 0; flown < SECONDS_PER_HOUR && along <= within; flown += step) {
+        const double straightIntercept = std::min(straight.perNm * std::fabs(c.crossTrack), straight.most);
+        c.straightIntercept = straightIntercept;
+        double command = 0;
+        if (!lineCaptureBank(c, command)) {
+            // The straight steering's: a track towards the line at its own
+            // intercept, at its heading gain within LNAV's limit.
+            const double target = c.crossTrack > 0 ? -straightIntercept : straightIntercept;
+            const double left = normalize180(target - c.trackError);
+            command = -std::clamp(c.headingGain * left, -limit, limit);
+            // Near the line on its course but for what rolling the bank
+            // out still turns: the capture is over, once rolled out.
+            const double rollOutSeconds = std::fabs(bank) / c.rollRate / 2 + c.rollLag;
+            if (std::fabs(c.crossTrack) < FINE_TRACKING_OFFSET &&
+                std::fabs(left) <= std::fabs(turnRate(bank)) * rollOutSeconds + straight.perNm * FINE_TRACKING_OFFSET)
+                return along + c.groundSpeed / SECONDS_PER_HOUR * rollOutSeconds;
+        }
+        const double roll = c.rollRate * step;
+        c.rollCommand += std::clamp(command - c.rollCommand, -roll, roll);
+        bank += (c.rollCommand - bank) * std::min(1.0, c.rollLag > 0 ? step / c.rollLag : 1.0);
+        heading += turnRate(bank) * step;
+        const double overAlong = airspeed * std::cos(heading * RADIANS_PER_DEGREE) + wind.along;
+        const double overAcross = airspeed * std::sin(heading * RADIANS_PER_DEGREE) + wind.across;
+        c.groundSpeed = std::hypot(overAlong, overAcross);
+        if (!(c.groundSpeed > 0)) break;
+        c.trackError = std::atan2(overAcross, overAlong) / RADIANS_PER_DEGREE;
+        along += overAlong * step / SECONDS_PER_HOUR;
+        c.crossTrack += overAcross * step / SECONDS_PER_HOUR;
+    }
+    return std::numeric_limits<double>::infinity();
+}

@@ -47,3 +47,26 @@ bool lineCaptureBank(const LineCapture& c, double& bank);
 // come to where the turn onto it begins (the capture asks to roll towards
 // the line's course).
 bool captureTurnDue(const LineCapture& c);
+
+// How the straight steering closes on a line near it: degrees of intercept
+// for each NM off, and the most it asks.
+struct StraightSteering {
+    double perNm = 0;
+    double most = 0;
+};
+
+// The wind against the line, kt: along its course, and across it to the
+// right.
+struct LineWind {
+    double along = 0;
+    double across = 0;
+};
+
+// NM along the line, from abeam the aircraft, where this law and the
+// straight steering it hands over to leave the aircraft wings level on the
+// line: the law flown ahead from where the aircraft stands, banked as it is
+// (the bank trailing the roll command by the roll's lag), at its true
+// airspeed in the wind. Infinity where that is not within `within` NM
+// along; NaN with nothing to go by.
+double captureRunAlong(LineCapture start, const StraightSteering& straight, double within,
+                       const LineWind& wind = {});

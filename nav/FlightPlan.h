@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,22 +213,27 @@ public:
     // join.
     void holdTurnsFlown(const FlightPlan* flown) const;
     bool keepStartTurnFlown(int entry, double& anticipation);
+    // NM along a line, from abeam the aircraft, where LNAV's capture of it
+    // from there ends wings level on it (given the aircraft's NM right of
+    // it, its course in degrees true, and how far along to look: infinity
+    // where it ends beyond); NaN where no law tells.
+    using CaptureRun = std::function<double(double crossTrack, double course, double within)>;
     // The active leg just after an intercept leg's fix, the aircraft there
     // on its track (degrees true; trackAfterRoll once its bank is rolled to
     // the turn's) at its ground speed (kt). Passed on its line where the turn
     // laid is a turn and a join of the line: that turn and join laid again
     // from the aircraft on trackAfterRoll, where the join ends before the
     // line's end with room to roll out. Else, passed off its line
-    // (passedOff) where a capture of the leg's line from the turn laid for
-    // it cannot end on that line before its end with room to roll out, or
-    // passed on it where the turn laid is a turn to a straight into the fix
-    // off the leg's line, or a join that no longer fits: the start turn is
-    // laid again from the aircraft, after the least run ahead on its track
-    // that leaves a straight to the line's end long enough to roll out on.
-    // Held as begun. False where it is not (the line is captured, or the
-    // turn laid flown).
+    // (passedOff) where LNAV's capture of the leg's line (captureRun)
+    // cannot end on it before its end, or passed on it where the turn laid
+    // is a turn to a straight into the fix off the leg's line, or a join
+    // that no longer fits: the start turn is laid again from the aircraft
+    // (banked the other way, from where its bank has rolled through), after
+    // the least run ahead on its track that leaves a straight to the line's
+    // end long enough to roll out on. Held as begun. False where it is not
+    // (the line is captured, or the turn laid flown).
     bool layLateTurnToFix(double latitude, double longitude, double track, double trackAfterRoll, double groundSpeed,
-                          bool passedOff);
+                          bool passedOff, const CaptureRun& captureRun);
     bool keepEndTurnFlown(int entry, double& anticipation);
     // A fly-by turn computeTurn laid at an entry's fix, with its pieces.
     struct EndTurnLaid {

@@ -220,7 +220,7 @@ bool FlightPlan::keepEndTurnFlown(int entry, double& anticipation) {
 }
 
 bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double track, double trackAfterRoll,
-                                  double groundSpeed, bool passedOff) {
+                                  double groundSpeed, bool passedOff, const CaptureRun& captureRun) {
     if (activeLegIndex < 0 || activeLegIndex >= legCount() || !std::isfinite(latitude) ||
         !std::isfinite(longitude) || !std::isfinite(track) || !std::isfinite(trackAfterRoll) ||
         !(groundSpeed > 0.0) || !std::isfinite(groundSpeed))
@@ -308,54 +308,40 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     planServices().autopilotRoll(rollRate, rollLag);
     const double rollOut =
         rollInDistance(groundSpeed, bankForTurn(groundSpeed, radius), rollRate, std::max(rollLag, START_TURN_ROLL_LAG));
-    // The capture turned that way round on the laid turn's circle through
-    // the aircraft, on the track it will have once its bank is rolled to the
-    // turn's, to the join's intercept or less, then a turn of that intercept
-    // onto the line: where it ends on the line before the line's end with
-    // room to roll out, the line is captured as it stands. (Judged from the
-    // track flown and to the line's end, a capture at FL220 still rolling
-    // out the other way over FIROM was left to capture FIROM-GAMUR and was
-    // still turning onto it at GAMUR, the route's end.)
-    double centreLatitude = 0.0, centreLongitude = 0.0;
-    GcNav(latitude, longitude).project(trackAfterRoll + side * 90.0, radius, centreLatitude, centreLongitude);
-    const GcNav centre(centreLatitude, centreLongitude);
-    double startOff = 0.0, unused = 0.0;
-    gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, latitude, longitude,
-                 startOff, unused);
-    double captureEnd = std::numeric_limits<double>::infinity();
-    for (double turned = 0.0; turned < 360.0; turned += 1.0) {
-        double qLat = 0.0, qLon = 0.0;
-        centre.project(trackAfterRoll - side * 90.0 + side * turned, radius, qLat, qLon);
-        double off = 0.0, along = 0.0;
-        gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, qLat, qLon, off, along);
-        const double error = normalize180(trackAfterRoll + side * turned - lineCourse);
-        if (off * startOff < 0.0) {
-            // Crossed on the circle, still turning onto it: on round to the
-            // line's course beyond it, and back onto it by a join of two
-            // turns the other way, at up to the join's intercept.
-            const double crossing = std::min(std::fabs(error), 180.0) * NAV_PI / 180.0;
-            const double beyond = radius * (1.0 - std::cos(crossing));
-            const double most = REVERSAL_JOIN_ANGLE * NAV_PI / 180.0;
-            const double mostTakenUp = 2.0 * radius * (1.0 - std::cos(most));
-            const double back = beyond >= mostTakenUp
-                                    ? 2.0 * radius * std::sin(most) + (beyond - mostTakenUp) / std::tan(most)
-                                    : 2.0 * radius * std::sin(std::acos(1.0 - beyond / (2.0 * radius)));
-            captureEnd = along + radius * std::sin(crossing) + back;
-            break;
-        }
-        const double closing = off >= 0.0 ? -error : error;
-        if (closing > 0.0 && closing <= REVERSAL_JOIN_ANGLE) {
-            const double a = closing * NAV_PI / 180.0;
-            captureEnd = along + std::fabs(off) / std::tan(a) + radius * std::tan(a / 2.0);
-            break;
-        }
+    // The capture of the line LNAV flies from here, rolled out: where it
+    // ends on the line before the line's end with room to roll out (the
+    // law's own, flown ahead, came out 0.2 NM short of a turn still flown
+    // at the route's end), the line is captured as it stands. (Judged by a circle of the laid turn's radius and a 45 degree
+    // join, a capture at M.78 still rolling out the other way over FIROM
+    // was left to capture FIROM-GAMUR; flown at the capture law's own bank
+    // and intercept it was still turning onto it at GAMUR, the route's end,
+    // and the roll hold kept its bank.)
+    if (passedOff && captureRun) {
+        double startOff = 0.0, startAlong = 0.0;
+        gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, latitude, longitude,
+                     startOff, startAlong);
+        const double run = captureRun(startOff, lineCourse, lineLength - startAlong);
+        if (!(startAlong + run + rollOut > lineLength)) return false;
     }
-    if (passedOff && captureEnd + rollOut <= lineLength) return false;
 
     // Else a turn from the aircraft and a straight to the line's end, long
     // enough to roll out on: after the least run ahead on the track flown
     // that leaves the end outside the turn's circle by that much.
-    const GcNav here(latitude, longitude);
+    // Banked the other way, from where the bank has rolled through level
+    // and half into the turn's, on the track it turns to meanwhile: laid
+    // from the aircraft's track, a turn at FL220 rolled through from 30
+    // degrees the other way was flown outside its circle at LNAV's limit.
+    double fromLatitude = latitude, fromLongitude = longitude;
+    const double bankNow = planServices().bank();
+    if (passedOff && rollRate > 0.0 && std::isfinite(bankNow) && bankNow * side < 0.0) {
+        const double seconds = std::max(rollLag, START_TURN_ROLL_LAG) +
+                               (std::fabs(bankNow) + bankForTurn(groundSpeed, radius) / 2.0) / rollRate;
+        GcNav(latitude, longitude)
+            .project(track + normalize180(trackAfterRoll - track) / 2.0, groundSpeed * seconds / SECONDS_PER_HOUR,
+                     fromLatitude, fromLongitude);
+        track = trackAfterRoll;
+    }
+    const GcNav here(fromLatitude, fromLongitude);
     const auto startAfter = [&](double run, double& sLat, double& sLon, double& cLat, double& cLon) {
         here.project(track, run, sLat, sLon);
         GcNav(sLat, sLon).project(track + side * 90.0, radius, cLat, cLon);
@@ -375,7 +361,8 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
         startAfter(run, sLat, sLon, cLat, cLon);
     }
     std::vector<PathSegment> pieces;
-    if (run > SAME_END) pieces.push_back(straightSegment(latitude, longitude, sLat, sLon));
+    if (run > SAME_END || fromLatitude != latitude || fromLongitude != longitude)
+        pieces.push_back(straightSegment(latitude, longitude, sLat, sLon));
     PathSegment arc;
     arc.turnDirection = right ? TURN_RIGHT : TURN_LEFT;
     arc.radius = radius;

@@ -150,3 +150,49 @@ TEST(LnavCapture, NoSpeedOrNoNumberLeavesTheStraightSteering) {
     EXPECT_FALSE(lineCaptureBank(c, bank)) << "no bank, no turn";
     EXPECT_EQ(bank, 7);
 }
+
+// Where a capture flown ahead by the law ends, wings level on the line (NM
+// along it from abeam the start): on the line on its course at once; from
+// 3 NM off at 45 degrees beyond the straight's own 3 NM and within the
+// turn's reach; 0.3 NM off at 50 degrees, banked 30 degrees onwards (a
+// capture still rolling out the other way over a fix), far later: carried
+// over the line by the roll through level, turned back at LNAV's limit and
+// brought back at its own intercept. Nothing within the distance given,
+// none; nothing to go by, no number. The wind counts.
+TEST(LnavCapture, ACapturesRunIsTheLawFlownAhead) {
+    const StraightSteering straight{7.5, 30};
+    const double atOnce = captureRunAlong(fl220(0, 0), straight, 50);
+    EXPECT_LT(atOnce, 0.1);
+
+    const double radius = turnRadiusForBank(25.5, 400, 0, nullptr);
+    const double level = captureRunAlong(fl220(-3, 45), straight, 50);
+    EXPECT_GT(level, 3.0);
+    EXPECT_LT(level, 3.0 + radius);
+
+    // The same over the ground in 60 kt along the line: the turn onto it
+    // drifts on with the wind, ending farther along than into the wind.
+    // Blowing away from the line, the aircraft is carried back from it and
+    // ends farther along than in still air.
+    const double tailwind = captureRunAlong(fl220(-3, 45), straight, 50, {60, 0});
+    const double headwind = captureRunAlong(fl220(-3, 45), straight, 50, {-60, 0});
+    const double against = captureRunAlong(fl220(-3, 45), straight, 50, {0, -60});
+    EXPECT_GT(tailwind, headwind);
+    EXPECT_GT(against, level);
+
+    LineCapture crossing = fl220(-0.3, 50);
+    crossing.rollCommand = -30;
+    const double carried = captureRunAlong(crossing, straight, 50);
+    EXPECT_GT(carried, level + radius) << "over the line and back at a shallow intercept";
+    EXPECT_TRUE(std::isfinite(carried));
+    EXPECT_EQ(captureRunAlong(crossing, straight, carried / 2), std::numeric_limits<double>::infinity());
+
+    LineCapture bad = fl220(-3, 45);
+    bad.groundSpeed = 0;
+    EXPECT_TRUE(std::isnan(captureRunAlong(bad, straight, 50)));
+    bad = fl220(-3, 45);
+    bad.rollRate = 0;
+    EXPECT_TRUE(std::isnan(captureRunAlong(bad, straight, 50)));
+    bad = fl220(std::numeric_limits<double>::quiet_NaN(), 45);
+    EXPECT_TRUE(std::isnan(captureRunAlong(bad, straight, 50)));
+    EXPECT_TRUE(std::isnan(captureRunAlong(fl220(-3, 45), straight, std::numeric_limits<double>::infinity())));
+}
