@@ -451,8 +451,20 @@ bool LnavTick::interceptLeg() {
         const double trackAfterRoll = normalize360(in_.trueTrack + beyond);
         // The capture judged as the autopilot's law will fly it.
         Autopilot* autopilot = fms_.autopilot;
-        const FlightPlan::CaptureRun captureRun = [&](double lineOff, double lineCourse, double within) {
+        const FlightPlan::CaptureRun captureRun = [&](double lineOff, double lineAlong, double lineCourse,
+                                                      double within) {
             if (!autopilot) return std::numeric_limits<double>::quiet_NaN();
+            // Not yet steering, beyond 3 NM off and short of its start the
+            // leg does not take LNAV up (allowsCapture): the crew's LNAV is
+            // refused there, and LNAV engaged holds its heading until the
+            // capture turn is due, which a heading away from the line never
+            // brings. (Judged captured, a capture at 135 degrees passed
+            // abeam FIROM 8 NM off in HDG SEL left no path LNAV would engage
+            // on; one at 180 kt crabbing 10 degrees in a crosswind held 019
+            // for 50 minutes.)
+            const bool steering = in_.lnavEngaged && autopilot->lnavCaptured;
+            if (!steering && std::fabs(lineOff) > LEG_CAPTURE_DISTANCE && lineAlong < 0.0)
+                return std::numeric_limits<double>::infinity();
             LnavState line = l_;
             line.crossTrack = lineOff;
             line.desiredTrack = lineCourse;

@@ -215,9 +215,10 @@ public:
     bool keepStartTurnFlown(int entry, double& anticipation);
     // NM along a line, from abeam the aircraft, where LNAV's capture of it
     // from there ends wings level on it (given the aircraft's NM right of
-    // it, its course in degrees true, and how far along to look: infinity
-    // where it ends beyond); NaN where no law tells.
-    using CaptureRun = std::function<double(double crossTrack, double course, double within)>;
+    // it, NM along it from its start, its course in degrees true, and how
+    // far along to look: infinity where it ends beyond, or where LNAV does
+    // not take the line up from there); NaN where no law tells.
+    using CaptureRun = std::function<double(double crossTrack, double along, double course, double within)>;
     // The active leg just after an intercept leg's fix, the aircraft there
     // on its track (degrees true; trackAfterRoll once its bank is rolled to
     // the turn's) at its ground speed (kt). Passed on its line where the turn

@@ -320,12 +320,8 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
         double startOff = 0.0, startAlong = 0.0;
         gcCrossTrack(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude, latitude, longitude,
                      startOff, startAlong);
-        const double run = captureRun(startOff, lineCourse, lineLength - startAlong);
-        // Ended on the line behind its start, it is no capture of the leg:
-        // abeam short of it beyond 3 NM the leg refuses LNAV, and a heading
-        // held away from it never brings the capture turn due.
-        const double end = startAlong + run;
-        if (!(end < 0.0) && !(end + rollOut > lineLength)) return false;
+        const double run = captureRun(startOff, startAlong, lineCourse, lineLength - startAlong);
+        if (!(startAlong + run + rollOut > lineLength)) return false;
     }
 
     // Else a turn from the aircraft and a straight to the line's end, long

@@ -379,6 +379,13 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                                       true};
                             const CaptureSeen seen = flyCapture(c, level.trueKnots);
                             EXPECT_EQ(seen.broken, "") << name;
+                            // CI's corners are all flown: one refused would
+                            // pass its watch unflown. (The halves' from the
+                            // right is abeam past FIROM 8 NM off when the
+                            // keys are done, FIROM sequenced in HDG SEL: the
+                            // turn onto the next line is laid from the
+                            // aircraft for LNAV to engage on.)
+                            if (corner) EXPECT_FALSE(seen.refused) << name;
                         }
 }
 
