@@ -254,9 +254,14 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     // The turn's last degrees: what is left of it to turn, the closing angle
     // (on the circle its own angle; begun inside it, more).
     const double ending = turning ? std::clamp((g.closing - g.rollOut) / g.rollOut, 0.0, 1.0) : 1.0;
+    // Only a turn onto the course ends there: a turn back to a line passed,
+    // banked towards it as its track comes round to closing, is at its
+    // start (cut to the capture's own bank the frame the track began to
+    // close, a turn back at M.78 began to roll out over the fix, and the
+    // next leg's capture, asking the limit again, rolled 0.6 degrees past it).
     const double limit = g.bank + spare * ending;
     // Away from the line on its right is a right turn: a negative roll command.
-    bank = -g.side * std::clamp(away, -limit, limit);
+    bank = -g.side * std::clamp(away, -(g.bank + spare), limit);
     return true;
 }
 

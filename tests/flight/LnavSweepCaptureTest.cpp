@@ -367,9 +367,17 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // a swing each way.
                             const bool limitedCorner = across == -90 && side == 1 && angle == 135 && offset == 3 &&
                                                        before == 2 && &level == &SWEEP_LEVELS[3];
+                            // And one at M.78 turning back to the line it
+                            // passed as it reaches the fix, the next leg's
+                            // turn the same way round: the bank held through
+                            // the fix, not rolled out for a moment and back
+                            // to LNAV's limit, past it.
+                            const bool turnBackCorner = across == -90 && side == 1 && angle == 30 && offset == 1 &&
+                                                        before == 2 && &level == &SWEEP_LEVELS[3];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
-                                                closedCorner || rolledOutCorner || halvesCorner || limitedCorner;
+                                                closedCorner || rolledOutCorner || halvesCorner || limitedCorner ||
+                                                turnBackCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",

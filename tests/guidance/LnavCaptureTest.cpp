@@ -131,6 +131,31 @@ TEST(LnavCapture, TheOwnInterceptGrowsWithTheOffsetWithoutAStep) {
     }
 }
 
+// A turn back to a line passed, banked towards it at LNAV's limit, comes
+// round from opening to closing with no step: each twentieth of a degree
+// commands within a degree of the last (the turn is at its start there, not
+// at the last degrees of a turn onto the course), from either side, near
+// the line (its gentle 18 degrees) and a mile and a half off (25.5).
+TEST(LnavCapture, ATurnBackComesRoundToClosingWithoutAStep) {
+    for (const double offset : {0.37, 1.5})
+        for (const double side : {1.0, -1.0}) {
+            double last = std::numeric_limits<double>::quiet_NaN();
+            // Right of the line (side 1) the track opens to the right of its
+            // course and a turn back towards it is a left one, a positive
+            // roll command.
+            for (double opening = 10; opening >= -10; opening -= 0.05) {
+                LineCapture c = fl220(side * offset, side * opening);
+                c.rollCommand = side * 30;
+                double bank = 0;
+                ASSERT_TRUE(lineCaptureBank(c, bank)) << offset << " NM, opening " << opening;
+                if (std::isfinite(last)) {
+                    EXPECT_NEAR(bank, last, 1.0) << offset << " NM off on side " << side << ", opening " << opening;
+                }
+                last = bank;
+            }
+        }
+}
+
 // Nothing to go by: the straight steering flies, no bank is made up.
 TEST(LnavCapture, NoSpeedOrNoNumberLeavesTheStraightSteering) {
     double bank = 7;
