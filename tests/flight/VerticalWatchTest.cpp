@@ -137,6 +137,32 @@ TEST(ConstraintCrossing, AMissTheGeometryAllowedIsTheCrewsWhereDragWasAskedAndNo
     }
 }
 
+// Drag refused excuses only the height the crew put the aircraft above the
+// path. Held 2,000 ft above it and cleared with no brake given, SOVIL was
+// crossed 397 ft high with the aircraft 398 ft above the path: the crew's.
+// On the path at the T/D before a 127 degree turn, the path ran away from
+// the aircraft at idle as its distances ran 1.8 times faster than it flew,
+// DRAG REQUIRED came at the target + 10 kt and SOVIL was crossed 388 ft
+// high: the path's, whatever the crew gave.
+TEST(ConstraintCrossing, DragRefusedExcusesOnlyTheHeightTheCrewPutAboveThePath) {
+    struct Row {
+        const char* what;
+        ConstraintCrossing::Start from;
+        double crossedFt, crewAboveFt, countedFt;
+    } rows[] = {
+        {"held 2000 ft above, cleared", levelFrom(6851, 14.6, 405, -2105), 15397, 398, 0},
+        {"on the path into a 127 degree turn", levelFrom(11000, 36.8, 438, -2146), 15388, 0, 388},
+        {"no path flown since", levelFrom(6851, 14.6, 405, -2105), 15397, INFINITY, 0},
+    };
+    for (const Row& r : rows) {
+        ConstraintCrossing crossing;
+        crossing.reference(r.from);
+        ASSERT_TRUE(crossing.allowed()) << r.what;
+        for (double t = 10; t < 200; t += 0.05) crossing.dragAsked(t, false);
+        EXPECT_NEAR(crossing.missed(-1e9, 15000, r.crossedFt, 230, r.crewAboveFt), r.countedFt, 0.5) << r.what;
+    }
+}
+
 // The geometry judged anew as the route changes: not allowed before, still
 // not allowed after, the moment it stopped being allowed stays the first;
 // allowed again, a later loss of it starts the clock anew.
