@@ -157,8 +157,20 @@ bool Fms::findFixCrossing(int entry, int line, Find find, double& latitude, doub
         if (isPassedOver(leg)) continue;
         const Waypoint start = plan.legStartFix(n);
         legPieces(plan, n, pieces);
+        // A bypassed leg and the leg after it share the one way laid for
+        // them: each counts its own stretch of it, from where that begins.
+        FlightPlan::BypassSpan span;
+        const bool bypassed = plan.bypassSpan(n, span);
         for (const RoutePiece& piece : pieces) {
             if (!find(piece.segment, latitude, longitude)) continue;
+            double onLeg = piece.pathDistanceAt(latitude, longitude);
+            if (bypassed) {
+                if (onLeg < span.from - ENDS_TOLERANCE_NM || onLeg > span.to + ENDS_TOLERANCE_NM) {
+                    fixEntry.crossingFound[line] = 0;
+                    continue;
+                }
+                onLeg = std::max(0.0, onLeg - span.from);
+            }
             if (n == active) {
                 // Without LNAV's place on the active leg nothing on it counts;
                 // with it, only what lies ahead of the aircraft, measured as
@@ -167,15 +179,16 @@ bool Fms::findFixCrossing(int entry, int line, Find find, double& latitude, doub
                     fixEntry.crossingFound[line] = 0;
                     break;
                 }
-                double crossTrack = 0.0, alongLeg = 0.0;
-                gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude, longitude,
-                             crossTrack, alongLeg);
+                double crossTrack = 0.0, alongLeg = onLeg;
+                if (!bypassed)
+                    gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude,
+                                 longitude, crossTrack, alongLeg);
                 if (alongLeg < lnavState.legAlongTrack) {
                     fixEntry.crossingFound[line] = 0;
                     continue;
                 }
             }
-            along = distance + piece.pathDistanceAt(latitude, longitude);
+            along = distance + onLeg;
             return true;
         }
         distance += leg.distance;

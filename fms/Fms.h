@@ -241,6 +241,8 @@ public:
     // through the turn's sequencing; elsewhere LNAV's straight distance to
     // the fix.
     double pathDistanceToGo(const FlightPlan& plan) const;
+    // The same with the aircraft's place along the active leg's path known.
+    double pathDistanceToGo(const FlightPlan& plan, double alongPath) const;
     // The next leg is a hold reached within 180 s.
     bool holdAhead(const PerfPageView& view) const;
     // L: the gear and maximum speeds, then with complete data the hold, the

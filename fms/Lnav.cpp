@@ -159,7 +159,11 @@ bool LnavTick::activeLeg() {
 }
 
 void LnavTick::finishTick(double plannedSpeed) {
-    l_.timeToGo = timeToGoAt(l_.distanceToGo, in_.inAir ? in_.gpsGroundSpeed : plannedSpeed);
+    // Timed over the way laid to where the fix is sequenced, the distance
+    // the legs' times after it are laid on: on a bypassed leg the straight
+    // distance runs to a fix the aircraft never flies to.
+    l_.timeToGo =
+        timeToGoAt(fms_.pathDistanceToGo(plan_, l_.legAlongTrack), in_.inAir ? in_.gpsGroundSpeed : plannedSpeed);
     fms_.accumulateLegTimes(fms_.route.actFpl);
     fms_.accumulateLegTimes(fms_.route.modFpl);
 }

@@ -8,6 +8,7 @@
 #include "core/MathUtil.h"
 #include "core/PathAngle.h"
 #include "core/RestrictionSlowdown.h"
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "fms/FmsStatics.h"
 #include "fms/VnavMath.h"
@@ -78,7 +79,9 @@ double Fms::alongTrackOfPoint(const FlightPlan& plan, int index, double latitude
     return plan.alongPath(index, latitude, longitude);
 }
 
-double Fms::pathDistanceToGo(const FlightPlan& plan) const {
+double Fms::pathDistanceToGo(const FlightPlan& plan) const { return pathDistanceToGo(plan, NAN); }
+
+double Fms::pathDistanceToGo(const FlightPlan& plan, double alongPath) const {
     const int i = plan.activeLegIndex;
     if (i < 0 || i >= plan.legCount() || !lnavState.computed || !(lnavState.distanceToGo >= 0.0))
         return lnavState.distanceToGo;
@@ -86,7 +89,7 @@ double Fms::pathDistanceToGo(const FlightPlan& plan) const {
     if (!leg.isRegularLeg() || leg.isHold()) return lnavState.distanceToGo;
     // Within a fly-by turn the way round it; elsewhere LNAV's own distance,
     // which it meets where the arc meets the leg.
-    const double along = alongTrackOnLeg(plan, i);
+    const double along = std::isnan(alongPath) ? alongTrackOnLeg(plan, i) : alongPath;
     if (along == plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)) return lnavState.distanceToGo;
     const double toGo = leg.distance - along;
     return std::isfinite(toGo) ? std::max(0.0, toGo) : lnavState.distanceToGo;
@@ -187,7 +190,7 @@ bool Fms::vnavWithinLevelOff(const VnavTick& t, double altitude) const {
     if (!vnavWithinCapture(altitude)) return false;
     const double vs = irs1VerticalSpeed(g_aircraft), airspeed = trueAirspeed(g_aircraft);
     if (!(airspeed > 0)) return true;
-    const double angle = std::atan(std::fabs(vs) / vnavHorizontalSpeed(airspeed)) * VNAV_DEGREES_PER_RADIAN;
+    const double angle = std::atan(std::fabs(vs) / knotsToFeetPerMinute(airspeed)) * VNAV_DEGREES_PER_RADIAN;
     const double seconds = vnavHalfPitchChange(angle);
     if (!(seconds > 0)) return true;
     return std::fabs(t.altitude - altitude) <= std::max(LEVEL_OFF_MINIMUM, std::fabs(vs) / 60.0 * seconds);
@@ -467,7 +470,7 @@ void Fms::updateVnav(bool modified) {
     r.verticalDeviation = 0;
     t.pitchAtStart = autopilotPitchMode(g_aircraft);
     t.altitude = baroAltitude(g_aircraft);
-    t.horizontalSpeed = vnavHorizontalSpeed(gpsGroundSpeed(g_aircraft));
+    t.horizontalSpeed = knotsToFeetPerMinute(gpsGroundSpeed(g_aircraft));
     t.along = vnavAlongTrack(fpl);
     t.mcp = autopilotMcpAltitude(g_aircraft);
     t.onGround = isOnGround(g_aircraft);

@@ -226,7 +226,7 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
 
     // 8: the vertical speed of the path.
     r.requiredVerticalSpeed = -std::tan(r.pathAngle / VNAV_DEGREES_PER_RADIAN) *
-                              vnavHorizontalSpeed(gpsGroundSpeed(g_aircraft));
+                              knotsToFeetPerMinute(gpsGroundSpeed(g_aircraft));
 
     // 9: the deviation from the path. The height above the line at G is
     // X x (tan of the angle laid from here to where it aims - tan G): the

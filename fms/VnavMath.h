@@ -12,9 +12,6 @@
 inline constexpr double VNAV_DEGREES_PER_RADIAN = 57.29577951308232;
 inline constexpr double VNAV_FEET_PER_NM = 1852.0 * 3.28084;
 
-// Ground speed (kt) as a horizontal speed in ft/min.
-inline double vnavHorizontalSpeed(double groundSpeedKt) { return groundSpeedKt / 1.944 * 3.28084 * 60.0; }
-
 // To 10 ft: a remainder of 5 or more goes up; negative values are cut towards zero.
 inline std::int32_t roundVnavFeet(std::int32_t feet) {
     const std::int32_t remainder = feet % 10;

@@ -463,6 +463,16 @@ void Autopilot::lnavLaw() {
         b += arcPathBank(l, b);
         if ((l.bankAngle < 0 && b > 0) || (l.bankAngle > 0 && b < 0)) b = l.bankAngle / 2;
         const double limit = lnavBankLimit(indicatedAirspeed(aircraft));
+        // Nor does the loop gather a step that carries the command farther
+        // past LNAV's bank limit: an arc laid steeper than the limit is flown
+        // at the limit, and the 3 degrees the loop wound up meanwhile (a 240
+        // degree turn at M.78 in a tailwind) held the rest of the turn 0.6 NM
+        // inside its arc, rolled out onto the next line with a swing each way.
+        const double step = turnRateController.output - correction;
+        if (std::fabs(b) > limit && step * b > 0) {
+            b -= step;
+            turnRateController.output = turnRateController.previousOutput = correction;
+        }
         rollCommand = float(limitedTo(lnavHandedOver(limitedTo(b, limit)), limit));
         driveAilerons(cmdEngaged() && !onGround);
         updateRollCommandRateLimited(rollCommand);

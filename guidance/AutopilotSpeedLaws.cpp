@@ -18,9 +18,6 @@ namespace {
 
 constexpr std::int32_t LIFT_OFF_THRUST_DELAY_MS = 150000;
 
-// Feet per minute of a ground speed in knots.
-double feetPerMinute(double knots) { return knots / 1.944 * 3.28084 * 60; }
-
 // The path law's correction closes the vertical deviation at no more than
 // this, fpm per foot: a 12 s time constant, about critically damped with the
 // V/S law's answer to a change of a few hundred fpm (some 3 s).
@@ -443,7 +440,7 @@ double Autopilot::pathRate(const VnavPathValues& f, double targetSpeed) {
     else
         pathAngleFollowed += (angle - pathAngleFollowed) * std::min(frameSeconds / PATH_ANGLE_BLEND_S, 1.0);
     angle = pathAngleFollowed;
-    const double g = feetPerMinute(gpsGroundSpeed(aircraft));
+    const double g = knotsToFeetPerMinute(gpsGroundSpeed(aircraft));
     const CeilingLead lead = ceilingLead();
     const double nominal = g * std::tan(-angle * RADIANS_PER_DEGREE) + lead.fpm;
     double correction = vnavController.update(frameSeconds, f.pathVerticalSpeed - nominal, 0, 0, 1, 1);
@@ -605,7 +602,7 @@ bool Autopilot::slowingDownSoon(double speed) const {
 
 double Autopilot::pathRegainNm(double aboveFt, double groundSpeedKt, double pathAngleDeg) const {
     if (!(aboveFt > PATH_MARGIN_FT) || !(groundSpeedKt > 0)) return 0;
-    const double nominal = std::max(feetPerMinute(groundSpeedKt) * std::tan(pathAngleDeg * RADIANS_PER_DEGREE),
+    const double nominal = std::max(knotsToFeetPerMinute(groundSpeedKt) * std::tan(pathAngleDeg * RADIANS_PER_DEGREE),
                                     -PATH_SHALLOWEST_FPM);
     const double closed = PATH_MARGIN_FT + PATH_SETTLING_FT;
     // At the full correction down to where the steepening has closed, then

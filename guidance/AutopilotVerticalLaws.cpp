@@ -148,7 +148,7 @@ void Autopilot::flyVerticalSpeed(float target) {
 // rate law's gain, L the predictor's lead.
 double Autopilot::verticalSpeedLagSeconds() const {
     if (!(vsController.ti > 0) || !(vsRateController.kp > 0)) return 0;
-    const double perDegree = trueAirspeed / 1.944 * 3.28084 * 60 * RADIANS_PER_DEGREE;
+    const double perDegree = knotsToFeetPerMinute(trueAirspeed) * RADIANS_PER_DEGREE;
     const double a = std::fabs(vsController.kp / vsController.ti) * perDegree;
     if (!(a > 0)) return 0;
     return (1 + a * vsPredictor.leadTime) / (a * vsRateController.kp);
@@ -320,9 +320,8 @@ void Autopilot::flyGlideSlope() {
     // The path: the nominal descent rate of the beam's angle over the ground
     // speed along the course, corrected by the deviation.
     const NavReceiverReading& r = glideSlopeReceiver() == 1 ? r1 : r2;
-    const double g = gpsGroundSpeed(aircraft) *
-                     std::cos((r.localizerCourse - gpsTrueTrack(aircraft)) * RADIANS_PER_DEGREE) / 1.944 * 3.28084 *
-                     60;
+    const double g = knotsToFeetPerMinute(gpsGroundSpeed(aircraft) *
+                                          std::cos((r.localizerCourse - gpsTrueTrack(aircraft)) * RADIANS_PER_DEGREE));
     const double gamma = r.glideslopeAngle;
     const double nominal = g * std::tan(-gamma * RADIANS_PER_DEGREE);
     const double delta = 0.3 * glideSlopeDots(r);

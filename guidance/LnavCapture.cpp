@@ -146,10 +146,15 @@ double ownIntercept(const Geometry& g, const LineCapture& c) {
 }
 
 // How far a crew's intercept is kept, 0 to 1: one of 15 degrees up to a
-// right angle, flown wings level; not one LNAV is rolling towards.
+// right angle, flown wings level; not one LNAV is rolling towards. LNAV
+// rolls towards the line only up to its own intercept: a roll towards it
+// beyond that is a turn the path had under way when it changed (the old
+// turn rolling in as the crew's EXEC lands), rolled out where it leaves
+// the track, not turned back against.
 double keptShare(const Geometry& g, const LineCapture& c) {
     if (!(g.closing <= RIGHT_ANGLE)) return 0;
-    const double towards = std::max(0.0, g.side * c.rollCommand);
+    const double towards = std::max(0.0, g.side * c.rollCommand) *
+                           (1 - smoothStep(g.closing, OWN_INTERCEPT, OWN_INTERCEPT + KEPT_FADE));
     return smoothStep(g.closing, KEPT_INTERCEPT - KEPT_FADE, KEPT_INTERCEPT) *
            (1 - smoothStep(towards, 0, KEPT_FADE));
 }

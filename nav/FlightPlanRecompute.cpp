@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/MathUtil.h"
 #include "nav/FlightPlan.h"
@@ -254,6 +256,12 @@ void pointOnPiece(const PathSegment& piece, double fraction, double& latitude, d
                             fraction, latitude, longitude);
 }
 
+// Legs a distance along the plan passes over: they add nothing to it.
+bool isSkippedByDistance(const FlightPlanLeg& leg) {
+    const std::int32_t type = leg.trmLeg.legType;
+    return leg.isHold() || leg.discontinuity || type == LEG_FM || type == LEG_VM || type == LEG_DS;
+}
+
 // NM along the great circle from start to fix of a point abeam it.
 double alongTheLine(const Waypoint& start, const Waypoint& fix, double latitude, double longitude) {
     double cross = 0.0, along = 0.0;
@@ -324,8 +332,7 @@ bool FlightPlan::findPointAtDistance(double distance, const std::string& name, i
     double sum = 0.0;
     for (int n = 0; n < legCount(); ++n) {
         const FlightPlanLeg& leg = legs[n];
-        std::int32_t type = leg.trmLeg.legType;
-        if (leg.isHold() || leg.discontinuity || type == LEG_FM || type == LEG_VM || type == LEG_DS) continue;
+        if (isSkippedByDistance(leg)) continue;
         double before = sum;
         sum += leg.distance;
         if (!(distance <= sum)) continue;
@@ -336,7 +343,9 @@ bool FlightPlan::findPointAtDistance(double distance, const std::string& name, i
             Waypoint start = legStartFix(n);
             gcIntermediatePoint(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, g,
                                 point.latitude, point.longitude);
-        } else if (measure == PointMeasure::AlongTheLeg) {
+        } else if (BypassSpan span; measure == PointMeasure::AlongTheLeg || bypassSpan(n, span)) {
+            // A bypassed leg and the leg after it share one way: r runs from
+            // where the leg's own stretch of it begins, not from the way's start.
             pointAlongLeg(n, r, point.latitude, point.longitude);
         } else {
             double walked = 0.0;
@@ -371,5 +380,25 @@ void FlightPlan::makePointAtDistance(double distance, const std::string& name) {
 void FlightPlan::insertPointAtDistance(double distance, const std::string& name) {
     int index;
     PilotPoint point;
-    if (findPointAtDistance(distance, name, index, point, PointMeasure::AlongThePath)) insertFix(point, index, false);
+    if (!findPointAtDistance(distance, name, index, point, PointMeasure::AlongThePath)) return;
+    // The point splits its leg where it lies and leaves every other length
+    // as it was: laid anew round it, a bypassed fix's share of the way moved
+    // with the point's own leg, and the times and altitudes predicted on this
+    // plan with it.
+    std::vector<double> lengths;
+    lengths.reserve(legs.size());
+    double before = 0.0;
+    for (int n = 0; n < legCount(); ++n) {
+        lengths.push_back(legs[std::size_t(n)].distance);
+        if (n < index && !isSkippedByDistance(legs[std::size_t(n)])) before += legs[std::size_t(n)].distance;
+    }
+    const int count = legCount();
+    if (!insertFix(point, index, false)) return;
+    if (legCount() != count + 1 || legs[std::size_t(index)].wpt.ident != name) return;
+    const double r = distance - before;
+    for (int n = 0; n < count; ++n) legs[std::size_t(n < index ? n : n + 1)].distance = lengths[std::size_t(n)];
+    legs[std::size_t(index)].distance = r;
+    legs[std::size_t(index) + 1].distance = lengths[std::size_t(index)] - r;
+    recomputeTotals();
+    legsChanged();
 }

@@ -8,6 +8,7 @@
 #include "core/System.h"
 #include "module/AircraftVar.h"
 #include "systems/IRadio.h"
+#include "systems/ReadBackHold.h"
 
 inline constexpr const char* RADIO_SECTION = "737.Radio";
 
@@ -172,6 +173,8 @@ public:
         void updateAdfIdent();
         void updateNavIdent(Aircraft* aircraft);
         void applyTests();
+        // The simulator's frame, as the holds count it.
+        std::int32_t frame() const;
 
         AircraftVar varComActive;
         AircraftVar varComStandby;
@@ -184,11 +187,14 @@ public:
         AircraftVar varAdfSignal;
         AircraftVar varAdfBearing;
         AircraftVar varCourse;
-        // The module's tick the course was last sent after, while its read
-        // back is held (the simulator shows it only from a frame drawn after
-        // the key, which may be the frame after the next).
-        std::int32_t courseSentAt = 0;
-        bool courseHeld = false;
+        // What this side sent, kept until the simulator shows it. Not saved:
+        // a hold lasts two frames.
+        ReadBackHold comActiveHold;
+        ReadBackHold comStandbyHold;
+        ReadBackHold navActiveHold;
+        ReadBackHold navStandbyHold;
+        ReadBackHold adfHold;
+        ReadBackHold courseHold;
         AircraftVar varNavSound;
         AircraftVar varSignalStrength;
         AircraftVar var494;
@@ -253,6 +259,7 @@ public:
     // One transponder for both sides.
     std::int32_t transponderCode = 0x1200;
     std::int32_t transponderMode = 1;  // 0 TEST, 1 STBY, 2 and above operating
+    ReadBackHold transponderHold;      // either side's knobs; not saved
 
     // "mainData" is packed: Radio.cpp holds its field table.
     bool firstUpdateDone = false;

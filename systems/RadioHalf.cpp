@@ -109,10 +109,12 @@ void Radio::Half::send(std::uint32_t side1Event, std::uint32_t side2Event, std::
 
 // ---------------------------------------------------------------- update
 
+std::int32_t Radio::Half::frame() const { return owner->aircraft ? owner->aircraft->tick : 0; }
+
 void Radio::Half::update(Aircraft* aircraft) {
-    comActive = truncateToInt32(varComActive.read());
-    comStandby = truncateToInt32(varComStandby.read());
-    owner->transponderCode = truncateToInt32(varTransponder.read());
+    if (comActiveHold.readable(frame())) comActive = truncateToInt32(varComActive.read());
+    if (comStandbyHold.readable(frame())) comStandby = truncateToInt32(varComStandby.read());
+    if (owner->transponderHold.readable(frame())) owner->transponderCode = truncateToInt32(varTransponder.read());
     comActiveText = vhfFrequencyText(comActive);
     comStandbyText = vhfFrequencyText(comStandby);
     adfText = adfFrequencyText(adfFrequency);
@@ -122,7 +124,7 @@ void Radio::Half::update(Aircraft* aircraft) {
         elapsedMs(owner->now(), std::int32_t(transponderModeTime)) >= TRANSPONDER_TEST_MS)
         transponderModeRight();
 
-    adfFrequency = truncateToInt32(varAdf.read());
+    if (adfHold.readable(frame())) adfFrequency = truncateToInt32(varAdf.read());
     adfSoundOn = varAdfSound.read() != 0;
     adfAuxFlag = varAdfAux.read() != 0;
     // A dead receiver hears nothing, whatever the simulator's ADF still receives.
@@ -165,16 +167,11 @@ void Radio::Half::update(Aircraft* aircraft) {
 }
 
 float Radio::Half::readNav() {
-    navActive = truncateToInt32(varNavActive.read());
-    navStandby = truncateToInt32(varNavStandby.read());
+    if (navActiveHold.readable(frame())) navActive = truncateToInt32(varNavActive.read());
+    if (navStandbyHold.readable(frame())) navStandby = truncateToInt32(varNavStandby.read());
     navActiveText = vhfFrequencyText(navActive);
     navStandbyText = vhfFrequencyText(navStandby);
-    // A course sent stands until a frame drawn after the key shows it: a key
-    // between a frame and the tick that reads it was read back as the
-    // course before, and the next key went on from that one.
-    const std::int64_t ticksSinceSent = owner->aircraft ? std::int64_t(owner->aircraft->tick) - courseSentAt : 2;
-    courseHeld = courseHeld && ticksSinceSent >= 0 && ticksSinceSent <= 1;
-    if (!courseHeld) course = wholeDegrees360(truncateToInt32(varCourse.read()));
+    if (courseHold.readable(frame())) course = wholeDegrees360(truncateToInt32(varCourse.read()));
     dmeSpeed = float(varDmeSpeed.read());
     dmeDistance = float(varDmeDistance.read());
     glideslopeFlag = varGlideslopeFlag.read() != 0;
@@ -273,13 +270,13 @@ void Radio::Half::loadState(FlightFileContext* context) {
 void Radio::Half::setNavActiveFrequency(BcdFrequency word) {
     navActive = word;
     send(EVENT_NAV1_SET, EVENT_NAV2_SET, frequencyEventValue(word));
+    navActiveHold.sent(frame());
 }
 
 void Radio::Half::setCourse(std::int32_t degrees) {
     course = wholeDegrees360(degrees);
     send(EVENT_OBS1_SET, EVENT_OBS2_SET, std::uint32_t(course));
-    courseSentAt = owner->aircraft ? owner->aircraft->tick : 0;
-    courseHeld = true;
+    courseHold.sent(frame());
 }
 
 bool Radio::Half::isIls() const { return isLocalizerFrequency(navActive); }
@@ -290,6 +287,8 @@ void Radio::Half::transferComFrequencies() {
     send(EVENT_COM1_SWAP, EVENT_COM2_SWAP, 0);
     comTransferSwitch = !comTransferSwitch;
     std::swap(comActive, comStandby);
+    comActiveHold.sent(frame());
+    comStandbyHold.sent(frame());
     comActiveText = vhfFrequencyText(comActive);
     comStandbyText = vhfFrequencyText(comStandby);
 }
@@ -304,33 +303,39 @@ const char* Radio::Half::getTransponderCodeText() { return transponderText.c_str
 void Radio::Half::adjustComActiveFrequency(int mhzDelta, int khzDelta) {
     comActive = tuneComFrequency(comActive, mhzDelta, khzDelta);
     send(EVENT_COM1_SET, EVENT_COM2_SET, frequencyEventValue(comActive));
+    comActiveHold.sent(frame());
 }
 
 void Radio::Half::adjustNavActiveFrequency(int mhzDelta, int khzDelta) {
     navActive = tuneNavFrequency(navActive, mhzDelta, khzDelta);
     send(EVENT_NAV1_SET, EVENT_NAV2_SET, frequencyEventValue(navActive));
+    navActiveHold.sent(frame());
 }
 
 void Radio::Half::adjustAdf(int hundredsDelta, int tensDelta, int tenthsDelta) {
     adfFrequency = tuneAdfFrequency(adfFrequency, hundredsDelta, tensDelta, tenthsDelta);
     adfText = adfFrequencyText(adfFrequency);
     send(EVENT_ADF1_SET, EVENT_ADF2_SET, std::uint32_t(adfFrequency));
+    adfHold.sent(frame());
 }
 
 void Radio::Half::adjustTransponderCode(int outerDelta, int innerDelta) {
     owner->transponderCode = tuneTransponderCode(owner->transponderCode, outerDelta, innerDelta);
     transponderText = transponderCodeText(owner->transponderCode);
     sendSimKeyEvent(EVENT_TRANSPONDER_SET, std::uint32_t(owner->transponderCode));
+    owner->transponderHold.sent(frame());
 }
 
 void Radio::Half::adjustComStandbyFrequency(int mhzDelta, int khzDelta) {
     comStandby = tuneComFrequency(comStandby, mhzDelta, khzDelta);
     send(EVENT_COM1_STANDBY_SET, EVENT_COM2_STANDBY_SET, frequencyEventValue(comStandby));
+    comStandbyHold.sent(frame());
 }
 
 void Radio::Half::adjustNavStandbyFrequency(int mhzDelta, int khzDelta) {
     navStandby = tuneNavFrequency(navStandby, mhzDelta, khzDelta);
     send(EVENT_NAV1_STANDBY_SET, EVENT_NAV2_STANDBY_SET, frequencyEventValue(navStandby));
+    navStandbyHold.sent(frame());
 }
 
 std::int32_t Radio::Half::getAdfMode() { return adfMode; }
@@ -412,6 +417,8 @@ void Radio::Half::transferNavFrequencies() {
     send(EVENT_NAV1_SWAP, EVENT_NAV2_SWAP, 0);
     navAutoTune = !navAutoTune;
     std::swap(navActive, navStandby);
+    navActiveHold.sent(frame());
+    navStandbyHold.sent(frame());
     navActiveText = vhfFrequencyText(navActive);
     navStandbyText = vhfFrequencyText(navStandby);
 }

@@ -157,6 +157,7 @@ bool LnavWatch::fixReached(int index) const {
     // Legs that end elsewhere than at a fix reached: a hold's exit, an
     // altitude, the crew's (a manual termination, a discontinuity).
     if (leg.isHold() || leg.endsAtAltitude() || leg.isManualTermination() || leg.isDiscontinuity()) return true;
+    if (!turnFixAtChange_.empty() && leg.wpt.ident == turnFixAtChange_) return true;
     // In the turn that ends the leg: a fly-by's fix is passed in its turn.
     const int last = int(leg.path.size()) - 1;
     if (leg.pathMode != PATH_INTERCEPT && piece_ >= 0 && piece_ >= last &&
@@ -287,8 +288,20 @@ void LnavWatch::newPiece() {
         expectTurn(-lineSide_);
     } else if (closing < -SIDE_TRACK || (std::fabs(offset) > onLineBound && !turningOnto)) {
         // Opening from it, or off it at a shallow intercept: back towards it
-        // first.
-        if (closing < KEPT_INTERCEPT) expectTurn(-lineSide_);
+        // first. After a route changed in a turn, the intercept is the one
+        // the old turn's bank leaves once rolled out, not the one it passes
+        // through at the EXEC.
+        double left = closing;
+        if (relaid && lineSide_ * s.bank > 0 && s.trueAirspeed > 0) {
+            Autopilot* ap = a->autopilot();
+            const double rollRate = std::fabs(ap->rollRateController.maxOutput);
+            const double lag = std::max(ap->rollRateController.kp > 0 ? 1.0 / ap->rollRateController.kp : 0.0,
+                                        START_TURN_ROLL_LAG);
+            const double radius = turnRadiusForBank(std::fabs(s.bank), s.trueAirspeed, 0, nullptr);
+            if (rollRate > 0 && radius > 0)
+                left -= s.trueAirspeed / 3600 / radius * 180 / M_PI * (std::fabs(s.bank) / rollRate / 2 + lag);
+        }
+        if (left < KEPT_INTERCEPT) expectTurn(-lineSide_);
         expectTurn(lineSide_);
     }
 }
@@ -395,6 +408,10 @@ void LnavWatch::see() {
         if (leg.isDiscontinuity()) signature += '|';
     }
     if (signature != planSignature_) {
+        // Changed in the turn at the active fix: that fix is reached, and
+        // may be sequenced at the EXEC, whatever piece the new path puts
+        // the aircraft on for the tick before.
+        turnFixAtChange_ = inEndTurn_ ? activeIdent_ : std::string();
         if (!planSignature_.empty()) {
             ++reversalsAllowed;
             // Whatever bank the aircraft has then is the old path's (a turn
@@ -419,6 +436,7 @@ void LnavWatch::see() {
     }
     int piece = -1, phase = -1, entered = -1, entryFlown = -1;
     wayLeg_ = -1;
+    inEndTurn_ = false;
     if (activeLeg_ >= 0 && activeLeg_ < plan.legCount()) {
         const FlightPlanLeg& leg = plan.legs[activeLeg_];
         if (!leg.path.empty() && leg.path.back().turnDirection == TURN_NONE && segmentLength(leg.path.back()) > 0) {
@@ -427,6 +445,10 @@ void LnavWatch::see() {
             wayLongitude_ = leg.path.back().startLongitude;
         }
         piece = leg.carriedValue;
+        const int last = int(leg.path.size()) - 1;
+        inEndTurn_ = leg.pathMode != PATH_INTERCEPT && last >= 0 && piece >= last &&
+                     (piece > last || leg.path[std::size_t(last)].turnDirection != TURN_NONE);
+        activeIdent_ = leg.wpt.ident;
         if (leg.isHold()) {
             phase = leg.holding.holdPhase;
             entered = leg.holding.entered;

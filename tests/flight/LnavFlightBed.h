@@ -200,6 +200,11 @@ private:
     bool freshPending_ = false;  // a new piece, taken up once the module has run
     std::int32_t freshAt_ = 0;   // the module's time (ms) the new piece was seen at
     bool relaidTurn_ = false;    // the route changed by the crew, its first piece not yet taken up
+    // The active leg's fix, and whether the aircraft was in the turn that
+    // ends its leg, as last seen; the fix of that turn when the crew changed
+    // the route in it (none: changed elsewhere).
+    std::string activeIdent_, turnFixAtChange_;
+    bool inEndTurn_ = false;
     int exemptLeg_ = -1;  // the leg after an intercept leg's fix
     // Where the active leg's last straight piece began a frame ago: the way
     // laid to its fix, as LNAV flew it before the sequencing laid it again.

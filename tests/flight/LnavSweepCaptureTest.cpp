@@ -358,9 +358,18 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // of its track and through it (236 degrees).
                             const bool halvesCorner = across == -90 * side && angle == 135 && offset == 8 &&
                                                       before == 2 && &level == &SWEEP_LEVELS[0];
+                            // And one at M.78 whose 240 degree turn past
+                            // the fix is laid steeper than LNAV's bank limit
+                            // at its start, in a tailwind: flown at the limit
+                            // without the turn-rate loop winding up, so that
+                            // the rest of the turn is not held tight inside
+                            // its arc and rolled out onto the next line with
+                            // a swing each way.
+                            const bool limitedCorner = across == -90 && side == 1 && angle == 135 && offset == 3 &&
+                                                       before == 2 && &level == &SWEEP_LEVELS[3];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
-                                                closedCorner || rolledOutCorner || halvesCorner;
+                                                closedCorner || rolledOutCorner || halvesCorner || limitedCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",

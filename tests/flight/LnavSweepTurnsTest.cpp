@@ -52,6 +52,9 @@ void planAsFlown(TurnsFlightBed& b, const TurnsFlightLevel& level) {
 constexpr double SETTLED = 40;
 // A piece of the path starting this close to a leg's line (NM) lies on it.
 constexpr double ON_THE_LINE = 0.02;
+// Seconds of flight before the point of a turn a route change is executed
+// at that the crew begins typing it: a little more than its keys take.
+constexpr double KEYS_AHEAD = 1;
 
 // Flies on in LNAV until the aircraft has been on a line of the leg after
 // `fix` for a while, or LNAV has ended, or the time is up; the case's line
@@ -296,6 +299,7 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
     const GeoPoint changed = host::travel(fix, *course, 25);
     const std::string typed = b.fms.parser.formatLatLonCompact(changed.latitude, changed.longitude);
     // The fix after the deleted one typed beforehand.
+    bool afterBypassed = false;
     if (c.change == Change::Delete) {
         b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
         // A fix typed where the route reverses at the fix after the turn's,
@@ -305,22 +309,53 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
             std::printf("[ sweep    ] %s: the turn's fix bypassed by the route typed, no turn flown\n", c.name.c_str());
             return "";
         }
+        afterBypassed = plan.legCount() > 1 && plan.legs[1].merged;
     }
     traceSweepCase(b.bed, c.name);
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);
+    // The crew types the change as the aircraft comes up to the point and
+    // executes it there: the keys timed against the distance flown, so the
+    // EXEC lands where the case asks, in the turn's second half too (its
+    // fix sequenced in the middle of the turn, the change pending follows).
     const double inAtFix = courseInAtFix(fix);
+    const auto atThePoint = [&] {
+        return std::fabs(host::wrap180(b.world().flight.state.track - inAtFix)) >=
+                   std::max(0.5, c.fraction * std::fabs(c.turn)) ||
+               b.ap->rollMode != ROLL_LNAV;
+    };
     b.flyUntil(
         900,
         [&] {
-            return std::fabs(host::wrap180(b.world().flight.state.track - inAtFix)) >=
-                       std::max(0.5, c.fraction * std::fabs(c.turn)) ||
-                   b.ap->rollMode != ROLL_LNAV;
+            const double reach = b.world().flight.state.groundSpeed / 3600 * KEYS_AHEAD;
+            return host::distanceNm(b.here(), *there) < reach || atThePoint();
         },
         [] {});
-    EXPECT_EQ(plan.activeLegIndex < plan.legCount() ? plan.legs[plan.activeLegIndex].wpt.ident : "", "WPT01")
-        << c.name << ": still on the leg to the turn's fix";
+    // WPT01 still active, or sequenced just now in the turn's middle: the
+    // keys change the fixes the case names.
+    const auto turnFixActiveOrJustPassed = [&] {
+        const int i = plan.activeLegIndex;
+        return i < plan.legCount() && (plan.legs[i].wpt.ident == "WPT01" || (i > 0 && plan.legs[i - 1].wpt.ident == "WPT01"));
+    };
+    const auto activeIdent = [&] {
+        const int i = plan.activeLegIndex;
+        return i < plan.legCount() ? plan.legs[i].wpt.ident + (i > 0 ? " after " + plan.legs[i - 1].wpt.ident : "")
+                                   : std::string("none");
+    };
+    // Keys landing elsewhere are the set-up's fault, not the flight's: no
+    // row for the sweep.
+    if (!turnFixActiveOrJustPassed()) {
+        // Where the route reverses at the fix typed, too near the one after
+        // the turn's, that fix is bypassed, and LNAV may pass on beyond it
+        // before the point: no fix left to delete.
+        if (afterBypassed) {
+            std::printf("[ sweep    ] %s: the fix after the turn's bypassed and passed, none to delete\n",
+                        c.name.c_str());
+            return "";
+        }
+        return "set-up: the keys typed past the turn's fix, " + activeIdent() + " active";
+    }
     std::string through = "WPT01";
     switch (c.change) {
         // DEL leaves a discontinuity in the fix's place; the crew deletes
@@ -331,6 +366,8 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
         case Change::Insert: b.keys("cdu key LEGS\nrun 0.2\ncdu type " + typed + "\ncdu key 2L\nrun 0.2\n"); break;
         case Change::DirectTo: b.keys("cdu key LEGS\ncdu key DIR_INTC\ncdu type " + typed + "\ncdu key 6L\nrun 0.2\n"); break;
     }
+    b.flyUntil(900, atThePoint, [] {});
+    if (!turnFixActiveOrJustPassed()) return "set-up: executed past the turn's fix, " + activeIdent() + " active";
     b.keys("cdu key EXEC\nrun 0.2\n");
     if (c.change == Change::DirectTo && plan.activeLegIndex < plan.legCount())
         through = plan.legs[plan.activeLegIndex].wpt.ident;
@@ -346,7 +383,8 @@ std::string routeChangedInTurn(const ChangedInTurn& c) {
 // before it, below) and a larger turn at FL220 changed half way round with
 // the new line 2 NM outside: its fix after it deleted, or a fix inserted (a
 // turn back through 160 degrees, far off the curve it is steered onto, in
-// one steady turn).
+// one steady turn), a fix deleted as the turn rolls in and two changes a
+// quarter of the way round (each named where it is chosen).
 TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
     const double turns[] = {-90, 60};
     const double fractions[] = {0, 0.25, 0.5, 0.75};
@@ -365,7 +403,24 @@ TEST(LnavSweepMidTurn, ARouteChangedAtEveryPointOfTheTurn) {
                                                     side == 1 &&
                                                     (change == Change::Delete || change == Change::Insert) &&
                                                     &level == &SWEEP_LEVELS[2];
-                                if (!whole && !corner) continue;
+                                // And a fix deleted as the turn rolls in at
+                                // 250 kt, 30 kt from the right: the new line's
+                                // intercept, steeper than LNAV's own, kept as
+                                // the old turn's roll leaves it, not rolled
+                                // back against.
+                                const bool rollingIn = across == 90 && turn == -90 && fraction == 0 && off == 2 &&
+                                                       side == 1 && change == Change::Delete &&
+                                                       &level == &SWEEP_LEVELS[1];
+                                // And two a quarter of the way round at
+                                // 250 kt: the turn's fix sequenced at the
+                                // EXEC, and a new line the old turn's roll
+                                // out leaves at a shallow intercept (towards
+                                // it first, then onto it).
+                                const bool quarter =
+                                    across == 0 && turn == -90 && fraction == 0.25 && &level == &SWEEP_LEVELS[1] &&
+                                    ((change == Change::Delete && off == 0.5 && side == 1) ||
+                                     (change == Change::Insert && off == 1 && side == -1));
+                                if (!whole && !corner && !rollingIn && !quarter) continue;
                                 char name[200];
                                 std::snprintf(name, sizeof name, "route change %s %s %+.0f deg turn %.0f%% turned, %s, new line %.1f NM %s",
                                               level.name, windAcrossName(across).c_str(), turn, fraction * 100,

@@ -294,4 +294,34 @@ TEST(LnavWatch, SeesAFixDeletedInATurnAsARouteChange) {
     }
 }
 
+
+// A fix inserted after a 90 degree left fly-by turn's, executed a quarter of
+// the way round at 250 kt: the turn's fix is sequenced at the EXEC, reached
+// by the turn under way, whatever piece the new path puts the aircraft on
+// for the tick before. A fix beyond it sequenced before it is reached still
+// breaks the count.
+TEST(LnavWatch, SeesTheTurnsFixReachedAtARouteChangeInItAndBreaksOnTheNextSequencedEarly) {
+    const EastThenNorth r;
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "the inserted fix sequenced early" : "the law as it is");
+        TurnsFlightBed b(EastThenNorth::LEVEL, r.start, 90);
+        b.typeRoute(r.route());
+        LnavWatch watch(b.bed);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        b.flyUntil(300, [&] { return b.world().flight.state.track < 68 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        const GeoPoint inserted = host::travel(r.fix, 20, 25);
+        b.keys("cdu key LEGS\nrun 0.2\ncdu type " +
+               b.fms.parser.formatLatLonCompact(inserted.latitude, inserted.longitude) +
+               "\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 1\n");
+        const FlightPlan& plan = b.fms.route.actFpl;
+        ASSERT_EQ(plan.activeLegIndex, 1) << "the turn's fix sequenced at the EXEC";
+        EXPECT_EQ(watch.sequencingFaults, 0);
+        if (early) ++b.fms.route.actFpl.activeLegIndex;
+        b.keys("run 20\n");
+        EXPECT_EQ(watch.sequencingFaults, early ? 1 : 0);
+    }
+}
+
 }  // namespace lnav_watch

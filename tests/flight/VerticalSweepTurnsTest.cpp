@@ -329,3 +329,82 @@ TEST(VerticalTurnsFlight, FixInfoCountsItsDistanceToGoAlongTheWayFlown) {
     ASSERT_LE(host::distanceNm(b.world().flight.state.position, SOVIL.at), 5.01) << "the circle not reached";
     EXPECT_NEAR(toGo, flownNm, 1.5) << "FIX INFO's distance to go against the way flown to the circle";
 }
+
+// FIX INFO's time, distance and altitude for a circle round SOVIL, read on
+// the bypassed leg and on the leg after it (once from a copy of the plan
+// taken before its sequencing, once after), and met as the aircraft reaches
+// the circle. The crossing's point was placed along the whole way from
+// MUDEK instead of its own leg's stretch, near MUDEK (FL225 and a time nine
+// minutes late for a crossing flown at 16,600 ft); the plan laid anew round
+// it moved the bypassed WPT01 by 1.9 NM; every time was anchored on LNAV's
+// straight time to WPT01, four minutes off; and after WPT01 the crossing was
+// sought along the way from its start (20 NM to go for 1.4).
+TEST(VerticalTurnsFlight, FixInfoPredictsItsCrossingOnTheWayFlown) {
+    struct Reading {
+        const char* activeLeg;  // read this long after the leg became active
+        double after;
+        int circleNm;
+    };
+    for (const Reading& r : {Reading{"WPT01", 20, 5}, Reading{"SOVIL", 5, 5}, Reading{"SOVIL", 62, 2}}) {
+        SCOPED_TRACE(std::string("read on the leg to ") + r.activeLeg + ", circle of " + std::to_string(r.circleNm));
+        const TurnCase c{150.0, true, false};
+        ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
+        typeTurnFix(b, turnFix(c));
+        b.cdu("cdu key FIX\nrun 0.1\ncdu type SOVIL\ncdu key 1L\nrun 0.2\ncdu type /" + std::to_string(r.circleNm) +
+              "\ncdu key 2L\nrun 0.2\n");
+        b.flyUntil(600, [&] { return b.activeIdent() == r.activeLeg; }, [] {});
+        ASSERT_EQ(b.activeIdent(), r.activeLeg) << b.legIdents();
+        b.flyUntil(r.after, [] { return false; }, [] {});
+        ASSERT_EQ(b.activeIdent(), r.activeLeg) << "left the leg";
+        b.cdu("cdu key FIX\nrun 0.1\n");
+        const std::vector<std::string> rows = b.screen();
+        // "RAD/ DIS ETA   DTG   ALT": the time from column 8, the altitude
+        // right-aligned to column 24.
+        ASSERT_GT(rows.size(), 4u);
+        const std::string line = rows[4];
+        ASSERT_GE(line.size(), 24u) << line;
+        int hours = -1, minutes = -1, tenths = -1, toGo = -1;
+        ASSERT_EQ(std::sscanf(line.substr(8, 6).c_str(), "%2d%2d.%1d", &hours, &minutes, &tenths), 3) << line;
+        ASSERT_EQ(std::sscanf(line.substr(14, 4).c_str(), "%d", &toGo), 1) << line;
+        const std::string alt = line.substr(19, 5);
+        int feet = -1;
+        if (alt.rfind("FL", 0) == 0)
+            ASSERT_EQ(std::sscanf(alt.c_str() + 2, "%d", &feet), 1) << line;
+        else
+            ASSERT_EQ(std::sscanf(alt.c_str(), "%d", &feet), 1) << line;
+        if (alt.rfind("FL", 0) == 0) feet *= 100;
+        const double readAt = zuluTimeSeconds(b.aircraft);
+        // FIX INFO's copy of the plan times every fix ahead as the active
+        // plan does: its points split their legs and move no other fix.
+        const FlightPlan& active = b.plan();
+        const FlightPlan& withPoints = b.fms.fixInfo.plan;
+        for (int i = active.activeLegIndex, k = withPoints.activeLegIndex; i < active.legCount(); ++i) {
+            const FlightPlanLeg& fix = active.legs[std::size_t(i)];
+            if (fix.wpt.ident == "LARIK") break;
+            while (k < withPoints.legCount() && withPoints.legs[std::size_t(k)].wpt.ident != fix.wpt.ident) ++k;
+            ASSERT_LT(k, withPoints.legCount()) << fix.wpt.ident << " not on FIX INFO's plan";
+            EXPECT_NEAR(withPoints.arrivalTimeOf(withPoints.legs[std::size_t(k)]), active.arrivalTimeOf(fix), 6)
+                << fix.wpt.ident;
+        }
+        const double eta = hours * 3600.0 + minutes * 60.0 + tenths * 6.0;
+        double flownNm = 0;
+        GeoPoint last = b.world().flight.state.position;
+        b.flyUntil(
+            600, [&] { return host::distanceNm(b.world().flight.state.position, SOVIL.at) <= r.circleNm; },
+            [&] {
+                const GeoPoint here = b.world().flight.state.position;
+                flownNm += host::distanceNm(last, here);
+                last = here;
+            });
+        ASSERT_LE(host::distanceNm(b.world().flight.state.position, SOVIL.at), r.circleNm + 0.01)
+            << "the circle not reached";
+        const double crossedAt = zuluTimeSeconds(b.aircraft);
+        std::printf("%s: %s; read %.0f s, crossed %.0f s later (%.1f NM) at %.0f ft\n", r.activeLeg, line.c_str(),
+                    readAt, crossedAt - readAt, flownNm, b.altitude());
+        // The time is shown in tenths of a minute; the aircraft flies the
+        // path within VNAV's own margins.
+        EXPECT_NEAR(eta, crossedAt, 20) << line;
+        EXPECT_NEAR(feet, b.altitude(), 300) << line;
+        EXPECT_NEAR(toGo, flownNm, 1.5) << line;
+    }
+}

@@ -285,7 +285,8 @@ TEST(AutopilotLateral, LnavWithoutAnActiveLegDrops) {
 TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
     // Right of the path in a right turn and in a left turn: both steer left
     // (a positive, left-wing-down, bank share), so right turns mirror left ones.
-    for (double turnBank : {-25.0, 25.0}) {
+    // Both turns are laid within LNAV's bank limit here (24.5 degrees).
+    for (double turnBank : {-20.0, 20.0}) {
         GuidanceBed b;
         Autopilot& ap = *b.ap;
         b.engageLnav();
@@ -297,6 +298,36 @@ TEST(AutopilotLateral, LnavCurvedPathSteersTowardTheArcBothWays) {
         lnav(b.aircraft).crossTrack = 0.5;
         ap.lnavLaw();
         EXPECT_GT(ap.turnRateController.output, 0) << "turn bank " << turnBank;
+    }
+}
+
+TEST(AutopilotLateral, LnavCurvedPathLoopGathersNothingPastTheBankLimit) {
+    // An arc laid 25 degrees each way, past LNAV's 24.5 limit: off the arc's
+    // outside the loop would ask more bank than can be flown, and gathers
+    // none; off its inside it eases the turn as before.
+    struct Row {
+        double turnBank, crossTrack;
+        int outputSign;  // of the loop's output after one step
+    };
+    const Row rows[] = {
+        {25, 0.5, 0}, {-25, -0.5, 0},   // outside: held
+        {25, -0.5, -1}, {-25, 0.5, 1},  // inside: eased
+    };
+    for (const Row& r : rows) {
+        GuidanceBed b;
+        Autopilot& ap = *b.ap;
+        b.engageLnav();
+        lnav(b.aircraft).arcSteering = 1;
+        lnav(b.aircraft).bankAngle = r.turnBank;
+        lnav(b.aircraft).turnRate = r.turnBank < 0 ? 2 : -2;
+        ap.lnavCaptured = true;
+        ap.filteredTurnRate = lnav(b.aircraft).turnRate;
+        lnav(b.aircraft).crossTrack = r.crossTrack;
+        ap.lnavLaw();
+        const double out = ap.turnRateController.output;
+        const int sign = out > 0 ? 1 : out < 0 ? -1 : 0;
+        EXPECT_EQ(sign, r.outputSign) << "turn bank " << r.turnBank << ", cross-track " << r.crossTrack;
+        EXPECT_LE(std::fabs(ap.rollCommand), 24.5 + 1e-6);
     }
 }
 

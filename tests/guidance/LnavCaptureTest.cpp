@@ -83,6 +83,15 @@ TEST(LnavCapture, FarOffItsOwnInterceptNearTheLineTheStraightSteering) {
     rolling.rollCommand = 20;
     ASSERT_TRUE(lineCaptureBank(rolling, bank));
     EXPECT_GT(bank, 10) << "20 degrees LNAV is rolling through on to its own 30";
+    // Rolling towards the line beyond LNAV's own intercept is not LNAV's
+    // roll (the old path's turn rolling in as a route change lands): the
+    // intercept is kept where the roll out leaves it, not turned back to 30.
+    for (double closing : {40.0, 48.0}) {
+        LineCapture oldTurn = fl220(2.8, -closing);
+        oldTurn.rollCommand = 9;
+        ASSERT_TRUE(lineCaptureBank(oldTurn, bank));
+        EXPECT_DOUBLE_EQ(bank, 0) << closing << " degrees closing, rolled out";
+    }
     EXPECT_FALSE(lineCaptureBank(fl220(0.08, 0), bank)) << "parallel within 0.1 NM";
     EXPECT_FALSE(lineCaptureBank(fl220(0.08, -2), bank)) << "closing gently within 0.1 NM";
     // On the capture circle 0.1 NM off: the closing angle of its tangent.

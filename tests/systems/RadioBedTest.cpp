@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "host/world/SimEvents.h"
 #include "module/Aircraft.h"
 #include "systems/Electric.h"
 #include "systems/Radio.h"
+#include "systems/RadioFrequency.h"
 #include "tests/support/ScenarioRun.h"
 #include "tests/support/TestBed.h"
 
 namespace {
 
 using namespace host::ev;
+
+// A radio word as its digits show in hexadecimal.
+std::string wordText(std::int32_t word) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(word));
+    return text;
+}
 
 // The smallest angle between two directions, degrees.
 double angleBetween(double a, double b) {
@@ -163,4 +172,83 @@ TEST_F(RadioInFlight, StandbyPowerOffFailsSideOne) {
     EXPECT_TRUE(radio->isTransponderFailLight());
     EXPECT_EQ(bed.sim().aircraftData().radio1Failed, 1);
     EXPECT_EQ(bed.sim().variables().token(273), 1) << "both sides dead: the simulator's radios fail too";
+}
+
+// The panel's knobs turned faster than the simulator shows their setting (it
+// does so once a frame, from a frame drawn after the turn): each turn counts,
+// going on from the one before, never from the copy the simulator still
+// showed in between. Turned through the panel's calls, as a gauge turns them;
+// each knob in turn on the one panel.
+TEST(RadioKnobs, TurnsBetweenFramesAddUp) {
+    struct Row {
+        const char* call;  // the panel's call, "radioN operation arguments"
+        int turns;
+        double gapS;                      // between two turns, shorter and longer than a frame
+        std::int32_t Radio::Half::*word;  // the word it tunes; null for the transponder code
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {"radio1 adjustComActiveFrequency 0 25", 20, 0.03, &Radio::Half::comActive, 0x01185000},
+        {"radio2 adjustComStandbyFrequency -1 0", 12, 0.04, &Radio::Half::comStandby, 0x01250000},
+        {"radio1 adjustNavStandbyFrequency 0 50", 12, 0.04, &Radio::Half::navStandby, 0x01086000},
+        {"radio2 adjustNavActiveFrequency 1 0", 12, 0.06, &Radio::Half::navActive, 0x01100000},
+        {"radio1 adjustAdf 0 0 5", 9, 0.03, &Radio::Half::adfFrequency, 0x02045000},
+        {"radio2 adjustAdf 0 -1 0", 12, 0.04, &Radio::Half::adfFrequency, 0x02800000},
+        {"radio1 adjustTransponderCode 0 1", 10, 0.03, nullptr, 0x1212},
+        {"radio2 adjustTransponderCode -1 0", 10, 0.04, nullptr, 0x0012},  // one transponder: from the row before
+    };
+    TestBed bed;
+    bed.start().runFor(0.3);
+    Radio* radio = bed.aircraft()->radio();
+    for (const Row& r : rows) {
+        Radio::Half& half = r.call[5] == '1' ? radio->half1 : radio->half2;
+        auto setting = [&] { return r.word ? half.*r.word : radio->transponderCode; };
+        std::string turns;
+        for (int i = 0; i < r.turns; ++i)
+            turns += "call " + std::string(r.call) + "\nrun " + std::to_string(r.gapS) + "\n";
+        runLines(bed, turns);
+        EXPECT_EQ(wordText(setting()), wordText(r.expected))
+            << r.call << " turned " << r.turns << " times, " << std::to_string(r.gapS) << " s apart";
+        runLines(bed, "run 0.3\n");
+        EXPECT_EQ(wordText(setting()), wordText(r.expected)) << r.call << ", read back";
+    }
+}
+
+// A transfer, then a turn of the standby knob 30 ms later: the turn tunes the
+// word the transfer put on standby, and the active word stays. The transfer
+// comes at six points of a frame, so that the module's tick falls between the
+// two in some.
+TEST(RadioKnobs, ATurnRightAfterATransferTunesTheNewStandby) {
+    struct Row {
+        int side;
+        const char* tune;  // the standby word before the first transfer
+        const char* transfer;
+        const char* turn;
+        std::int32_t Radio::Half::*active;
+        std::int32_t Radio::Half::*standby;
+        std::int32_t (*turned)(std::int32_t);  // the knob's rule for the turn
+    };
+    const Row rows[] = {
+        {1, "adjustComStandbyFrequency 3 500", "transferComFrequencies", "adjustComStandbyFrequency 0 25",
+         &Radio::Half::comActive, &Radio::Half::comStandby, [](std::int32_t w) { return tuneComFrequency(w, 0, 25); }},
+        {2, "adjustNavStandbyFrequency 2 300", "transferNavFrequencies", "adjustNavStandbyFrequency 0 50",
+         &Radio::Half::navActive, &Radio::Half::navStandby, [](std::int32_t w) { return tuneNavFrequency(w, 0, 50); }},
+    };
+    for (const Row& r : rows) {
+        TestBed bed;
+        bed.start().runFor(0.3);
+        Radio* radio = bed.aircraft()->radio();
+        Radio::Half& half = r.side == 1 ? radio->half1 : radio->half2;
+        const std::string call = "call radio" + std::to_string(r.side) + " ";
+        runLines(bed, call + r.tune + "\n");
+        for (int phaseMs = 0; phaseMs < 60; phaseMs += 10) {
+            runLines(bed, "run " + std::to_string(0.5 + phaseMs / 1000.0) + "\n");
+            const std::int32_t active = half.*r.active, standby = half.*r.standby;
+            runLines(bed, call + r.transfer + "\nrun 0.03\n" + call + r.turn + "\nrun 0.3\n");
+            const std::string when = call + r.transfer + " with " + wordText(active) + " on " + wordText(standby) +
+                                     ", then " + r.turn + ", " + std::to_string(phaseMs) + " ms later in the frame";
+            EXPECT_EQ(wordText(half.*r.active), wordText(standby)) << when;
+            EXPECT_EQ(wordText(half.*r.standby), wordText(r.turned(active))) << when;
+        }
+    }
 }
