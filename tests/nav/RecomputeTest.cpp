@@ -201,10 +201,10 @@ TEST_F(RecomputeTest, PointsAtADistance) {
 }
 
 // After a sharp turn the path's arc cuts the corner at the fix: the leg's
-// pieces measure less than its length, which the plan's distances count from
-// fix to fix. A pseudo waypoint (T/D, T/C) stands where the aircraft is that
-// far along as LNAV and VNAV measure it, abeam on the leg's line; placed by
-// the pieces' lengths, T/D stood 3 NM beyond VNAV's after a 125-degree turn.
+// pieces measure less than from fix to fix, and the leg's length is theirs.
+// A pseudo waypoint (T/D, T/C) stands where the aircraft is that far along
+// as LNAV and VNAV measure it: on the leg's line beyond the arc, by what the
+// arc saves further along it than from the fix.
 // A fix inserted at a distance (FIX INFO's crossings, found along the path
 // flown) is still placed by the pieces' lengths.
 TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
@@ -219,13 +219,18 @@ TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
     const Waypoint& a = plan.legs[0].wpt;
     double pieces = 0;
     for (const PathSegment& s : turned.path) pieces += segmentLength(s);
-    ASSERT_LT(pieces, turned.distance - 0.5);
+    ASSERT_LT(pieces, plan.fixToFixDistance(1) - 0.5);
+    FlightPlan::FlyByEnds ends;
+    ASSERT_TRUE(plan.flyByEnds(1, ends));
+    ASSERT_TRUE(ends.in);
+    EXPECT_NEAR(turned.distance, pieces, 0.01) << "the leg measures the way flown";
     for (const double r : {8.0, 15.0, 25.0}) {
         plan.makePointAtDistance(plan.legs[0].distance + r, "T/D");
         const PilotPoint& p = plan.legs[1].pseudoWaypoints.back();
         double cross = 0, along = 0;
         gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, p.latitude, p.longitude, cross, along);
-        EXPECT_NEAR(along, r, 0.01) << r << " NM past A";
+        EXPECT_NEAR(plan.alongPath(1, p.latitude, p.longitude), r, 0.01) << r << " NM past A as LNAV measures it";
+        EXPECT_NEAR(along, r + ends.inStraight - ends.inArc, 0.01) << r << " NM past A: the line beyond the arc";
         EXPECT_NEAR(cross, 0, 0.01) << r << " NM past A: on the leg's line beyond the arc";
     }
     plan.insertPointAtDistance(plan.legs[0].distance + 15, "PNT");
