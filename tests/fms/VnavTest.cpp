@@ -441,6 +441,10 @@ TEST_F(Vnav, AHoldInTheRestrictionZoneReadsTheNextLeg) {
     const int a = plan.activeLegIndex;
     plan.legs[a].trmLeg.legType = LEG_HM;
     plan.legs[a].pathMode = PATH_INTERCEPT;  // nothing flown along it
+    // Its length laid for the leg, not round the turn it no longer ends in.
+    const Waypoint start = plan.legStartFix(a);
+    const Waypoint& fix = plan.legs[a].wpt;
+    plan.legs[a].distance = gcDistance(start.latitude, start.longitude, fix.latitude, fix.longitude);
     constrain(a, ALTITUDE_AT, 13000, 0);
     constrain(a + 1, ALTITUDE_AT, 12000, 0);
     plan.legs[a].vnav.pathAngle = 0;
