@@ -387,7 +387,10 @@ TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
     placeShortOfFix(5.0);
     adc.baroAltitude = 10000;
     const double distance = run().constraintDistance;
-    ASSERT_NEAR(distance, 5.0, 0.1);
+    // Flown round the turn at the fix: shorter by what the arc saves.
+    FlightPlan::FlyByEnds ends;
+    const double saved = plan.flyByEnds(a, ends) && ends.out ? ends.outStraight - ends.outArc : 0.0;
+    ASSERT_NEAR(distance, 5.0 - saved, 0.1);
     auto altitudeFor = [&](double degrees) {
         return float(10000.0 + std::tan(degrees / 57.29577951308232) * distance * 6079.3965);
     };
