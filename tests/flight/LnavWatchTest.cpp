@@ -261,6 +261,15 @@ TEST(LnavWatch, HoldsOnANewLineCapturedAfterARouteChangedAsTheTurnRollsInAndBrea
     }
 }
 
+// LNAV engaged on the route and flown a quarter of the way round the 90
+// degree left fly-by turn, where the crew's change lands.
+void flyAQuarterRoundTheLeftTurn(TurnsFlightBed& b) {
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    b.flyUntil(300, [&] { return b.world().flight.state.track < 68 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+}
+
 // The fix after a 90 degree left fly-by turn's deleted at 250 kt, 8000 ft,
 // a quarter of the way round: DEL leaves a discontinuity under the fix's
 // ident, and the path ends at the turn's fix, 22 degrees behind the track.
@@ -275,10 +284,7 @@ TEST(LnavWatch, SeesAFixDeletedInATurnAsARouteChange) {
         TurnsFlightBed b(EastThenNorth::LEVEL, r.start, 90);
         b.typeRoute(r.route());
         LnavWatch watch(b.bed);
-        b.ap->pressLnav();
-        b.bed.frame(0.05);
-        b.flyUntil(300, [&] { return b.world().flight.state.track < 68 || b.ap->rollMode != ROLL_LNAV; }, [] {});
-        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        ASSERT_NO_FATAL_FAILURE(flyAQuarterRoundTheLeftTurn(b));
         b.keys("cdu key LEGS\nrun 0.2\ncdu key DEL\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
         ASSERT_GT(b.fms.route.actFpl.legCount(), 1);
         ASSERT_TRUE(b.fms.route.actFpl.legs[1].isDiscontinuity()) << "a discontinuity after the turn's fix";
@@ -307,10 +313,7 @@ TEST(LnavWatch, SeesTheTurnsFixReachedAtARouteChangeInItAndBreaksOnTheNextSequen
         TurnsFlightBed b(EastThenNorth::LEVEL, r.start, 90);
         b.typeRoute(r.route());
         LnavWatch watch(b.bed);
-        b.ap->pressLnav();
-        b.bed.frame(0.05);
-        b.flyUntil(300, [&] { return b.world().flight.state.track < 68 || b.ap->rollMode != ROLL_LNAV; }, [] {});
-        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        ASSERT_NO_FATAL_FAILURE(flyAQuarterRoundTheLeftTurn(b));
         const GeoPoint inserted = host::travel(r.fix, 20, 25);
         b.keys("cdu key LEGS\nrun 0.2\ncdu type " +
                b.fms.parser.formatLatLonCompact(inserted.latitude, inserted.longitude) +
