@@ -246,6 +246,16 @@ bool FlightPlan::flyByEnds(int n, FlyByEnds& ends) const {
             outStart = begin;
         }
     }
+    // A half is laid for the straight the leg arrives on; where the leg turns
+    // elsewhere too (a turn from the heading flown at its start, a fly-over,
+    // a join) that straight is not the leg's line, the half stands off it
+    // (0.23 NM beside a due-east line after a turn from north) and its
+    // cut-off stretch measured on the line gave a fly-by leg longer than its
+    // fixes are apart. Such a leg keeps its fix-to-fix measure.
+    const std::size_t first = ends.in ? 1 : 0, last = leg.path.size() - (ends.out ? 1 : 0);
+    if (first > last) return false;
+    for (std::size_t k = first; k < last; ++k)
+        if (leg.path[k].turnDirection != 0) return false;
     ends.fixToFix = fixToFix;
     ends.length = (ends.in ? ends.inArc : inEnd) + (outStart - inEnd) + (ends.out ? ends.outArc : 0.0);
     return ends.in || ends.out;
@@ -273,6 +283,33 @@ bool FlightPlan::passedAbeam(int n, double latitude, double longitude) const {
     BypassSpan span;
     if (!bypassSpan(n, span) || !legs[std::size_t(n)].merged) return false;
     return alongPieces(legs[std::size_t(n)].path, latitude, longitude) >= span.to;
+}
+
+double FlightPlan::alongOverCutOffStretches(int n, double latitude, double longitude, double along) const {
+    // Within a turn's half the share of its sweep is laid over the stretch of
+    // the leg the half cuts off: from the bisector to where the arc meets the
+    // leg, or from there to the fix; outside it the straight measure, which
+    // meets it on the radials square to the leg.
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    if (n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
+        const PathSegment& half = leg.path.back();
+        const double share = sweptShare(half, latitude, longitude);
+        if (share >= 0.0 && share * std::fabs(half.sweep) < 180.0) {
+            const double start = alongLeg(n, half.startLatitude, half.startLongitude);
+            const double value = start + share * (leg.distance - start);
+            if (std::isfinite(value)) return value;
+        }
+    }
+    if (n > 0 && splitFlyByTurn(legs[std::size_t(n) - 1], leg)) {
+        const PathSegment& half = leg.path.front();
+        const double share = sweptShare(half, latitude, longitude);
+        if (share < 1.0 && (1.0 - share) * std::fabs(half.sweep) < 180.0) {
+            const double end = alongLeg(n, half.endLatitude, half.endLongitude);
+            const double value = share * end;
+            if (std::isfinite(value)) return value;
+        }
+    }
+    return along;
 }
 
 double FlightPlan::alongPath(int n, double latitude, double longitude) const {
@@ -315,7 +352,7 @@ double FlightPlan::alongPath(int n, double latitude, double longitude) const {
     // rate on; outside the halves the straight measure, shifted by what the
     // first half adds or takes, meeting them on the radials square to the leg.
     FlyByEnds ends;
-    if (!flyByEnds(n, ends)) return along;
+    if (!flyByEnds(n, ends)) return alongOverCutOffStretches(n, latitude, longitude, along);
     // A length kept from the last lay (the turn since laid for another
     // speed) is spread over the way as it now lies.
     const double scale = ends.length > 0.0 && leg.distance > 0.0 ? leg.distance / ends.length : 1.0;

@@ -430,6 +430,9 @@ private:
     void layBypassedLengths();
     // Those legs take their way flown as their length, as bypassed ones do.
     void layFlyByLengths();
+    // A leg not measured round its turns (it turns elsewhere too): a half's
+    // share of its sweep laid over the stretch of the line it cuts off.
+    double alongOverCutOffStretches(int n, double latitude, double longitude, double along) const;
     // The ends of a company route into this plan; false, with the reason, when
     // the database does not know them.
     bool loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason);
