@@ -14,6 +14,7 @@
 #include "guidance/AutopilotModes.h"
 #include "host/world/Engines.h"
 #include "tests/flight/ConstraintCrossing.h"
+#include "tests/flight/PathDescentBounds.h"
 #include "tests/flight/PathRate.h"
 #include "tests/flight/PathRegain.h"
 #include "tests/flight/SequencingStep.h"
@@ -568,6 +569,37 @@ TEST(VerticalWatch, BreaksOnThrustTheAutothrottleCommandsAgainstTheSpeedBrake) {
         EXPECT_EQ(commanded > VerticalBounds::SPEED_BRAKE_N1_PCT, r.commandedPct > VerticalBounds::SPEED_BRAKE_N1_PCT)
             << r.what;
     }
+}
+
+// The speed over VNAV's target as the target steps down at the top of
+// descent (296 to 291 kt, the CDU flight's economy speeds): the aircraft
+// found at the old target is not over it; beyond the old target, gained
+// again once slowed, or run on while the target stays, it is.
+TEST(PathDescentWatch, ATargetSteppingDownCountsOnlyTheSpeedBeyondTheOldTarget) {
+    struct Sample {
+        double ias, target;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Sample> flight;
+        double counted;  // at the last sample, kt
+    } rows[] = {
+        {"at the old target as it steps down", {{296.0, 296}, {296.0, 291}}, 0},
+        {"0.35 kt over the old target", {{296.35, 296}, {296.35, 291}}, 0.35},
+        {"slowing after the step", {{296.3, 296}, {296.3, 291}, {293.8, 291}}, 0},
+        {"gaining again once slowed", {{296.3, 296}, {296.3, 291}, {293.0, 291}, {297.0, 291}}, 4},
+        {"slow at the step, then fast", {{289.0, 296}, {289.0, 291}, {298.0, 291}}, 7},
+        {"no step: the target held", {{291.0, 291}, {297.5, 291}}, 6.5},
+        {"a rise of the target closes what was left", {{296.0, 296}, {296.0, 291}, {296.0, 294}, {299.0, 294}}, 3},
+    };
+    for (const Row& r : rows) {
+        SpeedOverTarget over;
+        double counted = NAN;
+        for (const Sample& s : r.flight) counted = over.measure(s.ias, s.target);
+        EXPECT_NEAR(counted, r.counted, 1e-9) << r.what;
+    }
+    SpeedOverTarget none;
+    EXPECT_TRUE(std::isnan(none.measure(296.0, NAN))) << "no target: nothing measured";
 }
 
 }  // namespace vertical_watch
