@@ -66,8 +66,10 @@ PredictionSummary FmsPerf::updatePredictions(bool useModified) {
     // measured round its turn changes its length with them: predicted again
     // on the lengths the aircraft will fly (a few runs settle them), or the
     // T/D stood on the last run's lengths and moved by miles at the next.
+    // A step climb's trial is weighed by its fuel only: one run.
+    const int runs = perfData(useModified).stepInPrediction ? 1 : PREDICTION_RUNS;
     TfdRecord total;
-    for (int run = 0; run < PREDICTION_RUNS; ++run) {
+    for (int run = 0; run < runs; ++run) {
         plan.recomputeTotals();
         const double before = plan.totalDistance;
         summary = PredictionSummary();
