@@ -25,6 +25,8 @@ constexpr float COARSE_STEP = 1000.0f;  // ft
 constexpr float FINE_STEP = 100.0f;     // ft
 constexpr float LOWEST_TRIAL = 1000.0f;  // ft
 constexpr int MAX_COARSE_TRIALS = 45;
+// Prediction runs at most, each on the lengths the last laid its turns for.
+constexpr int PREDICTION_RUNS = 3;
 
 // The figures of the first legCount legs; legs already flown count their
 // distance only, their time and fuel lying behind the fuel counted from.
@@ -60,7 +62,20 @@ PredictionSummary FmsPerf::updatePredictions(bool useModified) {
     // The run writes the legs' times and predicted altitudes, and reads them as it goes.
     FlightPlan& plan = fms->plan(useModified);
     plan.legsChanged();
-    const TfdRecord total = predictPlan(useModified, summary);
+    // The turns are laid again for the speeds just predicted, and a leg
+    // measured round its turn changes its length with them: predicted again
+    // on the lengths the aircraft will fly (a few runs settle them), or the
+    // T/D stood on the last run's lengths and moved by miles at the next.
+    // A step climb's trial is weighed by its fuel only: one run.
+    const int runs = perfData(useModified).stepInPrediction ? 1 : PREDICTION_RUNS;
+    TfdRecord total;
+    for (int run = 0; run < runs; ++run) {
+        plan.recomputeTotals();
+        const double before = plan.totalDistance;
+        summary = PredictionSummary();
+        total = predictPlan(useModified, summary);
+        if (plan.totalDistance == before || !std::isfinite(plan.totalDistance)) break;
+    }
     plan.legsChanged();
     summary.tripFuel = total.fuelUsed;
     summary.destinationFuel = fuel - total.fuelUsed;

@@ -46,6 +46,19 @@ bool descentBeginsAtOrBefore(const FlightPlan& plan, const PerfData& perf) {
     return tod <= plan.flownDistance + plan.legs[std::size_t(plan.activeLegIndex)].distance + TOD_AT_FIX;
 }
 
+// The legs behind laid again at a sequencing (a fix no longer bypassed, a
+// turn flown at another speed) change the distance flown; the T/C and T/D
+// ahead, measured from the plan's start, stay where they lie ahead of the
+// aircraft until the next prediction places them.
+void keepPointsAhead(PerfData& perf, double flownBefore, double flownAfter) {
+    const double moved = flownAfter - flownBefore;
+    if (moved == 0.0 || !std::isfinite(moved)) return;
+    for (PredictionSummary& s : perf.summaries) {
+        if (s.topOfClimb.distance > flownBefore) s.topOfClimb.distance = float(s.topOfClimb.distance + moved);
+        if (s.topOfDescent.distance > flownBefore) s.topOfDescent.distance = float(s.topOfDescent.distance + moved);
+    }
+}
+
 // The leg's altitude constraint stays as it was across a sequencing in the
 // descent, the fix where it begins included: a constraint at the cruise
 // altitude would otherwise read the few feet under it the fix was passed at.
@@ -213,8 +226,11 @@ bool LnavTick::sequence() {
     sequenceKeepingDescentAltitude(act, fms_.actPerf);
     endClimbLegHere(act, active);
     if (modToo) endClimbLegHere(mod, modPassed);
+    const double actBehind = act.flownDistance, modBehind = mod.flownDistance;
     act.relayAfterSequencing();
     if (modToo) mod.relayAfterSequencing();
+    keepPointsAhead(fms_.actPerf, actBehind, act.flownDistance);
+    if (modToo) keepPointsAhead(fms_.modPerf, modBehind, mod.flownDistance);
     fms_.modPerf.referenceFuel = fms_.actPerf.referenceFuel = fuelOnBoardLb(g_aircraft);
     fms_.nearbyNavdata.retune = true;
     return true;

@@ -167,7 +167,9 @@ bool Fms::createNumberedPilotPoint(FlightPlan& plan, const std::string& place, d
     const int other = before ? at - 1 : at + 1;
     if (before && at <= plan.activeLegIndex) return false;
     if (other < 0 || other >= plan.legCount() || !plan.legs[other].hasNamedFix()) return false;
-    const double length = plan.legs[before ? at : other].distance;
+    // Measured along the line between the fixes, the point placed on it:
+    // not round the turns, which cut the leg's length short of the line.
+    const double length = plan.fixToFixDistance(before ? at : other);
     if (length == 0.0) return false;
     const double fraction = std::fabs(distance) / length;
     if (!(fraction > 0.0 && fraction < 1.0)) return false;

@@ -141,9 +141,14 @@ void Fms::predictStepClimb() {
 
     data.stepPointFound = 1;
     data.stepPoint = point;
+    // The trial with the step runs on the plan, which its own turns' lengths
+    // then measured: the plain run after it, on those lengths, took a second
+    // pass to lay them back. The plan is kept aside and put back for it.
+    const FlightPlan withoutStep = route.modFpl;
     data.stepInPrediction = 1;
     data.summaries[1] = perf.updatePredictions(true);
     data.stepInPrediction = 0;
+    route.modFpl = withoutStep;
     data.summaries[0] = perf.updatePredictions(true);
     const double flownFuel = route.actFpl.fuelBurned;
     data.stepFuelRatio = fuelRatio(flownFuel, data.summaries[1].tripFuel, data.summaries[0].tripFuel);

@@ -88,9 +88,17 @@ double Fms::pathDistanceToGo(const FlightPlan& plan, double alongPath) const {
     const FlightPlanLeg& leg = plan.legs[std::size_t(i)];
     if (!leg.isRegularLeg() || leg.isHold()) return lnavState.distanceToGo;
     // Within a fly-by turn the way round it; elsewhere LNAV's own distance,
-    // which it meets where the arc meets the leg.
+    // less what the turn at the fix saves: LNAV's straight distance to the
+    // fix ran on past where the arc cut it short, and the distance to go
+    // dropped by the saving (2.7 NM at a 127 degree turn) as the arc began.
     const double along = std::isnan(alongPath) ? alongTrackOnLeg(plan, i) : alongPath;
-    if (along == plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)) return lnavState.distanceToGo;
+    if (along == plan.alongLeg(i, fmsPosition.latitude, fmsPosition.longitude)) {
+        FlightPlan::FlyByEnds ends;
+        if (!plan.flyByEnds(i, ends) || !ends.out) return lnavState.distanceToGo;
+        const double scale = ends.length > 0.0 && leg.distance > 0.0 ? leg.distance / ends.length : 1.0;
+        const double saved = (ends.outStraight - ends.outArc) * scale;
+        return std::isfinite(saved) ? std::max(0.0, lnavState.distanceToGo - saved) : lnavState.distanceToGo;
+    }
     const double toGo = leg.distance - along;
     return std::isfinite(toGo) ? std::max(0.0, toGo) : lnavState.distanceToGo;
 }

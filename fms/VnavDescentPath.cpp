@@ -210,12 +210,13 @@ std::int32_t Fms::computeVnavDescentPath(bool modified, std::int32_t target, std
         x = rest;
         if (zp < h) r.pathAngle = flightPathAngle(float(h), float(zp), float(rest));
     } else if (rs != 0 && h > ra + RESTRICTION_ZONE_FT) {
-        const Waypoint start = plan.legStartFix(i);
         for (const PilotPoint& point : a.pseudoWaypoints) {
             if (!point.ident.empty()) continue;
-            if (alongTrackOfPoint(plan, i, point.latitude, point.longitude) >= along) {
+            // Measured as the aircraft's own distance is, round a turn too.
+            const double top = alongTrackOfPoint(plan, i, point.latitude, point.longitude);
+            if (top >= along) {
                 g = a.vnav.pathAngle;
-                x = gcDistance(start.latitude, start.longitude, point.latitude, point.longitude) - along;
+                x = top - along;
                 r.pathAngle = flightPathAngle(float(h), float(ra + RESTRICTION_ZONE_FT), float(x));
                 toZoneTop = true;
             }

@@ -209,11 +209,72 @@ void FlightPlan::layBypassedLengths() {
     for (const auto& [k, length] : laid) legs[std::size_t(k)].distance = length;
 }
 
+bool FlightPlan::flyByEnds(int n, FlyByEnds& ends) const {
+    ends = FlyByEnds();
+    if (n < 0 || n >= legCount()) return false;
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    if (leg.pathMode == PATH_INTERCEPT || leg.isHold() || !leg.isRegularLeg() || leg.isManualTermination() ||
+        leg.trmLeg.legType == LEG_PI)
+        return false;
+    if (BypassSpan span; bypassSpan(n, span)) return false;
+    const Waypoint start = legStartFix(n);
+    const double fixToFix = gcDistance(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude);
+    if (!(fixToFix > 0.0) || !std::isfinite(fixToFix)) return false;
+    // Each half is taken only where it meets the leg's line within the leg,
+    // the two cut-off stretches not overlapping.
+    double inEnd = 0.0, outStart = fixToFix;
+    if (n > 0 && splitFlyByTurn(legs[std::size_t(n) - 1], leg)) {
+        const PathSegment& half = leg.path.front();
+        const double end = alongLeg(n, half.endLatitude, half.endLongitude);
+        const double arc = segmentLength(half);
+        if (std::fabs(half.sweep) < 180.0 && end >= 0.0 && end <= fixToFix && std::isfinite(arc) && arc >= 0.0) {
+            ends.in = true;
+            ends.inStraight = end;
+            ends.inArc = arc;
+            inEnd = end;
+        }
+    }
+    if (n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
+        const PathSegment& half = leg.path.back();
+        const double begin = alongLeg(n, half.startLatitude, half.startLongitude);
+        const double arc = segmentLength(half);
+        if (std::fabs(half.sweep) < 180.0 && begin >= inEnd && begin <= fixToFix && std::isfinite(arc) &&
+            arc >= 0.0) {
+            ends.out = true;
+            ends.outStraight = fixToFix - begin;
+            ends.outArc = arc;
+            outStart = begin;
+        }
+    }
+    // A half is laid for the straight the leg arrives on; where the leg turns
+    // elsewhere too (a turn from the heading flown at its start, a fly-over,
+    // a join) that straight is not the leg's line, the half stands off it
+    // (0.23 NM beside a due-east line after a turn from north) and its
+    // cut-off stretch measured on the line gave a fly-by leg longer than its
+    // fixes are apart. Such a leg keeps its fix-to-fix measure.
+    const std::size_t first = ends.in ? 1 : 0, last = leg.path.size() - (ends.out ? 1 : 0);
+    if (first > last) return false;
+    for (std::size_t k = first; k < last; ++k)
+        if (leg.path[k].turnDirection != 0) return false;
+    ends.fixToFix = fixToFix;
+    ends.length = (ends.in ? ends.inArc : inEnd) + (outStart - inEnd) + (ends.out ? ends.outArc : 0.0);
+    return ends.in || ends.out;
+}
+
+void FlightPlan::layFlyByLengths() {
+    std::vector<std::pair<int, double>> laid;
+    for (int k = 0; k < legCount(); ++k) {
+        FlyByEnds ends;
+        if (flyByEnds(k, ends) && std::isfinite(ends.length)) laid.emplace_back(k, std::max(0.0, ends.length));
+    }
+    for (const auto& [k, length] : laid) legs[std::size_t(k)].distance = length;
+}
+
 double FlightPlan::fixToFixDistance(int n) const {
     if (n < 0 || n >= legCount()) return 0.0;
     const FlightPlanLeg& leg = legs[std::size_t(n)];
     BypassSpan span;
-    if (!bypassSpan(n, span)) return leg.distance;
+    if (FlyByEnds ends; !bypassSpan(n, span) && !flyByEnds(n, ends)) return leg.distance;
     const Waypoint start = legStartFix(n);
     return gcDistance(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude);
 }
@@ -222,6 +283,33 @@ bool FlightPlan::passedAbeam(int n, double latitude, double longitude) const {
     BypassSpan span;
     if (!bypassSpan(n, span) || !legs[std::size_t(n)].merged) return false;
     return alongPieces(legs[std::size_t(n)].path, latitude, longitude) >= span.to;
+}
+
+double FlightPlan::alongOverCutOffStretches(int n, double latitude, double longitude, double along) const {
+    // Within a turn's half the share of its sweep is laid over the stretch of
+    // the leg the half cuts off: from the bisector to where the arc meets the
+    // leg, or from there to the fix; outside it the straight measure, which
+    // meets it on the radials square to the leg.
+    const FlightPlanLeg& leg = legs[std::size_t(n)];
+    if (n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
+        const PathSegment& half = leg.path.back();
+        const double share = sweptShare(half, latitude, longitude);
+        if (share >= 0.0 && share * std::fabs(half.sweep) < 180.0) {
+            const double start = alongLeg(n, half.startLatitude, half.startLongitude);
+            const double value = start + share * (leg.distance - start);
+            if (std::isfinite(value)) return value;
+        }
+    }
+    if (n > 0 && splitFlyByTurn(legs[std::size_t(n) - 1], leg)) {
+        const PathSegment& half = leg.path.front();
+        const double share = sweptShare(half, latitude, longitude);
+        if (share < 1.0 && (1.0 - share) * std::fabs(half.sweep) < 180.0) {
+            const double end = alongLeg(n, half.endLatitude, half.endLongitude);
+            const double value = share * end;
+            if (std::isfinite(value)) return value;
+        }
+    }
+    return along;
 }
 
 double FlightPlan::alongPath(int n, double latitude, double longitude) const {
@@ -246,37 +334,46 @@ double FlightPlan::alongPath(int n, double latitude, double longitude) const {
             const PathSegment& half = legs[std::size_t(n) + 1].path.front();
             const double share = sweptShare(half, latitude, longitude);
             if (share > 0.0 && share < 1.0) {
-                const double end = alongLeg(n + 1, half.endLatitude, half.endLongitude);
+                FlyByEnds next;
+                const double end = flyByEnds(n + 1, next) && next.in
+                                       ? next.inArc
+                                       : alongLeg(n + 1, half.endLatitude, half.endLongitude);
                 const double beyond = leg.distance + share * end;
                 if (std::isfinite(beyond)) return beyond;
             }
         }
         return std::isfinite(value) ? value : along;
     }
-    // Within a turn's half the share of its sweep is laid over the stretch of
-    // the leg the half cuts off: from the bisector to where the arc meets the
-    // leg, or from there to the fix. Beyond the half, on round the circle
-    // (a leg not yet sequenced), the same rate on; outside it the straight
-    // measure, which meets it on the radials square to the leg.
-    if (n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
+    // Through a fly-by turn the leg is measured round its arc, the way the
+    // aircraft flies: laid over the straight stretch the arc cuts off, the
+    // distances ran tan(t/2)/(t/2) times faster than the aircraft (1.8 times
+    // in a 127 degree turn) and the path laid on them ran away below it.
+    // Beyond a half, on round the circle (a leg not yet sequenced), the same
+    // rate on; outside the halves the straight measure, shifted by what the
+    // first half adds or takes, meeting them on the radials square to the leg.
+    FlyByEnds ends;
+    if (!flyByEnds(n, ends)) return alongOverCutOffStretches(n, latitude, longitude, along);
+    // A length kept from the last lay (the turn since laid for another
+    // speed) is spread over the way as it now lies.
+    const double scale = ends.length > 0.0 && leg.distance > 0.0 ? leg.distance / ends.length : 1.0;
+    const auto scaled = [&](double value) { return value * scale; };
+    if (ends.out) {
         const PathSegment& half = leg.path.back();
         const double share = sweptShare(half, latitude, longitude);
         if (share >= 0.0 && share * std::fabs(half.sweep) < 180.0) {
-            const double start = alongLeg(n, half.startLatitude, half.startLongitude);
-            const double value = start + share * (leg.distance - start);
+            const double value = scaled(ends.length - ends.outArc + share * ends.outArc);
             if (std::isfinite(value)) return value;
         }
     }
-    if (n > 0 && splitFlyByTurn(legs[std::size_t(n) - 1], leg)) {
+    if (ends.in) {
         const PathSegment& half = leg.path.front();
         const double share = sweptShare(half, latitude, longitude);
         if (share < 1.0 && (1.0 - share) * std::fabs(half.sweep) < 180.0) {
-            const double end = alongLeg(n, half.endLatitude, half.endLongitude);
-            const double value = share * end;
+            const double value = scaled(share * ends.inArc);
             if (std::isfinite(value)) return value;
         }
     }
-    return along;
+    return scaled(along - (ends.in ? ends.inStraight - ends.inArc : 0.0));
 }
 
 int FlightPlan::findNextActiveLeg(int offset) {

@@ -128,6 +128,17 @@ public:
     // fix, also where the leg is bypassed and its length is its stretch of
     // the way laid.
     double fixToFixDistance(int n) const;
+    // A leg that begins or ends with a half of a fly-by turn is measured
+    // round the arc: the straight stretches the halves cut off (from the
+    // start fix, to the fix) against the halves' arcs, the leg's fix-to-fix
+    // length and its length along the way flown, NM. False for a leg with
+    // no such half, a bypassed one and one not measured along its line.
+    struct FlyByEnds {
+        bool in = false, out = false;
+        double inStraight = 0.0, inArc = 0.0, outStraight = 0.0, outArc = 0.0;
+        double fixToFix = 0.0, length = 0.0;
+    };
+    bool flyByEnds(int n, FlyByEnds& ends) const;
     // Index of the first regular leg at or after active + offset, or -1; the
     // offset found from the active leg is kept in nextActiveOffset.
     int findNextActiveLeg(int offset);
@@ -424,6 +435,11 @@ private:
     // one way laid for them as their length, the measure every distance from
     // the aircraft runs on.
     void layBypassedLengths();
+    // Those legs take their way flown as their length, as bypassed ones do.
+    void layFlyByLengths();
+    // A leg not measured round its turns (it turns elsewhere too): a half's
+    // share of its sweep laid over the stretch of the line it cuts off.
+    double alongOverCutOffStretches(int n, double latitude, double longitude, double along) const;
     // The ends of a company route into this plan; false, with the reason, when
     // the database does not know them.
     bool loadRouteEndsFrom(const platform::os::IniDocument& file, std::string& reason);

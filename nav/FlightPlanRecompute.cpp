@@ -176,10 +176,23 @@ void FlightPlan::relayAfterSequencing() {
     std::vector<float> angles;
     angles.reserve(legs.size());
     for (const FlightPlanLeg& leg : legs) angles.push_back(leg.vnav.pathAngle);
+    // Nor do the lengths of the legs ahead measured round their turns: laid
+    // again for another speed, the path on the lengths predicted stepped
+    // under the aircraft as the fix was sequenced.
+    std::vector<double> lengths(legs.size(), -1.0);
+    for (int k = std::max(activeLegIndex, 0); k < legCount(); ++k)
+        if (FlyByEnds ends; flyByEnds(k, ends)) lengths[std::size_t(k)] = legs[std::size_t(k)].distance;
     const std::uint8_t wasChanged = changed;
     recomputeGeometry();
     changed = wasChanged;
     for (std::size_t i = 0; i < legs.size() && i < angles.size(); ++i) legs[i].vnav.pathAngle = angles[i];
+    bool kept = false;
+    for (int k = std::max(activeLegIndex, 0); k < legCount() && std::size_t(k) < lengths.size(); ++k)
+        if (FlyByEnds ends; lengths[std::size_t(k)] > 0.0 && flyByEnds(k, ends)) {
+            legs[std::size_t(k)].distance = lengths[std::size_t(k)];
+            kept = true;
+        }
+    if (kept) recomputeTotals();
 }
 
 void FlightPlan::recomputeGeometryKeeping(const FlightPlan& flownPlan) {
@@ -222,6 +235,7 @@ void FlightPlan::recomputeGeometryKeeping(const FlightPlan& flownPlan) {
     holdTurnsFlown(nullptr);
     keepFlownLeg(*this, flown);
     layBypassedLengths();
+    layFlyByLengths();
     recomputeTotals();
     // Without legs the plan is the direct way from origin to destination.
     if (legs.empty()) totalDistance = directDistance;
@@ -283,9 +297,22 @@ void FlightPlan::pointAlongLeg(int n, double r, double& latitude, double& longit
     const PathSegment& first = leg.path.front();
     latitude = first.startLatitude;
     longitude = first.startLongitude;
-    for (const PathSegment& piece : leg.path) {
-        const double from = alongTheLine(start, leg.wpt, piece.startLatitude, piece.startLongitude);
-        const double to = alongTheLine(start, leg.wpt, piece.endLatitude, piece.endLongitude);
+    // A fly-by turn's halves are measured round their arcs, the line between
+    // them shifted by what the first half adds or takes.
+    FlyByEnds ends;
+    const bool roundTurns = flyByEnds(n, ends);
+    const double shift = roundTurns && ends.in ? ends.inArc - ends.inStraight : 0.0;
+    for (std::size_t k = 0; k < leg.path.size(); ++k) {
+        const PathSegment& piece = leg.path[k];
+        double from = alongTheLine(start, leg.wpt, piece.startLatitude, piece.startLongitude) + shift;
+        double to = alongTheLine(start, leg.wpt, piece.endLatitude, piece.endLongitude) + shift;
+        if (roundTurns && ends.in && k == 0) {
+            from = 0.0;
+            to = ends.inArc;
+        } else if (roundTurns && ends.out && k + 1 == leg.path.size()) {
+            from = leg.distance - ends.outArc;
+            to = leg.distance;
+        }
         if (!(to > from) || r < from) continue;
         if (r <= to) {
             pointOnPiece(piece, (r - from) / (to - from), latitude, longitude);

@@ -53,11 +53,15 @@ void ConstraintCrossing::dragAsked(double now, bool speedBrakeOut) {
     dragGiven_ = dragGiven_ || speedBrakeOut;
 }
 
-double ConstraintCrossing::missed(double low, double high, double altitude, double now) const {
+double ConstraintCrossing::missed(double low, double high, double altitude, double now,
+                                  double crewAboveFt) const {
     const double off = std::max({low - altitude, altitude - high, 0.0});
+    if (!judged_) return off;
     const bool announced = alertAt_ >= 0 && (climb_ || alertAt_ - since_ <= ALERT_WITHIN_S) && alertAt_ <= now;
+    if (!allowed_ && announced) return 0.0;
     const bool dragRefused = dragAskedAt_ >= 0 && dragAskedAt_ <= now && !dragGiven_;
-    return judged_ && ((!allowed_ && announced) || (allowed_ && dragRefused)) ? 0.0 : off;
+    if (allowed_ && dragRefused) return std::max(off - std::max(crewAboveFt, 0.0), 0.0);
+    return off;
 }
 
 std::string ConstraintCrossing::describe() const {

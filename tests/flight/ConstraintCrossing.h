@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 // One altitude constraint's crossing judged against what the geometry
@@ -14,7 +15,10 @@
 // stopped being allowed and before the fix, nor where DRAG REQUIRED asked
 // for drag before the fix and the crew gave none while it was shown: the
 // path law holds the speed within its room over the target and hands the
-// rest to the crew. A floor above is climbed to at
+// rest to the crew. Drag refused excuses no more of a miss than the height
+// the crew put the aircraft above the path (the least it was above since
+// VNAV was engaged or the route last changed): a path that runs away from
+// an aircraft flying it is no crew's doing. A floor above is climbed to at
 // what the thrust gives, which the watch does not know: missed, it counts
 // unless an alert was shown before the fix.
 class ConstraintCrossing {
@@ -41,8 +45,10 @@ public:
     // DRAG REQUIRED shown at `now`, the speed brake out or not.
     void dragAsked(double now, bool speedBrakeOut);
     // ft counted as missed when the fix is passed at `altitude` (ft) and
-    // `now`, the band low to high.
-    double missed(double low, double high, double altitude, double now) const;
+    // `now`, the band low to high, the crew's height above the path
+    // `crewAboveFt` (infinite where no path was flown since).
+    double missed(double low, double high, double altitude, double now,
+                  double crewAboveFt = std::numeric_limits<double>::infinity()) const;
 
     bool judged() const { return judged_; }
     const Start& start() const { return start_; }  // where it was last judged from

@@ -40,6 +40,18 @@ double vnavTargetCas(const VnavPath& path, double altitude) {
     return path.targetIsCas ? double(path.targetCas) : casFromMach(path.targetMach, altitude);
 }
 
+double SpeedOverTarget::measure(double ias, double target) {
+    if (!std::isfinite(target) || !std::isfinite(ias)) {
+        allowance_ = 0;
+        last_ = NAN;
+        return NAN;
+    }
+    if (std::isfinite(last_) && target < last_) allowance_ = std::max(allowance_, std::min(ias, last_) - target);
+    allowance_ = std::clamp(ias - target, 0.0, allowance_);
+    last_ = target;
+    return ias - target - allowance_;
+}
+
 bool PathDescentBounds::changed(const Aircraft& aircraft) {
     const Fms& fms = *aircraft.fms();
     const FlightPlan& plan = fms.route.actFpl;
@@ -56,6 +68,9 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
                                 double pitch) {
     const double frameSeconds = lastTime_ < 0 ? 0 : now - lastTime_;
     lastTime_ = now;
+    const double ias = double(indicatedAirspeed(&aircraft));
+    const double target = aircraft.fms() ? vnavTargetCas(aircraft.fms()->actVnav, altitude) : NAN;
+    const double over = overTarget_.measure(ias, target);
     const bool flies = pathLawFlies(aircraft) && altitude > floor_;
     if (!flies) {
         flying_ = false;
@@ -85,7 +100,6 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
     }
 
     const VnavPath& f = fms.actVnav;
-    const double over = double(indicatedAirspeed(&aircraft)) - vnavTargetCas(f, altitude);
     if (!messageShown(fms, "DRAG REQUIRED") && over > mostOver) {
         mostOver = over;
         mostOverTime = now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "tests/flight/Swings.h"
@@ -24,6 +25,21 @@ double nominalPathRate(const Aircraft& aircraft, double angle);
 // VNAV's target speed as an airspeed at the altitude (ft), kt.
 double vnavTargetCas(const VnavPath& path, double altitude);
 
+// IAS over VNAV's target, kt, fed every timer call. A step down of the
+// target (the cruise's speed to the descent's at the top of descent, 296 to
+// 291 kt in the CDU flight) finds the aircraft at the target it flew until
+// then: that step is not VNAV's to have let the speed run over, and is left
+// out until the aircraft has slowed through it. Speed beyond the old target,
+// or gained again once slowed, counts. NaN without a target.
+class SpeedOverTarget {
+public:
+    double measure(double ias, double target);
+
+private:
+    double last_ = NAN;      // the target at the last call, kt
+    double allowance_ = 0;   // kt of its steps down not yet slowed through
+};
+
 // What VNAV's path descent must hold, watched after every timer call while
 // the path law flies (VNAV, phase 6, neither a level nor a deceleration
 // segment) above the floor, over the whole descent: each change of phase or
@@ -36,7 +52,8 @@ double vnavTargetCas(const VnavPath& path, double altitude);
 //   a swing being a move of SWING_DEG or more between two turning points (the
 //   pitch-over and one overshoot of the path back);
 // - IAS at most OVER_TARGET_KT over VNAV's target speed unless DRAG REQUIRED
-//   is shown;
+//   is shown, a step down of the target counted from the speed it stepped
+//   from until the aircraft has slowed through it;
 // - SETTLE_S seconds after each such change, VERT DEV within DEVIATION_FT.
 class PathDescentBounds {
 public:
@@ -88,6 +105,7 @@ private:
     double changeTime_ = -1;
     bool flying_ = false;      // the path law flew at the last call
     int leg_ = -1, target_ = 0;
+    SpeedOverTarget overTarget_;
     double angle_ = 0;
     Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S};
 };

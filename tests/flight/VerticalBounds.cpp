@@ -237,7 +237,7 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
                                           state.position.longitude);
             if (off < PASSED_NM || sequencing_.sequenced() == now) {
                 ++constraintsPassed;
-                const double missed = crossing_.missed(constraint_.low, constraint_.high, altitude, now);
+                const double missed = crossing_.missed(constraint_.low, constraint_.high, altitude, now, crewAbove_);
                 std::snprintf(text, sizeof text, "%.0f ft at %s (%.0f to %.0f); %s", altitude,
                               plan.legs[std::size_t(constraint_.leg)].wpt.ident.c_str(), constraint_.low,
                               constraint_.high, crossing_.describe().c_str());
@@ -279,7 +279,9 @@ void VerticalBounds::judgeNextConstraint(host::Simulator& sim, double now) {
     const Fms& fms = *aircraft_.fms();
     const FlightPlan& plan = fms.route.actFpl;
     int next = plan.activeLegIndex;
-    rejudge_ = rejudge_ || !vnav_ || sequencing_.routeChanged() == now;
+    const bool crewsAction = !vnav_ || sequencing_.routeChanged() == now;
+    if (crewsAction) crewAbove_ = INFINITY;
+    rejudge_ = rejudge_ || crewsAction;
     // LNAV's distance is the last leg's until it has run on the new one.
     if (fms.lnavState.distanceToGo < 0 || fms.lnavState.ident != plan.legs[std::size_t(next)].wpt.ident) return;
     double distance = std::max(0.0, fms.pathDistanceToGo(plan));
@@ -326,6 +328,7 @@ void VerticalBounds::measureRegain(double now) {
     bool alert = false;
     for (const char* a : CONSTRAINT_ALERTS) alert = alert || messageShown(fms, a);
     regain_.see(now, descending ? double(f.verticalDeviation) : NAN, alert);
+    if (descending) crewAbove_ = std::min(crewAbove_, std::max(double(f.verticalDeviation), 0.0));
 }
 
 // The speed VNAV flies against what the pages show and DRAG REQUIRED says.

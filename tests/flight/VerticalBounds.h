@@ -209,6 +209,9 @@ private:
     double nextLatitude_ = NAN, nextLongitude_ = NAN;
     bool vnav_ = false;     // in VNAV at the last frame
     bool rejudge_ = false;  // VNAV engaged or the route changed, not yet judged
+    // The least height above the path, ft, since VNAV was engaged or the
+    // route last changed: what the crew's drag was asked to lose.
+    double crewAbove_ = INFINITY;
     ConstraintCrossing crossing_;
     PathRegain regain_;
     PathRate pathRate_;

@@ -31,6 +31,14 @@ constexpr double START_BEFORE_MUDEK_NM = 10;
 // to the next (some 0.02 NM at 500 kt, three times that within a 150
 // degree turn, where the legs' corner is measured round the arc), NM.
 constexpr double DISTANCE_STEP_NM = 0.1;
+// Along one leg the distance flown grows by no more than the way the aircraft
+// flies over the ground, each mile of it. Measured over the legs' corner, a
+// 127 degree turn ran it at 1.8 times the ground speed.
+constexpr double ALONG_RATE_WINDOW_NM = 1.0;
+constexpr double ALONG_RATE_SHARE = 1.1;
+// Measured on the path only: inside an arc the distance flown, measured
+// round it, rightly runs faster than the ground the aircraft covers.
+constexpr double ON_PATH_NM = 0.1;
 
 struct TurnCase {
     double degrees;  // positive right
@@ -148,6 +156,11 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
     int lastLeg = b.plan().activeLegIndex;
     double lastLength = NAN;
     bool cleared = false, descending = false;
+    // The distance flown along the active leg against the ground flown, over
+    // each mile of one leg.
+    double alongRate = 0, windowAlong = NAN, windowGroundNm = 0;
+    int windowLeg = -1;
+    GeoPoint lastPosition = b.world().flight.state.position;
     std::printf("legs: %s (active %d, LARIK %d)\n", b.legIdents().c_str(), turnLeg, larik);
     const double flown = b.flyUntil(
         1500, [&] { return b.plan().activeLegIndex > larik; },
@@ -178,6 +191,19 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
             if (leg == lastLeg) step(last.toFix - lastLength, d.toFix - b.plan().legs[std::size_t(leg)].distance, "along the leg");
             else if (leg == lastLeg + 1)
                 step(last.toFix + b.plan().legs[std::size_t(leg)].distance, d.toFix, "to the next fix");
+            const GeoPoint here = b.world().flight.state.position;
+            windowGroundNm += host::distanceNm(lastPosition, here);
+            lastPosition = here;
+            if (leg != windowLeg || !std::isfinite(windowAlong) ||
+                !(std::fabs(b.fms.lnavState.crossTrack) <= ON_PATH_NM)) {
+                windowLeg = leg;
+                windowAlong = b.fms.lnavState.legAlongTrack;
+                windowGroundNm = 0;
+            } else if (windowGroundNm >= ALONG_RATE_WINDOW_NM) {
+                alongRate = std::max(alongRate, (b.fms.lnavState.legAlongTrack - windowAlong) / windowGroundNm);
+                windowAlong = b.fms.lnavState.legAlongTrack;
+                windowGroundNm = 0;
+            }
             last = d;
             lastLeg = leg;
             lastLength = leg >= 0 && leg < b.plan().legCount() ? b.plan().legs[std::size_t(leg)].distance : NAN;
@@ -186,10 +212,12 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
                 b.ap->rollMode, b.ap->pitchMode, b.altitude(), host::distanceNm(b.world().flight.state.position, fix));
     EXPECT_GT(b.plan().activeLegIndex, turnLeg) << "the turn's fix not passed";
     EXPECT_GT(b.plan().activeLegIndex, larik) << "LARIK not passed";
-    std::printf("turn %s: a distance from the aircraft moved %.2f NM in a frame at most (%s)\n%s", name.c_str(),
-                jumpNm, jumpWhat.c_str(), watch.report().c_str());
+    std::printf("turn %s: a distance from the aircraft moved %.2f NM in a frame at most (%s), along the leg %.2f "
+                "times the ground flown at most\n%s",
+                name.c_str(), jumpNm, jumpWhat.c_str(), alongRate, watch.report().c_str());
     std::vector<SweepFigure> figures = watch.figures();
     figures.push_back({"distanceStepNm", jumpNm, DISTANCE_STEP_NM});
+    figures.push_back({"alongRateShare", alongRate, ALONG_RATE_SHARE});
     EXPECT_EQ(reportSweepCase("vertical", "turn " + name, figures), "") << watch.report();
 }
 

@@ -14,6 +14,7 @@
 #include "guidance/AutopilotModes.h"
 #include "host/world/Engines.h"
 #include "tests/flight/ConstraintCrossing.h"
+#include "tests/flight/PathDescentBounds.h"
 #include "tests/flight/PathRate.h"
 #include "tests/flight/PathRegain.h"
 #include "tests/flight/SequencingStep.h"
@@ -134,6 +135,32 @@ TEST(ConstraintCrossing, AMissTheGeometryAllowedIsTheCrewsWhereDragWasAskedAndNo
         for (double t = 60; t < 150; t += 0.05) crossing.dragAsked(t, given && t < 80);
         EXPECT_NEAR(crossing.missed(10000, 10000, 10434, 160), given ? 434 : 0, 0.5)
             << (given ? "drag given" : "no drag given");
+    }
+}
+
+// Drag refused excuses only the height the crew put the aircraft above the
+// path. Held 2,000 ft above it and cleared with no brake given, SOVIL was
+// crossed 397 ft high with the aircraft 398 ft above the path: the crew's.
+// On the path at the T/D before a 127 degree turn, the path ran away from
+// the aircraft at idle as its distances ran 1.8 times faster than it flew,
+// DRAG REQUIRED came at the target + 10 kt and SOVIL was crossed 388 ft
+// high: the path's, whatever the crew gave.
+TEST(ConstraintCrossing, DragRefusedExcusesOnlyTheHeightTheCrewPutAboveThePath) {
+    struct Row {
+        const char* what;
+        ConstraintCrossing::Start from;
+        double crossedFt, crewAboveFt, countedFt;
+    } rows[] = {
+        {"held 2000 ft above, cleared", levelFrom(6851, 14.6, 405, -2105), 15397, 398, 0},
+        {"on the path into a 127 degree turn", levelFrom(11000, 36.8, 438, -2146), 15388, 0, 388},
+        {"no path flown since", levelFrom(6851, 14.6, 405, -2105), 15397, INFINITY, 0},
+    };
+    for (const Row& r : rows) {
+        ConstraintCrossing crossing;
+        crossing.reference(r.from);
+        ASSERT_TRUE(crossing.allowed()) << r.what;
+        for (double t = 10; t < 200; t += 0.05) crossing.dragAsked(t, false);
+        EXPECT_NEAR(crossing.missed(-1e9, 15000, r.crossedFt, 230, r.crewAboveFt), r.countedFt, 0.5) << r.what;
     }
 }
 
@@ -542,6 +569,37 @@ TEST(VerticalWatch, BreaksOnThrustTheAutothrottleCommandsAgainstTheSpeedBrake) {
         EXPECT_EQ(commanded > VerticalBounds::SPEED_BRAKE_N1_PCT, r.commandedPct > VerticalBounds::SPEED_BRAKE_N1_PCT)
             << r.what;
     }
+}
+
+// The speed over VNAV's target as the target steps down at the top of
+// descent (296 to 291 kt, the CDU flight's economy speeds): the aircraft
+// found at the old target is not over it; beyond the old target, gained
+// again once slowed, or run on while the target stays, it is.
+TEST(PathDescentWatch, ATargetSteppingDownCountsOnlyTheSpeedBeyondTheOldTarget) {
+    struct Sample {
+        double ias, target;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Sample> flight;
+        double counted;  // at the last sample, kt
+    } rows[] = {
+        {"at the old target as it steps down", {{296.0, 296}, {296.0, 291}}, 0},
+        {"0.35 kt over the old target", {{296.35, 296}, {296.35, 291}}, 0.35},
+        {"slowing after the step", {{296.3, 296}, {296.3, 291}, {293.8, 291}}, 0},
+        {"gaining again once slowed", {{296.3, 296}, {296.3, 291}, {293.0, 291}, {297.0, 291}}, 4},
+        {"slow at the step, then fast", {{289.0, 296}, {289.0, 291}, {298.0, 291}}, 7},
+        {"no step: the target held", {{291.0, 291}, {297.5, 291}}, 6.5},
+        {"a rise of the target closes what was left", {{296.0, 296}, {296.0, 291}, {296.0, 294}, {299.0, 294}}, 3},
+    };
+    for (const Row& r : rows) {
+        SpeedOverTarget over;
+        double counted = NAN;
+        for (const Sample& s : r.flight) counted = over.measure(s.ias, s.target);
+        EXPECT_NEAR(counted, r.counted, 1e-9) << r.what;
+    }
+    SpeedOverTarget none;
+    EXPECT_TRUE(std::isnan(none.measure(296.0, NAN))) << "no target: nothing measured";
 }
 
 }  // namespace vertical_watch

@@ -117,7 +117,8 @@ TEST(PilotWaypoints, AlongTrackPointsLieStrictlyInsideTheirLeg) {
     Fms& fms = rig.fms;
     rig.basicRoute();
     FlightPlan& plan = rig.mod();
-    const double intoBerek = plan.legs[1].distance, outOfBerek = plan.legs[2].distance;
+    // Along the line between the fixes, not round the turns at them.
+    const double intoBerek = plan.fixToFixDistance(1), outOfBerek = plan.fixToFixDistance(2);
     ASSERT_GT(intoBerek, 10.0);
     struct Row {
         int index;

@@ -248,12 +248,15 @@ TEST_F(Predictions, ArrivalTimesWithoutPredictionsOnTheGround) {
 // departure fuel in flight, the gross weight kept so the trip fuel stays.
 TEST_F(Predictions, FuelMessages) {
     fms.updatePredictions();
-    const float trip = summary(true).tripFuel;
+    float trip = summary(true).tripFuel;
     ASSERT_GT(trip, 0.0f);
     fms.inFlight = 1;
     const double gross = fuelOnBoardLb(rig.aircraft) + fms.modPerf.zeroFuelWeight;
     // The walks weigh the tanks, so the trip moves a little with the split
-    // of the weight: a few runs settle it.
+    // of the weight: a few runs settle it, each case starting from the trip
+    // the last one settled in flight. A first run landing between 2000 lb
+    // and the reserves would raise "USING RSV FUEL" on the way to 1990 lb,
+    // and it stays up under "INSUFFICIENT FUEL".
     auto destinationFuel = [&](double lb) {
         double fuel = trip + lb;
         for (int run = 0; run < 4; ++run) {
@@ -265,7 +268,11 @@ TEST_F(Predictions, FuelMessages) {
             fuel += lb - summary(true).destinationFuel;
         }
         EXPECT_NEAR(summary(true).destinationFuel, lb, 1.0);
+        trip = summary(true).tripFuel;
     };
+    // The trip predicted on the ground, the tanks full, is not the one flown.
+    destinationFuel(6000);
+    ASSERT_FALSE(shown("USING RSV FUEL"));
     struct Case {
         double fuel;
         bool insufficient, reserve;

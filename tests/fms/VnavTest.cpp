@@ -387,7 +387,10 @@ TEST_F(Vnav, DesPathUnachievableBetweenItsThresholds) {
     placeShortOfFix(5.0);
     adc.baroAltitude = 10000;
     const double distance = run().constraintDistance;
-    ASSERT_NEAR(distance, 5.0, 0.1);
+    // Flown round the turn at the fix: shorter by what the arc saves.
+    FlightPlan::FlyByEnds ends;
+    const double saved = plan.flyByEnds(a, ends) && ends.out ? ends.outStraight - ends.outArc : 0.0;
+    ASSERT_NEAR(distance, 5.0 - saved, 0.1);
     auto altitudeFor = [&](double degrees) {
         return float(10000.0 + std::tan(degrees / 57.29577951308232) * distance * 6079.3965);
     };
@@ -441,6 +444,10 @@ TEST_F(Vnav, AHoldInTheRestrictionZoneReadsTheNextLeg) {
     const int a = plan.activeLegIndex;
     plan.legs[a].trmLeg.legType = LEG_HM;
     plan.legs[a].pathMode = PATH_INTERCEPT;  // nothing flown along it
+    // Its length laid for the leg, not round the turn it no longer ends in.
+    const Waypoint start = plan.legStartFix(a);
+    const Waypoint& fix = plan.legs[a].wpt;
+    plan.legs[a].distance = gcDistance(start.latitude, start.longitude, fix.latitude, fix.longitude);
     constrain(a, ALTITUDE_AT, 13000, 0);
     constrain(a + 1, ALTITUDE_AT, 12000, 0);
     plan.legs[a].vnav.pathAngle = 0;

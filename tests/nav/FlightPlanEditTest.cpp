@@ -171,7 +171,13 @@ TEST_F(EditTest, DirectToAFixAhead) {
     EXPECT_EQ(c.pathMode, PATH_DIRECT);
     EXPECT_EQ(c.trmLeg.legType, LEG_TF);
     EXPECT_EQ(c.holding.directToTime, 777000);
-    EXPECT_NEAR(c.distance, gcDistance(50.3, 9.0, c.wpt.latitude, c.wpt.longitude), 1e-9) << "flown from PPOS";
+    // Measured from PPOS, round the turn at C onto D where there is one.
+    const double fromHere = gcDistance(50.3, 9.0, c.wpt.latitude, c.wpt.longitude);
+    EXPECT_NEAR(plan.fixToFixDistance(0), fromHere, 1e-9) << "flown from PPOS";
+    FlightPlan::FlyByEnds ends;
+    const double flown = plan.flyByEnds(0, ends) ? ends.length : fromHere;
+    EXPECT_NEAR(c.distance, flown, 1e-9);
+    EXPECT_LE(c.distance, fromHere + 1e-9) << "the arc cuts the corner at C";
 }
 
 TEST_F(EditTest, DirectToAFixNotInThePlan) {

@@ -201,10 +201,10 @@ TEST_F(RecomputeTest, PointsAtADistance) {
 }
 
 // After a sharp turn the path's arc cuts the corner at the fix: the leg's
-// pieces measure less than its length, which the plan's distances count from
-// fix to fix. A pseudo waypoint (T/D, T/C) stands where the aircraft is that
-// far along as LNAV and VNAV measure it, abeam on the leg's line; placed by
-// the pieces' lengths, T/D stood 3 NM beyond VNAV's after a 125-degree turn.
+// pieces measure less than from fix to fix, and the leg's length is theirs.
+// A pseudo waypoint (T/D, T/C) stands where the aircraft is that far along
+// as LNAV and VNAV measure it: on the leg's line beyond the arc, by what the
+// arc saves further along it than from the fix.
 // A fix inserted at a distance (FIX INFO's crossings, found along the path
 // flown) is still placed by the pieces' lengths.
 TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
@@ -219,13 +219,18 @@ TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
     const Waypoint& a = plan.legs[0].wpt;
     double pieces = 0;
     for (const PathSegment& s : turned.path) pieces += segmentLength(s);
-    ASSERT_LT(pieces, turned.distance - 0.5);
+    ASSERT_LT(pieces, plan.fixToFixDistance(1) - 0.5);
+    FlightPlan::FlyByEnds ends;
+    ASSERT_TRUE(plan.flyByEnds(1, ends));
+    ASSERT_TRUE(ends.in);
+    EXPECT_NEAR(turned.distance, pieces, 0.01) << "the leg measures the way flown";
     for (const double r : {8.0, 15.0, 25.0}) {
         plan.makePointAtDistance(plan.legs[0].distance + r, "T/D");
         const PilotPoint& p = plan.legs[1].pseudoWaypoints.back();
         double cross = 0, along = 0;
         gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, p.latitude, p.longitude, cross, along);
-        EXPECT_NEAR(along, r, 0.01) << r << " NM past A";
+        EXPECT_NEAR(plan.alongPath(1, p.latitude, p.longitude), r, 0.01) << r << " NM past A as LNAV measures it";
+        EXPECT_NEAR(along, r + ends.inStraight - ends.inArc, 0.01) << r << " NM past A: the line beyond the arc";
         EXPECT_NEAR(cross, 0, 0.01) << r << " NM past A: on the leg's line beyond the arc";
     }
     plan.insertPointAtDistance(plan.legs[0].distance + 15, "PNT");
@@ -234,4 +239,52 @@ TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
     gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, plan.legs[1].wpt.latitude,
                  plan.legs[1].wpt.longitude, cross, along);
     EXPECT_GT(along, 15.5) << "15 NM of the path flown lie further along the line";
+}
+
+// A leg that turns elsewhere too (over a fly-over fix at its start) arrives
+// at its fix on a straight off its line, and the fly-by half at its end is
+// laid for that straight: measured on the leg's line, the cut-off stretch
+// made a fly-by leg longer than its fixes are apart. Such a leg keeps its
+// fix-to-fix length, and the distance along it runs on to that length at the
+// turn's bisector, where the next leg takes over.
+TEST_F(RecomputeTest, ALegTurningElsewhereKeepsItsFixToFixLength) {
+    const struct Row {
+        double courseB, courseC;
+        const char* what;
+    } rows[] = {
+        {150, 90, "60 degrees over A, 60 back at B"},
+        {135, 215, "45 degrees over A, 80 on at B"},
+        {30, 100, "60 degrees left over A, 70 right at B"},
+    };
+    for (const Row& r : rows) {
+        plan.legs.resize(1);
+        plan.legs[0].trmLeg.flyOver = 1;
+        const Waypoint b = fixFrom("B", plan.legs[0].wpt, r.courseB, 30);
+        plan.legs.push_back(leg(b));
+        plan.legs.push_back(leg(fixFrom("C", b, r.courseC, 30)));
+        plan.recomputeGeometry();
+        const FlightPlanLeg& turned = plan.legs[1];
+        ASSERT_GE(turned.path.size(), 3u) << r.what;
+        ASSERT_NE(turned.path.front().turnDirection, 0) << r.what << ": no turn over A";
+        const PathSegment& half = turned.path.back();
+        ASSERT_NE(half.turnDirection, 0) << r.what << ": no fly-by at B";
+        const Waypoint& a = plan.legs[0].wpt;
+        double cross = 0, along = 0;
+        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, half.startLatitude, half.startLongitude, cross,
+                     along);
+        EXPECT_GT(std::fabs(cross), 0.01) << r.what << ": the half stands off the leg's line";
+        FlightPlan::FlyByEnds ends;
+        EXPECT_FALSE(plan.flyByEnds(1, ends)) << r.what;
+        const double fixToFix = gcDistance(a.latitude, a.longitude, b.latitude, b.longitude);
+        EXPECT_NEAR(turned.distance, fixToFix, 1e-6) << r.what;
+        EXPECT_NEAR(plan.alongPath(1, half.endLatitude, half.endLongitude), turned.distance, 1e-6)
+            << r.what << ": the leg's length at the bisector";
+        // Round the half the distance runs on, never back.
+        double last = -1;
+        for (int k = 1; k <= 5; ++k) {
+            const double value = plan.alongPath(1, half.arcPoints[k - 1][0], half.arcPoints[k - 1][1]);
+            EXPECT_GT(value, last) << r.what << " at " << k << "/6 of the half";
+            last = value;
+        }
+    }
 }
