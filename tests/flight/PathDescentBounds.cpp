@@ -40,13 +40,17 @@ double vnavTargetCas(const VnavPath& path, double altitude) {
     return path.targetIsCas ? double(path.targetCas) : casFromMach(path.targetMach, altitude);
 }
 
-double SpeedOverTarget::measure(double ias, double target) {
+double SpeedOverTarget::measure(double now, double ias, double target) {
     if (!std::isfinite(target) || !std::isfinite(ias)) {
         allowance_ = 0;
         last_ = NAN;
         return NAN;
     }
-    if (std::isfinite(last_) && target < last_) allowance_ = std::max(allowance_, std::min(ias, last_) - target);
+    if (std::isfinite(last_) && target < last_) {
+        allowance_ = std::max(allowance_, std::min(ias, last_) - target);
+        stepTime_ = now;
+    }
+    if (now - stepTime_ >= settleSeconds_) allowance_ = 0;
     allowance_ = std::clamp(ias - target, 0.0, allowance_);
     last_ = target;
     return ias - target - allowance_;
@@ -70,7 +74,7 @@ void PathDescentBounds::measure(const Aircraft& aircraft, double now, double alt
     lastTime_ = now;
     const double ias = double(indicatedAirspeed(&aircraft));
     const double target = aircraft.fms() ? vnavTargetCas(aircraft.fms()->actVnav, altitude) : NAN;
-    const double over = overTarget_.measure(ias, target);
+    const double over = overTarget_.measure(now, ias, target);
     const bool flies = pathLawFlies(aircraft) && altitude > floor_;
     if (!flies) {
         flying_ = false;

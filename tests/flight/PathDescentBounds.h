@@ -29,15 +29,20 @@ double vnavTargetCas(const VnavPath& path, double altitude);
 // target (the cruise's speed to the descent's at the top of descent, 296 to
 // 291 kt in the CDU flight) finds the aircraft at the target it flew until
 // then: that step is not VNAV's to have let the speed run over, and is left
-// out until the aircraft has slowed through it. Speed beyond the old target,
-// or gained again once slowed, counts. NaN without a target.
+// out until the aircraft has slowed through it, for at most settleSeconds
+// after the step: a speed never brought down to the new target counts.
+// Speed beyond the old target, or gained again once slowed, counts. NaN
+// without a target.
 class SpeedOverTarget {
 public:
-    double measure(double ias, double target);
+    explicit SpeedOverTarget(double settleSeconds) : settleSeconds_(settleSeconds) {}
+    double measure(double now, double ias, double target);
 
 private:
+    double settleSeconds_;
     double last_ = NAN;      // the target at the last call, kt
     double allowance_ = 0;   // kt of its steps down not yet slowed through
+    double stepTime_ = 0;    // s, the last step down
 };
 
 // What VNAV's path descent must hold, watched after every timer call while
@@ -53,7 +58,7 @@ private:
 //   pitch-over and one overshoot of the path back);
 // - IAS at most OVER_TARGET_KT over VNAV's target speed unless DRAG REQUIRED
 //   is shown, a step down of the target counted from the speed it stepped
-//   from until the aircraft has slowed through it;
+//   from until the aircraft has slowed through it, for SETTLE_S at most;
 // - SETTLE_S seconds after each such change, VERT DEV within DEVIATION_FT.
 class PathDescentBounds {
 public:
@@ -105,7 +110,7 @@ private:
     double changeTime_ = -1;
     bool flying_ = false;      // the path law flew at the last call
     int leg_ = -1, target_ = 0;
-    SpeedOverTarget overTarget_;
+    SpeedOverTarget overTarget_{SETTLE_S};
     double angle_ = 0;
     Swings pitchSwings_{SWING_DEG, SWING_WINDOW_S};
 };

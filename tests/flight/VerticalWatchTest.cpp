@@ -573,33 +573,39 @@ TEST(VerticalWatch, BreaksOnThrustTheAutothrottleCommandsAgainstTheSpeedBrake) {
 
 // The speed over VNAV's target as the target steps down at the top of
 // descent (296 to 291 kt, the CDU flight's economy speeds): the aircraft
-// found at the old target is not over it; beyond the old target, gained
-// again once slowed, or run on while the target stays, it is.
+// found at the old target is not over it while it settles; beyond the old
+// target, gained again once slowed, run on while the target stays, or never
+// brought down within the settling time, it is.
 TEST(PathDescentWatch, ATargetSteppingDownCountsOnlyTheSpeedBeyondTheOldTarget) {
+    constexpr double SETTLE_S = 60;
     struct Sample {
-        double ias, target;
+        double time, ias, target;
     };
     struct Row {
         const char* what;
         std::vector<Sample> flight;
         double counted;  // at the last sample, kt
     } rows[] = {
-        {"at the old target as it steps down", {{296.0, 296}, {296.0, 291}}, 0},
-        {"0.35 kt over the old target", {{296.35, 296}, {296.35, 291}}, 0.35},
-        {"slowing after the step", {{296.3, 296}, {296.3, 291}, {293.8, 291}}, 0},
-        {"gaining again once slowed", {{296.3, 296}, {296.3, 291}, {293.0, 291}, {297.0, 291}}, 4},
-        {"slow at the step, then fast", {{289.0, 296}, {289.0, 291}, {298.0, 291}}, 7},
-        {"no step: the target held", {{291.0, 291}, {297.5, 291}}, 6.5},
-        {"a rise of the target closes what was left", {{296.0, 296}, {296.0, 291}, {296.0, 294}, {299.0, 294}}, 3},
+        {"at the old target as it steps down", {{0, 296.0, 296}, {1, 296.0, 291}}, 0},
+        {"0.35 kt over the old target", {{0, 296.35, 296}, {1, 296.35, 291}}, 0.35},
+        {"slowing after the step", {{0, 296.3, 296}, {1, 296.3, 291}, {20, 293.8, 291}}, 0},
+        {"gaining again once slowed", {{0, 296.3, 296}, {1, 296.3, 291}, {20, 293.0, 291}, {30, 297.0, 291}}, 4},
+        {"slow at the step, then fast", {{0, 289.0, 296}, {1, 289.0, 291}, {20, 298.0, 291}}, 7},
+        {"no step: the target held", {{0, 291.0, 291}, {1, 297.5, 291}}, 6.5},
+        {"a rise of the target closes what was left",
+         {{0, 296.0, 296}, {1, 296.0, 291}, {2, 296.0, 294}, {3, 299.0, 294}},
+         3},
+        {"never brought down within the settling time", {{0, 296.0, 296}, {1, 296.0, 291}, {62, 296.0, 291}}, 5},
+        {"still slowing at the settling time", {{0, 296.0, 296}, {1, 296.0, 291}, {61, 293.5, 291}}, 2.5},
     };
     for (const Row& r : rows) {
-        SpeedOverTarget over;
+        SpeedOverTarget over(SETTLE_S);
         double counted = NAN;
-        for (const Sample& s : r.flight) counted = over.measure(s.ias, s.target);
+        for (const Sample& s : r.flight) counted = over.measure(s.time, s.ias, s.target);
         EXPECT_NEAR(counted, r.counted, 1e-9) << r.what;
     }
-    SpeedOverTarget none;
-    EXPECT_TRUE(std::isnan(none.measure(296.0, NAN))) << "no target: nothing measured";
+    SpeedOverTarget none(SETTLE_S);
+    EXPECT_TRUE(std::isnan(none.measure(0, 296.0, NAN))) << "no target: nothing measured";
 }
 
 }  // namespace vertical_watch
