@@ -52,7 +52,7 @@ float FmsPerf::predictionFuel(bool useModified) const {
     return fuelOnBoardLb(g_aircraft);
 }
 
-PredictionSummary FmsPerf::updatePredictions(bool useModified) {
+PredictionSummary FmsPerf::updatePredictions(bool useModified, bool relay) {
     PredictionSummary summary;
     if (!fms || !perfData(useModified).isDataComplete()) return summary;
     const float fuel = predictionFuel(useModified);
@@ -60,7 +60,7 @@ PredictionSummary FmsPerf::updatePredictions(bool useModified) {
     // The run writes the legs' times and predicted altitudes, and reads them as it goes.
     FlightPlan& plan = fms->plan(useModified);
     plan.legsChanged();
-    const TfdRecord total = predictPlan(useModified, summary);
+    const TfdRecord total = predictPlan(useModified, summary, relay);
     plan.legsChanged();
     summary.tripFuel = total.fuelUsed;
     summary.destinationFuel = fuel - total.fuelUsed;
@@ -129,7 +129,7 @@ void FmsPerf::placeTopOfClimbAndDescent(float& topOfClimb, float& topOfDescent, 
     }
 }
 
-TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
+TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary, bool relay) {
     TfdRecord total;
     if (!fms) return total;
     FlightPlan& plan = fms->plan(useModified);
@@ -198,7 +198,7 @@ TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
     plan.propagateAltitudeConstraints();
     plan.destinationFuel = fuel - total.fuelUsed;
     if (!fms->inFlight) plan.plannedDestinationFuel = plan.destinationFuel;
-    plan.recomputeGeometry();
+    if (relay) plan.recomputeGeometry();
     for (int i = 0; i < n && i < plan.legCount(); ++i) plan.legs[i].vnav.pathAngle = walkAngles[i];
     plan.changed = 0;
     if (!data.cruisePhase && !data.topOfClimbPassed) plan.makePointAtDistance(topOfClimb, "T/C");
