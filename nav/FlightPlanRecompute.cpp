@@ -363,6 +363,7 @@ void FlightPlan::insertPointsAtDistances(const std::vector<NamedDistance>& point
     // So every point is placed on the plan as it stands, and each takes its
     // share of its leg's length and, as a leg merged into the next, the
     // leg's path.
+    if (points.empty()) return;
     struct Placed {
         int index;
         double r;  // NM along its leg
