@@ -116,11 +116,7 @@ void Fms::refreshFixInfo() {
     const PerfData& perf = actPerf;
     if (!(perf.zeroFuelWeight > 0 && perf.reserves > 0 && perf.costIndex >= 0 && perf.cruiseAltitude >= 0)) return;
     fixInfo.plan = route.actFpl;
-    struct Crossing {
-        double along;
-        std::string name;
-    };
-    std::vector<Crossing> crossings;
+    std::vector<FlightPlan::NamedDistance> crossings;
     for (int entry = 0; entry < 2; ++entry) {
         double along = 0.0;
         for (int line = 0; line < FIX_LINE_COUNT; ++line) {
@@ -137,11 +133,7 @@ void Fms::refreshFixInfo() {
             fixInfo.crossingAlong[entry][FIX_ABEAM_LINE] = along;
         }
     }
-    // The farthest first: a point placed splits its leg and may reshape the
-    // turns around it, but not the path before it, where the nearer ones go.
-    std::stable_sort(crossings.begin(), crossings.end(),
-                     [](const Crossing& a, const Crossing& b) { return a.along > b.along; });
-    for (const Crossing& c : crossings) fixInfo.plan.insertPointAtDistance(c.along, c.name);
+    fixInfo.plan.insertPointsAtDistances(crossings);
 }
 
 template <class Find>

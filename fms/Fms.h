@@ -368,6 +368,9 @@ public:
     // fix, which points placed on the active leg stand before): the legs
     // between the active leg and it are timed back from it.
     void accumulateLegTimes(FlightPlan& plan, int anchor);
+    // FIX INFO's plan timed on LNAV's time to the active fix, as the active
+    // plan is, through every sequencing between two prediction runs.
+    void timeFixInfoPlan();  // fms/Predictions.cpp
 #ifdef LOGIC_CHECK_PLAN_CACHES
     void checkArrivalTimes(const FlightPlan& plan, int anchor, bool predicted, double atAnchor,
                            double groundSpeed) const;

@@ -97,10 +97,11 @@ public:
     static bool isPredictable(const FlightPlan& plan);
     // The summary of the selected plan and record; zeros while the record
     // is incomplete.
-    PredictionSummary updatePredictions(bool useModified);
+    // Without the relay the plan's paths and lengths stay as they were laid.
+    PredictionSummary updatePredictions(bool useModified, bool relay = true);
     // Every leg of the plan predicted; the whole plan's figures. summary gets
     // its T/C and T/D records and altitudes.
-    TfdRecord predictPlan(bool useModified, PredictionSummary& summary);
+    TfdRecord predictPlan(bool useModified, PredictionSummary& summary, bool relay);
     void clearLegPredictions(FlightPlan& plan);
     // Distances along the plan (NM) and the altitudes there (ft); the cruise
     // altitude is lowered until the climb and the descent fit.

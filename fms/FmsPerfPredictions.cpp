@@ -54,7 +54,7 @@ float FmsPerf::predictionFuel(bool useModified) const {
     return fuelOnBoardLb(g_aircraft);
 }
 
-PredictionSummary FmsPerf::updatePredictions(bool useModified) {
+PredictionSummary FmsPerf::updatePredictions(bool useModified, bool relay) {
     PredictionSummary summary;
     if (!fms || !perfData(useModified).isDataComplete()) return summary;
     const float fuel = predictionFuel(useModified);
@@ -66,14 +66,15 @@ PredictionSummary FmsPerf::updatePredictions(bool useModified) {
     // measured round its turn changes its length with them: predicted again
     // on the lengths the aircraft will fly (a few runs settle them), or the
     // T/D stood on the last run's lengths and moved by miles at the next.
-    // A step climb's trial is weighed by its fuel only: one run.
-    const int runs = perfData(useModified).stepInPrediction ? 1 : PREDICTION_RUNS;
+    // A step climb's trial is weighed by its fuel only, and a plan not laid
+    // again keeps its lengths: one run.
+    const int runs = (!relay || perfData(useModified).stepInPrediction) ? 1 : PREDICTION_RUNS;
     TfdRecord total;
     for (int run = 0; run < runs; ++run) {
         plan.recomputeTotals();
         const double before = plan.totalDistance;
         summary = PredictionSummary();
-        total = predictPlan(useModified, summary);
+        total = predictPlan(useModified, summary, relay);
         if (plan.totalDistance == before || !std::isfinite(plan.totalDistance)) break;
     }
     plan.legsChanged();
@@ -144,7 +145,7 @@ void FmsPerf::placeTopOfClimbAndDescent(float& topOfClimb, float& topOfDescent, 
     }
 }
 
-TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
+TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary, bool relay) {
     TfdRecord total;
     if (!fms) return total;
     FlightPlan& plan = fms->plan(useModified);
@@ -213,7 +214,7 @@ TfdRecord FmsPerf::predictPlan(bool useModified, PredictionSummary& summary) {
     plan.propagateAltitudeConstraints();
     plan.destinationFuel = fuel - total.fuelUsed;
     if (!fms->inFlight) plan.plannedDestinationFuel = plan.destinationFuel;
-    plan.recomputeGeometry();
+    if (relay) plan.recomputeGeometry();
     for (int i = 0; i < n && i < plan.legCount(); ++i) plan.legs[i].vnav.pathAngle = walkAngles[i];
     plan.changed = 0;
     if (!data.cruisePhase && !data.topOfClimbPassed) plan.makePointAtDistance(topOfClimb, "T/C");

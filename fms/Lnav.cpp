@@ -166,6 +166,7 @@ void LnavTick::finishTick(double plannedSpeed) {
         timeToGoAt(fms_.pathDistanceToGo(plan_, l_.legAlongTrack), in_.inAir ? in_.gpsGroundSpeed : plannedSpeed);
     fms_.accumulateLegTimes(fms_.route.actFpl);
     fms_.accumulateLegTimes(fms_.route.modFpl);
+    fms_.timeFixInfoPlan();
 }
 
 double LnavTick::alongActiveLeg() const {

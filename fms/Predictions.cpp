@@ -219,11 +219,14 @@ void Fms::predictFixInfoPlan() {
     const PredictionSummary kept = actPerf.summaries[0];
     refreshFixInfo();
     std::swap(route.actFpl, fixInfo.plan);
-    perf.updatePredictions(false);
+    // The copy keeps the active plan's way, its points splitting its legs.
+    perf.updatePredictions(false, false);
     std::swap(route.actFpl, fixInfo.plan);
     actPerf.summaries[0] = kept;
-    accumulateLegTimes(fixInfo.plan, fixInfoActiveFixLeg());
+    timeFixInfoPlan();
 }
+
+void Fms::timeFixInfoPlan() { accumulateLegTimes(fixInfo.plan, fixInfoActiveFixLeg()); }
 
 int Fms::fixInfoActiveFixLeg() const {
     const FlightPlan& active = route.actFpl;

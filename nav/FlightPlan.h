@@ -313,6 +313,12 @@ public:
     // (insert) a fix that far along the path flown.
     void makePointAtDistance(double distance, const std::string& name);
     void insertPointAtDistance(double distance, const std::string& name);
+    // Several at once, each placed on the plan as it stands before any is in.
+    struct NamedDistance {
+        double distance;
+        std::string name;
+    };
+    void insertPointsAtDistances(const std::vector<NamedDistance>& points);
 
     // Company routes. saveRouteFile returns whether the file was written.
     bool saveRouteFile(const std::string& fileName) const;

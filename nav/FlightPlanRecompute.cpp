@@ -378,27 +378,64 @@ void FlightPlan::makePointAtDistance(double distance, const std::string& name) {
 }
 
 void FlightPlan::insertPointAtDistance(double distance, const std::string& name) {
-    int index;
-    PilotPoint point;
-    if (!findPointAtDistance(distance, name, index, point, PointMeasure::AlongThePath)) return;
-    // The point splits its leg where it lies and leaves every other length
-    // as it was: laid anew round it, a bypassed fix's share of the way moved
-    // with the point's own leg, and the times and altitudes predicted on this
-    // plan with it.
-    std::vector<double> lengths;
-    lengths.reserve(legs.size());
-    double before = 0.0;
-    for (int n = 0; n < legCount(); ++n) {
-        lengths.push_back(legs[std::size_t(n)].distance);
-        if (n < index && !isSkippedByDistance(legs[std::size_t(n)])) before += legs[std::size_t(n)].distance;
+    insertPointsAtDistances({{distance, name}});
+}
+
+void FlightPlan::insertPointsAtDistances(const std::vector<NamedDistance>& points) {
+    // Each point splits its leg where it lies, on the way as laid, and the
+    // way is not laid again: round a point on a bypassed fix's stretch the
+    // fix may be bypassed no more, its share of the way moves, and round two
+    // such points the route is broken; the times and altitudes predicted on
+    // this plan would move with it, from a way the aircraft does not fly.
+    // So every point is placed on the plan as it stands, and each takes its
+    // share of its leg's length and, as a leg merged into the next, the
+    // leg's path.
+    if (points.empty()) return;
+    struct Placed {
+        int index;
+        double r;  // NM along its leg
+        PilotPoint point;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(points.size());
+    std::vector<double> before(legs.size() + 1, 0.0);  // NM along the plan to the start of each leg
+    for (std::size_t n = 0; n < legs.size(); ++n)
+        before[n + 1] = before[n] + (isSkippedByDistance(legs[n]) ? 0.0 : legs[n].distance);
+    for (const NamedDistance& p : points) {
+        Placed at{};
+        if (findPointAtDistance(p.distance, p.name, at.index, at.point, PointMeasure::AlongThePath)) {
+            at.r = p.distance - before[std::size_t(at.index)];
+            placed.push_back(std::move(at));
+        }
     }
-    const int count = legCount();
-    if (!insertFix(point, index, false)) return;
-    if (legCount() != count + 1 || legs[std::size_t(index)].wpt.ident != name) return;
-    const double r = distance - before;
-    for (int n = 0; n < count; ++n) legs[std::size_t(n < index ? n : n + 1)].distance = lengths[std::size_t(n)];
-    legs[std::size_t(index)].distance = r;
-    legs[std::size_t(index) + 1].distance = lengths[std::size_t(index)] - r;
+    if (placed.empty()) return;
+    // From the last to the first, so that the indices of those still to go
+    // in stand, and points on one leg in their order along it.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.index != b.index ? a.index > b.index : a.r > b.r;
+    });
+    for (const Placed& at : placed) {
+        const std::size_t n = std::size_t(at.index);
+        FlightPlanLeg& split = legs[n];
+        FlightPlanLeg leg;
+        leg.wpt = at.point;
+        if (n == 0) {
+            if (split.trmLeg.procKind == PROC_SID) leg.trmLeg.procKind = PROC_SID;
+        } else {
+            const std::int32_t kind = legs[n - 1].trmLeg.procKind;
+            if (kind == PROC_STAR || kind == PROC_FINAL_APPROACH) leg.trmLeg.procKind = kind;
+        }
+        const double r = std::clamp(at.r, 0.0, split.distance);
+        leg.distance = r;
+        leg.course = split.course;
+        leg.speed = split.speed;
+        leg.windDirection = split.windDirection;
+        leg.windSpeed = split.windSpeed;
+        leg.merged = 1;
+        leg.path = split.path;
+        split.distance -= r;
+        legs.insert(legs.begin() + std::ptrdiff_t(n), std::move(leg));
+    }
     recomputeTotals();
     legsChanged();
 }

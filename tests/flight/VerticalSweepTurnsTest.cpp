@@ -338,44 +338,67 @@ TEST(VerticalTurnsFlight, FixInfoCountsItsDistanceToGoAlongTheWayFlown) {
 // minutes late for a crossing flown at 16,600 ft); the plan laid anew round
 // it moved the bypassed WPT01 by 1.9 NM; every time was anchored on LNAV's
 // straight time to WPT01, four minutes off; and after WPT01 the crossing was
-// sought along the way from its start (20 NM to go for 1.4).
+// sought along the way from its start (20 NM to go for 1.4). With a second
+// circle on page 2 in the same stretch, the way laid anew round the two
+// points no longer bypassed WPT01 and was broken after the first (a
+// discontinuity, posted to the crew): both times were minutes off.
 TEST(VerticalTurnsFlight, FixInfoPredictsItsCrossingOnTheWayFlown) {
     struct Reading {
         const char* activeLeg;  // read this long after the leg became active
         double after;
         int circleNm;
+        int secondNm;  // a smaller circle on page 2, or 0
     };
-    for (const Reading& r : {Reading{"WPT01", 20, 5}, Reading{"SOVIL", 5, 5}, Reading{"SOVIL", 62, 2}}) {
-        SCOPED_TRACE(std::string("read on the leg to ") + r.activeLeg + ", circle of " + std::to_string(r.circleNm));
+    for (const Reading& r : {Reading{"WPT01", 20, 5, 0}, Reading{"SOVIL", 5, 5, 0}, Reading{"SOVIL", 62, 2, 0},
+                             Reading{"WPT01", 20, 5, 2}, Reading{"SOVIL", 5, 5, 2}}) {
+        SCOPED_TRACE(std::string("read on the leg to ") + r.activeLeg + ", circle of " + std::to_string(r.circleNm) +
+                     (r.secondNm ? " and of " + std::to_string(r.secondNm) : std::string()));
         const TurnCase c{150.0, true, false};
         ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
         typeTurnFix(b, turnFix(c));
         b.cdu("cdu key FIX\nrun 0.1\ncdu type SOVIL\ncdu key 1L\nrun 0.2\ncdu type /" + std::to_string(r.circleNm) +
               "\ncdu key 2L\nrun 0.2\n");
+        if (r.secondNm)
+            b.cdu("cdu key NEXT_PAGE\nrun 0.1\ncdu type SOVIL\ncdu key 1L\nrun 0.2\ncdu type /" +
+                  std::to_string(r.secondNm) + "\ncdu key 2L\nrun 0.2\n");
         b.flyUntil(600, [&] { return b.activeIdent() == r.activeLeg; }, [] {});
         ASSERT_EQ(b.activeIdent(), r.activeLeg) << b.legIdents();
         b.flyUntil(r.after, [] { return false; }, [] {});
         ASSERT_EQ(b.activeIdent(), r.activeLeg) << "left the leg";
-        b.cdu("cdu key FIX\nrun 0.1\n");
-        const std::vector<std::string> rows = b.screen();
+        struct Shown {
+            std::string line;
+            double eta = NAN;
+            int toGo = -1, feet = -1;
+        };
         // "RAD/ DIS ETA   DTG   ALT": the time from column 8, the altitude
         // right-aligned to column 24.
-        ASSERT_GT(rows.size(), 4u);
-        const std::string line = rows[4];
-        ASSERT_GE(line.size(), 24u) << line;
-        int hours = -1, minutes = -1, tenths = -1, toGo = -1;
-        ASSERT_EQ(std::sscanf(line.substr(8, 6).c_str(), "%2d%2d.%1d", &hours, &minutes, &tenths), 3) << line;
-        ASSERT_EQ(std::sscanf(line.substr(14, 4).c_str(), "%d", &toGo), 1) << line;
-        const std::string alt = line.substr(19, 5);
-        int feet = -1;
-        if (alt.rfind("FL", 0) == 0)
-            ASSERT_EQ(std::sscanf(alt.c_str() + 2, "%d", &feet), 1) << line;
-        else
-            ASSERT_EQ(std::sscanf(alt.c_str(), "%d", &feet), 1) << line;
-        if (alt.rfind("FL", 0) == 0) feet *= 100;
+        const auto readPage = [&](bool second, Shown& shown) {
+            b.cdu(second ? "cdu key FIX\nrun 0.1\ncdu key NEXT_PAGE\nrun 0.1\n" : "cdu key FIX\nrun 0.1\n");
+            const std::vector<std::string> rows = b.screen();
+            ASSERT_GT(rows.size(), 4u);
+            const std::string line = shown.line = rows[4];
+            // The points are FIX INFO's own: laying a way round them
+            // broke the route and told the crew so.
+            EXPECT_EQ(rows.back().find("DISCO"), std::string::npos) << rows.back();
+            ASSERT_GE(line.size(), 24u) << line;
+            int hours = -1, minutes = -1, tenths = -1;
+            ASSERT_EQ(std::sscanf(line.substr(8, 6).c_str(), "%2d%2d.%1d", &hours, &minutes, &tenths), 3) << line;
+            ASSERT_EQ(std::sscanf(line.substr(14, 4).c_str(), "%d", &shown.toGo), 1) << line;
+            const std::string alt = line.substr(19, 5);
+            const bool level = alt.rfind("FL", 0) == 0;
+            ASSERT_EQ(std::sscanf(alt.c_str() + (level ? 2 : 0), "%d", &shown.feet), 1) << line;
+            if (level) shown.feet *= 100;
+            shown.eta = hours * 3600.0 + minutes * 60.0 + tenths * 6.0;
+        };
+        Shown shown[2];
+        readPage(false, shown[0]);
+        if (r.secondNm) readPage(true, shown[1]);
+        if (HasFatalFailure()) return;
         const double readAt = zuluTimeSeconds(b.aircraft);
         // FIX INFO's copy of the plan times every fix ahead as the active
-        // plan does: its points split their legs and move no other fix.
+        // plan does: its points split their legs and move no other fix, and
+        // its times follow LNAV's time to go between two prediction runs
+        // (timed only at them, 3 s off 20 s after MUDEK's sequencing).
         const FlightPlan& active = b.plan();
         const FlightPlan& withPoints = b.fms.fixInfo.plan;
         for (int i = active.activeLegIndex, k = withPoints.activeLegIndex; i < active.legCount(); ++i) {
@@ -383,28 +406,31 @@ TEST(VerticalTurnsFlight, FixInfoPredictsItsCrossingOnTheWayFlown) {
             if (fix.wpt.ident == "LARIK") break;
             while (k < withPoints.legCount() && withPoints.legs[std::size_t(k)].wpt.ident != fix.wpt.ident) ++k;
             ASSERT_LT(k, withPoints.legCount()) << fix.wpt.ident << " not on FIX INFO's plan";
-            EXPECT_NEAR(withPoints.arrivalTimeOf(withPoints.legs[std::size_t(k)]), active.arrivalTimeOf(fix), 6)
+            EXPECT_NEAR(withPoints.arrivalTimeOf(withPoints.legs[std::size_t(k)]), active.arrivalTimeOf(fix), 1)
                 << fix.wpt.ident;
         }
-        const double eta = hours * 3600.0 + minutes * 60.0 + tenths * 6.0;
         double flownNm = 0;
         GeoPoint last = b.world().flight.state.position;
-        b.flyUntil(
-            600, [&] { return host::distanceNm(b.world().flight.state.position, SOVIL.at) <= r.circleNm; },
-            [&] {
-                const GeoPoint here = b.world().flight.state.position;
-                flownNm += host::distanceNm(last, here);
-                last = here;
-            });
-        ASSERT_LE(host::distanceNm(b.world().flight.state.position, SOVIL.at), r.circleNm + 0.01)
-            << "the circle not reached";
-        const double crossedAt = zuluTimeSeconds(b.aircraft);
-        std::printf("%s: %s; read %.0f s, crossed %.0f s later (%.1f NM) at %.0f ft\n", r.activeLeg, line.c_str(),
-                    readAt, crossedAt - readAt, flownNm, b.altitude());
-        // The time is shown in tenths of a minute; the aircraft flies the
-        // path within VNAV's own margins.
-        EXPECT_NEAR(eta, crossedAt, 20) << line;
-        EXPECT_NEAR(feet, b.altitude(), 300) << line;
-        EXPECT_NEAR(toGo, flownNm, 1.5) << line;
+        for (int circle = 0; circle < (r.secondNm ? 2 : 1); ++circle) {
+            const int nm = circle == 0 ? r.circleNm : r.secondNm;
+            b.flyUntil(
+                600, [&] { return host::distanceNm(b.world().flight.state.position, SOVIL.at) <= nm; },
+                [&] {
+                    const GeoPoint here = b.world().flight.state.position;
+                    flownNm += host::distanceNm(last, here);
+                    last = here;
+                });
+            ASSERT_LE(host::distanceNm(b.world().flight.state.position, SOVIL.at), nm + 0.01)
+                << "the circle of " << nm << " not reached";
+            const double crossedAt = zuluTimeSeconds(b.aircraft);
+            const Shown& s = shown[circle];
+            std::printf("%s: %s; read %.0f s, crossed %.0f s later (%.1f NM) at %.0f ft\n", r.activeLeg,
+                        s.line.c_str(), readAt, crossedAt - readAt, flownNm, b.altitude());
+            // The time is shown in tenths of a minute; the aircraft flies the
+            // path within VNAV's own margins.
+            EXPECT_NEAR(s.eta, crossedAt, 20) << s.line;
+            EXPECT_NEAR(s.feet, b.altitude(), 300) << s.line;
+            EXPECT_NEAR(s.toGo, flownNm, 1.5) << s.line;
+        }
     }
 }
