@@ -391,8 +391,10 @@ public:
     // The speed VNAV flies, into the plan's VNAV record (fms/VnavDescentPath.cpp).
     void computeVnavTargetSpeed(bool modified);
     // The CAS VNAV holds for a wanted speed on leg i of a plan: within the
-    // aircraft's limits, the speed constraint in force and the flaps'.
-    double vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int i, double v) const;
+    // aircraft's limits, the speed constraint in force and the flaps', and
+    // the buffet's CAS where the aircraft flies (none when the high is 0).
+    double vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int i, double v, float lowBuffet,
+                                 float highBuffet) const;
     // The CAS VNAV flies hold leg i of a plan at: RTE HOLD's speed within
     // those limits (0 for no such leg). Its racetrack is laid for it.
     double vnavHoldSpeed(const FlightPlan& plan, int i) const;

@@ -57,6 +57,15 @@ std::int32_t passedDescentSpeedConstraint(const FlightPlan& plan, int i) {
     return 0;
 }
 
+// The buffet's low and high CAS where the aircraft flies, at its weight.
+struct BuffetCas {
+    float low, high;
+};
+BuffetCas buffetCasAt(double altitude) {
+    const float weight = grossWeight(g_aircraft);
+    return {lowSpeedBuffet(g_aircraft, weight, altitude), highSpeedBuffet(g_aircraft, weight, altitude)};
+}
+
 std::int32_t truncateFeet(double feet) {
     if (!std::isfinite(feet)) return 0;
     return std::int32_t(std::clamp(feet, -2.0e9, 2.0e9));
@@ -329,16 +338,22 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     if (!r.computed || plan.legs.empty()) return;
     const int i = std::clamp(plan.activeLegIndex, 0, plan.legCount() - 1);
     const FlightPlanLeg& leg = plan.legs[i];
+    r.targetIsCas = 1;
+    r.targetIsMach = 0;
+    // A hold is flown at the speed RTE HOLD shows, its best or the crew's,
+    // not at the constraint of the fix it was copied from; the speed its
+    // racetrack is laid for (vnavHoldSpeed).
+    if (leg.isHold()) {
+        r.targetCas = std::int32_t(vnavHoldSpeed(plan, i));
+        return;
+    }
     const double h = baroAltitude(g_aircraft);
-    const float weight = grossWeight(g_aircraft);
-    float lo = lowSpeedBuffet(g_aircraft, weight, h), hi = highSpeedBuffet(g_aircraft, weight, h);
+    const BuffetCas buffet = buffetCasAt(h);
     // The envelope's Mach where the aircraft flies it, as its CAS: taken at
     // a new cruise level below, the buffet CAS gave a Mach 0.04 low, and a
     // cruise descent flew .716 where CRZ showed .757.
-    const double mLo = Adc::machFromCasAt(lo, h), mHi = Adc::machFromCasAt(hi, h);
+    const double mLo = Adc::machFromCasAt(buffet.low, h), mHi = Adc::machFromCasAt(buffet.high, h);
 
-    r.targetIsCas = 1;
-    r.targetIsMach = 0;
     enum { CLIMB, CRUISE, DESCENT } phase = !p.cruisePhase ? CLIMB : !p.descentPhase ? CRUISE : DESCENT;
     const bool speedConstraint = carriesSpeedConstraint(leg.vnav);
     const bool decelerating = leg.vnav.speedValue > 0 && lnavState.distanceToGo < leg.vnav.speedValue;
@@ -349,14 +364,8 @@ void Fms::computeVnavTargetSpeed(bool modified) {
     // pushed climb thrust on the path.
     const bool constraintAhead = phase == CRUISE && speedConstraint && !leg.cruiseFlag && !decelerating;
     double v = 0;
-    // A hold is flown at the speed RTE HOLD shows, its best or the crew's,
-    // not at the constraint of the fix it was copied from; the speed its
-    // racetrack is laid for (vnavHoldSpeed).
-    if (leg.isHold()) {
-        r.targetCas = std::int32_t(vnavHoldSpeed(plan, i));
-        return;
-    } else if (i + 1 < plan.legCount() && plan.legs[i + 1].isHold() && lnavState.computed &&
-               lnavState.timeToGo <= HOLD_ENTRY_TIME) {
+    if (i + 1 < plan.legCount() && plan.legs[i + 1].isHold() && lnavState.computed &&
+        lnavState.timeToGo <= HOLD_ENTRY_TIME) {
         v = plan.legs[i + 1].holdSpeed();
     } else {
         const SpeedSchedule& scheduled = phase == CLIMB ? p.climbTarget : phase == CRUISE ? p.cruiseTarget : p.descentTarget;
@@ -410,16 +419,14 @@ void Fms::computeVnavTargetSpeed(bool modified) {
         r.targetIsMach = 0;
     }
     if (r.targetIsCas) {
-        r.targetCas = std::int32_t(vnavSpeedWithinLimits(plan, p, i, v));
-    } else if (hi > 0) {
+        r.targetCas = std::int32_t(vnavSpeedWithinLimits(plan, p, i, v, buffet.low, buffet.high));
+    } else if (buffet.high > 0) {
         r.targetMach = clampFloat(float(mLo), float(mHi), float(r.targetMach));
     }
 }
 
-double Fms::vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int i, double v) const {
-    const double h = baroAltitude(g_aircraft);
-    const float weight = grossWeight(g_aircraft);
-    const float lo = lowSpeedBuffet(g_aircraft, weight, h), hi = highSpeedBuffet(g_aircraft, weight, h);
+double Fms::vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int i, double v, float lowBuffet,
+                                  float highBuffet) const {
     double limit = maxOperatingSpeed(g_aircraft);
     if (adc && adc->gearPlacard > 0) limit = std::min(limit, double(adc->gearPlacard));
     // The constraint in force caps every leg after it, the lower of the two
@@ -445,12 +452,13 @@ double Fms::vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int
     }
     const float minimum = adc ? adc->minManoeuvreSpeed : 0.0f;
     float cas = std::max(clampFloat(minimum, float(limit), float(v)), float(manoeuvring));
-    if (hi > 0) cas = clampFloat(lo, hi, cas);
+    if (highBuffet > 0) cas = clampFloat(lowBuffet, highBuffet, cas);
     return cas;
 }
 
 double Fms::vnavHoldSpeed(const FlightPlan& plan, int i) const {
     if (i < 0 || i >= plan.legCount()) return 0.0;
     const PerfData& p = &plan == &route.modFpl ? modPerf : actPerf;
-    return std::int32_t(vnavSpeedWithinLimits(plan, p, i, plan.legs[i].holdSpeed()));
+    const BuffetCas buffet = buffetCasAt(baroAltitude(g_aircraft));
+    return std::int32_t(vnavSpeedWithinLimits(plan, p, i, plan.legs[i].holdSpeed(), buffet.low, buffet.high));
 }

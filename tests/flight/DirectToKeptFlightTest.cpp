@@ -95,10 +95,7 @@ DirectToSeen flyDirectTo(const DirectToCase& c) {
     }
     TurnsFlightBed b(c.level, start, heading, sql);
     LnavWatch watch(b.bed);
-    b.ap->setHeadingBug(float(heading));
-    b.ap->pressHdgSel();
-    b.bed.frame(0.05);
-    b.typeFixtureRoute(c.level.feet > 20000 ? "FL370" : "FL150");
+    b.fixtureRouteInHdgSel(heading, c.level.feet > 20000 ? "FL370" : "FL150");
     const auto directTo = [&](const char* fix) {
         b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
     };

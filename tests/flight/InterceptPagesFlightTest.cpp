@@ -77,9 +77,7 @@ TEST(InterceptPagesFlight, EveryPageReadsTheWayToTheInterceptsFixThenTheRoute) {
            "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
            "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
            perfInitKeys("FL150") + "run 10\n");
-    b.keys("cdu key DIR_INTC\ncdu type FIROM\ncdu key 6R\nrun 0.2\ncdu type 029\ncdu key 6R\nrun 0.2\n");
-    if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
-    b.keys("cdu key EXEC\nrun 0.2\n");
+    b.interceptLegTo("FIROM", 29);
     const FlightPlan& plan = b.fms.route.actFpl;
     ASSERT_EQ(plan.legs[plan.activeLegIndex].pathMode, PATH_INTERCEPT);
     b.ap->pressLnav();

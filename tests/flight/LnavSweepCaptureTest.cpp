@@ -31,42 +31,8 @@ const GeoPoint FIROM{47.8, 8.8};
 // The typed route and the crew's performance data, in HDG SEL on the
 // heading the aircraft was placed on.
 void routeInHdgSel(TurnsFlightBed& b, double heading) {
-    b.ap->setHeadingBug(float(heading));
-    b.ap->pressHdgSel();
-    b.bed.frame(0.05);
-    b.typeFixtureRoute("FL150");
+    b.fixtureRouteInHdgSel(heading);
     b.keys("run 0.2\n");
-}
-
-// The leg after the active one in the modification is a discontinuity with
-// a fix after it.
-bool closesDiscontinuityAfterFix(const TurnsFlightBed& b) {
-    const FlightPlan& mod = b.fms.route.modFpl;
-    const int next = mod.activeLegIndex + 1;
-    return b.fms.route.modPending && next + 1 < mod.legCount() && mod.legs[next].isDiscontinuity() &&
-           !mod.legs[next + 1].isDiscontinuity();
-}
-
-// DIR INTC, the fix on INTC LEG TO, the course on INTC CRS (not executed).
-void interceptCourseTyped(TurnsFlightBed& b, const char* fix, double course) {
-    char typed[16];
-    std::snprintf(typed, sizeof typed, "%03.0f", normalize360(course));
-    b.keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6R\nrun 0.2\ncdu type " + typed +
-           "\ncdu key 6R\nrun 0.2\n");
-    // The course is taken at the first press or, from the direct leg INTC
-    // LEG TO made, at the second.
-    if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
-}
-
-// DIR INTC, the fix on INTC LEG TO, the course on INTC CRS, the discontinuity
-// a direct leg's turn left after the fix closed, EXEC.
-void interceptLegTo(TurnsFlightBed& b, const char* fix, double course) {
-    interceptCourseTyped(b, fix, course);
-    // A direct leg whose turn did not fit left a discontinuity after the fix
-    // (DISCO INSRTD AFTR): the intercept leg keeps it, and the crew closes it
-    // as LEGS shows it, the next fix copied from 3L onto 2L.
-    if (closesDiscontinuityAfterFix(b)) b.keys("cdu key 3L\nrun 0.2\ncdu key 2L\nrun 0.2\n");
-    b.keys("cdu key EXEC\nrun 0.2\n");
 }
 
 // A capture: the line's course into FIROM; the heading closes on it at the
@@ -131,7 +97,7 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
     if (c.mcpKnots > 0) b.ap->setMcpIas(float(c.mcpKnots));
     b.keys("run " + std::to_string(c.settle) + "\n");
     LnavWatch watch(b.bed);
-    interceptLegTo(b, "FIROM", c.course);
+    b.interceptLegTo("FIROM", c.course);
     b.ap->pressLnav();
     b.bed.frame(0.05);
     CaptureSeen seen;
@@ -412,7 +378,7 @@ TEST(LnavSweepCapture, TheDiscontinuityADirectLegsTurnLeftStaysUntilTheCrewClose
         TurnsFlightBed b(level, placeFor(c, SWEEP_LEVELS[1].trueKnots), 119);
         routeInHdgSel(b, 119);
         b.keys("run 1\n");
-        interceptCourseTyped(b, "FIROM", 29);
+        b.interceptCourseTyped("FIROM", 29);
         const FlightPlan& mod = b.fms.route.modFpl;
         ASSERT_LT(mod.activeLegIndex + 2, mod.legCount());
         EXPECT_EQ(mod.legs[mod.activeLegIndex].wpt.ident, "FIROM");
@@ -480,7 +446,7 @@ TEST(LnavSweepCapture, TheLineAfterTheInterceptLegsFixJoinedBeforeItsFix) {
         routeInHdgSel(b, heading);
         b.keys("run 1\n");
         LnavWatch watch(b.bed);
-        interceptLegTo(b, "FIROM", c.course);
+        b.interceptLegTo("FIROM", c.course);
         b.ap->pressLnav();
         b.bed.frame(0.05);
         ASSERT_EQ(b.ap->rollMode, ROLL_LNAV) << name;
@@ -546,7 +512,7 @@ TEST(LnavSweepCapture, TheTurnAfterTheInterceptLegsFixHighUpReachesTheNextFixRol
         routeInHdgSel(b, heading);
         b.keys("run 1\n");
         LnavWatch watch(b.bed);
-        interceptLegTo(b, "FIROM", c.course);
+        b.interceptLegTo("FIROM", c.course);
         b.ap->pressLnav();
         b.bed.frame(0.05);
         ASSERT_EQ(b.ap->rollMode, ROLL_LNAV) << name;
@@ -614,7 +580,7 @@ CaptureSeen flyParallel(const Offset& o) {
     traceSweepCase(b.bed, o.name);
     routeInHdgSel(b, heading);
     LnavWatch watch(b.bed);
-    if (o.interceptLeg) interceptLegTo(b, "FIROM", course);
+    if (o.interceptLeg) b.interceptLegTo("FIROM", course);
     b.ap->pressLnav();
     b.bed.frame(0.05);
     CaptureSeen seen;

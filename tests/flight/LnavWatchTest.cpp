@@ -98,13 +98,9 @@ TEST(LnavWatch, BreaksOnLnavLeftInATurnTheRouteChangedIn) {
 TEST(LnavWatch, BreaksOnLnavLeftBeforeTheCaptureTurnOfAnInterceptLeg) {
     const TurnsFlightLevel fl370{37000, 257, 0, 120, 60};
     TurnsFlightBed b(fl370, {47.692245, 8.372319}, 74);
-    b.ap->setHeadingBug(74);
-    b.ap->pressHdgSel();
-    b.bed.frame(0.05);
-    b.typeFixtureRoute("FL150");
-    b.keys("run 10\ncdu key DIR_INTC\ncdu type FIROM\ncdu key 6R\nrun 0.2\ncdu type 029\ncdu key 6R\nrun 0.2\n");
-    if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
-    b.keys("cdu key EXEC\nrun 0.2\n");
+    b.fixtureRouteInHdgSel(74);
+    b.keys("run 10\n");
+    b.interceptLegTo("FIROM", 29);
     OldDrop old(b, [&] { return !b.ap->lnavCaptured; });
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
@@ -152,10 +148,7 @@ TEST(LnavWatch, BreaksOnALineFlownAlongAndNeverReached) {
     const GeoPoint adlox{47.2, 8.3}, firom{47.8, 8.8};
     const double course = host::courseDeg(adlox, firom);
     TurnsFlightBed b(EastThenNorth::LEVEL, host::travel(host::travel(adlox, course, 5), course + 90, 0.5), course);
-    b.ap->setHeadingBug(float(course));
-    b.ap->pressHdgSel();
-    b.bed.frame(0.05);
-    b.typeFixtureRoute("FL150");
+    b.fixtureRouteInHdgSel(course);
     b.keys("run 0.2\n");
     LnavWatch watch(b.bed);
     // No roll left to the law: the wings stay level.
@@ -180,13 +173,8 @@ TEST(LnavWatch, BreaksOnALateCaptureSwingingBackThroughItsLine) {
     const GeoPoint firom{47.8, 8.8};
     const GeoPoint meet = host::travel(firom, 209, 25);
     TurnsFlightBed b(EastThenNorth::LEVEL, host::travel(meet, 299, 0.3 / std::sin(90 * host::kDegToRad)), 119);
-    b.ap->setHeadingBug(119);
-    b.ap->pressHdgSel();
-    b.bed.frame(0.05);
-    b.typeFixtureRoute("FL150");
-    b.keys("cdu key DIR_INTC\ncdu type FIROM\ncdu key 6R\nrun 0.2\ncdu type 029\ncdu key 6R\nrun 0.2\n");
-    if (!b.fms.scratchpad.empty()) b.keys("cdu key 6R\nrun 0.2\n");
-    b.keys("cdu key EXEC\nrun 0.2\n");
+    b.fixtureRouteInHdgSel(119);
+    b.interceptLegTo("FIROM", 29);
     LnavWatch watch(b.bed);
     b.ap->pressLnav();
     b.bed.frame(0.05);

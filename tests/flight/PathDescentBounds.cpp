@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Units.h"
 #include "fms/Fms.h"
 #include "guidance/Autopilot.h"
 #include "guidance/AutopilotModes.h"
@@ -32,7 +33,7 @@ double deviationLineAngle(const Aircraft& aircraft) {
 }
 
 double nominalPathRate(const Aircraft& aircraft, double angle) {
-    const double feetPerMinute = gpsGroundSpeed(&aircraft) / 1.944 * 3.28084 * 60;
+    const double feetPerMinute = knotsToFeetPerMinute(gpsGroundSpeed(&aircraft));
     return std::min(-feetPerMinute * std::tan(angle * M_PI / 180), PathDescentBounds::SHALLOWEST_NOMINAL_FPM);
 }
 

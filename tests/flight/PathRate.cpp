@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Units.h"
+
 double PathRate::nominal(double groundSpeedKt, double angleDeg, bool finalApproach) {
-    const double feetPerMinute = groundSpeedKt / 1.944 * 3.28084 * 60;
+    const double feetPerMinute = knotsToFeetPerMinute(groundSpeedKt);
     const double own = -feetPerMinute * std::tan(angleDeg * M_PI / 180);
     return finalApproach ? own : std::min(own, SHALLOWEST_FPM);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathUtil.h"
 #include "fms/Fms.h"
 #include "host/world/Earth.h"
 #include "tests/guidance/AutopilotBed.h"
@@ -98,6 +99,46 @@ public:
              "cdu key LEGS\ncdu type ADLOX\ncdu key 1L\ncdu type FIROM\ncdu key 2L\ncdu type GAMUR\ncdu key 3L\n"
              "cdu key RTE\ncdu key 6R\nrun 0.2\ncdu key EXEC\nrun 0.2\n" +
              perfInitKeys(cruise) + "cdu key LEGS\n");
+    }
+
+    // HDG SEL on the heading the aircraft was placed on, then the fixture
+    // route typed as above.
+    void fixtureRouteInHdgSel(double heading, const std::string& cruise = "FL150") {
+        ap->setHeadingBug(float(heading));
+        ap->pressHdgSel();
+        bed.frame(0.05);
+        typeFixtureRoute(cruise);
+    }
+
+    // DIR INTC, the fix on INTC LEG TO, the course on INTC CRS (not executed).
+    void interceptCourseTyped(const char* fix, double course) {
+        char typed[16];
+        std::snprintf(typed, sizeof typed, "%03.0f", normalize360(course));
+        keys(std::string("cdu key DIR_INTC\ncdu type ") + fix + "\ncdu key 6R\nrun 0.2\ncdu type " + typed +
+             "\ncdu key 6R\nrun 0.2\n");
+        // The course is taken at the first press or, from the direct leg INTC
+        // LEG TO made, at the second.
+        if (!fms.scratchpad.empty()) keys("cdu key 6R\nrun 0.2\n");
+    }
+
+    // The course typed as above, the discontinuity a direct leg's turn left
+    // after the fix closed, EXEC.
+    void interceptLegTo(const char* fix, double course) {
+        interceptCourseTyped(fix, course);
+        // A direct leg whose turn did not fit left a discontinuity after the
+        // fix (DISCO INSRTD AFTR): the intercept leg keeps it, and the crew
+        // closes it as LEGS shows it, the next fix copied from 3L onto 2L.
+        if (closesDiscontinuityAfterFix()) keys("cdu key 3L\nrun 0.2\ncdu key 2L\nrun 0.2\n");
+        keys("cdu key EXEC\nrun 0.2\n");
+    }
+
+    // The leg after the active one in the modification is a discontinuity
+    // with a fix after it.
+    bool closesDiscontinuityAfterFix() const {
+        const FlightPlan& mod = fms.route.modFpl;
+        const int next = mod.activeLegIndex + 1;
+        return fms.route.modPending && next + 1 < mod.legCount() && mod.legs[next].isDiscontinuity() &&
+               !mod.legs[next + 1].isDiscontinuity();
     }
 
     // XALP, where the route starts.

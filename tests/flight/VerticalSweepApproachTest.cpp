@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Units.h"
 #include "guidance/AutopilotModes.h"
 #include "host/world/FlightQuantities.h"
 #include "module/SystemQueries.h"
@@ -207,7 +208,7 @@ TEST_P(VerticalSweepSpeedBrakeOnTheGlideSlope, TheGlideSlopeIsHeld) {
     double worstDots = 0, worstRate = 0;
     const auto watch = [&] {
         worstDots = std::max(worstDots, std::fabs(b.quantity("gs dots")));
-        const double nominal = -gpsGroundSpeed(b.aircraft) / 1.944 * 3.28084 * 60 * std::tan(3 * M_PI / 180);
+        const double nominal = -knotsToFeetPerMinute(gpsGroundSpeed(b.aircraft)) * std::tan(3 * M_PI / 180);
         worstRate = std::max(worstRate, std::fabs(b.world().flight.state.verticalSpeed - nominal));
     };
     b.fly(120, [&] { return b.aboveField() <= c.extendAtFt; }, watch);
