@@ -796,17 +796,18 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // direct-to at FL350 with the wind across began its turn early, ended
     // the roll 1 degree inside and drifted 0.45 NM outside the arc.
     if (groundSpeed) *groundSpeed = speed + (windSpeed > 0 ? tailwindOn(inbound, windFrom, windSpeed) : 0.0);
-    // The turns the aircraft reaches soon are flown at least as fast as it
-    // flies now, and at the altitude it holds where the plan's is lower:
-    // laid at FL150 for 300 kt, 372 kt true, a turn was flown at FL220 at
-    // 412 kt and asked for 30.4 degrees of bank against LNAV's 30. The
-    // radius stays the turn law's; only the bank it leaves LNAV is checked
-    // at the fastest.
+    // A turn flown now, or one reached soon at a speed the A/T or the pitch
+    // holds, is flown at least as fast as the aircraft flies now, and at the
+    // altitude it holds where the plan's is lower: laid at FL150 for 300 kt,
+    // 372 kt true, a turn was flown at FL220 at 412 kt and asked for 30.4
+    // degrees of bank against LNAV's 30. (Under VNAV the plan's speed holds,
+    // its decelerations with it.) The radius stays the turn law's; only the
+    // bank it leaves LNAV is checked at the fastest.
     double fastest = speed;
-    if (laidFor != TurnSpeed::PLANNED && !leftHold) {
-        fastest = std::max(fastest, services.presentTrueAirspeed());
-        if (laidFor == TurnSpeed::SOON)
-            fastest = std::max(fastest, services.turnSpeedAhead(services.baroAltitude()));
+    if (!leftHold && laidFor != TurnSpeed::PLANNED) {
+        const double held = laidFor == TurnSpeed::SOON ? services.turnSpeedAhead(services.baroAltitude()) : 0.0;
+        if (laidFor == TurnSpeed::NOW || held > 0.0)
+            fastest = std::max({fastest, held, services.presentTrueAirspeed()});
     }
     if (windSpeed > 0) {
         const double behind = strongestTailwind(inbound, theta, windFrom, windSpeed);
