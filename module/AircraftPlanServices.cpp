@@ -142,6 +142,10 @@ public:
         return target > 0.0 ? standardTrueAirspeed(target, 0.0, altitude) : 0.0;
     }
 
+    double presentTrueAirspeed() override {
+        return fmsInFlight(g_aircraft) ? double(::trueAirspeed(g_aircraft)) : 0.0;
+    }
+
     bool lnavEngaged() override { return autopilotRollMode(g_aircraft) == ROLL_LNAV; }
 
 private:

@@ -48,6 +48,32 @@ constexpr double STRAIGHT_PART_COURSE = 1.0;
 constexpr double AWAY_BANK = 3.0;
 constexpr double MAX_AWAY_SWEEP = 45.0;
 
+// A turn's radius as LNAV can fly it: where at the fastest ground speed of
+// the turn it asks for more bank than LNAV's limit, widened to that limit
+// less a little in hand for the arc's corrections (the anticipation with
+// it); else as laid. No limit to tell, no change.
+double radiusWithinLnavBank(double radius, double fastestGroundSpeed, double bankLimit, double* anticipation) {
+    if (!(bankLimit > LNAV_BANK_IN_HAND) || !(radius > 0.0)) return radius;
+    const double bank = bankForTurn(fastestGroundSpeed, radius);
+    if (!(bank > bankLimit + SAME_BANK)) return radius;
+    const double laid = bankLimit - LNAV_BANK_IN_HAND;
+    const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(laid * NAV_PI / 180.0);
+    if (anticipation) *anticipation *= wider;
+    return radius * wider;
+}
+
+double strongestTailwind(double inbound, double theta, double windFrom, double windSpeed);
+
+// The wind a turn on a leg is laid in: the one entered for the leg (RTE
+// DATA), else the one the inertial reference measures now; false for none.
+bool windForTurn(const FlightPlanLeg& leg, double& windFrom, double& windSpeed) {
+    windFrom = leg.windDirection;
+    windSpeed = leg.windSpeed;
+    if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !planServices().presentWind(windFrom, windSpeed))
+        windSpeed = 0;
+    return windSpeed > 0;
+}
+
 // A fly-by turn joins two legs and both ask for it: the end of the first
 // lays it, the start of the second takes its second half from here. Held
 // only within one geometry pass of one plan, which changes nothing but
@@ -241,10 +267,28 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     while (last + 1 < leg.path.size() && leg.path[last + 1].turnDirection == TURN_NONE) ++last;
     const PathSegment& from = leg.path[first];
     const PathSegment& to = leg.path[last];
-    const double radius = laidTurn->radius;
     const bool right = laidTurn->turnDirection == TURN_RIGHT;
     const double side = right ? 1.0 : -1.0;
     const double lineCourse = gcCourse(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
+    // Laid again from the aircraft, the turn sweeps other headings than from
+    // the fix, round from its track to the line and on by a join's
+    // intercept: at the speed flown now, in the wind most behind on them, it
+    // asks for no more bank than LNAV gives. Laid for the headings from the
+    // fix, a 240 degree turn from the aircraft at M.78 with 30 kt behind in
+    // it asked for 30.3 degrees and drifted 0.74 NM outside its arc.
+    double radius = laidTurn->radius;
+    {
+        PlanServices& services = planServices();
+        const double airspeed = services.presentTrueAirspeed();
+        double windFrom = 0.0, windSpeed = 0.0;
+        const double sweep =
+            turnAngle(trackAfterRoll, lineCourse, laidTurn->turnDirection) + side * REVERSAL_JOIN_ANGLE;
+        const double behind =
+            windForTurn(leg, windFrom, windSpeed) ? strongestTailwind(trackAfterRoll, sweep, windFrom, windSpeed) : 0.0;
+        if (airspeed > 0.0)
+            radius = radiusWithinLnavBank(radius, airspeed + behind,
+                                          services.lnavBankLimitNow(airspeed, services.baroAltitude()), nullptr);
+    }
     const double lineLength = gcDistance(from.startLatitude, from.startLongitude, to.endLatitude, to.endLongitude);
 
     const auto layFrom = [&](std::vector<PathSegment>&& pieces, std::size_t turnPieces) {
@@ -711,7 +755,6 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // airspeed past what the turn was laid for and ran 0.17 NM beyond the
     // line after it at the limit's bank.
     double flownSpeed = flownAt, bankLimit = 0.0;
-    const double inHand = LNAV_BANK_IN_HAND;
     if (flownNow && flownAt > 0.0) {
         bankLimit = services.lnavBankLimitNow(flownAt, services.baroAltitude());
         flownNow = bankLimit > 0.0;
@@ -733,14 +776,31 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     }
     // The wind entered for the leg (RTE DATA), else the one measured now, at
     // its most behind in the turn: the bank must suffice there too.
-    double windFrom = leg.windDirection, windSpeed = leg.windSpeed;
-    if (!(leg.windDirection >= 0 && leg.windSpeed > 0) && !services.presentWind(windFrom, windSpeed)) windSpeed = 0;
+    double windFrom = 0.0, windSpeed = 0.0;
+    windForTurn(leg, windFrom, windSpeed);
     // The roll into the turn is flown on the inbound course, at the ground
     // speed there: laid for the strongest tailwind of the whole turn, a
     // direct-to at FL350 with the wind across began its turn early, ended
     // the roll 1 degree inside and drifted 0.45 NM outside the arc.
     if (groundSpeed) *groundSpeed = speed + (windSpeed > 0 ? tailwindOn(inbound, windFrom, windSpeed) : 0.0);
-    if (windSpeed > 0) speed += strongestTailwind(inbound, theta, windFrom, windSpeed);
+    // A turn flown now, or one reached soon at a speed the A/T or the pitch
+    // holds, is flown at least as fast as the aircraft flies now, and at the
+    // altitude it holds where the plan's is lower: laid at FL150 for 300 kt,
+    // 372 kt true, a turn was flown at FL220 at 412 kt and asked for 30.4
+    // degrees of bank against LNAV's 30. (Under VNAV the plan's speed holds,
+    // its decelerations with it.) The radius stays the turn law's; only the
+    // bank it leaves LNAV is checked at the fastest.
+    double fastest = speed;
+    if (!leftHold && laidFor != TurnSpeed::PLANNED) {
+        const double held = laidFor == TurnSpeed::SOON ? services.turnSpeedAhead(services.baroAltitude()) : 0.0;
+        if (laidFor == TurnSpeed::NOW || held > 0.0)
+            fastest = std::max({fastest, held, services.presentTrueAirspeed()});
+    }
+    if (windSpeed > 0) {
+        const double behind = strongestTailwind(inbound, theta, windFrom, windSpeed);
+        speed += behind;
+        fastest += behind;
+    }
     double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
     if (laid) {
         laid->speed = speed;
@@ -748,13 +808,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     }
     // The turn law's bank may be more than LNAV gives: the turn is widened to
     // the bank it gets.
-    const double bank = bankLimit > inHand ? bankForTurn(speed, radius) : 0.0;
-    if (bank > bankLimit + SAME_BANK) {
-        const double laid = bankLimit - inHand;
-        const double wider = std::tan(bank * NAV_PI / 180.0) / std::tan(laid * NAV_PI / 180.0);
-        radius *= wider;
-        anticipation *= wider;
-    }
+    radius = radiusWithinLnavBank(radius, fastest, bankLimit, &anticipation);
     return radius;
 }
 

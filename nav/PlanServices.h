@@ -109,6 +109,9 @@ public:
     // within what the aircraft can reach there; 0 where the plan's own speed
     // is what it will fly (VNAV flies the plan's) or nothing tells.
     virtual double turnSpeedAhead(double /*altitude*/) { return 0.0; }
+    // The true airspeed (kt) the aircraft flies now, in flight; 0 where
+    // nothing tells.
+    virtual double presentTrueAirspeed() { return 0.0; }
     // LNAV flies the aircraft: its progress along the path is a turn flown,
     // not only how far the aircraft has come.
     virtual bool lnavEngaged() { return false; }

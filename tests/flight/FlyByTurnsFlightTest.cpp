@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/MathUtil.h"
+#include "module/SystemQueries.h"
+#include "nav/PathGeometry.h"
 #include "tests/flight/LnavFlightBed.h"
 #include "tests/flight/LnavSweepLevels.h"
 #include "tests/flight/TurnsFlightBed.h"
@@ -341,4 +343,65 @@ TEST(FlyByTurnsFlight, ATurnUnderWayStaysAsLaidWhenThePredictionsChange) {
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << r.name;
         EXPECT_EQ(watch.broken(), "") << r.name;
     }
+}
+
+// The crew has just brought the MCP speed down (or the aircraft was placed
+// faster than the Mach set): the A/T is slowing it, and the route typed
+// ahead turns 60 and 100 degrees at its first two fixes, calm or with 30 kt
+// behind or 60 kt ahead on the first leg. Laid for the speed the aircraft is
+// brought to, a fly-by at 250 kt at 8000 ft (the turn law's 27.6 degrees)
+// asked the aircraft still at 265 kt for more than LNAV's 30 degrees, and
+// one at 180 kt (widened to LNAV's 24.5 there) for more at 190. Each arc of
+// the turns ahead asks, at the speed flown now and the wind most behind on
+// it, for no more bank than LNAV gives at the slower of the speed flown and
+// the MCP's. Laid only: no flight.
+TEST(FlyByTurnsFlight, TurnsAheadAskNoMoreBankThanLnavGivesAtTheSpeedStillFlown) {
+    struct Level {
+        const char* name;
+        TurnsFlightLevel placed;  // the speed flown at the start
+        double mcpKnots;          // the lower speed set on the MCP; 0: the Mach placed
+    };
+    const Level levels[] = {
+        {"180 kt at 5000 ft, flying 190", {5000, 190, 0, 0, 0}, 180},
+        {"250 kt at 8000 ft, flying 265", {8000, 265, 0, 0, 0}, 250},
+        {"M.78 at FL350, flying 270 kt (M.80)", {35000, 270, 0.78, 0, 0}, 0},
+    };
+    struct Wind {
+        const char* name;
+        double from, knots;
+    };
+    // The first leg runs north.
+    const Wind winds[] = {{"calm", 0, 0}, {"30 kt behind", 180, 30}, {"60 kt ahead", 360, 60}};
+    for (const Level& l : levels)
+        for (const Wind& w : winds) {
+            const std::string name = std::string(l.name) + ", " + w.name;
+            TurnsFlightBed b(inWind(l.placed, w.from, w.knots));
+            if (l.mcpKnots > 0) b.ap->setMcpIas(float(l.mcpKnots));
+            const Condition shape{"", 0, 0, 0, 0, 0, {8, 10, 12, 10, 10}};
+            b.typeRoute(routeOf(shape, {60, -100, 0, 0}));
+            b.ap->pressLnav();
+            b.bed.frame(0.05);
+            ASSERT_EQ(b.ap->rollMode, ROLL_LNAV) << name;
+            const double trueAirspeed = b.world().flight.state.trueAirspeed;
+            const double limit = std::min(b.ap->lnavBankLimit(indicatedAirspeed(b.aircraft)),
+                                          l.mcpKnots > 0 ? b.ap->lnavBankLimit(l.mcpKnots) : 90.0);
+            const FlightPlan& plan = b.fms.route.actFpl;
+            int arcs = 0;
+            for (int n = plan.activeLegIndex; n < std::min(plan.legCount(), plan.activeLegIndex + 3); ++n)
+                for (const PathSegment& s : plan.legs[n].path) {
+                    if (s.turnDirection == TURN_NONE || !(s.radius > 0)) continue;
+                    ++arcs;
+                    // The wind most behind on the arc's tracks.
+                    double behind = -w.knots;
+                    const double side = s.sweep >= 0 ? 90 : -90;
+                    for (double t = 0; std::fabs(t) <= std::fabs(s.sweep); t += s.sweep >= 0 ? 1 : -1)
+                        behind = std::max(behind, w.knots * std::cos((s.startBearing + t + side - w.from - 180) *
+                                                                     host::kDegToRad));
+                    const double needed = bankForTurn(trueAirspeed + behind, s.radius);
+                    EXPECT_LE(needed, limit + 0.05)
+                        << name << ": leg " << n << ", an arc of " << s.radius << " NM at " << trueAirspeed + behind
+                        << " kt over the ground";
+                }
+            EXPECT_GE(arcs, 2) << name << ": the turns at the first fixes laid";
+        }
 }

@@ -509,6 +509,13 @@ void LnavWatch::see() {
 
     watchBank(s.bank);
     bankOverLimit = std::max(bankOverLimit, std::fabs(s.bank) - ap->lnavBankLimit(indicatedAirspeed(a)));
+    // The bank the arc flown asks for at the ground speed of the moment: a
+    // turn laid for a slower speed, or for less wind behind, than it is
+    // flown with asks for more than LNAV gives, and the aircraft drifts
+    // outside it.
+    if (l.arcSteering)
+        arcBankOverLimit =
+            std::max(arcBankOverLimit, std::fabs(l.bankAngle) - ap->lnavBankLimit(indicatedAirspeed(a)));
     if (line_) {
         const double x = l.crossTrack;
         lineOffset_ = x;

@@ -137,6 +137,9 @@ public:
     double correctionSize = 0;    // degrees of bank, the largest
     double headingBeyond = 0;     // degrees beyond the path's need
     double bankOverLimit = -90;   // degrees, the bank less LNAV's limit at its worst
+    // Degrees, the bank the arc flown asks for less LNAV's limit at its
+    // worst; not among the figures: a sweep that holds it reports it.
+    double arcBankOverLimit = -90;
     double offLine = 0;           // NM, off a line once on it
     double neverReached = 0;      // NM, off a line flown along and left before it was reached
     double beyondLine = 0;        // NM beyond a line, less a late capture's own overshoot
@@ -148,6 +151,7 @@ public:
     static constexpr double HEADING_BOUND = 30.0;       // degrees
     static constexpr double CORRECTION_BOUND = 10.0;    // degrees
     static constexpr double BANK_TOLERANCE = 0.5;       // degrees over the limit, the roll's own overshoot
+    static constexpr double ARC_BANK_TOLERANCE = 0.1;   // degrees an arc asks over the limit
     static constexpr double DROPPED_BANK_BOUND = 5.0;   // degrees, the roll hold's once LNAV has left
 
 private:

@@ -122,6 +122,7 @@ public:
     double turnSpeedFloor(double, double) override { return 0.0; }
     double holdSpeedFlown(const FlightPlan&, int, double) override { return holdTrueAirspeed; }
     double turnSpeedAhead(double) override { return aheadTrueAirspeed; }
+    double presentTrueAirspeed() override { return trueAirspeedNow; }
 
     // The messages posted with the given text.
     int count(const std::string& text) const {
@@ -147,6 +148,8 @@ public:
     double holdTrueAirspeed = 0;
     // The true airspeed a turn reached soon is flown at, kt; 0: the plan's.
     double aheadTrueAirspeed = 0;
+    // The true airspeed flown now, kt; 0: none to tell.
+    double trueAirspeedNow = 0;
     SimGpsService* gps = nullptr;
     TurnLaw turnLaw;
     int turnLawCalls = 0;
