@@ -462,6 +462,7 @@ void FlightPlan::sequenceLeg() {
             passed.vnav.altitudeValid = 1;
         }
     }
+    passed.passedBypassed = passed.merged != 0;
     ++activeLegIndex;
     if (activeLegIndex < legCount()) {
         FlightPlanLeg& next = legs[activeLegIndex];
@@ -635,7 +636,11 @@ void FlightPlan::findDescentStartLeg() {
 }
 
 void FlightPlan::clearLegMarks() {
-    for (FlightPlanLeg& leg : legs) leg.merged = false;
+    // A bypassed fix already passed is not laid again as a fix of the way:
+    // made the active leg's start, it moved that leg's line under the
+    // aircraft, 10 NM across after a turn back bypassed.
+    for (int i = 0; i < legCount(); ++i)
+        legs[std::size_t(i)].merged = i < activeLegIndex && legs[std::size_t(i)].passedBypassed;
 }
 
 int FlightPlan::endOfSidIndex() const {

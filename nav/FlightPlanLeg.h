@@ -145,4 +145,7 @@ public:
     std::int32_t startTurnPieces = 0;
     bool startTurnLaidNow = false;
     double laidFromLatitude = 0.0, laidFromLongitude = 0.0, laidToLatitude = 0.0, laidToLongitude = 0.0;
+    // Sequenced while bypassed: the way flown past its fix stays the next
+    // leg's, laid from the fix before it.
+    bool passedBypassed = false;
 };

@@ -405,3 +405,56 @@ TEST(FlyByTurnsFlight, TurnsAheadAskNoMoreBankThanLnavGivesAtTheSpeedStillFlown)
             EXPECT_GE(arcs, 2) << name << ": the turns at the first fixes laid";
         }
 }
+
+// A route that turns back at a fix too near the next for both turns (at
+// M.78, the fix after it typed on LEGS with its discontinuity, 30 kt across):
+// the fix is bypassed (BYPASS on LEGS) and the way goes on from the fix
+// before it. Once the bypassed fix is sequenced, at its share of the way,
+// the next leg keeps that way: laid again from the bypassed fix, its line
+// moved 10 NM across under the aircraft, and LNAV turned to capture a line
+// the route never flew.
+TEST(FlyByTurnsFlight, ABypassedFixSequencedLeavesTheWayWhereItWasLaid) {
+    struct Row {
+        const char* name;
+        double back;          // degrees from the way in to the fix after the bypassed one
+        double bypassedSide;  // degrees from the way in to the bypassed fix
+        double windFrom, windKnots;
+    };
+    const Row rows[] = {
+        {"bypassed fix left, 30 kt from the right", 12.6, -90, 180, 30},
+        {"bypassed fix right, 30 kt from the left", -12.6, 90, 0, 30},
+    };
+    for (const Row& r : rows) {
+        const TurnsFlightLevel level{35000, 270, 0.78, r.windFrom, r.windKnots};
+        const GeoPoint start = host::travel(TurnsFlightBed::START, 90, 5);
+        const GeoPoint fix = host::travel(start, 90, 8);
+        const double east = host::courseDeg(start, fix);
+        const GeoPoint bypassed = host::travel(fix, east + r.bypassedSide, 30);
+        const GeoPoint beyond = host::travel(fix, east + r.back, 25);
+        TurnsFlightBed b(level, start, headingOnCourse(east, level, 450));
+        b.typeRoute({fix, bypassed, host::travel(bypassed, east + r.bypassedSide, 30)});
+        b.keys("cdu key LEGS\nrun 0.2\ncdu type " + b.fms.parser.formatLatLonCompact(beyond.latitude, beyond.longitude) +
+               "\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        const FlightPlan& plan = b.fms.route.actFpl;
+        ASSERT_EQ(plan.legCount(), 5) << r.name;
+        ASSERT_TRUE(plan.legs[1].merged) << r.name << ": the turn back at WPT02 does not fit";
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        b.flyUntil(300, [&] { return plan.activeLegIndex == 1 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        ASSERT_EQ(plan.activeLegIndex, 1) << r.name << ": WPT01 passed";
+        // The way as laid before the bypassed fix is passed.
+        const PathSegment laid = plan.legs[2].path.front();
+        b.flyUntil(300, [&] { return plan.activeLegIndex == 2 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        ASSERT_EQ(plan.activeLegIndex, 2) << r.name << ": WPT02 sequenced abeam";
+        const PathSegment now = plan.legs[2].path.front();
+        EXPECT_LT(host::distanceNm(startOf(now), startOf(laid)), 0.01) << r.name << ": the way's start moved";
+        double offWay = 0, bank = 0;
+        b.flyUntil(15, [] { return false; }, [&] {
+            offWay = std::max(offWay, std::fabs(b.fms.lnavState.crossTrack));
+            bank = std::max(bank, std::fabs(b.world().flight.state.bank));
+        });
+        EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << r.name;
+        EXPECT_LT(offWay, 0.05) << r.name << ": NM off the way after the sequencing";
+        EXPECT_LT(bank, 3.0) << r.name << ": degrees of bank on the straight way";
+    }
+}
