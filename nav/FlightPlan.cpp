@@ -220,12 +220,20 @@ bool FlightPlan::flyByEnds(int n, FlyByEnds& ends) const {
     const Waypoint start = legStartFix(n);
     const double fixToFix = gcDistance(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude);
     if (!(fixToFix > 0.0) || !std::isfinite(fixToFix)) return false;
+    // alongLeg's measure, the leg's start and line found once: this runs for
+    // every leg at each laying.
+    const auto alongLine = [&](double latitude, double longitude) {
+        double crossTrack = 0.0, along = 0.0;
+        gcCrossTrack(start.latitude, start.longitude, leg.wpt.latitude, leg.wpt.longitude, latitude, longitude,
+                     crossTrack, along);
+        return std::isfinite(along) ? along : 0.0;
+    };
     // Each half is taken only where it meets the leg's line within the leg,
     // the two cut-off stretches not overlapping.
     double inEnd = 0.0, outStart = fixToFix;
     if (n > 0 && splitFlyByTurn(legs[std::size_t(n) - 1], leg)) {
         const PathSegment& half = leg.path.front();
-        const double end = alongLeg(n, half.endLatitude, half.endLongitude);
+        const double end = alongLine(half.endLatitude, half.endLongitude);
         const double arc = segmentLength(half);
         if (std::fabs(half.sweep) < 180.0 && end >= 0.0 && end <= fixToFix && std::isfinite(arc) && arc >= 0.0) {
             ends.in = true;
@@ -236,7 +244,7 @@ bool FlightPlan::flyByEnds(int n, FlyByEnds& ends) const {
     }
     if (n + 1 < legCount() && splitFlyByTurn(leg, legs[std::size_t(n) + 1])) {
         const PathSegment& half = leg.path.back();
-        const double begin = alongLeg(n, half.startLatitude, half.startLongitude);
+        const double begin = alongLine(half.startLatitude, half.startLongitude);
         const double arc = segmentLength(half);
         if (std::fabs(half.sweep) < 180.0 && begin >= inEnd && begin <= fixToFix && std::isfinite(arc) &&
             arc >= 0.0) {
