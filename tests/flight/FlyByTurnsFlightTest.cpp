@@ -438,6 +438,7 @@ TEST(FlyByTurnsFlight, ABypassedFixSequencedLeavesTheWayWhereItWasLaid) {
         const FlightPlan& plan = b.fms.route.actFpl;
         ASSERT_EQ(plan.legCount(), 5) << r.name;
         ASSERT_TRUE(plan.legs[1].merged) << r.name << ": the turn back at WPT02 does not fit";
+        LnavWatch watch(b.bed);
         b.ap->pressLnav();
         b.bed.frame(0.05);
         b.flyUntil(300, [&] { return plan.activeLegIndex == 1 || b.ap->rollMode != ROLL_LNAV; }, [] {});
@@ -456,6 +457,10 @@ TEST(FlyByTurnsFlight, ABypassedFixSequencedLeavesTheWayWhereItWasLaid) {
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << r.name;
         EXPECT_LT(offWay, 0.05) << r.name << ": NM off the way after the sequencing";
         EXPECT_LT(bank, 3.0) << r.name << ": degrees of bank on the straight way";
+        // On to the fix after it, the watch's bounds held all the way.
+        b.flyUntil(300, [&] { return plan.activeLegIndex == 3 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        EXPECT_EQ(plan.activeLegIndex, 3) << r.name;
+        EXPECT_EQ(watch.broken(), "") << r.name;
     }
 }
 
