@@ -697,6 +697,9 @@ void FlightPlan::load(FlightFileContext* context, const char* section, const std
     for (std::int32_t n = 0; n < count; ++n) {
         FlightPlanLeg leg;
         leg.load(context, section, prefix + ".legs." + std::to_string(n));
+        // A fix behind the active one saved bypassed was sequenced so: the
+        // next leg keeps the way laid past it.
+        leg.passedBypassed = n < activeLegIndex && leg.merged != 0;
         legs.push_back(std::move(leg));
     }
 }

@@ -438,6 +438,7 @@ TEST(FlyByTurnsFlight, ABypassedFixSequencedLeavesTheWayWhereItWasLaid) {
         const FlightPlan& plan = b.fms.route.actFpl;
         ASSERT_EQ(plan.legCount(), 5) << r.name;
         ASSERT_TRUE(plan.legs[1].merged) << r.name << ": the turn back at WPT02 does not fit";
+        LnavWatch watch(b.bed);
         b.ap->pressLnav();
         b.bed.frame(0.05);
         b.flyUntil(300, [&] { return plan.activeLegIndex == 1 || b.ap->rollMode != ROLL_LNAV; }, [] {});
@@ -456,5 +457,60 @@ TEST(FlyByTurnsFlight, ABypassedFixSequencedLeavesTheWayWhereItWasLaid) {
         EXPECT_EQ(b.ap->rollMode, ROLL_LNAV) << r.name;
         EXPECT_LT(offWay, 0.05) << r.name << ": NM off the way after the sequencing";
         EXPECT_LT(bank, 3.0) << r.name << ": degrees of bank on the straight way";
+        // On to the fix after it, the watch's bounds held all the way.
+        b.flyUntil(300, [&] { return plan.activeLegIndex == 3 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        EXPECT_EQ(plan.activeLegIndex, 3) << r.name;
+        EXPECT_EQ(watch.broken(), "") << r.name;
     }
+}
+
+// The same flight saved just after the bypassed fix is sequenced and loaded
+// in a fresh simulator: the plan comes back without its geometry, and the
+// next leg laid again from the bypassed fix would put its line 10 NM across
+// under the aircraft. Loaded, the leg keeps the way laid past the fix.
+TEST(FlyByTurnsFlight, ABypassedFixSequencedStaysBypassedInASavedFlight) {
+    const TurnsFlightLevel level{35000, 270, 0.78, 180, 30};
+    TempFolder files;
+    const std::string path = files.path() + "/bypassed.flt";
+    PathSegment laid;
+    {
+        const GeoPoint start = host::travel(TurnsFlightBed::START, 90, 5);
+        const GeoPoint fix = host::travel(start, 90, 8);
+        const double east = host::courseDeg(start, fix);
+        const GeoPoint bypassed = host::travel(fix, east - 90, 30);
+        const GeoPoint beyond = host::travel(fix, east + 12.6, 25);
+        TurnsFlightBed b(level, start, headingOnCourse(east, level, 450));
+        b.typeRoute({fix, bypassed, host::travel(bypassed, east - 90, 30)});
+        b.keys("cdu key LEGS\nrun 0.2\ncdu type " + b.fms.parser.formatLatLonCompact(beyond.latitude, beyond.longitude) +
+               "\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.2\n");
+        const FlightPlan& plan = b.fms.route.actFpl;
+        ASSERT_EQ(plan.legCount(), 5);
+        ASSERT_TRUE(plan.legs[1].merged) << "the turn back at WPT02 does not fit";
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        b.flyUntil(600, [&] { return plan.activeLegIndex == 2 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        ASSERT_EQ(plan.activeLegIndex, 2) << "WPT02 sequenced";
+        laid = plan.legs[2].path.front();
+        std::string error;
+        ASSERT_TRUE(b.bed.sim().saveFlight(path, error)) << error;
+    }
+    TestBed bed;
+    bed.preference("Startup", "startupMode", "2");
+    std::string error;
+    ASSERT_TRUE(bed.sim().loadFlight(path, error)) << error;
+    bed.start();
+    double offWay = 0, bank = 0;
+    flyUntil(bed, 15, [] { return false; }, [&] {
+        offWay = std::max(offWay, std::fabs(bed.aircraft()->fms()->lnavState.crossTrack));
+        bank = std::max(bank, std::fabs(bed.sim().world().flight.state.bank));
+    });
+    const Fms& fms = *bed.aircraft()->fms();
+    const Autopilot& ap = *bed.aircraft()->autopilot();
+    const FlightPlan& plan = fms.route.actFpl;
+    ASSERT_EQ(plan.activeLegIndex, 2);
+    ASSERT_FALSE(plan.legs[2].path.empty());
+    EXPECT_LT(host::distanceNm(startOf(plan.legs[2].path.front()), startOf(laid)), 0.01) << "the way's start moved";
+    EXPECT_EQ(ap.rollMode, ROLL_LNAV);
+    EXPECT_LT(offWay, 0.05) << "NM off the way after the load";
+    EXPECT_LT(bank, 3.0) << "degrees of bank on the straight way";
 }

@@ -59,6 +59,37 @@ constexpr double FL350 = 34950.0;  // ft, with the altimeter's own play
 
 int signOf(double x, double dead) { return x > dead ? 1 : x < -dead ? -1 : 0; }
 
+// The point NM along laid pieces, and the way's course there (degrees true);
+// false beyond their end.
+bool pointOnPieces(const std::vector<PathSegment>& path, double along, double& latitude, double& longitude,
+                   double& course) {
+    for (const PathSegment& piece : path) {
+        const double length = segmentLength(piece);
+        if (!std::isfinite(length)) return false;
+        if (along > length) {
+            along -= length;
+            continue;
+        }
+        const double r = std::max(along, 0.0);
+        if (piece.turnDirection != TURN_NONE && piece.radius > 0 && piece.sweep != 0) {
+            const double share = length > 0 ? r / length : 0;
+            const double bearing = piece.startBearing + share * piece.sweep;
+            const host::GeoPoint p = host::travel({piece.centreLatitude, piece.centreLongitude}, bearing, piece.radius);
+            latitude = p.latitude;
+            longitude = p.longitude;
+            course = bearing + (piece.sweep > 0 ? 90 : -90);
+            return true;
+        }
+        const host::GeoPoint start{piece.startLatitude, piece.startLongitude}, end{piece.endLatitude, piece.endLongitude};
+        const host::GeoPoint p = host::travel(start, host::courseDeg(start, end), r);
+        latitude = p.latitude;
+        longitude = p.longitude;
+        course = r > 0.01 ? host::courseDeg(p, start) + 180 : host::courseDeg(start, end);
+        return true;
+    }
+    return false;
+}
+
 // A turn onto a line at a bank limit begun now, from the bank flown (onto
 // the line positive): its command rolls towards the limit at the roll rate,
 // the bank trails it by the lag, the heading turns with the bank and the
@@ -158,6 +189,14 @@ bool LnavWatch::fixReached(int index) const {
     // altitude, the crew's (a manual termination, a discontinuity).
     if (leg.isHold() || leg.endsAtAltitude() || leg.isManualTermination() || leg.isDiscontinuity()) return true;
     if (!turnFixAtChange_.empty() && leg.wpt.ident == turnFixAtChange_) return true;
+    const host::GeoPoint here = bed_.sim().world().flight.state.position;
+    // A bypassed fix, never flown to, may lie far off the way (30 NM, a turn
+    // back that did not fit): abeam the end of its leg's share of the way.
+    if (index == shareLeg_) {
+        const host::GeoPoint end{shareLatitude_, shareLongitude_};
+        return host::distanceNm(end, here) * std::cos((host::courseDeg(end, here) - shareCourse_) * host::kDegToRad) >=
+               -ABEAM_FIX;
+    }
     // In the turn that ends the leg: a fly-by's fix is passed in its turn.
     const int last = int(leg.path.size()) - 1;
     if (leg.pathMode != PATH_INTERCEPT && piece_ >= 0 && piece_ >= last &&
@@ -166,7 +205,6 @@ bool LnavWatch::fixReached(int index) const {
     // Else abeam the fix or beyond it: an intercept leg's on its rhumb line
     // (from its source far back, whose abeam lies some way from the great
     // circle's well off the line), a route leg's on its great circle.
-    const host::GeoPoint here = bed_.sim().world().flight.state.position;
     if (leg.pathMode == PATH_INTERCEPT) {
         const RhumbNav from(leg.src.latitude, leg.src.longitude);
         double crossTrack = 0, alongTrack = 0;
@@ -368,7 +406,7 @@ void LnavWatch::see() {
     const int mode = ap->rollMode;
     const bool lnav = mode == ROLL_LNAV;
 
-    bool fresh = false;
+    bool fresh = false, sequencedNow = false;
     if (lnav && lastRollMode_ != ROLL_LNAV) {
         // Engaged (again): the capture starts here, and from any bank.
         if (!engaged) onLineBound = s.altitude >= FL350 ? 0.13 : 0.1;
@@ -419,6 +457,7 @@ void LnavWatch::see() {
             relaidTurn_ = true;
         }
         planSignature_ = signature;
+        bypassSequenced_ = false;
         activeLeg_ = plan.activeLegIndex;
         exemptLeg_ = -1;
         restartNeed_ = true;
@@ -426,6 +465,11 @@ void LnavWatch::see() {
     } else if (plan.activeLegIndex != activeLeg_) {
         // One leg on, its fix reached first.
         if (plan.activeLegIndex != activeLeg_ + 1 || !fixReached(activeLeg_)) ++sequencingFaults;
+        // Past a bypassed fix the next leg flies the same way: the aircraft
+        // stays as far off it as it was.
+        bypassSequenced_ = activeLeg_ == shareLeg_ && plan.activeLegIndex == activeLeg_ + 1;
+        bypassOff_ = std::fabs(l.crossTrack);
+        sequencedNow = true;
         // An intercept leg ends over its fix with no turn laid before it:
         // the turn onto the next leg's line may carry the aircraft past it.
         const bool afterIntercept = activeLeg_ >= 0 && activeLeg_ < plan.legCount() &&
@@ -436,9 +480,14 @@ void LnavWatch::see() {
     }
     int piece = -1, phase = -1, entered = -1, entryFlown = -1;
     wayLeg_ = -1;
+    shareLeg_ = -1;
     inEndTurn_ = false;
     if (activeLeg_ >= 0 && activeLeg_ < plan.legCount()) {
         const FlightPlanLeg& leg = plan.legs[activeLeg_];
+        FlightPlan::BypassSpan span;
+        if (leg.merged && plan.bypassSpan(activeLeg_, span) && pointOnPieces(leg.path, span.to, shareLatitude_,
+                                                                             shareLongitude_, shareCourse_))
+            shareLeg_ = activeLeg_;
         if (!leg.path.empty() && leg.path.back().turnDirection == TURN_NONE && segmentLength(leg.path.back()) > 0) {
             wayLeg_ = activeLeg_;
             wayLatitude_ = leg.path.back().startLatitude;
@@ -461,6 +510,7 @@ void LnavWatch::see() {
         holdEntered_ = entered;
         entryFlown_ = entryFlown;
         fresh = true;
+        if (!sequencedNow) bypassSequenced_ = false;
     }
     // A turn's arc steering coming or going changes the line too.
     const int arc = l.arcSteering;
@@ -507,6 +557,12 @@ void LnavWatch::see() {
     }
     if (!lnav) return;
 
+    // The way moved from under the aircraft (laid again from the bypassed
+    // fix, its line 10 NM across).
+    if (bypassSequenced_ && std::fabs(l.crossTrack) > bypassOff_ + onLineBound) {
+        ++sequencingFaults;
+        bypassSequenced_ = false;
+    }
     watchBank(s.bank);
     bankOverLimit = std::max(bankOverLimit, std::fabs(s.bank) - ap->lnavBankLimit(indicatedAirspeed(a)));
     // The bank the arc flown asks for at the ground speed of the moment: a

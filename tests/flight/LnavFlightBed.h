@@ -106,7 +106,9 @@ struct TurnOntoLineWatch {
 //   LNAV's bank limit needs from where it began (the first line after an
 //   intercept leg's fix excepted: no turn is laid before that fix);
 // - every fix sequenced once, in order, and only once reached: abeam it or
-//   in the turn laid at it (a route the crew changes starts the count
+//   in the turn laid at it, a bypassed fix where the way laid past it
+//   reaches the leg's share of it, and the next leg's way, the same, not
+//   moved from under the aircraft (a route the crew changes starts the count
 //   anew).
 class LnavWatch {
 public:
@@ -214,6 +216,14 @@ private:
     // laid to its fix, as LNAV flew it before the sequencing laid it again.
     int wayLeg_ = -1;
     double wayLatitude_ = 0, wayLongitude_ = 0;
+    // A bypassed active leg a frame ago: the point of the way laid past its
+    // fix where the leg's share of that way ends, and the way's course there.
+    int shareLeg_ = -1;
+    double shareLatitude_ = 0, shareLongitude_ = 0, shareCourse_ = 0;
+    // Flying the first piece after a bypassed fix sequenced, and how far off
+    // the way the aircraft stood then, NM.
+    bool bypassSequenced_ = false;
+    double bypassOff_ = 0;
     int lineSide_ = 0;
     double lineNeed_ = 0;
     // The bank: the present stretch of one side's bank, whether it is a
