@@ -72,9 +72,9 @@ float clampPathAngle(float angle, float lowerAltitude) {
 bool isAtOrBelow(const VnavRecord& v) { return v.altitudeType == ALTITUDE_AT_OR_BELOW; }
 
 // A constraint the descent lays its path from: any of the descent's own,
-// and the others where the climb did not lay the leg. A leg keeps the climb's
-// mark from the last run whose climb reached it, so the leg that held T/C
-// when the cruise began keeps it for the rest of the flight.
+// and the others where the climb did not lay the leg. A fix climbed to keeps
+// the climb's mark from the last run whose climb reached it, for the rest of
+// the flight; the fix of the leg holding T/C is reached in the cruise.
 bool countsForDescent(const VnavRecord& v) {
     return v.altitudePhase == ALTITUDE_PHASE_DESCENT || v.predictedPhase != ALTITUDE_PHASE_CLIMB;
 }
@@ -339,7 +339,9 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
                 if (v.speed < 1) v.speed = truncateToInt32(speed);
                 if (!(v.mach > 0.0f)) v.mach = mach;
             }
-            v.predictedPhase = ALTITUDE_PHASE_CLIMB;
+            // A fix past T/C is reached level, in the cruise: not climbed to,
+            // whatever an earlier run found while T/C still lay beyond it.
+            v.predictedPhase = endsBeforeTopOfClimb ? ALTITUDE_PHASE_CLIMB : ALTITUDE_PHASE_OTHER;
             s += rest;
             if (!(s < run.limit)) break;
             continue;

@@ -61,6 +61,7 @@ struct SecondApproach {
     double nearestOsman = 1e9;  // NM, the closest the aircraft came to OSMAN
     double onLineBefore = 0;    // NM before TALIF from where it stayed within 0.1 NM of the final course
     std::vector<SweepFigure> watched;  // the LNAV watch's figures from here until APP
+    double arcBankOver = -90;          // degrees, the bank an arc flown asked over LNAV's limit at most
     bool reversal = false;      // arrived at OSMAN on the way back from the runway, not out of the hold
     bool localizer = false, glideSlope = false, flare = false;
     double touchdown = std::nan("");  // ft past the threshold
@@ -115,6 +116,7 @@ SecondApproach flyTheSecondApproach(ApproachBed& b) {
         }
     });
     a.watched = watch.figures();
+    a.arcBankOver = watch.arcBankOverLimit;
     b.flyUntil(600, [&] { return b.ap->pitchMode == PITCH_GS; }, [&] {
         a.engaged = a.engaged && (b.ap->rollMode == ROLL_LNAV || b.ap->rollMode == ROLL_VOR_LOC) &&
                     (b.ap->pitchMode == PITCH_VNAV || b.ap->pitchMode == PITCH_GS);
@@ -658,18 +660,22 @@ TEST(MissedApproachFlight, TheReversalOntoTheFinalIsFlownOverItsFixAndBackOntoIt
         b.chooseTheApproachAgain();
         ASSERT_TRUE(b.activeIs("OSMAN")) << c.name;
         const SecondApproach a = flyTheSecondApproach(b);
-        // On the way back VNAV flies its own cruise speed in the missed
-        // approach's cruise, not the approach's: only the lateral bounds.
-        // So after DIRECT TO too, now that LNAV's arc holds the flaps' 20
-        // degrees while they run in through the DIRECT TO's turn: the
-        // aircraft reaches OSMAN in that cruise, at 240 kt in the reversal.
-        // Held to the LNAV watch; but DIRECT TO OSMAN, given at 150 kt with
-        // flaps 15 as they come up, begins with a turn of 180 degrees laid for
-        // that speed and its 20 degrees of bank, which the aircraft flies
-        // accelerating to 210 kt: at LNAV's 30 degrees it rolls out 0.18 NM
-        // beyond the line to OSMAN (its bound 0.15).
-        expectLanded(b, a, std::string("the reversal over OSMAN, ") + c.name, false,
-                     c.directTo ? 0.2 : LnavWatch::BEYOND_BOUND);
+        // The aircraft reaches OSMAN level in the missed approach's cruise at
+        // 5000 ft: OSMAN is no fix climbed to, so its 150 kt holds on to
+        // TALIF and the reversal is flown at the speed it was laid for (the
+        // fix was once marked climbed to, from a prediction while T/C still
+        // lay beyond it: VNAV's target rose to 240 kt inside the arc, which
+        // then asked 34 degrees of bank against LNAV's 30).
+        // DIRECT TO OSMAN, given at 150 kt with flaps 15 as they come up,
+        // begins with a turn of 180 degrees laid for that speed and its 20
+        // degrees of bank, which the aircraft flies accelerating to 210 kt:
+        // at LNAV's 30 degrees it rolls out 0.18 NM beyond the line to OSMAN
+        // (its bound 0.15).
+        const std::string why = std::string("the reversal over OSMAN, ") + c.name;
+        expectLanded(b, a, why, true, c.directTo ? 0.2 : LnavWatch::BEYOND_BOUND);
+        std::printf("[ flight   ] %s: the arcs asked %.2f degrees over LNAV's limit at most\n", why.c_str(),
+                    a.arcBankOver);
+        EXPECT_LE(a.arcBankOver, LnavWatch::ARC_BANK_TOLERANCE) << why << ": an arc flown faster than laid";
     }
 }
 

@@ -159,8 +159,25 @@ TEST_F(Predictions, ProfileOverTheLegs) {
     EXPECT_LE(s.topOfClimb.fuelUsed, s.topOfDescent.fuelUsed);
     EXPECT_LT(s.topOfDescent.fuelUsed, s.tripFuel);
     // Every leg is walked: those to T/C by the climb, the rest by the descent.
-    EXPECT_EQ(plan.legs.front().vnav.predictedPhase, 1);
-    EXPECT_EQ(plan.legs.back().vnav.predictedPhase, 2);
+    // The climb marks the fixes it climbs to; the fix past T/C, on the leg
+    // holding it, is reached level. Higher, T/C lies some fixes on; lower
+    // again, the fix it no longer climbs to loses the mark.
+    const int cruises[] = {10000, 24000, 10000};
+    for (int k = 0; k < 3; ++k) {
+        const int cruise = cruises[k];
+        if (k > 0) {
+            prepare(rig, cruise);
+            fms.updatePredictions();
+        }
+        int climbed = 0;
+        for (int i = 0; i < plan.legCount() && endOf(plan, i) - plan.legs[i].distance < s.topOfClimb.distance; ++i) {
+            const bool toTopOfClimb = endOf(plan, i) <= s.topOfClimb.distance;
+            climbed += toTopOfClimb;
+            EXPECT_EQ(plan.legs[i].vnav.predictedPhase, toTopOfClimb ? 1 : 0) << "cruise " << cruise << ", leg " << i;
+        }
+        EXPECT_EQ(climbed > 0, cruise > 10000) << "cruise " << cruise << ", T/C " << s.topOfClimb.distance;
+        EXPECT_EQ(plan.legs.back().vnav.predictedPhase, 2) << "cruise " << cruise;
+    }
 }
 
 // The cruise at the cruise altitude: a leg wholly in cruise flies 280 kt at
