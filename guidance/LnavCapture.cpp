@@ -287,7 +287,13 @@ double captureRunAlong(LineCapture c, const StraightSteering& straight, double w
         const double radius = radiusForBank(airspeed, std::fabs(bank));
         return radius > 0 ? -std::copysign(airspeed / SECONDS_PER_HOUR / radius, bank) / RADIANS_PER_DEGREE : 0.0;
     };
-    double along = 0, bank = c.rollCommand;
+    // The bank rolls at the rate the roll loop asks, its command's gap over
+    // its lag within the roll rate; asked the whole rate at once (a roll
+    // reversed), the aileron stage drops its step and builds the rate on its
+    // integral, taking two seconds: rolled through level from 30 degrees at
+    // FL220, the bank trailed its ramping command by 11 degrees and turned
+    // the aircraft 7 degrees farther the wrong way than a half-second lag.
+    double along = 0, bank = c.rollCommand, rate = 0;
     for (double flown = 0; flown < SECONDS_PER_HOUR && along <= within; flown += step) {
         const double straightIntercept = std::min(straight.perNm * std::fabs(c.crossTrack), straight.most);
         c.straightIntercept = straightIntercept;
@@ -307,7 +313,17 @@ double captureRunAlong(LineCapture c, const StraightSteering& straight, double w
         }
         const double roll = c.rollRate * step;
         c.rollCommand += std::clamp(command - c.rollCommand, -roll, roll);
-        bank += (c.rollCommand - bank) * std::min(1.0, c.rollLag > 0 ? step / c.rollLag : 1.0);
+        const double gap = command - bank;
+        const double asked = c.rollLag > 0 ? gap / c.rollLag : gap / step;
+        if (std::fabs(asked) < c.rollRate) {
+            rate = std::fabs(asked * step) < std::fabs(gap) ? asked : gap / step;
+            bank += rate * step;
+        } else {
+            const double whole = std::copysign(c.rollRate, asked);
+            const double left = (whole - rate) * std::exp(-step / START_TURN_ROLL_LAG);
+            bank += whole * step - (whole - rate - left) * START_TURN_ROLL_LAG;
+            rate = whole - left;
+        }
         heading += turnRate(bank) * step;
         const double overAlong = airspeed * std::cos(heading * RADIANS_PER_DEGREE) + wind.along;
         const double overAcross = airspeed * std::sin(heading * RADIANS_PER_DEGREE) + wind.across;

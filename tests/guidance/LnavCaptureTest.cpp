@@ -221,3 +221,27 @@ TEST(LnavCapture, ACapturesRunIsTheLawFlownAhead) {
     EXPECT_TRUE(std::isnan(captureRunAlong(bad, straight, 50)));
     EXPECT_TRUE(std::isnan(captureRunAlong(fl220(-3, 45), straight, std::numeric_limits<double>::infinity())));
 }
+
+// A capture rolling out the other way as its fix is passed (FL220, 0.24 NM
+// short of the next line, 57 degrees onto it, the roll command at 30
+// degrees away): the law reverses at once, and the bank, asked the whole
+// roll rate from a steady 30 degrees, builds that rate over two seconds,
+// trailing the ramping command by some 10 degrees; flown so, the aircraft
+// swung 3.4 NM beyond the line, turned back and was still turning onto it
+// 13.78 NM along, where the line ended. The run ahead leaves no room there
+// to roll out, from either side. (With the bank half a second behind the
+// command it swung 2.9 NM out and ended 13.0 NM along.)
+TEST(LnavCapture, ACapturesRunRollsThroughLevelAsTheRollLoopDoes) {
+    const StraightSteering straight{7.5, 30};
+    const double lineEnd = 13.78;
+    const double rollOut = rollInDistance(410.6, 25.5, 5, START_TURN_ROLL_LAG);
+    for (const double side : {1.0, -1.0}) {
+        LineCapture reversing = fl220(side * -0.2407, side * 57.39);
+        reversing.groundSpeed = 410.6;
+        reversing.rollCommand = side * -30;
+        reversing.straightIntercept = 1.805;
+        const double run = captureRunAlong(reversing, straight, 50);
+        EXPECT_GT(run + rollOut, lineEnd) << "from side " << side;
+        EXPECT_LT(run, lineEnd + rollOut) << "from side " << side;
+    }
+}
