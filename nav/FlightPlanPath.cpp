@@ -372,9 +372,14 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
     // enough to roll out on: after the least run ahead on the track flown
     // that leaves the end outside the turn's circle by that much.
     // Banked the other way, from where the bank has rolled through level
-    // and half into the turn's, on the track it turns to meanwhile: laid
-    // from the aircraft's track, a turn at FL220 rolled through from 30
-    // degrees the other way was flown outside its circle at LNAV's limit.
+    // and half into the turn's: laid from the aircraft's track, a turn at
+    // FL220 rolled through from 30 degrees the other way was flown outside
+    // its circle at LNAV's limit. The straight there is a line LNAV steers,
+    // rolling the bank out onto it, so the turn goes on from its course:
+    // laid from the track the roll-through would have turned to, 12 degrees
+    // beyond it at M.78, the arc was entered turned that far ahead of it and
+    // flown 0.44 NM inside, onto the straight to the line's end still
+    // capturing it there.
     double fromLatitude = latitude, fromLongitude = longitude;
     const double bankNow = planServices().bank();
     if (passedOff && rollRate > 0.0 && std::isfinite(bankNow) && bankNow * side < 0.0) {
@@ -383,7 +388,7 @@ bool FlightPlan::layLateTurnToFix(double latitude, double longitude, double trac
         GcNav(latitude, longitude)
             .project(track + normalize180(trackAfterRoll - track) / 2.0, groundSpeed * seconds / SECONDS_PER_HOUR,
                      fromLatitude, fromLongitude);
-        track = trackAfterRoll;
+        track = normalize360(GcNav(fromLatitude, fromLongitude).courseTo(latitude, longitude) + 180.0);
     }
     const GcNav here(fromLatitude, fromLongitude);
     const auto startAfter = [&](double run, double& sLat, double& sLon, double& cLat, double& cLon) {

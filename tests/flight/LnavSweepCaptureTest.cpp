@@ -344,10 +344,18 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // to LNAV's limit, past it.
                             const bool turnBackCorner = across == -90 && side == 1 && angle == 30 && offset == 1 &&
                                                         before == 2 && &level == &SWEEP_LEVELS[3];
+                            // And one at M.78 that passes the fix still
+                            // turning the other way, its capture of the next
+                            // line not ending before GAMUR: the turn laid from
+                            // the aircraft is entered on its arc, after the
+                            // straight LNAV rolls the bank out on, and GAMUR,
+                            // the route's end, is reached wings level.
+                            const bool lateTurnCorner = across == 90 && side == -1 && angle == 90 && offset == 1 &&
+                                                        before == 2 && &level == &SWEEP_LEVELS[3];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
                                                 closedCorner || rolledOutCorner || halvesCorner || limitedCorner ||
-                                                turnBackCorner;
+                                                turnBackCorner || lateTurnCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",
