@@ -431,9 +431,14 @@ double Fms::vnavSpeedWithinLimits(const FlightPlan& plan, const PerfData& p, int
     if (adc && adc->gearPlacard > 0) limit = std::min(limit, double(adc->gearPlacard));
     // The constraint in force caps every leg after it, the lower of the two
     // where a leg has its own: a 250 kt fix followed by another does not let
-    // the schedule's speed back in between.
+    // the schedule's speed back in between. A hold's speed the crew gave it
+    // is its own, as a leg's constraint is: capped by the fix's 150 kt before
+    // it, a 180 kt hold was flown, and laid, at 150 while RTE HOLD showed 180.
     const bool speedConstraint = i >= 0 && i < plan.legCount() && carriesSpeedConstraint(plan.legs[i].vnav);
-    const std::int32_t inForce = speedConstraint ? passedDescentSpeedConstraint(plan, i) : p.vnavSpeedLimit;
+    const bool crewHoldSpeed = speedConstraint && plan.legs[i].isHold() && plan.legs[i].holding.speedEntered;
+    const std::int32_t inForce = crewHoldSpeed     ? 0
+                                 : speedConstraint ? passedDescentSpeedConstraint(plan, i)
+                                                   : p.vnavSpeedLimit;
     if (inForce != 0) limit = std::min(limit, double(inForce));
     const float flaps = flapAngle(g_aircraft);
     // The slowest the flaps as they are allow: their manoeuvring speed, or

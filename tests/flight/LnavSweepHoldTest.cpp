@@ -239,9 +239,13 @@ std::string flyHoldAtItsSpeed(const HoldSpeed& c) {
     for (int i = 0; i < b.act().legCount(); ++i)
         if (b.act().legs[i].isHold()) hold = i;
     char typed[160];
-    std::snprintf(typed, sizeof typed, "cdu key HOLD\nrun 0.2\ncdu type %.0f/\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n",
+    // The speed alone: a speed/altitude entry with a trailing slash is
+    // refused, and the hold would be flown at the plan's speed unseen.
+    std::snprintf(typed, sizeof typed, "cdu key HOLD\nrun 0.2\ncdu type %.0f\ncdu key 1R\nrun 0.2\ncdu key EXEC\nrun 0.2\n",
                   c.holdKnots);
     const std::string page = runLines(b.bed, typed + std::string("print cdu\n"));
+    EXPECT_TRUE(b.act().legs[hold].holding.speedEntered && b.act().legs[hold].vnav.speed == int(c.holdKnots))
+        << c.name << "\n" << page;
     b.startOn(hold - 1);
     EXPECT_TRUE(b.engageLnav()) << c.name << "\n" << page << b.messageLine() << " active " << b.act().activeLegIndex;
     b.fly(SETTLE_SECONDS, [] { return false; }, [] {});
