@@ -272,7 +272,10 @@ void LnavWatch::newPiece() {
     if (!sameLine) neverReached = std::max(neverReached, approachedOff());
     line_ = onStraight();
     lineOn_ = sameLine && lineOn_;
-    if (!sameLine) closest_ = -1;
+    if (!sameLine) {
+        closest_ = -1;
+        lineCrossed_ = false;
+    }
     lineNeed_ = 0;
     lineSide_ = 0;
     // The leg after an intercept leg's fix is not held to the bound beyond
@@ -576,6 +579,9 @@ void LnavWatch::see() {
         const double x = l.crossTrack;
         lineOffset_ = x;
         if (lineSide_ != 0 && !lineExempt_) beyondLine = std::max(beyondLine, -lineSide_ * x - lineNeed_);
+        // Past the line, it was reached: what is left off it on that side is
+        // an overshoot, which the bound beyond the line holds.
+        if (lineSide_ != 0 && -lineSide_ * x > 0) lineCrossed_ = true;
         // Moving away from the line, the aircraft is not on it yet, on either
         // side: beyond it, in the overshoot of the turn onto it, which the
         // bound beyond the line holds; short of it, not yet closing (placed
@@ -593,7 +599,9 @@ void LnavWatch::see() {
     }
 }
 
-double LnavWatch::approachedOff() const { return line_ && !lineOn_ && !lineExempt_ ? std::max(0.0, closest_) : 0.0; }
+double LnavWatch::approachedOff() const {
+    return line_ && !lineOn_ && !lineExempt_ && !lineCrossed_ ? std::max(0.0, closest_) : 0.0;
+}
 
 std::vector<SweepFigure> LnavWatch::figures() const {
     return {

@@ -100,7 +100,8 @@ struct TurnOntoLineWatch {
 // - the bank within LNAV's limit at the speed flown;
 // - once on a straight line of the path (within the bound and along it),
 //   never farther off than the bound, 0.1 NM (0.13 NM at FL350 and above),
-//   nor, along a line approached and never reached, farther off it;
+//   nor, along a line approached and never reached, farther off it (a line
+//   crossed was reached: what is left beyond it is an overshoot);
 //   never more than 0.15 NM beyond a line after a turn or capture onto it,
 //   plus, for a capture begun inside its lead, the overshoot a turn at
 //   LNAV's bank limit needs from where it began (the first line after an
@@ -201,6 +202,7 @@ private:
     // needs.
     bool line_ = false, lineOn_ = false;
     double closest_ = -1;  // NM, the nearest along it before reaching it (-1: none)
+    bool lineCrossed_ = false;  // been past it from its approach side
     double lineOffset_ = 0;  // NM off it last seen
     bool lineExempt_ = false;
     bool freshPending_ = false;  // a new piece, taken up once the module has run

@@ -352,10 +352,17 @@ TEST(LnavSweepCapture, FromAnInterceptHeading) {
                             // the route's end, is reached wings level.
                             const bool lateTurnCorner = across == 90 && side == -1 && angle == 90 && offset == 1 &&
                                                         before == 2 && &level == &SWEEP_LEVELS[3];
+                            // And one at 250 kt begun inside its lead in the
+                            // wind across, 60 degrees 1 NM off 2 NM before the
+                            // fix: carried past the line, it was reached; what
+                            // is left beyond it as the fix is sequenced is the
+                            // capture's overshoot, not a line never reached.
+                            const bool overshootCorner = across == -90 && side == -1 && angle == 60 && offset == 1 &&
+                                                         before == 2 && &level == &SWEEP_LEVELS[1];
                             const bool corner = calmCorner || windCorner || shallowCorner || highCorner ||
                                                 passedCorner || passedOffCorner || rollingCorner || pastFixCorner ||
                                                 closedCorner || rolledOutCorner || halvesCorner || limitedCorner ||
-                                                turnBackCorner || lateTurnCorner;
+                                                turnBackCorner || lateTurnCorner || overshootCorner;
                             if (!whole && !corner) continue;
                             char name[160];
                             std::snprintf(name, sizeof name, "%s %s %s %.0f deg %.1f NM off %.0f NM before",

@@ -190,6 +190,46 @@ TEST(LnavWatch, BreaksOnALateCaptureSwingingBackThroughItsLine) {
     EXPECT_TRUE(breaks(broken, "reversalsOver")) << broken;
 }
 
+// The same capture begun inside its lead, 60 degrees to the line 1 NM right
+// of it, 5 NM before FIROM, by a law that rolls into it slowly and leaves
+// the wings level as the track comes parallel beyond the line: FIROM is
+// sequenced with the aircraft still out there. A line crossed was reached:
+// the watch once read it as never reached; it is an overshoot past the
+// line, beyond what its late capture needs.
+TEST(LnavWatch, JudgesALineCrossedAndLeftBeforeItsFixAsAnOvershoot) {
+    constexpr double SLOW_ROLL = 0.7;  // degrees a second
+    const GeoPoint firom{47.8, 8.8};
+    const GeoPoint meet = host::travel(firom, 209, 5);
+    TurnsFlightBed b(EastThenNorth::LEVEL, host::travel(meet, 29 - 60 + 180, 1.0 / std::sin(60 * host::kDegToRad)),
+                     29 - 60);
+    b.fixtureRouteInHdgSel(29 - 60);
+    b.interceptLegTo("FIROM", 29);
+    LnavWatch watch(b.bed);
+    b.ap->pressLnav();
+    b.bed.frame(0.05);
+    ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+    // The watch takes the capture's need from the roll as it is.
+    b.keys("run 0.5\n");
+    b.ap->rollRateController.minOutput = -SLOW_ROLL;
+    b.ap->rollRateController.maxOutput = SLOW_ROLL;
+    const double side = b.fms.lnavState.crossTrack;
+    const int leg = b.fms.route.actFpl.activeLegIndex;
+    host::FlightState& s = b.bed.sim().world().flight.state;
+    b.flyUntil(300, [&] {
+        return b.fms.lnavState.crossTrack * side < 0 && std::fabs(host::wrap180(s.track - b.fms.lnavState.desiredTrack)) < 1;
+    }, [] {});
+    ASSERT_EQ(b.fms.route.actFpl.activeLegIndex, leg) << "parallel beyond the line before FIROM";
+    // Wings level and held there.
+    b.ap->rollRateController.minOutput = b.ap->rollRateController.maxOutput = 0;
+    s.bank = s.rollRate = 0;
+    b.flyUntil(300, [&] { return b.fms.route.actFpl.activeLegIndex != leg; }, [] {});
+    ASSERT_NE(b.fms.route.actFpl.activeLegIndex, leg) << "FIROM sequenced";
+    b.keys("run 5\n");
+    const std::string broken = watch.broken();
+    EXPECT_TRUE(breaks(broken, "beyondLineNm")) << broken;
+    EXPECT_FALSE(breaks(broken, "neverReachedNm")) << broken;
+}
+
 // A 90 degree left fly-by turn at M.78, FL350, calm, changed as it rolls in:
 // a fix inserted after the turn's, its line from the turn's fix passing the
 // aircraft 2 NM to its right (a turn of 14 degrees left there now). LNAV
