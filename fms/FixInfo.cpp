@@ -116,6 +116,7 @@ void Fms::refreshFixInfo() {
     const PerfData& perf = actPerf;
     if (!(perf.zeroFuelWeight > 0 && perf.reserves > 0 && perf.costIndex >= 0 && perf.cruiseAltitude >= 0)) return;
     fixInfo.plan = route.actFpl;
+    fixInfo.plan.scratch = true;
     std::vector<FlightPlan::NamedDistance> crossings;
     for (int entry = 0; entry < 2; ++entry) {
         double along = 0.0;

@@ -146,6 +146,7 @@ void Fms::predictStepClimb() {
     // pass to lay them back. The plan is kept aside and put back for it.
     const FlightPlan withoutStep = route.modFpl;
     data.stepInPrediction = 1;
+    route.modFpl.scratch = true;
     data.summaries[1] = perf.updatePredictions(true);
     data.stepInPrediction = 0;
     route.modFpl = withoutStep;

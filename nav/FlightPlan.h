@@ -355,6 +355,10 @@ public:
     // leaves them; the geometry is still recomputed (a PI leg reads the
     // course the recomputation gave the leg before it). Not saved.
     bool procedureBuilding = false;
+    // A copy laid for its figures only (FIX INFO's, a step climb's trial):
+    // what its laying finds is no news for the crew, who never see it. Not
+    // saved.
+    bool scratch = false;
 
     // Recomputation gives up after this many passes per leg (and ten more):
     // a backstop against conflicts that would never settle.

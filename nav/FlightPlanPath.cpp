@@ -1572,7 +1572,7 @@ void FlightPlan::markMerged(FlightPlanLeg& leg) {
 }
 
 void FlightPlan::postDiscontinuityMessage(const FlightPlanLeg& named, int position) {
-    if (named.isRegularLeg() && position >= activeLegIndex)
+    if (!scratch && named.isRegularLeg() && position >= activeLegIndex)
         planServices().postMessage("DISCO INSRTD AFTR " + named.wpt.ident, PLAN_MESSAGE_ALERT);
 }
 
@@ -1779,8 +1779,7 @@ bool FlightPlan::geometryPass() {
         if (!legs[j].merged || !legs[j + 1].merged || !legs[j + 2].merged) continue;
         clearLegMarks();
         insertDiscontinuity(j + 2, false);
-        if (j + 2 >= activeLegIndex)
-            planServices().postMessage("DISCO INSRTD AFTR " + legs[j + 1].wpt.ident, PLAN_MESSAGE_ALERT);
+        postDiscontinuityMessage(legs[j + 1], j + 2);
         return false;
     }
     return true;

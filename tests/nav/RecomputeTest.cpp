@@ -173,6 +173,20 @@ TEST_F(RecomputeTest, ThreeMergedLegsBreakTheRoute) {
     EXPECT_TRUE(services.messages.empty()) << "the discontinuity lies before the active leg";
 }
 
+// A copy laid for its figures only (FIX INFO's, a step climb's trial) breaks
+// itself the same way but tells the crew nothing: the crew's plans do not
+// hold that discontinuity.
+TEST_F(RecomputeTest, AScratchCopyBrokenPostsNoMessage) {
+    plan.activeLegIndex = 0;
+    FlightPlan copy = plan;
+    copy.scratch = true;
+    for (int i = 1; i <= 3; ++i) copy.legs[i].merged = true;
+    services.messages.clear();
+    EXPECT_FALSE(copy.geometryPass());
+    EXPECT_EQ(idents(copy), "A B C -- D E");
+    EXPECT_TRUE(services.messages.empty()) << services.messages.front().first;
+}
+
 TEST_F(RecomputeTest, PointsAtADistance) {
     plan.recomputeGeometry();
     plan.makePointAtDistance(0, "T/C");
