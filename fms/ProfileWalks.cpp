@@ -183,7 +183,15 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
     const float flown = flownPart(plan, n);
     float s = 0.0f;  // NM walked; every climb gets it as its distance before
     for (int i = 0; i < n; ++i) {
-        if (run.pass && !(s < run.limit)) break;
+        if (run.pass && !(s < run.limit)) {
+            // The fixes ahead past T/C are no longer climbed to: T/C moved
+            // back (a lower cruise altitude) left them marked by a run whose
+            // climb reached them. Those behind the aircraft were flown so.
+            for (int k = std::max(i, plan.activeLegIndex); k < n; ++k)
+                if (plan.legs[k].vnav.predictedPhase == ALTITUDE_PHASE_CLIMB)
+                    plan.legs[k].vnav.predictedPhase = ALTITUDE_PHASE_OTHER;
+            break;
+        }
         FlightPlanLeg& leg = plan.legs[i];
         VnavRecord& v = leg.vnav;
         const float course = float(leg.course);
@@ -343,7 +351,6 @@ float FmsPerf::walkClimb(ClimbRun& run, bool useModified) {
             // whatever an earlier run found while T/C still lay beyond it.
             v.predictedPhase = endsBeforeTopOfClimb ? ALTITUDE_PHASE_CLIMB : ALTITUDE_PHASE_OTHER;
             s += rest;
-            if (!(s < run.limit)) break;
             continue;
         }
 

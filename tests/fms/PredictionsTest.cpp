@@ -180,6 +180,48 @@ TEST_F(Predictions, ProfileOverTheLegs) {
     }
 }
 
+// The crew lowering the cruise altitude while climbing (PERF INIT's CRZ ALT,
+// EXEC): T/C moves back, and the fixes between it and the old T/C are
+// reached level, in the cruise. A speed constraint at one of them then caps
+// the descent after it, down to a later fix's own higher constraint; the
+// climb's mark from the run at the higher altitude stayed on it, the climb
+// no longer reaching it, and a climb's constraint caps no descent.
+TEST_F(Predictions, ACruiseAltitudeLoweredInTheClimbLeavesTheFixesBeyondItsTopOfClimbToTheDescent) {
+    flyOn(1, 2.0, 3000.0, 100.0);
+    fms.updatePredictions();
+    const float lowTopOfClimb = summary().topOfClimb.distance;
+    prepare(rig, 24000);
+    flyOn(1, 2.0, 3000.0, 100.0);
+    fms.updatePredictions();
+    const float highTopOfClimb = summary().topOfClimb.distance;
+    FlightPlan& plan = act();
+    int passed = -1;
+    for (int i = 2; i < plan.legCount() && passed < 0; ++i)
+        if (endOf(plan, i) - plan.legs[i].distance > lowTopOfClimb + 1.0 && endOf(plan, i) < highTopOfClimb)
+            passed = i;
+    ASSERT_GE(passed, 0) << "no fix between T/C at 10000 ft (" << lowTopOfClimb << " NM) and at 24000 ft ("
+                         << highTopOfClimb << " NM)";
+    const int later = plan.legCount() - 2;
+    for (FlightPlan* p : {&rig.mod(), &plan})
+        for (const auto& [i, kt] : {std::pair{passed, 220}, std::pair{later, 240}}) {
+            p->legs[i].vnav.speedValid = 1;
+            p->legs[i].vnav.speed = kt;
+        }
+    fms.updatePredictions();
+    ASSERT_EQ(plan.legs[passed].vnav.predictedPhase, ALTITUDE_PHASE_CLIMB) << "climbed to at 24000 ft";
+
+    fms.page = PAGE_PERF_INIT;
+    fms.scratchpad = "FL100";
+    fms.pressKey(rightKey(1));
+    fms.pressKey(KEY_EXEC);
+    ASSERT_EQ(fms.actPerf.cruiseAltitude, 10000);
+    EXPECT_NEAR(summary().topOfClimb.distance, lowTopOfClimb, 1.0);
+    EXPECT_NE(plan.legs[passed].vnav.predictedPhase, ALTITUDE_PHASE_CLIMB) << "reached level now";
+    EXPECT_EQ(plan.legs[0].vnav.predictedPhase, ALTITUDE_PHASE_CLIMB) << "the fix climbed to behind the aircraft";
+    EXPECT_EQ(fms.vnavSpeedWithinLimits(plan, fms.actPerf, later, 280.0, 0.0f, 0.0f), 220.0)
+        << "the fix reached level caps the descent";
+}
+
 // The cruise at the cruise altitude: a leg wholly in cruise flies 280 kt at
 // 50 lb a minute, so its fuel is its time's (the table, not a model's).
 TEST_F(Predictions, CruiseLegFuelFromTheTable) {
