@@ -1779,7 +1779,8 @@ bool FlightPlan::geometryPass() {
         if (!legs[j].merged || !legs[j + 1].merged || !legs[j + 2].merged) continue;
         clearLegMarks();
         insertDiscontinuity(j + 2, false);
-        postDiscontinuityMessage(legs[j + 1], j + 2);
+        if (!scratch && j + 2 >= activeLegIndex)
+            planServices().postMessage("DISCO INSRTD AFTR " + legs[j + 1].wpt.ident, PLAN_MESSAGE_ALERT);
         return false;
     }
     return true;
