@@ -146,6 +146,18 @@ public:
         return fmsInFlight(g_aircraft) ? double(::trueAirspeed(g_aircraft)) : 0.0;
     }
 
+    double turnFlownFastest(double seconds) override {
+        if (!fmsInFlight(g_aircraft)) return 0.0;
+        const double present = ::baroAltitude(g_aircraft);
+        double altitude = present;
+        const double climb = irs1VerticalSpeed(g_aircraft);  // ft/min
+        if (climb > 0.0 && seconds > 0.0)
+            altitude = std::min(present + climb * seconds / 60.0,
+                                std::max(present, double(autopilotMcpAltitude(g_aircraft))));
+        const double speed = std::max(broughtTo(altitude), double(indicatedAirspeed(g_aircraft)));
+        return speed > 0.0 ? standardTrueAirspeed(speed, 0.0, altitude) : 0.0;
+    }
+
     bool lnavEngaged() override { return autopilotRollMode(g_aircraft) == ROLL_LNAV; }
 
 private:

@@ -801,12 +801,23 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
         if (laidFor == TurnSpeed::NOW || held > 0.0)
             fastest = std::max({fastest, held, services.presentTrueAirspeed()});
     }
+    double behind = 0.0;
     if (windSpeed > 0) {
-        const double behind = strongestTailwind(inbound, theta, windFrom, windSpeed);
+        behind = strongestTailwind(inbound, theta, windFrom, windSpeed);
         speed += behind;
         fastest += behind;
     }
     double radius = services.turnRadiusForHeadingChange(theta, speed, &anticipation, altitude);
+    // A turn flown now goes on while the aircraft climbs and speeds up to
+    // its target: a turn direct to a fix, given in a go-around's climb, was
+    // flown climbing 3,400 to 4,900 ft and speeding up to 183 kt, and asked
+    // 27.3 degrees of bank against LNAV's 24.5. Its bank is checked at the
+    // true airspeed reached within the turn's time, as laid.
+    if (laidFor == TurnSpeed::NOW && speed > 0.0 && radius > 0.0) {
+        const double seconds = std::fabs(theta) * NAV_PI / 180.0 * radius / speed * 3600.0;
+        const double ahead = services.turnFlownFastest(seconds);
+        if (ahead > 0.0) fastest = std::max(fastest, ahead + behind);
+    }
     if (laid) {
         laid->speed = speed;
         laid->highestBank = std::max(bankLimit - LNAV_BANK_IN_HAND, 0.0);

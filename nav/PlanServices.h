@@ -112,6 +112,11 @@ public:
     // The true airspeed (kt) the aircraft flies now, in flight; 0 where
     // nothing tells.
     virtual double presentTrueAirspeed() { return 0.0; }
+    // The fastest true airspeed (kt) a turn begun now is flown at over its
+    // first seconds: the speed the aircraft is brought to, or flies if
+    // faster, at the altitude it climbs to meanwhile (no higher than the
+    // MCP's); 0 where nothing tells.
+    virtual double turnFlownFastest(double /*seconds*/) { return 0.0; }
     // LNAV flies the aircraft: its progress along the path is a turn flown,
     // not only how far the aircraft has come.
     virtual bool lnavEngaged() { return false; }

@@ -613,6 +613,7 @@ std::vector<SweepFigure> LnavWatch::figures() const {
         {"correctionDeg", correctionSize, CORRECTION_BOUND},
         {"trackBeyondNeedDeg", headingBeyond, HEADING_BOUND},
         {"bankOverLimitDeg", bankOverLimit, BANK_TOLERANCE},
+        {"arcBankOverLimitDeg", arcBankOverLimit, ARC_BANK_TOLERANCE},
         {"offLineNm", offLine, onLineBound},
         {"neverReachedNm", std::max(neverReached, approachedOff()), onLineBound},
         {"beyondLineNm", beyondLine, BEYOND_BOUND},

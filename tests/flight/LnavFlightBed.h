@@ -97,7 +97,9 @@ struct TurnOntoLineWatch {
 // - the track never turns more than 30 degrees beyond what the path needs,
 //   counted on from piece to piece (no circling, no S-turn, no turn the
 //   wrong way);
-// - the bank within LNAV's limit at the speed flown;
+// - the bank within LNAV's limit at the speed flown, and no arc asking
+//   more than it at the ground speed flown (a turn laid for a slower speed
+//   or less wind behind);
 // - once on a straight line of the path (within the bound and along it),
 //   never farther off than the bound, 0.1 NM (0.13 NM at FL350 and above),
 //   nor, along a line approached and never reached, farther off it (a line
@@ -140,8 +142,7 @@ public:
     double correctionSize = 0;    // degrees of bank, the largest
     double headingBeyond = 0;     // degrees beyond the path's need
     double bankOverLimit = -90;   // degrees, the bank less LNAV's limit at its worst
-    // Degrees, the bank the arc flown asks for less LNAV's limit at its
-    // worst; not among the figures: a sweep that holds it reports it.
+    // Degrees, the bank the arc flown asks for less LNAV's limit at its worst.
     double arcBankOverLimit = -90;
     double offLine = 0;           // NM, off a line once on it
     double neverReached = 0;      // NM, off a line flown along and left before it was reached

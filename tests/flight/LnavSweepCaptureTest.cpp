@@ -138,11 +138,7 @@ CaptureSeen flyCapture(const Capture& c, double trueKnots) {
     seen.finalOff = std::fabs(l.crossTrack);
     // Still off a line when the time is up, LNAV engaged.
     const bool unsettled = !seen.onTheLine && b.ap->rollMode == ROLL_LNAV;
-    // Each arc laid for the speed and the wind it is flown in asks for no
-    // more bank than LNAV gives.
-    seen.broken = watch.report("capture", c.name,
-                               {{"unsettledAtTimeUp", unsettled ? 1.0 : 0.0, 0},
-                                {"arcBankOverLimitDeg", watch.arcBankOverLimit, LnavWatch::ARC_BANK_TOLERANCE}});
+    seen.broken = watch.report("capture", c.name, {{"unsettledAtTimeUp", unsettled ? 1.0 : 0.0, 0}});
     std::printf("[ sweep    ] %s: engaged %.2f off, turn begun %.2f off, reversals %d of %d, beyond %.3f "
                 "(late capture's %.2f), off %.3f, track beyond %.1f\n",
                 c.name.c_str(), seen.engagedOff, seen.turnBegunOff, watch.reversals, watch.reversalsAllowed,

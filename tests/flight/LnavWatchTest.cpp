@@ -289,6 +289,52 @@ TEST(LnavWatch, HoldsOnANewLineCapturedAfterARouteChangedAsTheTurnRollsInAndBrea
     }
 }
 
+// The 90 degree left fly-by turn at 250 kt, 8000 ft, laid calm and kept as
+// laid once LNAV rolls into it; then flown faster over the ground than it
+// was laid for: 80 kt from 225 rising behind it (a wind it was not laid
+// for), or the A/T speeding the aircraft up inside it (as the approach's
+// speed once jumped to 240 kt inside a reversal laid for 210). Its arc asks
+// for more bank than LNAV gives and the aircraft drifts outside it; flown
+// as laid, the same turn holds the watch.
+TEST(LnavWatch, BreaksOnAnArcFlownFasterThanItWasLaid) {
+    struct Row {
+        const char* name;
+        // As LNAV rolls into the arc: the wind that rises there (none: calm
+        // still), the MCP speed set (0: the same).
+        const char* wind;
+        float mcpKnots;
+    };
+    const Row rows[] = {
+        {"as laid", "", 0},
+        {"80 kt rising behind the turn", "wind 225 80\n", 0},
+        {"the A/T speeding up in the turn", "", 320},
+    };
+    const EastThenNorth r;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TurnsFlightBed b(EastThenNorth::LEVEL, r.start, 90);
+        b.typeRoute(r.route());
+        LnavWatch watch(b.bed);
+        b.ap->pressLnav();
+        b.bed.frame(0.05);
+        b.flyUntil(300, [&] { return b.fms.lnavState.arcSteering != 0 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        ASSERT_EQ(b.ap->rollMode, ROLL_LNAV);
+        ASSERT_LT(watch.arcBankOverLimit, -1.0) << "the arc as laid asks less than LNAV gives";
+        const bool faulty = *row.wind != '\0' || row.mcpKnots > 0;
+        if (*row.wind != '\0') b.keys(row.wind);
+        if (row.mcpKnots > 0) b.ap->setMcpIas(row.mcpKnots);
+        b.flyUntil(120, [&] { return b.world().flight.state.track < 10 || b.ap->rollMode != ROLL_LNAV; }, [] {});
+        std::printf("[ flight   ] %s: the arc asked %.2f degrees over LNAV's limit at its worst\n", row.name,
+                    watch.arcBankOverLimit);
+        const std::string broken = watch.broken();
+        if (faulty) {
+            EXPECT_TRUE(breaks(broken, "arcBankOverLimitDeg")) << broken;
+        } else {
+            EXPECT_EQ(broken, "");
+        }
+    }
+}
+
 // LNAV engaged on the route and flown a quarter of the way round the 90
 // degree left fly-by turn, where the crew's change lands.
 void flyAQuarterRoundTheLeftTurn(TurnsFlightBed& b) {
