@@ -221,7 +221,17 @@ bool lineCaptureBank(const LineCapture& c, double& bank) {
     // (a turn laid again smaller while flown), is flown on to the roll out
     // of its own bank: handed over sooner, near the line, the straight
     // steering took the degrees left of it at once, rolling in again.
-    const double turningOn = turningOnBank(g, c);
+    double turningOn = turningOnBank(g, c);
+    // Near the line, the bank a turn onto it is under way at is held until
+    // the closing left is that bank's roll out. The bank trails its command
+    // rolling out, so the aircraft turns inside each circle read: read
+    // again each frame, the circle widened and the command slid (26 to 11
+    // degrees at FL220 0.05 NM off, a line's end reached still banked). Not
+    // the few degrees the straight steering rolls in near the line.
+    const double towards = std::max(0.0, -g.side * c.rollCommand);
+    const double held = towards * smoothStep(towards, UNDER_WAY_FROM, UNDER_WAY_WHOLE);
+    if (held > 0 && g.closing > 0 && g.offset < FINE_TRACKING_OFFSET && g.closing > rollOutOf(held, c))
+        turningOn = std::max(turningOn, held);
     const bool turnLeft = turningOn >= 0 && g.closing > rollOutOf(turningOn, c);
     // What is left of the turn is its roll out: the straight steering's.
     if (g.closing > 0 && g.circle <= g.rollOut && !turnLeft) return false;

@@ -3,6 +3,7 @@
 // line is left to the straight steering, and inputs it cannot go by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -243,5 +244,38 @@ TEST(LnavCapture, ACapturesRunRollsThroughLevelAsTheRollLoopDoes) {
         const double run = captureRunAlong(reversing, straight, 50);
         EXPECT_GT(run + rollOut, lineEnd) << "from side " << side;
         EXPECT_LT(run, lineEnd + rollOut) << "from side " << side;
+    }
+}
+
+// A turn onto the line handed to the capture 0.049 NM off, 6.6 degrees
+// still to close, banked 26 degrees (FL220, 439 kt, a joining arc's bank),
+// flown with the bank trailing its command as the roll loop's does through
+// a roll out (1.4 s, not the law's half second): the turn is flown on at
+// its bank, not eased below the circle it was handed over on. Read again
+// each frame, the circle through the aircraft widened as it turned inside
+// it and the command slid (to 15 degrees here; in flight to 11, a line's
+// end reached still banked and turning onto it).
+TEST(LnavCapture, ATurnUnderWayIsNotEasedFrameByFrameAsTheBankLags) {
+    for (const double side : {1.0, -1.0}) {
+        LineCapture c = fl220(side * 0.0488, side * -6.56);
+        c.groundSpeed = 439;
+        c.rollCommand = side * -26.46;
+        // The bank of the circle through where it was handed over that ends
+        // on the line: the turn is not eased below it.
+        const double handedOn = bankForTurn(439, 0.0488 / (1 - std::cos(6.56 * NAV_DEG_TO_RAD)));
+        double bank = c.rollCommand, least = 90;
+        const double step = 0.05, bankLag = 1.4;
+        // Until half the closing is turned.
+        while (std::fabs(c.trackError) > 3.3) {
+            double command = 0;
+            ASSERT_TRUE(lineCaptureBank(c, command)) << "side " << side;
+            least = std::min(least, std::fabs(command));
+            c.rollCommand += std::clamp(command - c.rollCommand, -c.rollRate * step, c.rollRate * step);
+            bank += (c.rollCommand - bank) * step / bankLag;
+            const double radius = turnRadiusForBank(std::fabs(bank), c.groundSpeed, 0, nullptr);
+            c.trackError -= std::copysign(c.groundSpeed / 3600 / radius / NAV_DEG_TO_RAD * step, bank);
+            c.crossTrack += c.groundSpeed / 3600 * step * std::sin(c.trackError * NAV_DEG_TO_RAD);
+        }
+        EXPECT_GE(least, handedOn) << "side " << side << ": the command slid as the aircraft turned inside its circle";
     }
 }
