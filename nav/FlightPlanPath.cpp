@@ -814,7 +814,7 @@ double FlightPlan::layTurn(const FlightPlanLeg& leg, double inbound, double thet
     // 27.3 degrees of bank against LNAV's 24.5. Its bank is checked at the
     // true airspeed reached within the turn's time, as laid.
     if (laidFor == TurnSpeed::NOW && speed > 0.0 && radius > 0.0) {
-        const double seconds = std::fabs(theta) * NAV_PI / 180.0 * radius / speed * 3600.0;
+        const double seconds = std::fabs(theta) * RADIANS_PER_DEGREE * radius / speed * SECONDS_PER_HOUR;
         const double ahead = services.turnFlownFastest(seconds);
         if (ahead > 0.0) fastest = std::max(fastest, ahead + behind);
     }
