@@ -249,20 +249,26 @@ bool FlightPlan::flyByEnds(int n, FlyByEnds& ends) const {
         if (std::fabs(half.sweep) < 180.0 && begin >= inEnd && begin <= fixToFix && std::isfinite(arc) &&
             arc >= 0.0) {
             ends.out = true;
-            ends.outStraight = fixToFix - begin;
+            // Along the straight the half is laid for, which is where LNAV's
+            // distance to go runs, off the leg's line after a turn at its start.
+            ends.outStraight =
+                gcDistance(half.startLatitude, half.startLongitude, leg.wpt.latitude, leg.wpt.longitude);
             ends.outArc = arc;
             outStart = begin;
         }
     }
-    // A half is laid for the straight the leg arrives on; where the leg turns
-    // elsewhere too (a turn from the heading flown at its start, a fly-over,
-    // a join) that straight is not the leg's line, the half stands off it
-    // (0.23 NM beside a due-east line after a turn from north) and its
-    // cut-off stretch measured on the line gave a fly-by leg longer than its
-    // fixes are apart. Such a leg keeps its fix-to-fix measure.
+    // A leg that turns elsewhere too arrives on a straight off its line, the
+    // half laid for that straight. One that turns only at its start (from
+    // the heading flown, after a fly-over) is measured round its half all the
+    // same, from the straight measure where the half begins: held to its
+    // fix-to-fix length the half ran 1.8 times faster than the aircraft round
+    // a 127 degree turn. Its length may then exceed the fixes' distance; the
+    // pages keep that. Any other turn keeps the fix-to-fix measure.
     const std::size_t first = ends.in ? 1 : 0, last = leg.path.size() - (ends.out ? 1 : 0);
     if (first > last) return false;
-    for (std::size_t k = first; k < last; ++k)
+    const std::size_t straightFrom =
+        ends.in ? first : std::max(first, std::min(std::size_t(std::max(leg.startTurnPieces, 0)), last));
+    for (std::size_t k = straightFrom; k < last; ++k)
         if (leg.path[k].turnDirection != 0) return false;
     ends.fixToFix = fixToFix;
     ends.length = (ends.in ? ends.inArc : inEnd) + (outStart - inEnd) + (ends.out ? ends.outArc : 0.0);

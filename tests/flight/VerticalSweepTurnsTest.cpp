@@ -2,9 +2,11 @@
 // the whole flight's arrival and held to the vertical watch: a fix the crew
 // types on LEGS after MUDEK, 25-30 NM from SOVIL, placed so that the route
 // turns there by 15 to 150 degrees onto the way to SOVIL, before the T/D
-// (level at FL220) or inside the descent (from FL260). Every distance from the
-// aircraft (to the destination, to the T/D, to the active fix) changes as
-// the aircraft flies, through the turn and its sequencing.
+// (level at FL220) or inside the descent (from FL260), reached along the
+// route or DIRECT TO from the aircraft (the direct leg beginning with a turn
+// from the heading flown). Every distance from the aircraft (to the
+// destination, to the T/D, to the active fix) changes as the aircraft flies,
+// through the turn and its sequencing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,22 +46,25 @@ struct TurnCase {
     double degrees;  // positive right
     bool inDescent;  // from FL260, the T/D before the turn; else level at FL220
     bool corner;
+    bool direct = false;  // DIRECT TO the fix from the start, off the heading flown
 };
 
 std::string turnName(const TurnCase& c) {
     char text[96];
-    std::snprintf(text, sizeof text, "%.0f deg %s %s", std::fabs(c.degrees), c.degrees > 0 ? "right" : "left",
-                  c.inDescent ? "inside the descent" : "before the T/D");
+    std::snprintf(text, sizeof text, "%.0f deg %s %s%s", std::fabs(c.degrees), c.degrees > 0 ? "right" : "left",
+                  c.inDescent ? "inside the descent" : "before the T/D", c.direct ? ", direct to the fix" : "");
     return text;
 }
 
 std::vector<TurnCase> turnGrid() {
     std::vector<TurnCase> grid;
-    for (bool inDescent : {false, true})
-        for (double degrees : {15.0, -45.0, 90.0, -127.0, 150.0})
-            // The large turn inside the descent is the mend's case, a
-            // smaller one the other way a corner.
-            grid.push_back({degrees, inDescent, inDescent && (degrees == -127.0 || degrees == -45.0)});
+    for (bool direct : {false, true})
+        for (bool inDescent : {false, true})
+            for (double degrees : {15.0, -45.0, 90.0, -127.0, 150.0})
+                // The large turn inside the descent is the mend's case, a
+                // smaller one the other way a corner; direct, the large one.
+                grid.push_back({degrees, inDescent,
+                                inDescent && (degrees == -127.0 || (degrees == -45.0 && !direct)), direct});
     return sweepCasesFlown(grid);
 }
 
@@ -82,15 +87,26 @@ std::string typedPosition(const GeoPoint& p) {
 
 // The typed fix, this far from SOVIL where the route from MUDEK to it turns
 // by the case's angle onto the way to SOVIL (the nearest of half-degree
-// bearings from SOVIL).
-GeoPoint turnFix(const TurnCase& c) {
+// bearings from SOVIL). Direct from the aircraft (heading for MUDEK), of the
+// fixes within a degree of the angle and ahead of the aircraft (within 90
+// degrees of the heading, as far as MUDEK or further) the one furthest off
+// the heading.
+GeoPoint turnFix(const TurnCase& c, const GeoPoint& aircraft) {
+    const GeoPoint from = c.direct ? aircraft : MUDEK.at;
+    const double heading = host::courseDeg(aircraft, MUDEK.at);
     GeoPoint best{};
-    double bestOff = 1e9;
+    double bestOff = 1e9, bestFromHeading = -1;
     for (double bearing = 0; bearing < 360; bearing += 0.5) {
         const GeoPoint q = host::travel(SOVIL.at, bearing, c.inDescent ? TURN_IN_DESCENT_NM : TURN_BEFORE_SOVIL_NM);
-        const double turn = std::remainder(host::courseDeg(q, SOVIL.at) - host::courseDeg(MUDEK.at, q), 360.0);
-        if (std::fabs(turn - c.degrees) < bestOff) {
-            bestOff = std::fabs(turn - c.degrees);
+        const double inbound = host::courseDeg(from, q);
+        const double off = std::fabs(std::remainder(host::courseDeg(q, SOVIL.at) - inbound, 360.0) - c.degrees);
+        const double fromHeading = std::fabs(std::remainder(inbound - heading, 360.0));
+        const bool ahead = fromHeading <= 90.0 && host::distanceNm(aircraft, q) >= START_BEFORE_MUDEK_NM;
+        const bool better = c.direct && off <= 1.0 && ahead ? bestOff > 1.0 || fromHeading > bestFromHeading
+                                                            : off < bestOff && !(c.direct && bestOff <= 1.0);
+        if (better) {
+            bestOff = off;
+            bestFromHeading = fromHeading;
             best = q;
         }
     }
@@ -113,7 +129,58 @@ void typeTurnFix(ArrivalFlight& b, const GeoPoint& fix) {
           "\ncdu key 2L\nrun 0.2\ncdu key 4L\nrun 0.2\ncdu key 3L\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
 }
 
+// The case's fix typed. For a direct case it goes in on LEGS 1L, before the
+// active leg, the discontinuity after it closed with SOVIL; then DIRECT TO
+// it from the aircraft.
+void typeTurnFix(ArrivalFlight& b, const TurnCase& c) {
+    const GeoPoint fix = turnFix(c, b.world().flight.state.position);
+    if (!c.direct) {
+        typeTurnFix(b, fix);
+        return;
+    }
+    b.cdu("cdu key LEGS\nrun 0.2\ncdu type " + typedPosition(fix) +
+          "\ncdu key 1L\nrun 0.2\ncdu key 4L\nrun 0.2\ncdu key 2L\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
+    const std::string typed = b.activeIdent();
+    const FlightPlanLeg& active = b.plan().legs[std::size_t(b.plan().activeLegIndex)];
+    ASSERT_LT(host::distanceNm({active.wpt.latitude, active.wpt.longitude}, fix), 0.1) << b.legIdents();
+    b.cdu("cdu key DIR_INTC\nrun 0.1\ncdu type " + typed + "\ncdu key 6L\nrun 0.2\ncdu key EXEC\nrun 0.5\n");
+    const FlightPlanLeg& direct = b.plan().legs[std::size_t(b.plan().activeLegIndex)];
+    ASSERT_EQ(direct.wpt.ident, typed) << b.legIdents();
+    ASSERT_TRUE(direct.isDirectLeg()) << b.legIdents();
+    // The corner's direct course lies 32 degrees off the heading.
+    if (c.corner) ASSERT_GT(direct.startTurnPieces, 0) << "no turn from the heading laid";
+}
+
 class VerticalSweepTurns : public ::testing::TestWithParam<TurnCase> {};
+
+// The distance flown along the active leg against the ground flown, over
+// each mile of one leg, on the path: the most of it seen.
+class AlongRate {
+public:
+    explicit AlongRate(ArrivalFlight& b) : last_(b.world().flight.state.position) {}
+    void see(ArrivalFlight& b) {
+        const GeoPoint here = b.world().flight.state.position;
+        groundNm_ += host::distanceNm(last_, here);
+        last_ = here;
+        const int leg = b.plan().activeLegIndex;
+        const double along = b.fms.lnavState.legAlongTrack;
+        if (leg != leg_ || !std::isfinite(along_) || !(std::fabs(b.fms.lnavState.crossTrack) <= ON_PATH_NM)) {
+            leg_ = leg;
+            along_ = along;
+            groundNm_ = 0;
+        } else if (groundNm_ >= ALONG_RATE_WINDOW_NM) {
+            worst_ = std::max(worst_, (along - along_) / groundNm_);
+            along_ = along;
+            groundNm_ = 0;
+        }
+    }
+    double worst() const { return worst_; }
+
+private:
+    GeoPoint last_;
+    double worst_ = 0, along_ = NAN, groundNm_ = 0;
+    int leg_ = -1;
+};
 
 // Where the route is measured from the aircraft: to the destination, to the
 // T/D and along the active leg to its fix, NM.
@@ -137,12 +204,13 @@ Distances distancesNow(const ArrivalFlight& b) {
 TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
     const TurnCase& c = GetParam();
     const std::string name = turnName(c);
-    const GeoPoint fix = turnFix(c);
     ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
+    const GeoPoint fix = turnFix(c, b.world().flight.state.position);
     VerticalBounds watch(*b.aircraft);
-    typeTurnFix(b, fix);
+    typeTurnFix(b, c);
+    if (HasFatalFailure()) return;
     ASSERT_NE(b.legIdents().find(" SOVIL LARIK"), std::string::npos) << b.legIdents();
-    const int turnLeg = b.plan().activeLegIndex + 1;
+    const int turnLeg = b.plan().activeLegIndex + (c.direct ? 0 : 1);
     traceFlight(b.bed, "turn " + name);
     const int larik = [&] {
         for (int i = b.plan().activeLegIndex; i < b.plan().legCount(); ++i)
@@ -156,11 +224,7 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
     int lastLeg = b.plan().activeLegIndex;
     double lastLength = NAN;
     bool cleared = false, descending = false;
-    // The distance flown along the active leg against the ground flown, over
-    // each mile of one leg.
-    double alongRate = 0, windowAlong = NAN, windowGroundNm = 0;
-    int windowLeg = -1;
-    GeoPoint lastPosition = b.world().flight.state.position;
+    AlongRate alongRate(b);
     std::printf("legs: %s (active %d, LARIK %d)\n", b.legIdents().c_str(), turnLeg, larik);
     const double flown = b.flyUntil(
         1500, [&] { return b.plan().activeLegIndex > larik; },
@@ -191,19 +255,7 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
             if (leg == lastLeg) step(last.toFix - lastLength, d.toFix - b.plan().legs[std::size_t(leg)].distance, "along the leg");
             else if (leg == lastLeg + 1)
                 step(last.toFix + b.plan().legs[std::size_t(leg)].distance, d.toFix, "to the next fix");
-            const GeoPoint here = b.world().flight.state.position;
-            windowGroundNm += host::distanceNm(lastPosition, here);
-            lastPosition = here;
-            if (leg != windowLeg || !std::isfinite(windowAlong) ||
-                !(std::fabs(b.fms.lnavState.crossTrack) <= ON_PATH_NM)) {
-                windowLeg = leg;
-                windowAlong = b.fms.lnavState.legAlongTrack;
-                windowGroundNm = 0;
-            } else if (windowGroundNm >= ALONG_RATE_WINDOW_NM) {
-                alongRate = std::max(alongRate, (b.fms.lnavState.legAlongTrack - windowAlong) / windowGroundNm);
-                windowAlong = b.fms.lnavState.legAlongTrack;
-                windowGroundNm = 0;
-            }
+            alongRate.see(b);
             last = d;
             lastLeg = leg;
             lastLength = leg >= 0 && leg < b.plan().legCount() ? b.plan().legs[std::size_t(leg)].distance : NAN;
@@ -214,10 +266,10 @@ TEST_P(VerticalSweepTurns, DistancesAndThePathHoldThroughTheTurn) {
     EXPECT_GT(b.plan().activeLegIndex, larik) << "LARIK not passed";
     std::printf("turn %s: a distance from the aircraft moved %.2f NM in a frame at most (%s), along the leg %.2f "
                 "times the ground flown at most\n%s",
-                name.c_str(), jumpNm, jumpWhat.c_str(), alongRate, watch.report().c_str());
+                name.c_str(), jumpNm, jumpWhat.c_str(), alongRate.worst(), watch.report().c_str());
     std::vector<SweepFigure> figures = watch.figures();
     figures.push_back({"distanceStepNm", jumpNm, DISTANCE_STEP_NM});
-    figures.push_back({"alongRateShare", alongRate, ALONG_RATE_SHARE});
+    figures.push_back({"alongRateShare", alongRate.worst(), ALONG_RATE_SHARE});
     EXPECT_EQ(reportSweepCase("vertical", "turn " + name, figures), "") << watch.report();
 }
 
@@ -233,7 +285,7 @@ TEST(VerticalTurnsFlight, TheWatchJudgesAConstraintSequencedFarOutInItsTurn) {
     const TurnCase c{150.0, false, false};
     ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
     VerticalBounds watch(*b.aircraft);
-    typeTurnFix(b, turnFix(c));
+    typeTurnFix(b, c);
     const int sovil = legTo(b.plan(), "SOVIL");
     ASSERT_GE(sovil, 0) << b.legIdents();
     b.flyUntil(
@@ -252,7 +304,7 @@ TEST(VerticalTurnsFlight, TheWatchJudgesAConstraintSequencedFarOutInItsTurn) {
 TEST(VerticalTurnsFlight, APathOverABypassedFixIsLaidOnTheWayFlown) {
     const TurnCase c{150.0, true, false};
     ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
-    const GeoPoint fix = turnFix(c);
+    const GeoPoint fix = turnFix(c, b.world().flight.state.position);
     typeTurnFix(b, fix);
     const auto rowAfter = [](const std::vector<std::string>& rows, const std::string& ident) {
         for (std::size_t k = 0; k + 1 < rows.size(); ++k)
@@ -300,7 +352,7 @@ TEST(VerticalTurnsFlight, APathOverABypassedFixIsLaidOnTheWayFlown) {
 TEST(VerticalTurnsFlight, FixInfoCountsItsDistanceToGoAlongTheWayFlown) {
     const TurnCase c{150.0, true, false};
     ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
-    typeTurnFix(b, turnFix(c));
+    typeTurnFix(b, c);
     b.cdu("cdu key FIX\nrun 0.1\ncdu type SOVIL\ncdu key 1L\nrun 0.2\ncdu type /5\ncdu key 2L\nrun 0.2\n");
     const auto fixToGo = [&] {
         b.cdu("cdu key FIX\nrun 0.1\n");
@@ -355,7 +407,7 @@ TEST(VerticalTurnsFlight, FixInfoPredictsItsCrossingOnTheWayFlown) {
                      (r.secondNm ? " and of " + std::to_string(r.secondNm) : std::string()));
         const TurnCase c{150.0, true, false};
         ArrivalFlight b(KAT, MUDEK, START_BEFORE_MUDEK_NM, turnStart(c));
-        typeTurnFix(b, turnFix(c));
+        typeTurnFix(b, c);
         b.cdu("cdu key FIX\nrun 0.1\ncdu type SOVIL\ncdu key 1L\nrun 0.2\ncdu type /" + std::to_string(r.circleNm) +
               "\ncdu key 2L\nrun 0.2\n");
         if (r.secondNm)

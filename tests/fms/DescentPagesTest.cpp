@@ -207,7 +207,10 @@ TEST_F(DescentPages, DesTopOfDescentAhead) {
         {"beyond the leg, no GPS", 0.0f, 45.0f, 150.0, 0.0f, "         /  45NM"},
         {"beyond the leg, the climb too: the prediction", 20.0f, 45.0f, 150.0, 450.0f,
          "  " + zulu(now() + 150.0 + 600.0 - 75.0) + "Z/  45NM"},
-        {"within the leg: LNAV's time", 0.0f, 4.0f, 150.0, 450.0f, "  " + zulu(now() + 60.0) + "Z/   4NM"},
+        // LNAV's time for the share of the leg's length left (the leg
+        // measured round the turn at its end).
+        {"within the leg: LNAV's time", 0.0f, 4.0f, 150.0, 450.0f,
+         "  " + zulu(now() + 150.0 * 4.0 / rig.mod().legs[a].distance) + "Z/   4NM"},
         {"LNAV's time not computed", 0.0f, 4.0f, -1.0, 450.0f, "         /   4NM"},
         {"999 NM", 0.0f, 999.0f, 150.0, 450.0f, "  " + zulu(now() + 7992.0) + "Z/ 999NM"},
     };

@@ -255,20 +255,25 @@ TEST_F(RecomputeTest, PointsAfterATurnStandWhereTheLegMeasuresThem) {
     EXPECT_GT(along, 15.5) << "15 NM of the path flown lie further along the line";
 }
 
-// A leg that turns elsewhere too (over a fly-over fix at its start) arrives
-// at its fix on a straight off its line, and the fly-by half at its end is
-// laid for that straight: measured on the leg's line, the cut-off stretch
-// made a fly-by leg longer than its fixes are apart. Such a leg keeps its
-// fix-to-fix length, and the distance along it runs on to that length at the
-// turn's bisector, where the next leg takes over.
-TEST_F(RecomputeTest, ALegTurningElsewhereKeepsItsFixToFixLength) {
+// A leg that turns at its start (over a fly-over fix) arrives at its fix on
+// a straight off its line, the fly-by half at its end laid for that
+// straight. Held to its fix-to-fix length, the half's share of the leg ran
+// tan(t/2)/(t/2) times faster than the aircraft round it. Such a leg is
+// measured round its half too: on from the straight measure where the half
+// begins, at the rate flown round it, to the leg's length at the bisector,
+// where the next leg takes over; the pages keep the fix-to-fix length, and
+// what the half saves is measured from its start to the fix along the
+// straight, where LNAV's distance to go is.
+TEST_F(RecomputeTest, ALegTurningAtItsStartIsMeasuredRoundItsEndTurn) {
     const struct Row {
         double courseB, courseC;
+        bool turnsOverA;
         const char* what;
     } rows[] = {
-        {150, 90, "60 degrees over A, 60 back at B"},
-        {135, 215, "45 degrees over A, 80 on at B"},
-        {30, 100, "60 degrees left over A, 70 right at B"},
+        {150, 90, true, "60 degrees over A, 60 back at B"},
+        {135, 215, true, "45 degrees over A, 80 on at B"},
+        {30, 100, true, "60 degrees left over A, 70 right at B"},
+        {90, 220, false, "none over A, 130 at B"},
     };
     for (const Row& r : rows) {
         plan.legs.resize(1);
@@ -278,27 +283,29 @@ TEST_F(RecomputeTest, ALegTurningElsewhereKeepsItsFixToFixLength) {
         plan.legs.push_back(leg(fixFrom("C", b, r.courseC, 30)));
         plan.recomputeGeometry();
         const FlightPlanLeg& turned = plan.legs[1];
-        ASSERT_GE(turned.path.size(), 3u) << r.what;
-        ASSERT_NE(turned.path.front().turnDirection, 0) << r.what << ": no turn over A";
+        ASSERT_GE(turned.path.size(), 2u) << r.what;
+        ASSERT_EQ(turned.path.front().turnDirection != 0, r.turnsOverA) << r.what << ": the turn over A";
         const PathSegment& half = turned.path.back();
         ASSERT_NE(half.turnDirection, 0) << r.what << ": no fly-by at B";
         const Waypoint& a = plan.legs[0].wpt;
-        double cross = 0, along = 0;
-        gcCrossTrack(a.latitude, a.longitude, b.latitude, b.longitude, half.startLatitude, half.startLongitude, cross,
-                     along);
-        EXPECT_GT(std::fabs(cross), 0.01) << r.what << ": the half stands off the leg's line";
         FlightPlan::FlyByEnds ends;
-        EXPECT_FALSE(plan.flyByEnds(1, ends)) << r.what;
+        ASSERT_TRUE(plan.flyByEnds(1, ends)) << r.what;
+        ASSERT_TRUE(ends.out) << r.what;
         const double fixToFix = gcDistance(a.latitude, a.longitude, b.latitude, b.longitude);
-        EXPECT_NEAR(turned.distance, fixToFix, 1e-6) << r.what;
+        EXPECT_NEAR(plan.fixToFixDistance(1), fixToFix, 1e-6) << r.what;
+        EXPECT_NEAR(ends.outStraight, gcDistance(half.startLatitude, half.startLongitude, b.latitude, b.longitude),
+                    1e-6)
+            << r.what;
+        const double start = plan.alongPath(1, half.startLatitude, half.startLongitude);
+        EXPECT_NEAR(start, plan.alongLeg(1, half.startLatitude, half.startLongitude), 1e-6)
+            << r.what << ": the straight measure where the half begins";
         EXPECT_NEAR(plan.alongPath(1, half.endLatitude, half.endLongitude), turned.distance, 1e-6)
             << r.what << ": the leg's length at the bisector";
-        // Round the half the distance runs on, never back.
-        double last = -1;
-        for (int k = 1; k <= 5; ++k) {
-            const double value = plan.alongPath(1, half.arcPoints[k - 1][0], half.arcPoints[k - 1][1]);
-            EXPECT_GT(value, last) << r.what << " at " << k << "/6 of the half";
-            last = value;
-        }
+        // Round the half at the rate flown.
+        const double arc = segmentLength(half);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_NEAR(plan.alongPath(1, half.arcPoints[k - 1][0], half.arcPoints[k - 1][1]) - start, arc * k / 6.0,
+                        0.02 * arc)
+                << r.what << " at " << k << "/6 of the half";
     }
 }
