@@ -379,6 +379,9 @@ private:
     // A fix not ahead, made the active leg for a direct-to or intercept.
     bool insertAtActiveLeg(const Waypoint& waypoint);
     void cleanUpAndRecompute();
+    // A direct leg that a fix now stands before (not the active leg) is
+    // flown from that fix.
+    void flyDirectLegsFromTheFixBefore();
     // Geometry helpers.
     const FlightPlanLeg& entryLeg(int entry) const { return legs[geometryList[entry]]; }
     FlightPlanLeg& entryLeg(int entry) { return legs[geometryList[entry]]; }

@@ -132,7 +132,23 @@ void FlightPlan::eraseLegs(int first, int last) {
 
 void FlightPlan::cleanUpAndRecompute() {
     normalizeDiscontinuities();
+    flyDirectLegsFromTheFixBefore();
     recomputeGeometry();
+}
+
+void FlightPlan::flyDirectLegsFromTheFixBefore() {
+    // A direct leg runs from where the aircraft stood when it was made only
+    // while nothing stands before it. A fix inserted ahead of it with the
+    // discontinuity after that fix closed left it laid from that point, now
+    // behind the aircraft: the path ran from the new fix back to it.
+    for (int i = std::max(activeLegIndex + 1, 1); i < legCount(); ++i) {
+        FlightPlanLeg& leg = legs[std::size_t(i)];
+        if (leg.pathMode != PATH_DIRECT || leg.src.kind == WAYPOINT_NONE || !legs[std::size_t(i) - 1].isRegularLeg())
+            continue;
+        leg.src = Waypoint();
+        leg.pathMode = PATH_NORMAL;
+        leg.holding.directToTrackKept = 0;
+    }
 }
 
 bool FlightPlan::insertDiscontinuity(int index, bool recompute) {

@@ -5,6 +5,7 @@
 // and the MCP.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,6 +45,23 @@ inline int legTo(const FlightPlan& plan, const char* ident) {
     for (int i = plan.activeLegIndex; i < plan.legCount(); ++i)
         if (plan.legs[std::size_t(i)].wpt.ident == ident) return i;
     return -1;
+}
+
+// A position as typed on the CDU: N4746.0E00837.0.
+inline std::string typedPosition(const GeoPoint& p) {
+    const auto part = [](double value, char positive, char negative, int width) {
+        const double a = std::fabs(value);
+        int degrees = int(a);
+        double minutes = std::round((a - degrees) * 600.0) / 10.0;
+        if (minutes >= 60.0) {
+            minutes = 0;
+            ++degrees;
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "%c%0*d%04.1f", value >= 0 ? positive : negative, width, degrees, minutes);
+        return std::string(text);
+    };
+    return part(p.latitude, 'N', 'S', 2) + part(p.longitude, 'E', 'W', 3);
 }
 
 inline GeoPoint shortOfFix(const AirwayFix& from, const AirwayFix& to, double nm) {

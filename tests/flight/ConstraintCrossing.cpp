@@ -36,6 +36,7 @@ void ConstraintCrossing::reference(const Start& s) {
         alertAt_ = -1;
         dragAskedAt_ = -1;
         dragGiven_ = false;
+        engineOut_ = false;
     }
     allowed_ = allowed;
     climb_ = climb;
@@ -45,6 +46,10 @@ void ConstraintCrossing::reference(const Start& s) {
 
 void ConstraintCrossing::alert(double now) {
     if (judged_ && alertAt_ < 0 && now >= since_) alertAt_ = now;
+}
+
+void ConstraintCrossing::engineOut(double now) {
+    if (judged_ && now >= since_) engineOut_ = true;
 }
 
 void ConstraintCrossing::dragAsked(double now, bool speedBrakeOut) {
@@ -59,6 +64,7 @@ double ConstraintCrossing::missed(double low, double high, double altitude, doub
     if (!judged_) return off;
     const bool announced = alertAt_ >= 0 && (climb_ || alertAt_ - since_ <= ALERT_WITHIN_S) && alertAt_ <= now;
     if (!allowed_ && announced) return 0.0;
+    if (climb_ && engineOut_) return 0.0;
     const bool dragRefused = dragAskedAt_ >= 0 && dragAskedAt_ <= now && !dragGiven_;
     if (allowed_ && dragRefused) return std::max(off - std::max(crewAboveFt, 0.0), 0.0);
     return off;
@@ -75,7 +81,8 @@ std::string ConstraintCrossing::describe() const {
                   limitFpm_);
     std::string judged = text;
     if (!judged_) return "not judged";
-    if (climb_) return judged + (alertAt_ < 0 ? "a climb, no alert" : "a climb, alerted");
+    if (climb_)
+        return judged + (engineOut_ ? "a climb, an engine out" : alertAt_ < 0 ? "a climb, no alert" : "a climb, alerted");
     if (allowed_) return judged + (dragAskedAt_ >= 0 && !dragGiven_ ? "allowed, drag asked and not given" : "allowed");
     if (alertAt_ < 0) return judged + "not allowed, no alert";
     std::snprintf(text, sizeof text, "not allowed, alert after %.1f s", alertAfter());

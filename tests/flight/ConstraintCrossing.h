@@ -44,6 +44,10 @@ public:
     void alert(double now);
     // DRAG REQUIRED shown at `now`, the speed brake out or not.
     void dragAsked(double now, bool speedBrakeOut);
+    // An engine out at `now`. A climb constraint's prediction, and so
+    // UNABLE NEXT ALTITUDE, counts on both engines: a climb missed with one
+    // out is the lost engine's, not the law's (its climb has its own figures).
+    void engineOut(double now);
     // ft counted as missed when the fix is passed at `altitude` (ft) and
     // `now`, the band low to high, the crew's height above the path
     // `crewAboveFt` (infinite where no path was flown since).
@@ -77,4 +81,5 @@ private:
     double alertAt_ = -1;  // the first alert since then, s
     double dragAskedAt_ = -1;  // DRAG REQUIRED first shown since then, s
     bool dragGiven_ = false;   // the speed brake out while it was shown
+    bool engineOut_ = false;   // an engine out since then
 };

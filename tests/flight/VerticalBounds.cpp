@@ -263,6 +263,7 @@ void VerticalBounds::measureAltitude(host::Simulator& sim, double now) {
         if (messageShown(fms, alert)) crossing_.alert(now);
     if (messageShown(fms, "DRAG REQUIRED"))
         crossing_.dragAsked(now, sim.world().controls.spoilerFraction() > SPEED_BRAKE_OUT);
+    if (!isEngineBurning(&aircraft_, 1) || !isEngineBurning(&aircraft_, 2)) crossing_.engineOut(now);
     if (constraint_.type == ALTITUDE_NONE) return;
     // Beyond it in the direction it forbids, once on the side it allows.
     constraint_.lowReached = constraint_.lowReached || altitude >= constraint_.low;

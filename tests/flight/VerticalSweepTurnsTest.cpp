@@ -68,23 +68,6 @@ std::vector<TurnCase> turnGrid() {
     return sweepCasesFlown(grid);
 }
 
-// A position as typed on the CDU: N4746.0E00837.0.
-std::string typedPosition(const GeoPoint& p) {
-    const auto part = [](double value, char positive, char negative, int width) {
-        const double a = std::fabs(value);
-        int degrees = int(a);
-        double minutes = std::round((a - degrees) * 600.0) / 10.0;
-        if (minutes >= 60.0) {
-            minutes = 0;
-            ++degrees;
-        }
-        char text[24];
-        std::snprintf(text, sizeof text, "%c%0*d%04.1f", value >= 0 ? positive : negative, width, degrees, minutes);
-        return std::string(text);
-    };
-    return part(p.latitude, 'N', 'S', 2) + part(p.longitude, 'E', 'W', 3);
-}
-
 // The typed fix, this far from SOVIL where the route from MUDEK to it turns
 // by the case's angle onto the way to SOVIL (the nearest of half-degree
 // bearings from SOVIL). Direct from the aircraft (heading for MUDEK), of the

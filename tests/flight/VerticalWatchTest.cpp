@@ -121,6 +121,40 @@ TEST(VerticalWatch, BreaksOnAConstraintMissedTheGeometryAllowedOrAnnouncedLate) 
     }
 }
 
+// A climb constraint missed counts unless UNABLE NEXT ALTITUDE said so; with
+// an engine out it is the lost engine's: the predictions behind that alert
+// count on both. The engine-out SID climb from 1300 ft above the runway,
+// VEXAR (5000A) 5.5 NM on at 168 kt, crossed at 2,660 ft with no alert.
+// A descent missed with an engine out still counts.
+TEST(VerticalWatch, AClimbMissedWithAnEngineOutIsTheEnginesADescentIsNot) {
+    ConstraintCrossing::Start climb;
+    climb.aboveCeilingFt = -1e9;
+    climb.belowFloorFt = 2880;
+    climb.distanceNm = 5.5;
+    climb.groundSpeedKt = 168;
+    climb.pitchOverFpmPerS = 70;
+    const struct Row {
+        const char* what;
+        ConstraintCrossing::Start from;
+        bool alerted, engineOut;
+        double low, high, crossedFt, countedFt;
+    } rows[] = {
+        {"climb, two engines, no alert", climb, false, false, 5000, 1e9, 2660, 2340},
+        {"climb, two engines, alerted", climb, true, false, 5000, 1e9, 2660, 0},
+        {"climb, an engine out", climb, false, true, 5000, 1e9, 2660, 0},
+        {"descent not allowed, an engine out", levelFrom(7001, 12.4, 407, -2145), false, true, -1e9, 15000, 15263,
+         263},
+    };
+    for (const Row& r : rows) {
+        ConstraintCrossing crossing;
+        crossing.reference(r.from);
+        if (r.alerted) crossing.alert(1);
+        if (r.engineOut) crossing.engineOut(1);
+        EXPECT_NEAR(crossing.missed(r.low, r.high, r.crossedFt, 110), r.countedFt, 0.5) << r.what << ": "
+                                                                                          << crossing.describe();
+    }
+}
+
 // A descent the geometry allowed, flown at the path law's speed room: over
 // the target DRAG REQUIRED asks the crew for drag. Given none, the miss is
 // the crew's; given, the law is to meet the constraint (held 4000 ft above
