@@ -1,11 +1,11 @@
 // DIRECT TO MUDEK flown in LNAV, then a fix the crew puts before it: typed
 // on LEGS 1L (inserted before the active leg, a discontinuity after it), the
 // discontinuity closed by bringing MUDEK up or deleted, EXEC, and DIRECT TO
-// the new fix. The leg to MUDEK is
-// then flown from the new fix: it had kept the direct's start, the point
-// behind the aircraft where the DIRECT TO was keyed, and LEGS read the
-// distance from there (9.5 NM where the fixes lie 7.2 NM apart) and LNAV,
-// past the new fix, steered back onto that old line (5.5 NM off the leg).
+// the new fix. The leg to MUDEK is then flown from the new fix: it had kept
+// the direct's start, the point behind the aircraft where the DIRECT TO was
+// keyed, and LEGS read the distance from there (9.5 NM where the fixes lie
+// 7.2 NM apart) and LNAV, past the new fix, steered back onto that old line
+// (5.5 NM off the leg).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,9 @@
 #include <string>
 
 #include "tests/flight/ArrivalFlightBed.h"
+
+// Named: the flight tests are built together, and their fixtures share names.
+namespace direct_to_fix_before {
 
 using namespace arrival;
 
@@ -27,11 +30,11 @@ TEST(DirectToFixBeforeFlight, TheDirectLegIsFlownFromTheFixPutBeforeIt) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        ArrivalFlight c(KAT, MUDEK, 10);
+        ArrivalFlight c(arrival::KAT, arrival::MUDEK, 10);
         ASSERT_TRUE(c.plan().legs[std::size_t(c.plan().activeLegIndex)].isDirectLeg()) << c.legIdents();
         // 4 NM right of the way to MUDEK, 6 NM before it.
-        const double course = host::courseDeg(c.world().flight.state.position, MUDEK.at);
-        const GeoPoint fix = host::travel(host::travel(MUDEK.at, course + 180, 6), course + 90, 4);
+        const double course = host::courseDeg(c.world().flight.state.position, arrival::MUDEK.at);
+        const GeoPoint fix = host::travel(host::travel(arrival::MUDEK.at, course + 180, 6), course + 90, 4);
         c.cdu("cdu key LEGS\nrun 0.2\ncdu type " + typedPosition(fix) + "\ncdu key 1L\nrun 0.2\n" + r.close +
               "cdu key EXEC\nrun 0.5\n");
         // The new fix is the active leg's, from the fix before; the crew
@@ -51,7 +54,7 @@ TEST(DirectToFixBeforeFlight, TheDirectLegIsFlownFromTheFixPutBeforeIt) {
         ASSERT_GT(rowsShown.size(), 4u);
         double shown = NAN;
         std::sscanf(rowsShown[3].c_str() + std::min<std::size_t>(rowsShown[3].size(), 10), "%lf", &shown);
-        const double apart = host::distanceNm(fix, MUDEK.at);
+        const double apart = host::distanceNm(fix, arrival::MUDEK.at);
         EXPECT_NEAR(shown, apart, 0.15) << rowsShown[3];
         // Flown in LNAV past MUDEK: on the leg to it from the typed fix the
         // aircraft keeps to the way laid from that fix.
@@ -68,3 +71,5 @@ TEST(DirectToFixBeforeFlight, TheDirectLegIsFlownFromTheFixPutBeforeIt) {
         std::printf("%s: LEGS %.1f NM for %.2f apart, %.2f NM off the leg at most\n", r.what, shown, apart, worstOff);
     }
 }
+
+}  // namespace direct_to_fix_before
