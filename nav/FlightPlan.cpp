@@ -266,8 +266,7 @@ bool FlightPlan::flyByEnds(int n, FlyByEnds& ends) const {
     // pages keep that. Any other turn keeps the fix-to-fix measure.
     const std::size_t first = ends.in ? 1 : 0, last = leg.path.size() - (ends.out ? 1 : 0);
     if (first > last) return false;
-    const std::size_t straightFrom =
-        ends.in ? first : std::max(first, std::min(std::size_t(std::max(leg.startTurnPieces, 0)), last));
+    const std::size_t straightFrom = ends.in ? first : std::min(std::size_t(std::max(leg.startTurnPieces, 0)), last);
     for (std::size_t k = straightFrom; k < last; ++k)
         if (leg.path[k].turnDirection != 0) return false;
     ends.fixToFix = fixToFix;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/flight/ArrivalFlightBed.h"
@@ -78,18 +79,19 @@ GeoPoint turnFix(const TurnCase& c, const GeoPoint& aircraft) {
     const GeoPoint from = c.direct ? aircraft : MUDEK.at;
     const double heading = host::courseDeg(aircraft, MUDEK.at);
     GeoPoint best{};
-    double bestOff = 1e9, bestFromHeading = -1;
+    // Ranked: a direct case's fix within a degree and ahead first, the
+    // furthest off the heading; then the nearest to the angle.
+    std::pair<int, double> bestRank{2, 0.0};
     for (double bearing = 0; bearing < 360; bearing += 0.5) {
         const GeoPoint q = host::travel(SOVIL.at, bearing, c.inDescent ? TURN_IN_DESCENT_NM : TURN_BEFORE_SOVIL_NM);
         const double inbound = host::courseDeg(from, q);
         const double off = std::fabs(std::remainder(host::courseDeg(q, SOVIL.at) - inbound, 360.0) - c.degrees);
         const double fromHeading = std::fabs(std::remainder(inbound - heading, 360.0));
         const bool ahead = fromHeading <= 90.0 && host::distanceNm(aircraft, q) >= START_BEFORE_MUDEK_NM;
-        const bool better = c.direct && off <= 1.0 && ahead ? bestOff > 1.0 || fromHeading > bestFromHeading
-                                                            : off < bestOff && !(c.direct && bestOff <= 1.0);
-        if (better) {
-            bestOff = off;
-            bestFromHeading = fromHeading;
+        const std::pair<int, double> rank =
+            c.direct && off <= 1.0 && ahead ? std::pair{0, -fromHeading} : std::pair{1, off};
+        if (rank < bestRank) {
+            bestRank = rank;
             best = q;
         }
     }
